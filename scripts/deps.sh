@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Velmora Lite needs to build, run and test; only what is missing.
+set -euo pipefail
+
+packages=(g++ cmake pkg-config qt6-base-dev libqscintilla2-qt6-dev libicu-dev libhunspell-dev
+          hunspell-en-us libtidy-dev libgtest-dev libbenchmark-dev xvfb xauth)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+"${sudo_cmd[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
