@@ -1,0 +1,395 @@
+// Code-page conversion over ICU converters, with Windows behaviour (see codepage.h).
+#include "platform/base/codepage.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace vlm {
+namespace {
+
+struct CodePageEntry {
+  int codePage;
+  const char *icuName;
+  std::u16string_view name;
+};
+
+// Windows code page numbers with the ICU converter that matches them and the display name.
+// The order is the order of lists shown to the user.
+constexpr CodePageEntry kCodePages[] = {
+  {kCodePageUtf8, "UTF-8", u"Unicode (UTF-8)"},
+  {kCodePageUtf16LE, "UTF-16LE", u"Unicode (UTF-16 little-endian)"},
+  {kCodePageUtf16BE, "UTF-16BE", u"Unicode (UTF-16 big-endian)"},
+  {kCodePageUtf7, "UTF-7", u"Unicode (UTF-7)"},
+  {1250, "ibm-5346_P100-1998", u"Central European (Windows)"},
+  {1251, "ibm-5347_P100-1998", u"Cyrillic (Windows)"},
+  {1252, "ibm-5348_P100-1997", u"Western European (Windows)"},
+  {1253, "ibm-5349_P100-1998", u"Greek (Windows)"},
+  {1254, "ibm-5350_P100-1998", u"Turkish (Windows)"},
+  {1255, "ibm-9447_P100-2002", u"Hebrew (Windows)"},
+  {1256, "ibm-9448_X100-2005", u"Arabic (Windows)"},
+  {1257, "ibm-9449_P100-2002", u"Baltic (Windows)"},
+  {1258, "ibm-5354_P100-1998", u"Vietnamese (Windows)"},
+  {874, "windows-874-2000", u"Thai (Windows)"},
+  {932, "ibm-943_P15A-2003", u"Japanese (Shift-JIS)"},
+  {936, "windows-936-2000", u"Chinese Simplified (GB2312)"},
+  {949, "windows-949-2000", u"Korean"},
+  {950, "windows-950-2000", u"Chinese Traditional (Big5)"},
+  {54936, "gb18030", u"Chinese Simplified (GB18030)"},
+  {28591, "ISO-8859-1", u"Western European (ISO)"},
+  {28592, "ISO-8859-2", u"Central European (ISO)"},
+  {28593, "ISO-8859-3", u"Latin 3 (ISO)"},
+  {28594, "ISO-8859-4", u"Baltic (ISO)"},
+  {28595, "ISO-8859-5", u"Cyrillic (ISO)"},
+  {28596, "ISO-8859-6", u"Arabic (ISO)"},
+  {28597, "ISO-8859-7", u"Greek (ISO)"},
+  {28598, "ISO-8859-8", u"Hebrew (ISO-Visual)"},
+  {38598, "ISO-8859-8-I", u"Hebrew (ISO-Logical)"},
+  {28599, "ISO-8859-9", u"Turkish (ISO)"},
+  {28603, "ISO-8859-13", u"Estonian (ISO)"},
+  {28605, "ISO-8859-15", u"Latin 9 (ISO)"},
+  {20127, "US-ASCII", u"US-ASCII"},
+  {20866, "KOI8-R", u"Cyrillic (KOI8-R)"},
+  {21866, "KOI8-U", u"Cyrillic (KOI8-U)"},
+  {51932, "euc-jp", u"Japanese (EUC)"},
+  {51949, "euc-kr", u"Korean (EUC)"},
+  {50220, "ISO_2022,locale=ja,version=0", u"Japanese (JIS)"},
+  {50225, "ISO_2022,locale=ko,version=0", u"Korean (ISO)"},
+  {52936, "HZ", u"Chinese Simplified (HZ)"},
+  {437, "ibm-437_P100-1995", u"OEM United States"},
+  {737, "ibm-737_P100-1997", u"Greek (DOS)"},
+  {775, "ibm-775_P100-1996", u"Baltic (DOS)"},
+  {850, "ibm-850_P100-1995", u"Western European (DOS)"},
+  {852, "ibm-852_P100-1995", u"Central European (DOS)"},
+  {855, "ibm-855_P100-1995", u"OEM Cyrillic"},
+  {857, "ibm-857_P100-1995", u"Turkish (DOS)"},
+  {858, "ibm-858_P100-1997", u"OEM Multilingual Latin I"},
+  {860, "ibm-860_P100-1995", u"Portuguese (DOS)"},
+  {861, "ibm-861_P100-1995", u"Icelandic (DOS)"},
+  {862, "ibm-862_P100-1995", u"Hebrew (DOS)"},
+  {863, "ibm-863_P100-1995", u"French Canadian (DOS)"},
+  {864, "ibm-864_X110-1999", u"Arabic (864)"},
+  {865, "ibm-865_P100-1995", u"Nordic (DOS)"},
+  {866, "ibm-866_P100-1995", u"Cyrillic (DOS)"},
+  {869, "ibm-869_P100-1995", u"Greek, Modern (DOS)"},
+  {10000, "macos-0_2-10.2", u"Western European (Mac)"},
+  {10006, "macos-6_2-10.4", u"Greek (Mac)"},
+  {10007, "macos-7_3-10.2", u"Cyrillic (Mac)"},
+  {10029, "macos-29-10.2", u"Central European (Mac)"},
+  {10081, "macos-35-10.2", u"Turkish (Mac)"},
+};
+
+constexpr std::u16string_view kAnsiName = u"System default (UTF-8)";
+
+const CodePageEntry *findEntry(int codePage)
+{
+  for (const auto &e : kCodePages)
+    if (e.codePage == codePage) return &e;
+  return nullptr;
+}
+
+struct ConverterCloser {
+  void operator()(UConverter *c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+ConverterPtr openConverter(const char *icuName)
+{
+  UErrorCode err = U_ZERO_ERROR;
+  ConverterPtr c(ucnv_open(icuName, &err));
+  if (U_FAILURE(err)) return nullptr;
+  return c;
+}
+
+// Converters of this thread, opened once per code page (opening one is costly compared with
+// converting a short line, and the writer converts line by line).
+UConverter *converterFor(int codePage)
+{
+  struct Cached {
+    int codePage;
+    ConverterPtr converter;
+  };
+  thread_local std::vector<Cached> cache;
+  for (auto &c : cache)
+    if (c.codePage == codePage) return c.converter.get();
+  const CodePageEntry *e = findEntry(codePage);
+  if (!e) return nullptr;
+  ConverterPtr c = openConverter(e->icuName);
+  if (!c) return nullptr;
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_setSubstString(c.get(), u"?", 1, &err);
+  cache.push_back({codePage, std::move(c)});
+  return cache.back().converter.get();
+}
+
+// The substitute callback that also notes that a replacement was made.
+void substituteAndNote(const void *context, UConverterFromUnicodeArgs *args, const UChar *units,
+                       int32_t length, UChar32 codePoint, UConverterCallbackReason reason,
+                       UErrorCode *err)
+{
+  if (reason <= UCNV_IRREGULAR) *static_cast<bool *>(const_cast<void *>(context)) = true;
+  UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, units, length, codePoint, reason, err);
+}
+
+void decodeUtf16(const char *bytes, std::size_t count, bool bigEndian, std::u16string &out)
+{
+  const std::size_t units = count / 2;
+  out.resize(units + (count % 2));
+  const auto *b = reinterpret_cast<const unsigned char *>(bytes);
+  for (std::size_t i = 0; i < units; ++i) {
+    const unsigned lo = b[2 * i + (bigEndian ? 1 : 0)];
+    const unsigned hi = b[2 * i + (bigEndian ? 0 : 1)];
+    out[i] = static_cast<char16_t>(lo | (hi << 8));
+  }
+  if (count % 2) out[units] = u'\xFFFD'; // a dangling last byte is no whole unit
+}
+
+void encodeUtf16(const char16_t *text, std::size_t count, bool bigEndian, std::string &out)
+{
+  out.resize(count * 2);
+  for (std::size_t i = 0; i < count; ++i) {
+    const char16_t u = text[i];
+    out[2 * i + (bigEndian ? 1 : 0)] = static_cast<char>(u & 0xFF);
+    out[2 * i + (bigEndian ? 0 : 1)] = static_cast<char>(u >> 8);
+  }
+}
+
+// Decodes UTF-8; returns the number of U+FFFD substitutions made for invalid sequences.
+int32_t decodeUtf8(const char *bytes, std::size_t count, std::u16string &out)
+{
+  // ICU counts in int32_t; decode very large inputs in pieces cut at a character boundary.
+  constexpr std::size_t kPiece = std::size_t(1) << 30;
+  out.clear();
+  int32_t substitutions = 0;
+  std::size_t done = 0;
+  while (done < count) {
+    std::size_t n = std::min(kPiece, count - done);
+    if (done + n < count) // back up to the start of a sequence (at most 3 trail bytes)
+      for (int k = 0; k < 3 && (static_cast<unsigned char>(bytes[done + n]) & 0xC0) == 0x80; ++k)
+        --n;
+    const std::size_t at = out.size();
+    out.resize(at + n); // UTF-8 never yields more units than bytes
+    int32_t produced = 0;
+    int32_t subs = 0;
+    UErrorCode err = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(out.data() + at, static_cast<int32_t>(n), &produced, bytes + done,
+                         static_cast<int32_t>(n), 0xFFFD, &subs, &err);
+    out.resize(at + (U_SUCCESS(err) ? produced : 0));
+    substitutions += subs;
+    done += n;
+  }
+  return substitutions;
+}
+
+bool encodeUtf8(const char16_t *text, std::size_t count, std::string &out, bool *usedDefaultChar)
+{
+  out.clear();
+  // Same piece-wise rule as decoding; a piece never ends between the two units of a pair.
+  constexpr std::size_t kPiece = std::size_t(1) << 28;
+  std::size_t done = 0;
+  while (done < count) {
+    std::size_t n = std::min(kPiece, count - done);
+    if (done + n < count && U16_IS_LEAD(text[done + n - 1])) --n;
+    const std::size_t at = out.size();
+    out.resize(at + n * 3);
+    int32_t produced = 0;
+    int32_t subs = 0;
+    UErrorCode err = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out.data() + at, static_cast<int32_t>(n * 3), &produced,
+                       reinterpret_cast<const UChar *>(text + done), static_cast<int32_t>(n), 0xFFFD,
+                       &subs, &err);
+    if (U_FAILURE(err)) {
+      out.clear();
+      return false;
+    }
+    out.resize(at + produced);
+    if (subs > 0 && usedDefaultChar) *usedDefaultChar = true;
+    done += n;
+  }
+  return true;
+}
+
+bool decodeWithIcu(const char *bytes, std::size_t count, int codePage, std::u16string &out)
+{
+  UConverter *c = converterFor(codePage);
+  if (!c) return false;
+  ucnv_resetToUnicode(c);
+  out.resize(count + 16);
+  const char *source = bytes;
+  const char *sourceEnd = bytes + count;
+  std::size_t written = 0;
+  for (;;) {
+    UChar *target = reinterpret_cast<UChar *>(out.data()) + written;
+    UChar *targetEnd = reinterpret_cast<UChar *>(out.data()) + out.size();
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_toUnicode(c, &target, targetEnd, &source, sourceEnd, nullptr, true, &err);
+    written = static_cast<std::size_t>(target - reinterpret_cast<UChar *>(out.data()));
+    if (err == U_BUFFER_OVERFLOW_ERROR) {
+      out.resize(out.size() * 2);
+      continue;
+    }
+    if (U_FAILURE(err)) {
+      out.clear();
+      return false;
+    }
+    break;
+  }
+  out.resize(written);
+  return true;
+}
+
+bool encodeWithIcu(const char16_t *text, std::size_t count, int codePage, std::string &out,
+                   bool *usedDefaultChar)
+{
+  UConverter *c = converterFor(codePage);
+  if (!c) {
+    out.clear();
+    return false;
+  }
+  ucnv_resetFromUnicode(c);
+  bool substituted = false;
+  UErrorCode err = U_ZERO_ERROR;
+  UConverterFromUCallback oldAction = nullptr;
+  const void *oldContext = nullptr;
+  ucnv_setFromUCallBack(c, substituteAndNote, &substituted, &oldAction, &oldContext, &err);
+  out.resize(count * static_cast<std::size_t>(ucnv_getMaxCharSize(c)) + 16);
+  const UChar *source = reinterpret_cast<const UChar *>(text);
+  const UChar *sourceEnd = source + count;
+  std::size_t written = 0;
+  bool ok = true;
+  for (;;) {
+    char *target = out.data() + written;
+    char *targetEnd = out.data() + out.size();
+    err = U_ZERO_ERROR;
+    ucnv_fromUnicode(c, &target, targetEnd, &source, sourceEnd, nullptr, true, &err);
+    written = static_cast<std::size_t>(target - out.data());
+    if (err == U_BUFFER_OVERFLOW_ERROR) {
+      out.resize(out.size() * 2);
+      continue;
+    }
+    ok = U_SUCCESS(err);
+    break;
+  }
+  err = U_ZERO_ERROR;
+  ucnv_setFromUCallBack(c, oldAction, oldContext, nullptr, nullptr, &err);
+  if (!ok) {
+    out.clear();
+    return false;
+  }
+  out.resize(written);
+  if (substituted && usedDefaultChar) *usedDefaultChar = true;
+  return true;
+}
+
+} // namespace
+
+bool decodeCodePage(const char *bytes, std::size_t count, int codePage, std::u16string &out,
+                    int *decodedAs)
+{
+  if (decodedAs) *decodedAs = codePage;
+  if (!bytes) count = 0;
+  switch (codePage) {
+  case kCodePageAnsi:
+    if (decodeUtf8(bytes, count, out) == 0) return true;
+    if (decodedAs) *decodedAs = kCodePageWindows1252;
+    return decodeWithIcu(bytes, count, kCodePageWindows1252, out);
+  case kCodePageUtf8:
+    decodeUtf8(bytes, count, out);
+    return true;
+  case kCodePageUtf16LE:
+  case kCodePageUtf16BE:
+    decodeUtf16(bytes, count, codePage == kCodePageUtf16BE, out);
+    return true;
+  default:
+    if (decodeWithIcu(bytes, count, codePage, out)) return true;
+    out.clear();
+    return false;
+  }
+}
+
+bool encodeCodePage(const char16_t *text, std::size_t count, int codePage, std::string &out,
+                    bool *usedDefaultChar)
+{
+  if (usedDefaultChar) *usedDefaultChar = false;
+  if (!text) count = 0;
+  switch (codePage) {
+  case kCodePageAnsi:
+  case kCodePageUtf8:
+    return encodeUtf8(text, count, out, usedDefaultChar);
+  case kCodePageUtf16LE:
+  case kCodePageUtf16BE:
+    encodeUtf16(text, count, codePage == kCodePageUtf16BE, out);
+    return true;
+  default:
+    return encodeWithIcu(text, count, codePage, out, usedDefaultChar);
+  }
+}
+
+bool isValidUtf8(const char *bytes, std::size_t count)
+{
+  const auto *b = reinterpret_cast<const unsigned char *>(bytes);
+  std::size_t i = 0;
+  while (i < count) {
+    const unsigned c = b[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t n;
+    unsigned min;
+    if (c >= 0xC2 && c <= 0xDF) n = 1, min = 0x80;
+    else if (c >= 0xE0 && c <= 0xEF) n = 2, min = 0x800;
+    else if (c >= 0xF0 && c <= 0xF4) n = 3, min = 0x10000;
+    else return false;
+    if (count - i <= n) return false;
+    unsigned cp = c & (0x3F >> n);
+    for (std::size_t k = 1; k <= n; ++k) {
+      if ((b[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (b[i + k] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+bool isValidCodePage(int codePage)
+{
+  if (codePage == kCodePageAnsi) return true;
+  for (const auto &info : availableCodePages())
+    if (info.codePage == codePage) return true;
+  return false;
+}
+
+bool isUnicodeCodePage(int codePage)
+{
+  return codePage == kCodePageUtf8 || codePage == kCodePageUtf16LE || codePage == kCodePageUtf16BE;
+}
+
+std::span<const CodePageInfo> availableCodePages()
+{
+  static const std::vector<CodePageInfo> available = [] {
+    std::vector<CodePageInfo> list;
+    for (const auto &e : kCodePages)
+      if (e.codePage == kCodePageUtf8 || e.codePage == kCodePageUtf16LE ||
+          e.codePage == kCodePageUtf16BE || openConverter(e.icuName))
+        list.push_back({e.codePage, e.name});
+    return list;
+  }();
+  return available;
+}
+
+std::u16string_view codePageName(int codePage)
+{
+  if (codePage == kCodePageAnsi) return kAnsiName;
+  for (const auto &info : availableCodePages())
+    if (info.codePage == codePage) return info.name;
+  return {};
+}
+
+} // namespace vlm
