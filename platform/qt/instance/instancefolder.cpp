@@ -1,0 +1,56 @@
+// The per-user socket folder and the peer-credential check.
+#include "platform/qt/instance/instancefolder.h"
+#include "platform/qt/instance/instancenaming.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vlm {
+
+QString instanceFolderPath()
+{
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty())
+    return QFile::decodeName(runtime) + QStringLiteral("/velmora-lite");
+  return QStringLiteral("/tmp/velmora-lite-%1").arg(static_cast<qulonglong>(::getuid()));
+}
+
+QString ensureInstanceFolder(QString* error)
+{
+  const QString path = instanceFolderPath();
+  const QByteArray native = QFile::encodeName(path);
+  auto fail = [&](const QString& why) {
+    if (error)
+      *error = QStringLiteral("The folder \"%1\" cannot be used for finding other instances: %2").arg(path, why);
+    return QString();
+  };
+  if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+    return fail(QString::fromLocal8Bit(std::strerror(errno)));
+  struct stat st {};
+  // lstat: a link planted in a shared folder such as /tmp must not redirect us elsewhere.
+  if (::lstat(native.constData(), &st) != 0)
+    return fail(QString::fromLocal8Bit(std::strerror(errno)));
+  if (!S_ISDIR(st.st_mode))
+    return fail(QStringLiteral("it is not a folder"));
+  if (st.st_uid != ::getuid())
+    return fail(QStringLiteral("it belongs to another user"));
+  if ((st.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
+    return fail(QString::fromLocal8Bit(std::strerror(errno)));
+  return path;
+}
+
+long peerUidOf(int socketFd)
+{
+  struct ucred cred {};
+  socklen_t len = sizeof cred;
+  if (socketFd < 0 || ::getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred)
+    return -1;
+  return static_cast<long>(cred.uid);
+}
+
+} // namespace vlm
