@@ -1,0 +1,152 @@
+// Whole-file reads, atomic replacement and advisory locking of settings store files (POSIX).
+#include "platform/base/settings/storefile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vlm {
+
+namespace {
+
+std::string reason(const char* what, const std::string& path)
+{
+  return std::string(what) + " \"" + path + "\": " + std::strerror(errno);
+}
+
+FileSignature signatureOf(const struct stat& st)
+{
+  FileSignature s;
+  s.device = st.st_dev;
+  s.inode = st.st_ino;
+  s.size = st.st_size;
+  s.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  return s;
+}
+
+} // namespace
+
+std::string folderOf(const std::string& path)
+{
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool makeFolderTree(const std::string& path, mode_t mode)
+{
+  struct stat st {};
+  if (path.empty()) return false;
+  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  const std::string parent = folderOf(path);
+  if (parent != path && parent != "." && parent != "/" && !makeFolderTree(parent, mode)) return false;
+  if (::mkdir(path.c_str(), mode) == 0) return true;
+  return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool currentSignature(const std::string& path, FileSignature& signature)
+{
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  signature = signatureOf(st);
+  return true;
+}
+
+FileReadResult readWholeFile(const std::string& path, std::string& bytes, FileSignature* signature,
+                             std::string* error)
+{
+  bytes.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return FileReadResult::missing;
+    if (error) *error = reason("Cannot open", path);
+    return FileReadResult::failed;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (error) *error = "Not a regular file: \"" + path + "\"";
+    ::close(fd);
+    return FileReadResult::failed;
+  }
+  if (signature) *signature = signatureOf(st);
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (error) *error = reason("Cannot read", path);
+      ::close(fd);
+      bytes.clear();
+      return FileReadResult::failed;
+    }
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return FileReadResult::ok;
+}
+
+bool writeFileAtomic(const std::string& path, std::string_view bytes, mode_t mode, bool makeFolders,
+                     std::string* error)
+{
+  const std::string folder = folderOf(path);
+  if (makeFolders && !makeFolderTree(folder, 0700)) {
+    if (error) *error = reason("Cannot create the folder", folder);
+    return false;
+  }
+  std::string temp = path + ".tmpXXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    if (error) *error = reason("Cannot create a temporary file beside", path);
+    return false;
+  }
+  bool ok = ::fchmod(fd, mode) == 0;
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (!ok && error) *error = reason("Cannot write", temp);
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    if (error) *error = reason("Cannot close", temp);
+  }
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    if (error) *error = reason("Cannot replace", path);
+  }
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+StoreFileLock::StoreFileLock(const std::string& path, bool makeFolders)
+{
+  if (makeFolders) makeFolderTree(folderOf(path), 0700);
+  const std::string lockPath = path + ".lock";
+  fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+  }
+}
+
+StoreFileLock::~StoreFileLock()
+{
+  if (fd_ >= 0) {
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+  }
+}
+
+} // namespace vlm
