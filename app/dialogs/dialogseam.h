@@ -1,0 +1,31 @@
+// The one road by which the program shows a task dialog or message box, runs one of its own
+// modal forms, or hands an address to the desktop. The Qt seam does it for real; tests install
+// ScriptedDialogs, which answers from a queue and records everything.
+#pragma once
+
+#include "app/dialogs/taskdialogspec.h"
+
+#include <functional>
+
+class QDialog;
+class QUrl;
+class QWidget;
+
+class DialogSeam {
+public:
+  virtual ~DialogSeam() = default;
+  // Shows the dialog modally over parent (may be null) and returns how it was closed.
+  // verifyClicked is called each time the verification box changes while the dialog is open.
+  virtual TaskDialogAnswer showTaskDialog(const TaskDialogSpec &spec, QWidget *parent,
+                                          const std::function<void(bool)> &verifyClicked) = 0;
+  // Runs one of the program's own modal forms (exec) and returns its result code.
+  virtual int runModal(QDialog &dialog) = 0;
+  // Hands an address (http, https, mailto, or a file: URL of a checked local file) to the
+  // desktop; false when the desktop refused it.
+  virtual bool openUrl(const QUrl &url) = 0;
+};
+
+// The seam in use: the installed one, else the Qt seam.
+DialogSeam &dialogSeam();
+// Installs a seam (not owned); null goes back to the Qt seam. Returns the one it replaces.
+DialogSeam *installDialogSeam(DialogSeam *seam);

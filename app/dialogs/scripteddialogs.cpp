@@ -1,0 +1,67 @@
+// The scripted dialog seam used by tests.
+#include "app/dialogs/scripteddialogs.h"
+
+#include <QDialog>
+
+ScriptedDialogs::ScriptedDialogs() : m_previous(installDialogSeam(this)) {}
+
+ScriptedDialogs::~ScriptedDialogs() { installDialogSeam(m_previous); }
+
+ScriptedDialogs &ScriptedDialogs::answer(int button, std::optional<bool> verifyChecked,
+                                         std::optional<std::u16string> inputText)
+{
+  m_answers.push_back({button, verifyChecked, std::move(inputText)});
+  return *this;
+}
+
+ScriptedDialogs &ScriptedDialogs::answerModal(std::function<int(QDialog &)> handler)
+{
+  m_modalHandlers.push_back(std::move(handler));
+  return *this;
+}
+
+TaskDialogAnswer ScriptedDialogs::showTaskDialog(const TaskDialogSpec &spec, QWidget *,
+                                                 const std::function<void(bool)> &verifyClicked)
+{
+  m_shown.push_back(spec);
+  TaskDialogAnswer result{spec.defaultButton, spec.verifyChecked, spec.inputText};
+  if (m_answers.empty()) {
+    ++m_unanswered;
+    return result;
+  }
+  Scripted scripted = m_answers.front();
+  m_answers.pop_front();
+  bool escape = scripted.button == IDCANCEL && spec.cancelAllowed;
+  if (spec.button(scripted.button) || escape) {
+    result.button = scripted.button;
+  } else {
+    m_wrongAnswers.push_back("button " + std::to_string(scripted.button) + " is not in the dialog \"" +
+                             QString::fromStdU16String(spec.title).toStdString() + "\"");
+  }
+  if (scripted.verifyChecked && !spec.verifyText.empty() && *scripted.verifyChecked != result.verifyChecked) {
+    result.verifyChecked = *scripted.verifyChecked;
+    if (verifyClicked)
+      verifyClicked(result.verifyChecked);
+  }
+  if (scripted.inputText && spec.kind == TaskDialogKind::input)
+    result.inputText = *scripted.inputText;
+  return result;
+}
+
+int ScriptedDialogs::runModal(QDialog &dialog)
+{
+  m_modalForms.push_back(dialog.windowTitle());
+  if (m_modalHandlers.empty()) {
+    ++m_unanswered;
+    return QDialog::Accepted;
+  }
+  auto handler = std::move(m_modalHandlers.front());
+  m_modalHandlers.pop_front();
+  return handler(dialog);
+}
+
+bool ScriptedDialogs::openUrl(const QUrl &url)
+{
+  m_opened.push_back(url);
+  return m_openSucceeds;
+}

@@ -1,0 +1,267 @@
+// The task-dialog model: buttons, default, cancel rule, icon and texts of one dialog.
+#include "app/dialogs/taskdialogmodel.h"
+
+#include "app/dialogs/linkedtext.h"
+
+#include <algorithm>
+
+namespace {
+
+std::u16string textOf(const char16_t *text) { return text ? std::u16string(text) : std::u16string(); }
+
+TaskDialogIcon iconOf(unsigned type)
+{
+  switch (type & 0xF0) {
+  case 0x10: return TaskDialogIcon::error;
+  case 0x20: return TaskDialogIcon::question;
+  case 0x30: return TaskDialogIcon::warning;
+  case 0x40: return TaskDialogIcon::information;
+  default: return TaskDialogIcon::none;
+  }
+}
+
+// Standard buttons of the task dialog, as a set of identifiers in display order.
+std::vector<int> standardButtons(unsigned type)
+{
+  switch (type & 0xF) {
+  case 0: return {IDOK};
+  case 1: return {IDOK, IDCANCEL};
+  case 2:
+  case 5:
+  case 6: return {IDRETRY, IDCANCEL};
+  case 3: return {IDYES, IDNO, IDCANCEL};
+  case 4: return {IDYES, IDNO};
+  default: return {};
+  }
+}
+
+const char16_t *standardCaption(int id)
+{
+  switch (id) {
+  case IDOK: return u"OK";
+  case IDCANCEL: return u"Cancel";
+  case IDABORT: return u"&Abort";
+  case IDRETRY: return u"&Retry";
+  case IDIGNORE: return u"&Ignore";
+  case IDYES: return u"&Yes";
+  case IDNO: return u"&No";
+  case IDTRYAGAIN: return u"&Try Again";
+  case IDCONTINUE: return u"&Continue";
+  default: return u"";
+  }
+}
+
+bool contains(const std::vector<int> &ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// Display order of the standard buttons, whatever order they were added in.
+void sortStandard(std::vector<int> &ids)
+{
+  static const int order[] = {IDOK, IDYES, IDNO, IDABORT, IDRETRY, IDIGNORE, IDTRYAGAIN, IDCONTINUE, IDCANCEL};
+  std::vector<int> sorted;
+  for (int id : order)
+    if (contains(ids, id))
+      sorted.push_back(id);
+  ids = sorted;
+}
+
+// Steps shared by the task and the input dialog: standard buttons after the custom ones,
+// default button, footer, expandable text, icon, title, instruction and content.
+void fillCommon(TaskDialogSpec &spec, const std::vector<std::u16string> &custom, const char16_t *content,
+                const char16_t *caption, unsigned type, const char16_t *instruction, ZRTDInfo *extras,
+                bool commandLinks)
+{
+  int id = FirstCustomButtonId;
+  for (const std::u16string &c : custom)
+    spec.buttons.push_back({id++, c, commandLinks});
+
+  std::vector<int> standard = standardButtons(type);
+  if (extras && (extras->flags & ZRTD_ADD_CANCEL) && !contains(standard, IDCANCEL))
+    standard.push_back(IDCANCEL);
+  if (extras && (extras->flags & ZRTD_REMOVE_OK))
+    std::erase(standard, IDOK);
+  // A dialog without any button would have no way out: it gets OK, as the platform does.
+  if (standard.empty() && spec.buttons.empty())
+    standard.push_back(IDOK);
+  sortStandard(standard);
+  for (int s : standard)
+    spec.buttons.push_back({s, standardCaption(s), false});
+
+  spec.defaultButton = spec.buttons.front().id;
+  if (extras && extras->defaultButton >= 0 && spec.button(extras->defaultButton))
+    spec.defaultButton = extras->defaultButton;
+  spec.cancelAllowed = contains(standard, IDCANCEL);
+
+  if (extras && !extras->footer.empty()) {
+    spec.footer = extras->footer;
+    spec.footerIcon = extras->footerIcon;
+    if (extras->flags & ZRTD_FOOTER_ONCE) {
+      extras->footer.clear();
+      extras->flags &= ~uint32_t(ZRTD_FOOTER_ONCE);
+    }
+  }
+  if (extras && !extras->expandedText.empty()) {
+    spec.expandedText = extras->expandedText;
+    spec.collapseCaption = extras->collapseText.empty() ? u"More..." : extras->collapseText;
+    spec.expandCaption = extras->expandText.empty() ? u"Less..." : extras->expandText;
+    if (extras->flags & ZRTD_EXPANDED_ONCE) {
+      extras->expandedText.clear();
+      extras->flags &= ~uint32_t(ZRTD_EXPANDED_ONCE);
+    }
+  }
+
+  spec.icon = iconOf(type);
+  spec.title = textOf(caption);
+  if (extras && !extras->instruction.empty()) {
+    spec.instruction = extras->instruction;
+    if (extras->flags & ZRTD_INSTRUCTION_ONCE) {
+      extras->instruction.clear();
+      extras->flags &= ~uint32_t(ZRTD_INSTRUCTION_ONCE);
+    }
+  } else if (instruction && *instruction) {
+    spec.instruction = instruction;
+  } else {
+    spec.instruction = spec.title;
+  }
+  spec.content = textOf(content);
+}
+
+} // namespace
+
+const TaskDialogButton *TaskDialogSpec::button(int id) const
+{
+  for (const TaskDialogButton &b : buttons)
+    if (b.id == id)
+      return &b;
+  return nullptr;
+}
+
+std::vector<int> TaskDialogSpec::buttonIds() const
+{
+  std::vector<int> ids;
+  for (const TaskDialogButton &b : buttons)
+    ids.push_back(b.id);
+  return ids;
+}
+
+TaskDialogSpec buildTaskDialogSpec(const char16_t *content, const char16_t *caption, unsigned type,
+                                   const char16_t *instruction, ZRTDInfo *extras)
+{
+  TaskDialogSpec spec;
+  std::vector<std::u16string> custom;
+  if (extras) {
+    auto closeSet = [extras] {
+      extras->flags |= ZRTD_REMOVE_OK;
+      if (!(extras->flags & ZRTD_NO_CANCEL))
+        extras->flags |= ZRTD_ADD_CANCEL;
+    };
+    if (extras->flags & ZRTD_SAVE_SET) {
+      custom.insert(custom.end(), {u"&Save", u"Do&n't Save"});
+      // The default is the Save button itself (100); 0 would name no button at all.
+      extras->defaultButton = FirstCustomButtonId;
+      closeSet();
+    }
+    if (extras->flags & ZRTD_RELOAD_SET) {
+      custom.insert(custom.end(), {u"&Reload", u"Do&n't Reload"});
+      if (extras->flags & ZRTD_RELOAD_ALL)
+        custom.push_back(u"Reload &All");
+      extras->defaultButton = FirstCustomButtonId;
+      closeSet();
+    }
+    custom.insert(custom.end(), extras->customButtons.begin(), extras->customButtons.end());
+    if (!extras->verifyText.empty())
+      spec.verifyText = extras->verifyText;
+  }
+  bool commandLinks = extras && (extras->flags & ZRTD_COMMAND_LINKS);
+  fillCommon(spec, custom, content, caption, type, instruction, extras, commandLinks);
+
+  // Escape and the close box work for OK alone, Yes and No alone, or with a Cancel button.
+  std::vector<int> standard;
+  for (const TaskDialogButton &b : spec.buttons)
+    if (b.id < FirstCustomButtonId)
+      standard.push_back(b.id);
+  spec.cancelAllowed = contains(standard, IDCANCEL) || standard == std::vector<int>{IDOK} ||
+                       standard == std::vector<int>{IDYES, IDNO};
+
+  if (extras) {
+    spec.linksAllowed = extras->flags & ZRTD_LINKS;
+    spec.marquee = extras->flags & ZRTD_MARQUEE;
+    spec.verifyChecked = extras->flags & ZRTD_VERIFY_CHECKED;
+    if (spec.verifyChecked)
+      extras->verifyState |= 1u;
+    else
+      extras->verifyState &= ~1u;
+  }
+  return spec;
+}
+
+TaskDialogSpec buildInputTaskDialogSpec(const char16_t *content, const char16_t *caption,
+                                        unsigned type, const char16_t *instruction, ZRTDInfo *extras)
+{
+  TaskDialogSpec spec;
+  spec.kind = TaskDialogKind::input;
+  fillCommon(spec, extras ? extras->customButtons : std::vector<std::u16string>{}, content, caption,
+             type, instruction, extras, false);
+  if (extras) {
+    spec.inputType = extras->inputType;
+    spec.inputText = extras->inputText;
+  }
+  return spec;
+}
+
+void applyTaskDialogAnswer(ZRTDInfo *extras, const TaskDialogSpec &spec, const TaskDialogAnswer &answer)
+{
+  if (!extras)
+    return;
+  if (spec.kind == TaskDialogKind::input) {
+    extras->inputText = answer.inputText;
+    return;
+  }
+  if (spec.verifyText.empty())
+    return;
+  if (answer.verifyChecked) {
+    extras->flags |= ZRTD_VERIFY_CHECKED;
+    extras->verifyState |= 1u;
+  } else {
+    extras->flags &= ~uint32_t(ZRTD_VERIFY_CHECKED);
+    extras->verifyState &= ~1u;
+  }
+}
+
+TaskDialogSpec buildMessageBoxSpec(const char16_t *text, const char16_t *caption, unsigned type)
+{
+  TaskDialogSpec spec;
+  spec.kind = TaskDialogKind::messageBox;
+  spec.title = caption ? std::u16string(caption) : std::u16string(u"Error");
+  spec.content = plainLinkedText(textOf(text));
+  spec.icon = iconOf(type);
+  std::vector<int> ids;
+  switch (type & 0xF) {
+  case 1: ids = {IDOK, IDCANCEL}; break;
+  case 2: ids = {IDABORT, IDRETRY, IDIGNORE}; break;
+  case 3: ids = {IDYES, IDNO, IDCANCEL}; break;
+  case 4: ids = {IDYES, IDNO}; break;
+  case 5: ids = {IDRETRY, IDCANCEL}; break;
+  case 6: ids = {IDCANCEL, IDTRYAGAIN, IDCONTINUE}; break;
+  default: ids = {IDOK}; break;
+  }
+  for (int id : ids)
+    spec.buttons.push_back({id, standardCaption(id), false});
+  size_t defaultIndex = (type & 0xF00) >> 8;
+  spec.defaultButton = ids[defaultIndex < ids.size() ? defaultIndex : 0];
+  spec.cancelAllowed = contains(ids, IDCANCEL) || ids == std::vector<int>{IDOK};
+  return spec;
+}
+
+std::u16string messageBoxFallbackText(const char16_t *content, const ZRTDInfo *extras)
+{
+  std::u16string text = textOf(content);
+  if (extras && !extras->footer.empty()) {
+    text += u"\n\n";
+    if (extras->footerIcon == ZRTD_FOOTER_WARNING)
+      text += u"WARNING! ";
+    else if (extras->footerIcon == ZRTD_FOOTER_ERROR)
+      text += u"ERROR! ";
+    text += extras->footer;
+  }
+  return plainLinkedText(text);
+}
