@@ -17,6 +17,8 @@ struct ModelRow {
   TaskDialogIcon icon;
 };
 
+void PrintTo(const ModelRow &row, std::ostream *os) { *os << row.name; }
+
 const std::u16string save = u"&Save", dontSave = u"Do&n't Save";
 
 class TaskDialogModelTable : public testing::TestWithParam<ModelRow> {};
