@@ -1,0 +1,107 @@
+// Command-line text helpers.
+#include "app/core/commandlinetext.h"
+
+#include "platform/base/charclass.h"
+
+#include <QDir>
+#include <QString>
+
+namespace {
+
+bool needsQuotes(std::u16string_view word)
+{
+  if (word.empty())
+    return true;
+  for (char16_t c : word)
+    if (isSpaceChar(c))
+      return true;
+  return false;
+}
+
+void appendWord(std::u16string& line, std::u16string_view word)
+{
+  if (!line.empty())
+    line += u' ';
+  if (needsQuotes(word)) {
+    line += u'"';
+    line += word;
+    line += u'"';
+  } else {
+    line += word;
+  }
+}
+
+// "http:", "file:", "mailto:" and the like: letters, then letters, digits, "+", "-" or ".", then ":".
+bool hasScheme(std::u16string_view word)
+{
+  const auto colon = word.find(u':');
+  if (colon == std::u16string_view::npos || colon < 2)
+    return false;
+  for (size_t i = 0; i < colon; ++i) {
+    const char16_t c = word[i];
+    const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    if (!letter && !(i > 0 && ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.')))
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+std::u16string commandLineFromArguments(int argc, const char* const* argv)
+{
+  std::u16string line;
+  for (int i = 1; i < argc; ++i)
+    appendWord(line, QString::fromUtf8(argv[i]).toStdU16String());
+  return line;
+}
+
+std::vector<std::u16string> splitCommandLineWords(std::u16string_view line)
+{
+  std::vector<std::u16string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && isSpaceChar(line[i]))
+      ++i;
+    if (i >= line.size())
+      break;
+    std::u16string word;
+    bool quoted = false;
+    for (; i < line.size(); ++i) {
+      const char16_t c = line[i];
+      if (c == u'"') {
+        quoted = !quoted;
+        continue;
+      }
+      if (!quoted && isSpaceChar(c))
+        break;
+      word += c;
+    }
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+bool isRemoveAssociationsJob(std::u16string_view line)
+{
+  size_t start = 0;
+  while (start < line.size() && isSpaceChar(line[start]))
+    ++start;
+  const std::u16string_view rest = line.substr(start);
+  return rest.size() >= 2 && rest[0] == u'-' && (rest[1] == u'x' || rest[1] == u'X') &&
+         (rest.size() == 2 || isSpaceChar(rest[2]));
+}
+
+std::u16string makeDocumentPathsAbsolute(std::u16string_view line, const std::u16string& folder)
+{
+  const QDir base(QString::fromStdU16String(folder));
+  std::u16string out;
+  for (const std::u16string& word : splitCommandLineWords(line)) {
+    if (word.empty() || word[0] == u'-' || word[0] == u'/' || hasScheme(word)) {
+      appendWord(out, word);
+      continue;
+    }
+    appendWord(out, QDir::cleanPath(base.absoluteFilePath(QString::fromStdU16String(word))).toStdU16String());
+  }
+  return out;
+}

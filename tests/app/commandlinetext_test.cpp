@@ -1,0 +1,48 @@
+// Command-line text: rebuilt from arguments, split into words, the "-X" job, absolute paths.
+#include "app/core/commandlinetext.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLineText, ArgumentsWithBlanksAreQuoted)
+{
+  const char* argv[] = {"/opt/vlm/velmora-lite", "-msgwindow", "My Window", "a.html", "", "\xC3\xA9t\xC3\xA9.html"};
+  EXPECT_EQ(commandLineFromArguments(6, argv), u"-msgwindow \"My Window\" a.html \"\" \u00E9t\u00E9.html");
+  EXPECT_EQ(commandLineFromArguments(1, argv), u"");
+}
+
+TEST(CommandLineText, WordsKeepQuotedBlanks)
+{
+  EXPECT_EQ(splitCommandLineWords(u"  a.html \"/x/My File.html\"\tb "),
+            (std::vector<std::u16string>{u"a.html", u"/x/My File.html", u"b"}));
+  EXPECT_TRUE(splitCommandLineWords(u"   ").empty());
+}
+
+TEST(CommandLineText, RemoveAssociationsJobOnlyForTheExactWord)
+{
+  struct Case { const char16_t* line; bool job; };
+  const Case cases[] = {
+    {u"-x", true}, {u"-X", true}, {u" -x", true}, {u"-x a.html", true},
+    {u"-xnotes.html", false}, {u"-Xtra", false}, {u"x", false}, {u"-", false}, {u"", false}, {u"a.html -x", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(isRemoveAssociationsJob(c.line), c.job) << std::string(c.line, c.line + std::char_traits<char16_t>::length(c.line));
+}
+
+TEST(CommandLineText, RelativeDocumentsBecomeAbsoluteAgainstTheSendersFolder)
+{
+  struct Case { const char16_t* line; const char16_t* expected; };
+  const Case cases[] = {
+    {u"a.html", u"/home/u/work/a.html"},
+    {u"\"sub dir/b.html\" ../c.css", u"\"/home/u/work/sub dir/b.html\" /home/u/c.css"},
+    {u"/etc/x.html", u"/etc/x.html"},
+    {u"-BringToFront", u"-BringToFront"},
+    {u"-b2 a.html", u"-b2 /home/u/work/a.html"},
+    {u"http://example.com/x.html file:///tmp/y.html", u"http://example.com/x.html file:///tmp/y.html"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(makeDocumentPathsAbsolute(c.line, u"/home/u/work"), c.expected);
+}
+
+} // namespace
