@@ -88,6 +88,56 @@ public:
   void appendChar(char16_t c) { append(&c, 1); }
   void appendAnsi(const char *ansi, int n = -1);
 
+  // --- Code pages, HTML and URL texts (foundation/text/) ---
+  // Sets the text from count bytes of codePage. Returns the new length; -1 when the code page
+  // cannot be decoded here (the bytes are then read as system ANSI text); null bytes or count 0
+  // set an empty string and return 0. decodedAs (optional) receives the code page used (1252
+  // when code page 0 met bytes that are not UTF-8). A byte-order mark is not removed.
+  int setStringFromCodePage(const char *bytes, std::uint64_t count, int codePage,
+                            int *decodedAs = nullptr);
+  // A NUL-terminated copy in the system ANSI code page. cache is the caller's buffer (new[],
+  // or null), reused when it already holds the same bytes, else replaced (the old one freed);
+  // the caller deletes it at the end. An empty string gives a constant "".
+  const char *getStringA(char *&cache) const;
+  // Converts n units (n = -1: up to the NUL) to codePage into buffer (new[], or null; replaced
+  // and freed when smaller than the bytes needed + 2: by needed + 2 with flags 1, else needed +
+  // 1026; *bufferSize updated), without a NUL. Returns the bytes written; -4 for a negative
+  // code page, -1 for a null text, -2 for a code page that cannot be encoded here.
+  static int convertWideCharToMultiByte(const char16_t *text, char *&buffer, int codePage,
+                                        unsigned *bufferSize, int n, flags_t flags);
+  // Converts n units (n = -1: up to the NUL) to UTF-8 followed by a NUL byte into buffer
+  // (replaced when smaller than 4 bytes per unit + 1: by exactly that with flags 1, else 1024
+  // more). Returns the bytes written, the NUL included; 0 for a null text.
+  static int convertUnicodeToUtf8(const char16_t *text, char *&buffer, unsigned *bufferSize, int n,
+                                  flags_t flags);
+  // Swaps the two bytes of each of n units in place.
+  static void swapBytes(char16_t *text, int n);
+  // This string receives the value after the first "charset=" of text (letters, digits, '-').
+  const char16_t *extractCharset(const char16_t *text);
+  // This string receives source with '&' as "&amp;", '<' as "&lt;" (not with flags 2 unless 8),
+  // '>' as "&gt;" (not with flags 2), '"' as "&quot;" (not with flags 4); count (optional)
+  // receives the number of replacements.
+  StrStoreW &escapeHtml(const char16_t *source, int *count, flags_t flags);
+  // flags 16: *target becomes a new exact-fit copy of source (the caller owns it); else source
+  // is copied into *target (nothing when it is null). Then, in one pass, "&amp;" (flags 1),
+  // "&lt;" (2), "&gt;" (4) and "&quot;" (8) become their characters. Returns *target.
+  static StrStoreW *unescapeBasicEntities(StrStoreW **target, const char16_t *source,
+                                          flags_t flags);
+  // Decodes numeric and named character references in place. flags 16: returns the number
+  // decoded; otherwise 1 when the text holds no '&', else 0.
+  int decodeCharacterReferences(flags_t flags);
+  // Reads the reference that starts after a '&': its unit, with *length its units up to and
+  // including the ';'; 0 when it is not a reference that decodes (surrogates never decode).
+  static char16_t parseCharacterReference(const char16_t *text, int *length);
+  // Every unit of source as "&#" decimal ";"; count (optional) receives the number of units.
+  static StrStoreW encodeAsNumericReferences(const char16_t *source, int *count);
+  // Makes every http:// and https:// address a link "<a href="address">address</a>"; with
+  // escape both the address and its visible text are HTML-escaped.
+  void linkifyUrls(bool escape);
+  // This string receives the form encoding of text (UTF-8; ' ' as '+'; A-Z a-z 0-9 - . _ kept;
+  // every other byte as %XX).
+  void urlEncode(const char16_t *text);
+
   // --- Editing ---
   StrStoreW &truncate(int n);                      // drops the last n units
   int truncateAtChar(char16_t c);                  // cut at the first c: its index, or -1
