@@ -1,0 +1,41 @@
+// Tree-view node helpers.
+#include "app/ui/treehelpers.h"
+
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+QTreeWidgetItem *findTreeNode(QTreeWidget *tree, const std::u16string &caption)
+{
+  if (!tree)
+    return nullptr;
+  const QString wanted = QString::fromStdU16String(caption);
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if ((*it)->text(0).compare(wanted, Qt::CaseInsensitive) == 0)
+      return *it;
+  return nullptr;
+}
+
+bool deleteTreeNode(QTreeWidget *tree, const std::u16string &caption)
+{
+  QTreeWidgetItem *node = findTreeNode(tree, caption);
+  delete node;
+  return node != nullptr;
+}
+
+QTreeWidgetItem *selectTreeNode(QTreeWidget *tree, const std::u16string &caption)
+{
+  QTreeWidgetItem *node = findTreeNode(tree, caption);
+  if (node) {
+    tree->scrollToItem(node);
+    tree->setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
+  }
+  return node;
+}
+
+void treeNodePathText(std::u16string &text, const QTreeWidgetItem *node)
+{
+  QStringList captions;
+  for (; node; node = node->parent())
+    captions.prepend(node->text(0));
+  text = captions.join(QStringLiteral(" > ")).toStdU16String();
+}
