@@ -272,11 +272,14 @@ TEST(WidgetHelpers, ToolbarItemCopyAndFocus)
 
   QWidget window, other;
   auto *edit = new QLineEdit(&window);
-  window.show();
   other.show();
-  QApplication::setActiveWindow(&window);
+  window.show();
+  window.activateWindow();
+  for (int i = 0; i < 20 && QApplication::activeWindow() != &window; ++i)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
   edit->setFocus();
   QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), edit);
   EXPECT_TRUE(focusIsInside(&window));
   EXPECT_FALSE(focusIsInside(&other));
   EXPECT_FALSE(focusIsInside(nullptr));
