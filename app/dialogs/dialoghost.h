@@ -3,6 +3,8 @@
 // then (and in tests) a plain in-memory host serves.
 #pragma once
 
+#include "foundation/strstorew.h"
+
 #include <cstdint>
 #include <string>
 
@@ -24,8 +26,8 @@ public:
   virtual int32_t tipCurrentIndex() const = 0;
   virtual void setTipCurrentIndex(int32_t index) = 0;
   // The global placement text "TipFormPosition".
-  virtual std::u16string tipFormPosition() const = 0;
-  virtual void setTipFormPosition(const std::u16string &placement) = 0;
+  virtual StrStoreW tipFormPosition() const = 0;
+  virtual void setTipFormPosition(const StrStoreW &placement) = 0;
   // Interface "Flags5" (bit 0x100: show the splash screen).
   virtual uint32_t flags5() const = 0;
   // The main form's status line: SetStatusText with its flags (4 green; 0x100 also sets the
@@ -45,7 +47,7 @@ public:
   QWidget *form = nullptr;
   uint32_t tips = 0x2;
   int32_t tipIndex = -1;
-  std::u16string tipPlacement;
+  StrStoreW tipPlacement;
   uint32_t interfaceFlags5 = 0;
   std::u16string lastStatusText;
   int lastStatusKind = -1;
@@ -60,8 +62,8 @@ public:
   void setTipFlags(uint32_t flags) override { tips = flags; }
   int32_t tipCurrentIndex() const override { return tipIndex; }
   void setTipCurrentIndex(int32_t index) override { tipIndex = index; }
-  std::u16string tipFormPosition() const override { return tipPlacement; }
-  void setTipFormPosition(const std::u16string &placement) override { tipPlacement = placement; }
+  StrStoreW tipFormPosition() const override { return tipPlacement; }
+  void setTipFormPosition(const StrStoreW &placement) override { tipPlacement.setString(placement); }
   uint32_t flags5() const override { return interfaceFlags5; }
   void setStatusText(const std::u16string &text, int kind) override
   {

@@ -2,6 +2,7 @@
 #include "app/dialogs/errorreports.h"
 
 #include "app/dialogs/taskdialog.h"
+#include "foundation/exception.h"
 
 #include <QString>
 
@@ -25,16 +26,18 @@ int VLMError(int code, const char16_t *functionName, int kind)
 
 std::u16string exceptionMessage(const std::exception &error)
 {
+  if (auto *own = dynamic_cast<const Exception *>(&error))
+    return own->message();
   return QString::fromUtf8(error.what()).toStdU16String();
 }
 
-bool AppendErrorText(const std::exception &error, std::u16string &text, ZRTDInfo *extras)
+bool AppendErrorText(const std::exception &error, StrStoreW &text, ZRTDInfo *extras)
 {
   std::u16string message = exceptionMessage(error);
   if (message.empty())
     return true;
-  text += u"\n\nError: ";
-  text += message;
+  text.append(u"\n\nError: ");
+  text.append(std::u16string_view(message));
   if (QString::fromStdU16String(message).compare(u"Invalid (or not set) default system printer",
                                                    Qt::CaseInsensitive) == 0) {
     if (extras)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/dialogs/zrtdinfo.h"
+#include "foundation/strstorew.h"
 
 #include <exception>
 #include <string>
@@ -17,7 +18,7 @@ int VLMError(int code, const char16_t *functionName, int kind);
 // Appends "\n\nError: " and the exception's message to text when the message is not empty.
 // For the missing-default-printer message it also sets an information footer on extras and
 // returns false; otherwise true.
-bool AppendErrorText(const std::exception &error, std::u16string &text, ZRTDInfo *extras);
+bool AppendErrorText(const std::exception &error, StrStoreW &text, ZRTDInfo *extras);
 
-// The message of an exception as UTF-16 (what() is UTF-8).
+// The message of an exception: the program's Exception's own text, else what() (UTF-8).
 std::u16string exceptionMessage(const std::exception &error);

@@ -91,30 +91,30 @@ void fillCommon(TaskDialogSpec &spec, const std::vector<std::u16string> &custom,
     spec.defaultButton = extras->defaultButton;
   spec.cancelAllowed = contains(standard, IDCANCEL);
 
-  if (extras && !extras->footer.empty()) {
-    spec.footer = extras->footer;
+  if (extras && !extras->footer.isEmpty()) {
+    spec.footer = extras->footer.toU16String();
     spec.footerIcon = extras->footerIcon;
     if (extras->flags & ZRTD_FOOTER_ONCE) {
-      extras->footer.clear();
+      extras->footer.setString(nullptr);
       extras->flags &= ~uint32_t(ZRTD_FOOTER_ONCE);
     }
   }
-  if (extras && !extras->expandedText.empty()) {
-    spec.expandedText = extras->expandedText;
-    spec.collapseCaption = extras->collapseText.empty() ? u"More..." : extras->collapseText;
-    spec.expandCaption = extras->expandText.empty() ? u"Less..." : extras->expandText;
+  if (extras && !extras->expandedText.isEmpty()) {
+    spec.expandedText = extras->expandedText.toU16String();
+    spec.collapseCaption = extras->collapseText.isEmpty() ? u"More..." : extras->collapseText.toU16String();
+    spec.expandCaption = extras->expandText.isEmpty() ? u"Less..." : extras->expandText.toU16String();
     if (extras->flags & ZRTD_EXPANDED_ONCE) {
-      extras->expandedText.clear();
+      extras->expandedText.setString(nullptr);
       extras->flags &= ~uint32_t(ZRTD_EXPANDED_ONCE);
     }
   }
 
   spec.icon = iconOf(type);
   spec.title = textOf(caption);
-  if (extras && !extras->instruction.empty()) {
-    spec.instruction = extras->instruction;
+  if (extras && !extras->instruction.isEmpty()) {
+    spec.instruction = extras->instruction.toU16String();
     if (extras->flags & ZRTD_INSTRUCTION_ONCE) {
-      extras->instruction.clear();
+      extras->instruction.setString(nullptr);
       extras->flags &= ~uint32_t(ZRTD_INSTRUCTION_ONCE);
     }
   } else if (instruction && *instruction) {
@@ -167,9 +167,10 @@ TaskDialogSpec buildTaskDialogSpec(const char16_t *content, const char16_t *capt
       extras->defaultButton = FirstCustomButtonId;
       closeSet();
     }
-    custom.insert(custom.end(), extras->customButtons.begin(), extras->customButtons.end());
-    if (!extras->verifyText.empty())
-      spec.verifyText = extras->verifyText;
+    for (const StrStoreW &caption : extras->customButtons)
+      custom.push_back(caption.toU16String());
+    if (!extras->verifyText.isEmpty())
+      spec.verifyText = extras->verifyText.toU16String();
   }
   bool commandLinks = extras && (extras->flags & ZRTD_COMMAND_LINKS);
   fillCommon(spec, custom, content, caption, type, instruction, extras, commandLinks);
@@ -199,11 +200,14 @@ TaskDialogSpec buildInputTaskDialogSpec(const char16_t *content, const char16_t 
 {
   TaskDialogSpec spec;
   spec.kind = TaskDialogKind::input;
-  fillCommon(spec, extras ? extras->customButtons : std::vector<std::u16string>{}, content, caption,
-             type, instruction, extras, false);
+  std::vector<std::u16string> custom;
+  if (extras)
+    for (const StrStoreW &c : extras->customButtons)
+      custom.push_back(c.toU16String());
+  fillCommon(spec, custom, content, caption, type, instruction, extras, false);
   if (extras) {
     spec.inputType = extras->inputType;
-    spec.inputText = extras->inputText;
+    spec.inputText = extras->inputText.toU16String();
   }
   return spec;
 }
@@ -213,7 +217,7 @@ void applyTaskDialogAnswer(ZRTDInfo *extras, const TaskDialogSpec &spec, const T
   if (!extras)
     return;
   if (spec.kind == TaskDialogKind::input) {
-    extras->inputText = answer.inputText;
+    extras->inputText.setStringAndStringLength(answer.inputText.c_str(), int(answer.inputText.size()));
     return;
   }
   if (spec.verifyText.empty())
@@ -255,13 +259,13 @@ TaskDialogSpec buildMessageBoxSpec(const char16_t *text, const char16_t *caption
 std::u16string messageBoxFallbackText(const char16_t *content, const ZRTDInfo *extras)
 {
   std::u16string text = textOf(content);
-  if (extras && !extras->footer.empty()) {
+  if (extras && !extras->footer.isEmpty()) {
     text += u"\n\n";
     if (extras->footerIcon == ZRTD_FOOTER_WARNING)
       text += u"WARNING! ";
     else if (extras->footerIcon == ZRTD_FOOTER_ERROR)
       text += u"ERROR! ";
-    text += extras->footer;
+    text += extras->footer.view();
   }
   return plainLinkedText(text);
 }

@@ -150,7 +150,7 @@ void TZRTipForm::storeChoices()
     else
       *flagWord |= flagBit;
   }
-  std::u16string placement = host.tipFormPosition();
+  StrStoreW placement = host.tipFormPosition();
   if (saveFormPlacement(placement, this, ownerForm ? 1 : 0))
     host.setTipFormPosition(placement);
   if (tips) {

@@ -1,21 +1,17 @@
 // The task-dialog extras and their setters.
 #include "app/dialogs/zrtdinfo.h"
 
-namespace {
-std::u16string textOf(const char16_t *text) { return text ? std::u16string(text) : std::u16string(); }
-} // namespace
-
-void ZRTDInfo::setInstruction(const char16_t *text) { instruction = textOf(text); }
+void ZRTDInfo::setInstruction(const char16_t *text) { instruction.setString(text); }
 
 void ZRTDInfo::setInstructionOnce(const char16_t *text)
 {
-  instruction = textOf(text);
+  instruction.setString(text);
   flags |= ZRTD_INSTRUCTION_ONCE;
 }
 
 void ZRTDInfo::setFooter(const char16_t *text, int32_t icon, uint32_t setterFlags)
 {
-  footer = textOf(text);
+  footer.setString(text);
   footerIcon = icon;
   if (setterFlags & 1)
     flags |= ZRTD_FOOTER_ONCE;
@@ -35,7 +31,7 @@ void ZRTDInfo::setFooterWarning(const char16_t *text, uint32_t setterFlags)
 
 void ZRTDInfo::setExpandedText(const char16_t *text, uint32_t setterFlags)
 {
-  expandedText = textOf(text);
+  expandedText.setString(text);
   if (setterFlags & 1)
     flags |= ZRTD_EXPANDED_ONCE;
   if (setterFlags & 2)

@@ -2,8 +2,9 @@
 // and Reload button sets, verification box, default button, owner window and input field.
 #pragma once
 
+#include "foundation/strstorew.h"
+
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class QWidget;
@@ -37,21 +38,21 @@ enum ZRTDFooterIcon : int32_t {
 // next dialog only. Texts may hold links made with taskDialogLink (shown when flag 0x1 is set).
 class ZRTDInfo {
 public:
-  std::u16string instruction;    // replaces the instruction argument when not empty
-  std::u16string footer;
-  std::u16string collapseText;   // expand control while collapsed; "More..." when empty
-  std::u16string expandText;     // expand control while expanded; "Less..." when empty
-  std::u16string expandedText;
+  StrStoreW instruction;    // replaces the instruction argument when not empty
+  StrStoreW footer;
+  StrStoreW collapseText;   // expand control while collapsed; "More..." when empty
+  StrStoreW expandText;     // expand control while expanded; "Less..." when empty
+  StrStoreW expandedText;
   int32_t footerIcon = ZRTD_FOOTER_NONE;
   uint32_t flags = ZRTD_LINKS;
   uint32_t verifyState = 0;  // bit 0: the verification box is ticked (live while shown)
   int32_t defaultButton = -1;  // -1: the first button
-  std::vector<std::u16string> customButtons;  // captions; identifiers 100, 101, ... after the sets
+  std::vector<StrStoreW> customButtons;  // captions; identifiers 100, 101, ... after the sets
   QWidget *ownerWindow = nullptr;  // used when no owner control is given
   uint8_t hasOwnerWindow = 0;
   uint8_t inputType = 6;  // 6: no input field
-  std::u16string inputText;   // in and out
-  std::u16string verifyText;  // caption of the verification box; none when empty
+  StrStoreW inputText;   // in and out
+  StrStoreW verifyText;  // caption of the verification box; none when empty
 
   void setInstruction(const char16_t *text);
   // Instruction for the next dialog only.

@@ -5,29 +5,34 @@
 
 #include <QFileDialog>
 
-void setDialogInitialDir(QFileDialog *dialog, const std::u16string &path)
+void setDialogInitialDir(QFileDialog *dialog, const char16_t *path)
 {
   if (!dialog)
     return;
-  if (path.empty()) {
+  if (!path || !*path) {
     dialog->selectFile(QString());
     dialog->setDirectory(QString());
     return;
   }
-  const QString full = QString::fromStdU16String(path);
-  const qsizetype slash = full.lastIndexOf(QLatin1Char('/'));
-  dialog->setDirectory(slash < 0 ? full : full.left(slash > 0 ? slash : 1));
-  dialog->selectFile(full.mid(slash + 1));
+  const QString full = QString::fromUtf16(path);
+  StrStoreW folder(path);
+  folder.removeLastPathComponent(2);  // '/' separated
+  dialog->setDirectory(QString::fromStdU16String(folder.toU16String()));
+  dialog->selectFile(full.mid(full.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
-void buildSaveErrorMessage(std::u16string &text, const std::u16string &fileName, ZRTDInfo *extras,
+void buildSaveErrorMessage(StrStoreW &text, const char16_t *fileName, ZRTDInfo *extras,
                            const std::exception *error)
 {
-  text = u"Error saving " + fileName + u".";
+  text.setString(u"Error saving ");
+  text.append(fileName);
+  text.append(u".");
   if (error) {
     std::u16string message = exceptionMessage(*error);
-    if (!message.empty())
-      text += u"\n\nMore info: " + message;
+    if (!message.empty()) {
+      text.append(u"\n\nMore info: ");
+      text.append(std::u16string_view(message));
+    }
   }
   if (extras)
     extras->setFooterInfo(u"Check the path, filename, and disk access rights (is the file read-only?, is it in "

@@ -1,13 +1,15 @@
 // Desktop clamping and placement texts.
 #include "app/ui/placement.h"
 
+#include "foundation/intstorew.h"
+#include "foundation/text/strstoreexw.h"
+
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
-#include <cstdint>
 
 QRect virtualDesktop()
 {
@@ -73,61 +75,45 @@ void defaultOptionsDialogSize(int &width, int &height, const QRect &desktop)
 
 void defaultOptionsDialogSize(int &width, int &height) { defaultOptionsDialogSize(width, height, virtualDesktop()); }
 
-std::u16string placementText(const std::vector<int> &values)
+namespace {
+
+// The values of a placement text; empty for a text that cannot be read.
+IntStoreW placementValues(const StrStoreW &placement)
 {
-  std::u16string text = u"1," + std::u16string(QString::number(values.size()).toStdU16String()) + u",";
-  for (int v : values)
-    text += QString::number(v).toStdU16String() + u",";
-  return text;
+  StrStoreExW text;
+  text.setString(placement);
+  IntStoreW values;
+  if (text.parseIntList(values) < 0)
+    values.setCount(0, 0);
+  return values;
 }
 
-std::optional<std::vector<int>> parsePlacementText(const std::u16string &text)
-{
-  // Every number is followed by a comma; leading blanks and a sign are accepted.
-  std::vector<long long> numbers;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t comma = text.find(u',', pos);
-    if (comma == std::u16string::npos)
-      return std::nullopt;
-    bool ok = false;
-    QString piece = QString::fromStdU16String(text.substr(pos, comma - pos));
-    while (!piece.isEmpty() && piece.front().isSpace())
-      piece.remove(0, 1);
-    long long n = piece.toLongLong(&ok);
-    if (!ok || n < INT32_MIN || n > INT32_MAX)
-      return std::nullopt;
-    numbers.push_back(n);
-    pos = comma + 1;
-  }
-  if (numbers.size() < 2 || numbers[0] != 1 || numbers[1] != (long long)(numbers.size() - 2))
-    return std::nullopt;
-  return std::vector<int>(numbers.begin() + 2, numbers.end());
-}
+} // namespace
 
-bool restoreFormPlacement(const std::u16string &placement, QWidget *form)
+bool restoreFormPlacement(const StrStoreW &placement, QWidget *form)
 {
   if (!form)
     return false;
-  auto values = parsePlacementText(placement);
-  if (!values || values->size() < 4)
+  const IntStoreW v = placementValues(placement);
+  if (v.getCount() < 4)
     return false;
-  const std::vector<int> &v = *values;
   if (v[2] > 0 && v[3] > 0)
     setFormBoundsClamped(form, v[0], v[1], v[2], v[3]);
-  if (v.size() > 4 && (v[4] & 1)) {
+  if (v.getCount() > 4 && (v[4] & 1)) {
     form->setGeometry(v[0], v[1], v[2], v[3]);
     form->setWindowState(form->windowState() | Qt::WindowMaximized);
   }
   return true;
 }
 
-bool saveFormPlacement(std::u16string &placement, QWidget *form, unsigned flags)
+bool saveFormPlacement(StrStoreW &placement, QWidget *form, unsigned flags)
 {
   if (!form)
     return false;
-  std::vector<int> v = parsePlacementText(placement).value_or(std::vector<int>{});
-  v.resize(5, -1);
+  const IntStoreW stored = placementValues(placement);
+  IntStoreW v(5, -1);
+  for (unsigned i = 0; i < 5 && i < stored.getCount(); ++i)
+    v[int(i)] = stored[int(i)];
   const Qt::WindowStates state = form->windowState();
   if (state & Qt::WindowMinimized) {
     // the old four numbers stay
@@ -146,6 +132,8 @@ bool saveFormPlacement(std::u16string &placement, QWidget *form, unsigned flags)
     v[3] = form->height();
   }
   v[4] = (state & Qt::WindowMaximized) && !(state & Qt::WindowMinimized) ? 1 : 0;
-  placement = placementText(v);
-  return true;
+  StrStoreExW text;
+  const bool written = text.setIntList(v);
+  placement.setString(text);
+  return written;
 }

@@ -3,9 +3,9 @@
 // maximized window the four numbers are its restored rectangle).
 #pragma once
 
+#include "foundation/strstorew.h"
+
 #include <optional>
-#include <string>
-#include <vector>
 
 class QRect;
 class QWidget;
@@ -31,15 +31,10 @@ void setFormBoundsClamped(QWidget *form, std::optional<int> left, std::optional<
 void defaultOptionsDialogSize(int &width, int &height, const QRect &desktop);
 void defaultOptionsDialogSize(int &width, int &height);
 
-// The integer-list text of values ("1," count "," then each value and ","), and back; a text
-// that does not follow the form gives nothing.
-std::u16string placementText(const std::vector<int> &values);
-std::optional<std::vector<int>> parsePlacementText(const std::u16string &text);
-
 // Applies a placement text to the form: false (nothing changed) without a form or for a text
 // with fewer than four values; a width or height of 0 or less leaves the size alone; a fifth
 // value with bit 0 set maximizes the form with the rectangle as its restored size.
-bool restoreFormPlacement(const std::u16string &placement, QWidget *form);
+bool restoreFormPlacement(const StrStoreW &placement, QWidget *form);
 // Stores the form's placement into the text (five values). flags bit 1 keeps the stored left
 // and top of a normal window. A minimized window keeps the old four numbers and gets 0.
-bool saveFormPlacement(std::u16string &placement, QWidget *form, unsigned flags);
+bool saveFormPlacement(StrStoreW &placement, QWidget *form, unsigned flags);

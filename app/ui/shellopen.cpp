@@ -5,6 +5,7 @@
 #include "app/dialogs/dialogseam.h"
 #include "app/dialogs/linkedtext.h"
 #include "app/dialogs/taskdialog.h"
+#include "foundation/strstorew.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -15,6 +16,14 @@ const char16_t *const MakerWebSite = u"https://www.velmora-lite.example";
 namespace {
 
 const char16_t *const programVersion = u"12.0110";
+
+// Form encoding (blank as '+') of a text.
+std::u16string formEncode(const std::u16string &text)
+{
+  StrStoreW encoded;
+  encoded.urlEncode(text.c_str());
+  return encoded.toU16String();
+}
 
 bool startsWithNoCase(const QString &text, const QString &prefix)
 {
@@ -70,25 +79,6 @@ bool openDocument(QWidget *, const char16_t *text, unsigned flags)
              u"associate a program with the file extension of the document.";
   ShowPlainMessageBox(nullptr, message.c_str(), u"Error: Could Not Open Document", 0x10010);
   return false;
-}
-
-std::u16string formEncode(const std::u16string &text)
-{
-  static const char hex[] = "0123456789ABCDEF";
-  std::u16string out;
-  for (unsigned char byte : QString::fromStdU16String(text).toUtf8()) {
-    if (byte == ' ')
-      out += u'+';
-    else if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-             byte == '-' || byte == '.' || byte == '_')
-      out += char16_t(byte);
-    else {
-      out += u'%';
-      out += char16_t(hex[byte >> 4]);
-      out += char16_t(hex[byte & 15]);
-    }
-  }
-  return out;
 }
 
 std::u16string helpPageAddress(int page, const std::u16string &topic)

@@ -25,6 +25,3 @@ std::u16string feedbackFormAddress();
 // false for a negative page or an empty topic, else true.
 bool openHelpPage(int page, const char16_t *topic);
 void openFeedbackForm();
-
-// Form encoding: UTF-8 bytes; blank as '+'; A-Z a-z 0-9 - . _ kept; others %XX (upper case).
-std::u16string formEncode(const std::u16string &text);

@@ -4,25 +4,25 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-QTreeWidgetItem *findTreeNode(QTreeWidget *tree, const std::u16string &caption)
+QTreeWidgetItem *findTreeNode(QTreeWidget *tree, const char16_t *caption)
 {
-  if (!tree)
+  if (!tree || !caption)
     return nullptr;
-  const QString wanted = QString::fromStdU16String(caption);
+  const QString wanted = QString::fromUtf16(caption);
   for (QTreeWidgetItemIterator it(tree); *it; ++it)
     if ((*it)->text(0).compare(wanted, Qt::CaseInsensitive) == 0)
       return *it;
   return nullptr;
 }
 
-bool deleteTreeNode(QTreeWidget *tree, const std::u16string &caption)
+bool deleteTreeNode(QTreeWidget *tree, const char16_t *caption)
 {
   QTreeWidgetItem *node = findTreeNode(tree, caption);
   delete node;
   return node != nullptr;
 }
 
-QTreeWidgetItem *selectTreeNode(QTreeWidget *tree, const std::u16string &caption)
+QTreeWidgetItem *selectTreeNode(QTreeWidget *tree, const char16_t *caption)
 {
   QTreeWidgetItem *node = findTreeNode(tree, caption);
   if (node) {
@@ -32,10 +32,10 @@ QTreeWidgetItem *selectTreeNode(QTreeWidget *tree, const std::u16string &caption
   return node;
 }
 
-void treeNodePathText(std::u16string &text, const QTreeWidgetItem *node)
+void treeNodePathText(StrStoreW &text, const QTreeWidgetItem *node)
 {
   QStringList captions;
   for (; node; node = node->parent())
     captions.prepend(node->text(0));
-  text = captions.join(QStringLiteral(" > ")).toStdU16String();
+  text.setString(reinterpret_cast<const char16_t *>(captions.join(QStringLiteral(" > ")).utf16()));
 }

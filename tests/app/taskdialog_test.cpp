@@ -5,6 +5,7 @@
 #include "app/dialogs/taskdialog.h"
 #include "app/dialogs/taskdialogmodel.h"
 #include "app/dialogs/taskdialogwidget.h"
+#include "foundation/exception.h"
 #include "qttestapp.h"
 
 #include <QAbstractButton>
@@ -80,7 +81,7 @@ TEST(ShowTaskDialog, InputKindGoesToTheInputDialog)
   EXPECT_EQ(ShowTaskDialog(nullptr, u"Name:", u"c", 0x1, nullptr, &extras), IDOK);
   EXPECT_EQ(dialogs.last().kind, TaskDialogKind::input);
   EXPECT_EQ(dialogs.last().inputText, u"old");
-  EXPECT_EQ(extras.inputText, u"new name");
+  EXPECT_EQ(extras.inputText.toU16String(), u"new name");
 }
 
 TEST(ShowTaskDialog, OwnerWindowOfTheExtrasWins)
@@ -115,19 +116,21 @@ TEST(ErrorReports, FunctionErrorBoxes)
 
 TEST(ErrorReports, AppendErrorText)
 {
-  std::u16string text = u"Could not print.";
+  StrStoreW text(u"Could not print.");
   ZRTDInfo extras;
   EXPECT_TRUE(AppendErrorText(std::runtime_error("Disk full"), text, &extras));
-  EXPECT_EQ(text, u"Could not print.\n\nError: Disk full");
-  EXPECT_TRUE(extras.footer.empty());
+  EXPECT_EQ(text.toU16String(), u"Could not print.\n\nError: Disk full");
+  EXPECT_TRUE(extras.footer.isEmpty());
 
-  text = u"x";
+  text.setString(u"x");
   EXPECT_TRUE(AppendErrorText(std::runtime_error(""), text, &extras));
-  EXPECT_EQ(text, u"x");
+  EXPECT_EQ(text.toU16String(), u"x");
+  EXPECT_TRUE(AppendErrorText(Exception(u"Stra\u00dfe nicht gefunden"), text, &extras));
+  EXPECT_EQ(text.toU16String(), u"x\n\nError: Stra\u00dfe nicht gefunden");
 
   EXPECT_FALSE(AppendErrorText(std::runtime_error("INVALID (or not set) default system printer"), text, &extras));
   EXPECT_EQ(extras.footerIcon, 4);
-  EXPECT_EQ(extras.footer, u"Please make sure that at least one printer has been added (installed) and that a "
+  EXPECT_EQ(extras.footer.toU16String(), u"Please make sure that at least one printer has been added (installed) and that a "
                            u"default printer has been set.");
 }
 

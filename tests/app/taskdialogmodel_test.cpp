@@ -195,7 +195,7 @@ TEST(TaskDialogModel, InputDialogKeepsTextAndSkipsTheTaskExtras)
   EXPECT_FALSE(spec.marquee);
   EXPECT_EQ(extras.flags, 0x200u | 0x100 | 0x2);  // no set was applied
   applyTaskDialogAnswer(&extras, spec, {IDOK, false, u"typed"});
-  EXPECT_EQ(extras.inputText, u"typed");
+  EXPECT_EQ(extras.inputText.toU16String(), u"typed");
 }
 
 TEST(TaskDialogModel, FallbackTextCarriesTheFooter)
@@ -231,9 +231,9 @@ TEST(TaskDialogModel, UnsavedChangesFooterOnlyForOne)
 {
   ZRTDInfo extras;
   AddUnsavedChangesFooter(&extras, 2);
-  EXPECT_TRUE(extras.footer.empty());
+  EXPECT_TRUE(extras.footer.isEmpty());
   AddUnsavedChangesFooter(&extras, 1);
-  EXPECT_EQ(extras.footer, u"Changes will be lost if not saved.");
+  EXPECT_EQ(extras.footer.toU16String(), u"Changes will be lost if not saved.");
   EXPECT_EQ(extras.footerIcon, 1);
   AddUnsavedChangesFooter(nullptr, 1);
 }

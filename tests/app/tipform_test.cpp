@@ -79,7 +79,7 @@ TEST_F(TipFormTest, ModelessNoticeTickedClearsItsBitAndUntickedKeepsIt)
   flushDeletes();
   EXPECT_EQ(ZRTipForm, nullptr);
   EXPECT_EQ(word, 0x4000u);
-  EXPECT_FALSE(host.tipPlacement.empty());  // placement stored on close
+  EXPECT_FALSE(host.tipPlacement.isEmpty());  // placement stored on close
 
   word = 0x4000;
   ShowOneTimeTip(nullptr, u"\nStarts with a break", &word, 1, 0x4000);

@@ -9,6 +9,8 @@
 #include "qttestapp.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -69,23 +71,13 @@ TEST(DefaultOptionsDialogSize, SmallAndLargeDesktops)
   }
 }
 
-TEST(PlacementText, WriteAndRead)
-{
-  EXPECT_EQ(placementText({100, 80, 750, 442, 0}), u"1,5,100,80,750,442,0,");
-  EXPECT_EQ(placementText({}), u"1,0,");
-  EXPECT_EQ(parsePlacementText(u"1,5,100,80,750,442,0,"), (std::vector<int>{100, 80, 750, 442, 0}));
-  EXPECT_EQ(parsePlacementText(u"1,2,-5, 7,"), (std::vector<int>{-5, 7}));
-  for (const char16_t *bad : {u"", u"1,4,10,20,300,400", u"2,1,5,", u"1,2,5,", u"1,1,x,", u"garbage"})
-    EXPECT_FALSE(parsePlacementText(bad).has_value()) << QString::fromUtf16(bad).toStdString();
-}
-
 TEST(FormPlacement, RestoreAndSave)
 {
   ensureQtTestApp();
   const QRect desktop = virtualDesktop();
   QWidget form;
   form.setGeometry(30, 40, 300, 200);
-  for (const char16_t *ignored : {u"", u"1,3,10,10,400,", u"nonsense"}) {
+  for (const char16_t *ignored : {u"", u"1,3,10,10,400,", u"1,4,10,20,300,400", u"2,4,1,2,3,4,", u"nonsense"}) {
     EXPECT_FALSE(restoreFormPlacement(ignored, &form));
     EXPECT_EQ(form.geometry(), QRect(30, 40, 300, 200));
   }
@@ -97,20 +89,20 @@ TEST(FormPlacement, RestoreAndSave)
   EXPECT_EQ(form.size(), QSize(320, 240));
 
   // Beyond the desktop's right edge: pulled back so its right edge touches the desktop's.
-  const std::u16string far = placementText({desktop.right() + 500, 60, 320, 240, 0});
-  EXPECT_TRUE(restoreFormPlacement(far, &form));
+  const std::u16string far = u"1,5," + QString::number(desktop.right() + 500).toStdU16String() + u",60,320,240,0,";
+  EXPECT_TRUE(restoreFormPlacement(StrStoreW(far), &form));
   EXPECT_EQ(form.x(), desktop.x() + desktop.width() - 320);
 
-  std::u16string text;
+  StrStoreW text;
   form.move(70, 90);
   EXPECT_TRUE(saveFormPlacement(text, &form, 0));
-  EXPECT_EQ(text, u"1,5,70,90,320,240,0,");
-  text = u"1,5,1,2,3,4,0,";
+  EXPECT_EQ(text.toU16String(), u"1,5,70,90,320,240,0,");
+  text.setString(u"1,5,1,2,3,4,0,");
   EXPECT_TRUE(saveFormPlacement(text, &form, 1));  // keeps the stored left and top
-  EXPECT_EQ(text, u"1,5,1,2,320,240,0,");
-  text = u"1,2,9,9,";  // short text: extended to five values
+  EXPECT_EQ(text.toU16String(), u"1,5,1,2,320,240,0,");
+  text.setString(u"1,2,9,9,");  // short text: extended to five values
   EXPECT_TRUE(saveFormPlacement(text, &form, 1));
-  EXPECT_EQ(text, u"1,5,9,9,320,240,0,");
+  EXPECT_EQ(text.toU16String(), u"1,5,9,9,320,240,0,");
   EXPECT_FALSE(saveFormPlacement(text, nullptr, 0));
 }
 
@@ -121,20 +113,17 @@ TEST(FormPlacement, MaximizedWindowKeepsItsRestoredRectangle)
   EXPECT_TRUE(restoreFormPlacement(u"1,5,100,80,400,300,1,", &form));
   form.show();
   EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
-  std::u16string text;
+  StrStoreW text;
   EXPECT_TRUE(saveFormPlacement(text, &form, 0));
-  EXPECT_EQ(text, u"1,5,100,80,400,300,1,");
+  EXPECT_EQ(text.toU16String(), u"1,5,100,80,400,300,1,");
   form.showNormal();
   EXPECT_EQ(form.geometry(), QRect(100, 80, 400, 300));
 }
 
 TEST(HelpAddresses, FormEncodingAndQueries)
 {
-  EXPECT_EQ(formEncode(u"a b&c/\u00e9"), u"a+b%26c%2F%C3%A9");
-  EXPECT_EQ(formEncode(u"\r\n"), u"%0D%0A");
-  EXPECT_EQ(formEncode(u"Az09-._~"), u"Az09-._%7E");
   const std::u16string site = MakerWebSite;
-  EXPECT_EQ(helpPageAddress(12, u"find replace"), site + u"/help.php?m=12&h=find+replace&v=12.0110+Lite");
+  EXPECT_EQ(helpPageAddress(12, u"find replace&more"), site + u"/help.php?m=12&h=find+replace%26more&v=12.0110+Lite");
   EXPECT_EQ(helpPageAddress(-1, u"x"), u"");
   EXPECT_EQ(helpPageAddress(0, u""), u"");
   EXPECT_EQ(feedbackFormAddress(), site + u"/feedback.php?s=Feedback&v=12.0110+Lite");
@@ -221,15 +210,15 @@ TEST(OpenDocument, OnlySafeAddressesAndPlainLocalFiles)
 TEST(SaveErrorMessage, WithAndWithoutMoreInfo)
 {
   ZRTDInfo extras;
-  std::u16string text;
+  StrStoreW text;
   buildSaveErrorMessage(text, u"/home/u/a.html", &extras, nullptr);
-  EXPECT_EQ(text, u"Error saving /home/u/a.html.");
+  EXPECT_EQ(text.toU16String(), u"Error saving /home/u/a.html.");
   EXPECT_EQ(extras.footerIcon, 4);
-  EXPECT_EQ(extras.footer, u"Check the path, filename, and disk access rights (is the file read-only?, is it in use "
+  EXPECT_EQ(extras.footer.toU16String(), u"Check the path, filename, and disk access rights (is the file read-only?, is it in use "
                            u"by another process?).");
   const std::runtime_error error("Permission denied");
   buildSaveErrorMessage(text, u"b.css", &extras, &error);
-  EXPECT_EQ(text, u"Error saving b.css.\n\nMore info: Permission denied");
+  EXPECT_EQ(text.toU16String(), u"Error saving b.css.\n\nMore info: Permission denied");
 }
 
 TEST(TreeHelpers, FindDeleteSelectAndPath)
@@ -243,11 +232,11 @@ TEST(TreeHelpers, FindDeleteSelectAndPath)
   auto *types = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("File Types")});
   new QTreeWidgetItem(types, QStringList{QStringLiteral("colors")});
   EXPECT_EQ(findTreeNode(&tree, u"COLORS"), colours);  // the first in the tree's own order
-  std::u16string path;
+  StrStoreW path;
   treeNodePathText(path, colours);
-  EXPECT_EQ(path, u"Editor > Fonts > Colors");
+  EXPECT_EQ(path.toU16String(), u"Editor > Fonts > Colors");
   treeNodePathText(path, nullptr);
-  EXPECT_EQ(path, u"");
+  EXPECT_TRUE(path.isEmpty());
   EXPECT_EQ(selectTreeNode(&tree, u"file types"), types);
   EXPECT_EQ(tree.currentItem(), types);
   EXPECT_EQ(tree.selectedItems(), QList<QTreeWidgetItem *>{types});
@@ -284,6 +273,22 @@ TEST(WidgetHelpers, ToolbarItemCopyAndFocus)
   EXPECT_FALSE(focusIsInside(&other));
   EXPECT_FALSE(focusIsInside(nullptr));
   EXPECT_TRUE(IsWindowsVista());
+}
+
+} // namespace
+
+namespace {
+
+TEST(DialogPreparation, InitialFolderAndFileName)
+{
+  ensureQtTestApp();
+  QTemporaryDir dir;
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  const QString path = dir.filePath(QStringLiteral("index.html"));
+  setDialogInitialDir(&dialog, path.toStdU16String().c_str());
+  EXPECT_EQ(dialog.directory().absolutePath(), QDir(dir.path()).absolutePath());
+  EXPECT_EQ(dialog.selectedFiles().value(0), path);
 }
 
 } // namespace
