@@ -24,7 +24,7 @@ unsigned isTextUnicode(const void *bytes, std::size_t size, unsigned mask)
   return result;
 }
 
-bool looksLikeUtf16LE(const void *bytes, std::size_t size)
+bool looksLikeUtf16(const void *bytes, std::size_t size, bool bigEndian)
 {
   if (size < 2 || size % 2 != 0) return false;
   const auto *b = static_cast<const unsigned char *>(bytes);
@@ -32,7 +32,7 @@ bool looksLikeUtf16LE(const void *bytes, std::size_t size)
   std::size_t zeroHigh = 0, zeroLow = 0;
   bool expectTrail = false;
   for (std::size_t i = 0; i < units; ++i) {
-    const unsigned lo = b[2 * i], hi = b[2 * i + 1];
+    const unsigned lo = b[2 * i + (bigEndian ? 1 : 0)], hi = b[2 * i + (bigEndian ? 0 : 1)];
     const unsigned unit = lo | (hi << 8);
     if (unit == 0) return false;
     const bool lead = unit >= 0xD800 && unit <= 0xDBFF;
@@ -43,9 +43,9 @@ bool looksLikeUtf16LE(const void *bytes, std::size_t size)
     if (lo == 0) ++zeroLow;
   }
   if (expectTrail) return false;
-  // At least one unit in 32 is zero-extended (blanks, line breaks, markup), at least two of them
-  // unless the text is tiny, and zero low bytes (U+xx00 characters) stay the exception.
-  return zeroHigh >= 1 && zeroHigh * 32 >= units && (zeroHigh >= 2 || units <= 2) &&
+  // At least two units, and one unit in 32, are zero-extended (blanks, line breaks, markup), and
+  // zero low bytes (U+xx00 characters) stay the exception.
+  return zeroHigh >= 2 && zeroHigh * 32 >= units &&
          zeroLow * 4 <= zeroHigh;
 }
 

@@ -15,10 +15,11 @@ enum TextUnicodeTests : unsigned {
 // The tests of mask that the bytes pass.
 unsigned isTextUnicode(const void *bytes, std::size_t size, unsigned mask);
 
-// True when bytes that hold zero bytes are plausibly UTF-16LE text: an even size, no zero unit,
+// True when bytes that hold zero bytes are plausibly UTF-16 text in the given byte order (a mark,
+// if any, included in the bytes): an even size, no zero unit,
 // well-formed surrogate pairs, and zero bytes mostly in the high byte of units (as a text with
 // blanks, line breaks and markup has them) rather than scattered as in a byte text with a stray
 // NUL.
-bool looksLikeUtf16LE(const void *bytes, std::size_t size);
+bool looksLikeUtf16(const void *bytes, std::size_t size, bool bigEndian = false);
 
 } // namespace vlm

@@ -37,7 +37,10 @@ TEST(TextUnicode, Tests)
   };
   for (const auto &c : cases) {
     EXPECT_EQ(isTextUnicode(c.bytes.data(), c.bytes.size(), 0x1009), c.bits) << c.name;
-    EXPECT_EQ(looksLikeUtf16LE(c.bytes.data(), c.bytes.size()), c.utf16) << c.name;
+    EXPECT_EQ(looksLikeUtf16(c.bytes.data(), c.bytes.size()), c.utf16) << c.name;
+    std::string swapped = c.bytes;
+    for (std::size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+    EXPECT_EQ(looksLikeUtf16(swapped.data(), swapped.size(), true), c.utf16) << c.name << " (BE)";
   }
   EXPECT_EQ(isTextUnicode("\xFF\xFE" "a\0", 4, 0x1), 0u) << "only the tests asked for";
 }

@@ -1,0 +1,136 @@
+// FileStoreW's encoding sniffer: byte-order marks, the XML declaration, a leading "@charset" of
+// a style sheet, and the charset of an HTML meta element.
+#include "foundation/files/filestorew.h"
+
+#include "foundation/text/textconv.h"
+#include "platform/base/fileio.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+bool isSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+char lowerByte(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+bool isLetterByte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigitByte(char c) { return c >= '0' && c <= '9'; }
+
+bool startsWithNoCase(const char *text, std::string_view prefix)
+{
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (!text[i] || lowerByte(text[i]) != lowerByte(prefix[i])) return false;
+  return true;
+}
+
+// The first case-insensitive occurrence of pattern in text (before its NUL), or null.
+const char *findNoCase(const char *text, std::string_view pattern)
+{
+  for (; *text; ++text)
+    if (lowerByte(*text) == lowerByte(pattern[0]) && startsWithNoCase(text, pattern)) return text;
+  return nullptr;
+}
+
+// The code page of the name between the first '"' at or after p and the next '"', both before
+// limit; false when there is none or the name is unknown.
+bool quotedName(const char *p, const char *limit, int &codePage)
+{
+  const char *open = p;
+  while (open < limit && *open != '"') ++open;
+  if (open >= limit) return false;
+  const char *close = open + 1;
+  while (close < limit && *close != '"') ++close;
+  if (close >= limit) return false;
+  const int cp = charsetNameToCodePage(std::string_view(open + 1, std::size_t(close - open - 1)));
+  if (cp < 0) return false;
+  codePage = cp;
+  return true;
+}
+
+const char *endOfLine(const char *p)
+{
+  while (*p && *p != '\r' && *p != '\n') ++p;
+  return p;
+}
+
+bool fromXmlDeclaration(const char *start, int &codePage)
+{
+  const char *p = start + 5;
+  // The declaration ends at "?>" on its own line; the scan stops at the line's end, at a '?',
+  // or at any character followed by '>'.
+  while (*p && *p != '\r' && *p != '\n' && *p != '?' && p[1] != '>') ++p;
+  if (!(*p == '?' && p[1] == '>')) return false;
+  const char *end = p;
+  const char *encoding = nullptr;
+  for (const char *q = start; q + 8 <= end; ++q)
+    if (startsWithNoCase(q, "encoding")) {
+      encoding = q;
+      break;
+    }
+  return encoding && quotedName(encoding + 8, end, codePage);
+}
+
+bool fromCssCharset(const char *start, int &codePage)
+{
+  if (std::strncmp(start, "@charset", 8) != 0) return false;
+  return quotedName(start + 8, endOfLine(start + 8), codePage);
+}
+
+bool fromMetaCharset(const char *start, int &codePage)
+{
+  const char *meta = *start ? findNoCase(start + 1, "<meta") : nullptr;
+  if (!meta) return false;
+  const char *charset = findNoCase(meta + 5, "charset=");
+  if (!charset) return false;
+  const char *p = charset + 8;
+  const char *limit = p;
+  while (*limit && limit - p < 32) ++limit; // at most the next 32 bytes
+  while (p < limit && isSpaceByte(*p)) ++p;
+  if (p >= limit || !(isLetterByte(*p) || *p == '"' || *p == '\'')) return false;
+  if (*p == '"' || *p == '\'') ++p;
+  const char *name = p;
+  while (p < limit && (isLetterByte(*p) || isDigitByte(*p) || *p == '-' || *p == '_')) ++p;
+  const int cp = charsetNameToCodePage(std::string_view(name, std::size_t(p - name)));
+  if (cp < 0) return false;
+  codePage = cp;
+  return true;
+}
+
+} // namespace
+
+bool FileStoreW::detectCodePage(const char *bytes, int &codePage, unsigned fileTypeHint)
+{
+  if (!bytes) return false;
+  const auto *b = reinterpret_cast<const unsigned char *>(bytes);
+  if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+    codePage = 65001;
+    return true;
+  }
+  if (b[0] == 0xFF && b[1] == 0xFE) {
+    codePage = 1200;
+    return true;
+  }
+  if (b[0] == 0xFE && b[1] == 0xFF) {
+    codePage = 1201;
+    return true;
+  }
+  const char *p = bytes;
+  while (isSpaceByte(*p)) ++p;
+  if (std::strncmp(p, "<?xml", 5) == 0) return fromXmlDeclaration(p, codePage);
+  if (fileTypeHint != 1 && !startsWithNoCase(p, "<!DOCTYPE ") && !startsWithNoCase(p, "<html") &&
+      !startsWithNoCase(p, "<?php"))
+    return fromCssCharset(p, codePage);
+  return fromMetaCharset(p, codePage);
+}
+
+int FileStoreW::detectFileCodePage(const char16_t *path, unsigned fileTypeHint)
+{
+  if (!path || !*path) return -1;
+  std::FILE *f = vlm::openFile(path, "r");
+  if (!f) return -1;
+  char buffer[1024];
+  const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+  std::fclose(f);
+  buffer[n] = 0;
+  int codePage = -1;
+  return detectCodePage(buffer, codePage, fileTypeHint) ? codePage : -1;
+}

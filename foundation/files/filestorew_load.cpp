@@ -1,0 +1,377 @@
+// FileStoreW: construction, loading with the code-page decision, lines from text, and the
+// content tests.
+#include "foundation/files/filestorew.h"
+
+#include "platform/base/charclass.h"
+#include "platform/base/codepage.h"
+#include "platform/base/fileio.h"
+#include "platform/base/textunicode.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool beginsWith(const std::vector<char> &bytes, std::size_t size, std::string_view mark)
+{
+  return size >= mark.size() && std::memcmp(bytes.data(), mark.data(), mark.size()) == 0;
+}
+
+// Every CR CR LF becomes a single CR (so it ends one line, not two).
+void collapseCrCrLf(std::u16string &text)
+{
+  if (text.find(u"\r\r\n") == std::u16string::npos) return;
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' && i + 2 < text.size() && text[i + 1] == u'\r' && text[i + 2] == u'\n') {
+      text[out++] = u'\r';
+      i += 2;
+      continue;
+    }
+    text[out++] = text[i];
+  }
+  text.resize(out);
+}
+
+std::u16string decimal(long long v)
+{
+  const std::string s = std::to_string(v);
+  return std::u16string(s.begin(), s.end());
+}
+
+// The leading white space of a line is skipped by the content tests.
+const char16_t *afterBlanks(const StrStoreW *line)
+{
+  const char16_t *p = line->getBuffer();
+  while (*p && isSpaceChar(*p)) ++p;
+  return p;
+}
+
+bool startsWithNoCase(const char16_t *text, const char16_t *prefix)
+{
+  for (; *prefix; ++text, ++prefix)
+    if (!*text || vlm::toLowerUnit(*text) != vlm::toLowerUnit(*prefix)) return false;
+  return true;
+}
+
+} // namespace
+
+FileStoreW::FileStoreW() : counters(3, 0)
+{
+  counters[0] = -1;
+  counters[1] = -1;
+  lines.setOwnsItems(true);
+}
+
+FileStoreW::~FileStoreW() { delete errors; }
+
+void FileStoreW::addError(int code, const char16_t *message)
+{
+  if (!errors) errors = new ErrorStoreW(0);
+  errors->addError(code, message);
+}
+
+void FileStoreW::reset()
+{
+  fileName.setString(nullptr);
+  text.reset(1);
+  lines.deleteAll();
+  delete errors;
+  errors = nullptr;
+  fileTypeHint = 0;
+  counters[0] = -1;
+  counters[1] = -1;
+  counters[2] = 0;
+  cursorLine = 1;
+  cursorColumn = -1;
+  cursorId = -1;
+  currentLineText = nullptr;
+  codePage = 0;
+  writeBom = 1;
+}
+
+int FileStoreW::loadFileEx(const char16_t *path, const char *openMode, int codePage, unsigned flags)
+{
+  const int attempts = (flags & LOAD_RETRY_OPEN) ? 5 : 1;
+  int error = 0;
+  std::FILE *file = nullptr;
+  for (int attempt = 0; attempt < attempts && !file; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    file = path ? vlm::openFile(path, openMode ? openMode : "rb", &error) : nullptr;
+    if (!path) error = EINVAL;
+  }
+  if (!file) {
+    std::u16string message = u"loadFileEx() can't open \"";
+    message += path ? path : u"";
+    message += u"\" in " + decimal(attempts) + u" try(ies); _wfopen_s() error " + decimal(error);
+    addError(2006040600, message.c_str());
+    return kLoadFailed;
+  }
+  const int result = loadFromStream(file, true, codePage, flags);
+  fileName.setString(path);
+  return result;
+}
+
+int FileStoreW::loadFromStream(std::FILE *file, bool closeIt, int codePage, unsigned flags)
+{
+  const unsigned hint = fileTypeHint;
+  reset();
+  fileTypeHint = hint;
+  if (!file) {
+    addError(9805261, u"loadFileEx() passed a NULL FILE *");
+    return kLoadFailed;
+  }
+  const int result = loadWholeFile(file, codePage, flags & 7);
+  if (closeIt) std::fclose(file);
+  if (result != kLoadOk) {
+    // The store is emptied, but the reason of the failed read stays in errors.
+    ErrorStoreW *reason = errors;
+    errors = nullptr;
+    reset();
+    fileTypeHint = hint;
+    errors = reason;
+    return result;
+  }
+  splitTextIntoLines();
+  return kLoadOk;
+}
+
+int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags)
+{
+  if (std::fseek(file, 0, SEEK_END) != 0) {
+    addError(2006040601, u"fseek() failed in loadWholeFile()");
+    return kLoadFailed;
+  }
+  const long end = std::ftell(file);
+  if (end < 0) {
+    addError(2006040602, u"ftell() failed in loadWholeFile()");
+    return kLoadFailed;
+  }
+  const auto size = static_cast<std::size_t>(end);
+  if (size == 0) {
+    text.setString(nullptr);
+    counters[0] = 0;
+    return kLoadOk;
+  }
+  if (std::fseek(file, 0, SEEK_SET) != 0) {
+    addError(2006040603, u"fseek() failed in loadWholeFile()");
+    return kLoadFailed;
+  }
+  std::vector<char> bytes;
+  try {
+    bytes.resize(size + 2); // two zero bytes behind the data end it for the sniffer
+  } catch (const std::exception &) { // bad_alloc, or length_error for an absurd size
+    addError(2006040605, u"new char[] failed in loadWholeFile()");
+    return kLoadFailed;
+  }
+  if (std::fread(bytes.data(), 1, size, file) != size) {
+    addError(2006040604, u"fread() failed in loadWholeFile()");
+    return kLoadFailed;
+  }
+
+  // Choosing the code page.
+  int candidate = givenCodePage >= 0 ? givenCodePage : 0;
+  bool final = false;
+  if (givenCodePage == vlm::kCodePageUtf8) {
+    final = true;
+  } else if (givenCodePage < 0 && (flags & LOAD_SNIFF)) {
+    int sniffed = -1;
+    if (detectCodePage(bytes.data(), sniffed, fileTypeHint)) {
+      candidate = sniffed;
+      final = true;
+    }
+  }
+  // The UTF-16 statistics test decides only when nobody chose a code page. Zero bytes alone do
+  // not make a file UTF-16 (a NUL in a UTF-8 file is a character): they count only when the
+  // bytes are plausibly UTF-16 text.
+  if (!final && givenCodePage < 0 && !(flags & LOAD_NO_UTF16_TEST) && size % 2 == 0) {
+    const unsigned found = vlm::isTextUnicode(bytes.data(), size, 0x1009);
+    const bool bigEndianMark = beginsWith(bytes, size, "\xFE\xFF");
+    const bool plausible = (found & vlm::IS_TEXT_UNICODE_NULL_BYTES) &&
+                           vlm::looksLikeUtf16(bytes.data(), size, bigEndianMark);
+    if ((found & (vlm::IS_TEXT_UNICODE_ASCII16 | vlm::IS_TEXT_UNICODE_SIGNATURE)) || plausible)
+      candidate = vlm::kCodePageUtf16LE;
+  }
+  if (!final && candidate == vlm::kCodePageUtf16LE && beginsWith(bytes, size, "\xFE\xFF"))
+    candidate = vlm::kCodePageUtf16BE;
+  if (!final && candidate == vlm::kCodePageAnsi && beginsWith(bytes, size, "\xEF\xBB\xBF"))
+    candidate = vlm::kCodePageUtf8;
+
+  // A Unicode file is written back with a mark exactly when it had one.
+  if (candidate == vlm::kCodePageUtf8) writeBom = beginsWith(bytes, size, "\xEF\xBB\xBF");
+  if (candidate == vlm::kCodePageUtf16LE) writeBom = beginsWith(bytes, size, "\xFF\xFE");
+  if (candidate == vlm::kCodePageUtf16BE) writeBom = beginsWith(bytes, size, "\xFE\xFF");
+
+  // Decoding: every byte, NUL bytes included.
+  std::size_t skip = 0;
+  if (candidate == vlm::kCodePageUtf8 || candidate == vlm::kCodePageUtf16LE ||
+      candidate == vlm::kCodePageUtf16BE)
+    skip = writeBom ? (candidate == vlm::kCodePageUtf8 ? 3 : 2) : 0;
+  std::u16string decoded;
+  int decodedAs = candidate;
+  if (!vlm::decodeCodePage(bytes.data() + skip, size - skip, candidate, decoded, &decodedAs)) {
+    std::u16string message =
+      u"setStringFromCodePage() failed in loadWholeFile(), unsupported codepage ";
+    message += decimal(candidate) + u"?";
+    addError(2012072400, message.c_str());
+    return kLoadFailed;
+  }
+  bytes = std::vector<char>();
+  if (candidate == vlm::kCodePageAnsi) counters[0] = static_cast<int>(size);
+  else counters[0] = static_cast<int>(decoded.size());
+  if (flags & LOAD_CRCRLF_IS_CR) collapseCrCrLf(decoded);
+  if (decoded.size() >= 0x7FFFFFFF) throw EOutOfMemoryError(u"FileStoreW::loadWholeFile()");
+  text.setStringAndStringLength(decoded.data(), static_cast<int>(decoded.size()));
+  // Code page 0 with bytes that are not UTF-8 was read as windows-1252 and stays 1252, so the
+  // file is written back byte for byte.
+  codePage = static_cast<unsigned>(decodedAs);
+  return kLoadOk;
+}
+
+void FileStoreW::appendLine(const char16_t *units, std::size_t n)
+{
+  auto *line = new StrStoreW(0, static_cast<unsigned>(n + 1));
+  try {
+    line->setStringAndStringLength(units, static_cast<int>(n));
+    lines.addPointer(line);
+  } catch (...) {
+    delete line;
+    throw;
+  }
+}
+
+void FileStoreW::splitTextIntoLines()
+{
+  lines.deleteAll();
+  counters[2] = 0;
+  text.readPosition = 0;
+  // The same lines as readLine + addText give, without a copy per line: CR, LF and CR LF end a
+  // line; a line end at the very end opens no further line.
+  const char16_t *p = text.getBuffer();
+  const std::size_t length = text.getLength();
+  std::size_t start = 0;
+  while (start < length) {
+    std::size_t end = start;
+    while (end < length && p[end] != u'\r' && p[end] != u'\n') ++end;
+    appendLine(p + start, end - start);
+    if (end < length && p[end] == u'\r' && end + 1 < length && p[end + 1] == u'\n') end += 2;
+    else if (end < length) end += 1;
+    start = end;
+  }
+  text.readPosition = static_cast<int>(length);
+}
+
+void FileStoreW::addText(StrStoreExW *piece, unsigned flags)
+{
+  std::unique_ptr<StrStoreExW> owned(piece);
+  if (flags & 0x08) {
+    if (owned) owned->decodeCharacterReferences(0);
+    flags &= ~0x02u;
+  }
+  if (flags & 0x20) counters[2] = 0;
+  const char16_t *t = owned ? owned->getBuffer() : u"";
+  const std::size_t length = owned ? owned->getLength() : 0;
+  if ((flags & 0x04) && (length == 0 || t[length - 1] != u'\n')) flags |= 0x01;
+
+  // Pieces cut at each LF; a CR before the LF or at the very end is dropped.
+  std::vector<std::u16string> pieces;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t lf = start;
+    while (lf < length && t[lf] != u'\n') ++lf;
+    std::size_t end = lf;
+    if (end > start && t[end - 1] == u'\r') --end; // before the LF, or at the very end
+    pieces.emplace_back(t + start, end - start);
+    if (lf >= length) break;
+    start = lf + 1;
+    if (start == length) break; // a text ending with LF has no empty last piece
+  }
+  if (flags & 0x02)
+    for (auto &s : pieces) {
+      if (s.find(u'&') == std::u16string::npos) continue;
+      StrStoreW w;
+      StrStoreW *target = &w;
+      StrStoreW::unescapeBasicEntities(&target, s.c_str(), 1 | 2 | 4); // one pass
+      s = w.toU16String();
+    }
+
+  std::size_t first = 0;
+  if (counters[2] == 1) {
+    first = 1;
+    if (StrStoreW *last = lineAt(lineCount() - 1)) {
+      if ((flags & 0x10) && !last->isEmpty() && last->getBuffer()[last->getLength() - 1] != u' ')
+        last->appendChar(u' ');
+      last->append(pieces[0]);
+    }
+  }
+  for (std::size_t i = first; i < pieces.size(); ++i) appendLine(pieces[i].data(), pieces[i].size());
+  counters[2] = (flags & 0x01) ? 1 : 0;
+}
+
+StrStoreW *FileStoreW::lineAt(int index) const
+{
+  if (index < 0 || static_cast<unsigned>(index) >= lines.logicalLength()) return nullptr;
+  return lines.getPointer(static_cast<unsigned>(index));
+}
+
+int FileStoreW::modeFromContentType(const char16_t *contentType)
+{
+  return contentType && startsWithNoCase(contentType, u"text/html") ? 1 : 7;
+}
+
+bool FileStoreW::looksLikeHtml() const
+{
+  for (int i = 0; i < lineCount(); ++i)
+    if (const StrStoreW *line = lineAt(i)) {
+      const char16_t *p = afterBlanks(line);
+      if (findNoCase(p, u"<!doctype") >= 0 || findNoCase(p, u"<html") >= 0) return true;
+    }
+  return false;
+}
+
+bool FileStoreW::looksLikeJavaScript() const
+{
+  for (int i = 0; i < lineCount(); ++i)
+    if (const StrStoreW *line = lineAt(i)) {
+      const char16_t *p = afterBlanks(line);
+      if (startsWithNoCase(p, u"function")) return true;
+      if (findChar(p, u'<') || findChar(p, u'{')) return false;
+    }
+  return false;
+}
+
+bool FileStoreW::looksLikeCss() const
+{
+  static const char16_t *const kAtRules[] = {u"charset",   u"font-face", u"import",
+                                             u"media",     u"namespace", u"page",
+                                             u"phonetic-alphabet"};
+  for (int i = 0; i < lineCount(); ++i) {
+    const StrStoreW *line = lineAt(i);
+    if (!line) continue;
+    const char16_t *p = afterBlanks(line);
+    if (startsWithNoCase(p, u"function")) return false;
+    for (; *p; ++p) {
+      if (*p == u'<') return false;
+      if (*p == u'{' || (p[0] == u'/' && p[1] == u'*')) return true;
+      if (*p == u'@')
+        for (const char16_t *rule : kAtRules)
+          if (startsWithNoCase(p + 1, rule)) return true;
+    }
+  }
+  return false;
+}
+
+bool getFileSize(const char16_t *path, unsigned &size)
+{
+  size = 0;
+  vlm::FileTime time;
+  std::uint64_t bytes = 0;
+  if (!path || !vlm::fileWriteTime(path, time, &bytes)) return false;
+  size = static_cast<unsigned>(bytes & 0xFFFFFFFFu);
+  return true;
+}

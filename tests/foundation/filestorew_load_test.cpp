@@ -1,0 +1,233 @@
+// FileStoreW loading: the code-page decision table, the sniffer, lines from text, content tests.
+#include "filestore_support.h"
+
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string le(std::u16string_view text)
+{
+  std::string out;
+  for (char16_t u : text) out += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+  return out;
+}
+
+std::string be(std::u16string_view text)
+{
+  std::string out;
+  for (char16_t u : text) out += {static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
+  return out;
+}
+
+struct LoadCase {
+  const char *name;
+  std::string bytes;
+  int givenCodePage;
+  unsigned flags;
+  unsigned hint;
+  int codePage; // expected; -1: the load fails
+  int writeBom;
+  std::u16string lines;
+};
+
+class LoadTable : public TempFolderTest {};
+
+TEST_F(LoadTable, CodePageDecision)
+{
+  const std::string meta1251 = "<!DOCTYPE html>\n<head><meta charset=windows-1251></head>\n\xCF\xF0\xE8";
+  const LoadCase cases[] = {
+    {"empty file", "", -1, 0, 0, 0, 1, u""},
+    {"UTF-8 mark, nothing given", "\xEF\xBB\xBF" "a\r\nb", -1, 0, 0, 65001, 1, u"a|b"},
+    {"UTF-8 mark, 1252 given", "\xEF\xBB\xBF" "a", 1252, 0, 0, 1252, 1, u"\xEF\xBB\xBF" "a"},
+    {"UTF-8 mark, 65001 given", "\xEF\xBB\xBF" "a", 65001, 0, 0, 65001, 1, u"a"},
+    {"UTF-8 without mark given 65001", "caf\xC3\xA9", 65001, 0, 0, 65001, 0, u"caf\xE9"},
+    {"UTF-8 without mark is ANSI", "caf\xC3\xA9\n", -1, 0, 0, 0, 1, u"caf\xE9"},
+    {"legacy bytes keep 1252", "caf\xE9 \x80", -1, 0, 0, 1252, 1, u"caf\xE9 \x20AC"},
+    {"UTF-16LE with mark", le(u"\xFEFF" "a\r\nb"), -1, 0, 0, 1200, 1, u"a|b"},
+    {"UTF-16LE with mark, sniffing", le(u"\xFEFF" "a\r\nb"), -1, 4, 0, 1200, 1, u"a|b"},
+    {"UTF-16LE without mark", le(u"<p>\x20AC</p>\r\n"), -1, 0, 0, 1200, 0, u"<p>\x20AC</p>"},
+    {"UTF-16LE without mark, test skipped", le(u"ab"), -1, 2, 0, 0, 1, std::u16string(u"a\0b\0", 4)},
+    {"UTF-16BE with mark", be(u"\xFEFFx\r\ny\x20AC"), -1, 0, 0, 1201, 1, u"x|y\x20AC"},
+    {"1201 given without mark keeps all", be(u"ab"), 1201, 0, 0, 1201, 0, u"ab"},
+    {"1200 given on a big-endian mark", be(u"\xFEFF" "ab"), 1200, 0, 0, 1201, 1, u"ab"},
+    {"1252 given is not replaced by UTF-16", le(u"ab"), 1252, 0, 0, 1252, 1, std::u16string(u"a\0b\0", 4)},
+    {"NUL byte in a UTF-8 file", "<p>a</p>\0<p>b, \xC3\xA9</p>\n"s, -1, 0, 0, 0, 1,
+     std::u16string(u"<p>a</p>\0<p>b, \xE9</p>", 20)},
+    {"odd size skips the UTF-16 test", "a\0b\0c"s, -1, 0, 0, 0, 1, std::u16string(u"a\0b\0c", 5)},
+    {"meta charset after a doctype", meta1251, -1, 4, 0, 1251, 1,
+     u"<!DOCTYPE html>|<head><meta charset=windows-1251></head>|\x041F\x0440\x0438"},
+    {"meta charset after a comment is not sniffed", "<!-- x -->\n<meta charset=\"iso-8859-2\">\n\xB1", -1, 4,
+     0, 1252, 1, u"<!-- x -->|<meta charset=\"iso-8859-2\">|\xB1"},
+    {"meta charset for an HTML file type", "<!-- x -->\n<meta charset=\"iso-8859-2\">\n\xB1", -1, 4,
+     1, 28592, 1, u"<!-- x -->|<meta charset=\"iso-8859-2\">|\x0105"},
+    {"XML declaration", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<a>\xB1</a>", -1, 4, 0, 28592,
+     1, u"<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>|<a>\x0105</a>"},
+    {"XML declaration with single quotes ends the search",
+     "<?xml version='1.0' encoding='iso-8859-2'?>\n<meta charset=\"utf-8\">", -1, 4, 1, 0, 1,
+     u"<?xml version='1.0' encoding='iso-8859-2'?>|<meta charset=\"utf-8\">"},
+    {"@charset of a style sheet", "@charset \"iso-8859-2\";\np{}\n/*\xB1*/", -1, 4, 0, 28592, 1,
+     u"@charset \"iso-8859-2\";|p{}|/*\x0105*/"},
+    {"UTF-32 is refused", "<?xml version=\"1.0\" encoding=\"utf-32\"?><a/>", -1, 4, 0, -1, 1, u""},
+    {"unknown code page given", "abc", 4242, 0, 0, -1, 1, u""},
+    {"CR LF at the end opens no line", "a\r\nb\r\n", -1, 0, 0, 0, 1, u"a|b"},
+    {"two CRs give an empty line", "a\r\r\nb", -1, 0, 0, 0, 1, u"a||b"},
+    {"CR CR LF is one line end with flag 1", "a\r\r\nb", -1, 1, 0, 0, 1, u"a|b"},
+    {"LF CR is two line ends", "a\n\rb", -1, 0, 0, 0, 1, u"a||b"},
+  };
+  for (const auto &c : cases) {
+    FileStoreW f;
+    f.fileTypeHint = c.hint;
+    const int result = f.loadFileEx(write("f", c.bytes).c_str(), "rb", c.givenCodePage, c.flags);
+    if (c.codePage < 0) {
+      EXPECT_EQ(result, FileStoreW::kLoadFailed) << c.name;
+      EXPECT_EQ(f.errors ? f.errors->getCode() : 0, 2012072400) << c.name;
+      EXPECT_EQ(f.lineCount(), 0) << c.name;
+      continue;
+    }
+    EXPECT_EQ(result, FileStoreW::kLoadOk) << c.name;
+    EXPECT_EQ(static_cast<int>(f.codePage), c.codePage) << c.name;
+    EXPECT_EQ(f.writeBom, c.writeBom) << c.name;
+    EXPECT_EQ(joined(f), c.lines) << c.name;
+    EXPECT_EQ(f.fileName.toU16String(), path("f")) << c.name;
+  }
+}
+
+TEST_F(LoadTable, FailuresKeepTheirReason)
+{
+  FileStoreW f;
+  EXPECT_EQ(f.loadFileEx(path("missing").c_str(), "rb", -1, 0), FileStoreW::kLoadFailed);
+  EXPECT_EQ(errorText(f), u"2006040600: loadFileEx() can't open \"" + path("missing") +
+                            u"\" in 1 try(ies); _wfopen_s() error 2");
+
+  FileStoreW g;
+  EXPECT_EQ(g.loadFileEx(write("f", "<?xml version=\"1.0\" encoding=\"utf-32le\"?>").c_str(), "rb", -1, 4),
+            FileStoreW::kLoadFailed);
+  EXPECT_EQ(errorText(g), u"2012072400: setStringFromCodePage() failed in loadWholeFile(), "
+                          u"unsupported codepage 12000?");
+  EXPECT_EQ(g.lineCount(), 0);
+
+  FileStoreW h;
+  EXPECT_EQ(h.loadFromStream(nullptr, false, -1, 0), FileStoreW::kLoadFailed);
+  EXPECT_EQ(h.errors->getCode(), 9805261);
+
+  FileStoreW folder; // reading a folder fails in the read, not in the open
+  EXPECT_EQ(folder.loadFileEx(dir.u16string().c_str(), "rb", -1, 0), FileStoreW::kLoadFailed);
+  EXPECT_TRUE(folder.errors && folder.errors->hasError());
+}
+
+TEST_F(LoadTable, CounterZeroCountsWhatWasTaken)
+{
+  struct Case { const char *name; std::string bytes; int count; };
+  const Case cases[] = {
+    {"ANSI: bytes", "caf\xC3\xA9", 5},
+    {"UTF-8 with mark: characters", "\xEF\xBB\xBF" "caf\xC3\xA9", 4},
+    {"UTF-16LE: units after the mark", le(u"\xFEFF" "abc"), 3},
+    {"empty", "", 0},
+  };
+  for (const auto &c : cases) {
+    FileStoreW f;
+    ASSERT_EQ(f.loadFileEx(write("f", c.bytes).c_str(), "rb", -1, 0), FileStoreW::kLoadOk) << c.name;
+    EXPECT_EQ(f.counters[0], c.count) << c.name;
+  }
+}
+
+TEST(EncodingSniffer, Table)
+{
+  struct Case { const char *name; std::string bytes; unsigned hint; int codePage; };
+  const Case cases[] = {
+    {"UTF-8 mark", "\xEF\xBB\xBFx", 0, 65001},
+    {"UTF-16LE mark", "\xFF\xFEx", 0, 1200},
+    {"UTF-16BE mark", "\xFE\xFFx", 0, 1201},
+    {"XML declaration after blanks", "  \n<?xml encoding=\"windows-1250\"?>", 0, 1250},
+    {"XML declaration without ?> on its line", "<?xml encoding=\"windows-1250\"\n?>", 0, -1},
+    {"XML declaration cut by a >", "<?xml encoding=\"utf-8\">?>", 0, -1},
+    {"XML declaration names UTF-16", "<?xml encoding=\"UTF-16\"?>", 0, 1201},
+    {"lower-case xml only", "<?XML encoding=\"utf-8\"?>", 0, -1},
+    {"@charset must lead", " p{} @charset \"utf-8\";", 0, -1},
+    {"@charset on one line only", "@charset \"utf-8\n\";", 0, -1},
+    {"meta with quotes and blanks", "<html><meta http-equiv=x content='text/html; charset= \"Shift_JIS\"'>", 0, 932},
+    {"charset= may follow the meta anywhere", "<?php ?><meta name=a><p>charset=utf-8</p>", 0, 65001},
+    {"meta charset value must start with a letter", "<html><meta charset=-utf-8>", 0, -1},
+    {"unknown name", "<html><meta charset=koi8-r>", 0, -1},
+    {"meta at the very start is not searched", "<meta charset=utf-8>", 1, -1},
+    {"plain text", "hello", 0, -1},
+    {"empty", "", 0, -1},
+  };
+  for (const auto &c : cases) {
+    int codePage = -1;
+    const bool found = FileStoreW::detectCodePage(c.bytes.c_str(), codePage, c.hint);
+    EXPECT_EQ(found ? codePage : -1, c.codePage) << c.name;
+  }
+}
+
+TEST_F(LoadTable, DetectFileCodePageReadsTheStartOnly)
+{
+  EXPECT_EQ(FileStoreW::detectFileCodePage(write("a", "<!DOCTYPE html><meta charset=utf-8>").c_str(), 0), 65001);
+  EXPECT_EQ(FileStoreW::detectFileCodePage(write("b", "<html>" + std::string(1100, ' ') + "<meta charset=utf-8>").c_str(), 0), -1);
+  EXPECT_EQ(FileStoreW::detectFileCodePage(path("missing").c_str(), 0), -1);
+  EXPECT_EQ(FileStoreW::detectFileCodePage(u"", 0), -1);
+  EXPECT_EQ(FileStoreW::detectFileCodePage(nullptr, 0), -1);
+}
+
+StrStoreExW *piece(const char16_t *text)
+{
+  auto *s = new StrStoreExW();
+  s->setString(text);
+  return s;
+}
+
+TEST(FileStoreAddText, Flags)
+{
+  struct Step { const char16_t *text; unsigned flags; };
+  struct Case { const char *name; std::vector<Step> steps; std::u16string lines; };
+  const Case cases[] = {
+    {"pieces at LF, CR dropped", {{u"a\r\nb\nc\r", 0}}, u"a|b|c"},
+    {"empty text is one empty line", {{u"", 0}}, u""},
+    {"open line continues", {{u"ab", 0x04}, {u"cd\n", 0}}, u"abcd"},
+    {"blank between with 0x10", {{u"ab", 0x04}, {u"cd\n", 0x10}}, u"ab cd"},
+    {"no second blank", {{u"ab ", 0x04}, {u"cd", 0x10}}, u"ab cd"},
+    {"0x20 starts a new line", {{u"ab", 0x01}, {u"cd", 0x20}}, u"ab|cd"},
+    {"basic entities in one pass", {{u"&amp;lt; &lt;&gt;", 0x02}}, u"&lt; <>"},
+    {"all references with 0x08", {{u"&euro;&amp;lt;", 0x08 | 0x02}}, u"\x20AC&lt;"},
+    {"null text", {{nullptr, 0}}, u""},
+  };
+  for (const auto &c : cases) {
+    FileStoreW f;
+    for (const auto &s : c.steps) f.addText(s.text ? piece(s.text) : nullptr, s.flags);
+    EXPECT_EQ(joined(f), c.lines) << c.name;
+  }
+  FileStoreW empty;
+  empty.addText(piece(u""), 0);
+  EXPECT_EQ(empty.lineCount(), 1);
+}
+
+TEST(FileStoreContent, Tests)
+{
+  struct Case { const char *name; const char16_t *text; bool html, css, js; };
+  const Case cases[] = {
+    {"doctype", u"  <!DOCTYPE html>\n<p>", true, false, false},
+    {"html later", u"x\n<HTML lang=en>", true, false, false},
+    {"style sheet", u"body {\n color: red }", false, true, false},
+    {"comment first", u"/* c */", false, true, false},
+    {"at-rule", u"@media print", false, true, false},
+    {"unknown at-rule", u"@foo\nx{", false, true, false},
+    {"script", u"// x\n  Function f() {", false, false, true},
+    {"brace before function", u"{\nfunction f()", false, true, false},
+    {"markup ends the css test", u"<p>{</p>", false, false, false},
+    {"plain", u"hello", false, false, false},
+  };
+  for (const auto &c : cases) {
+    FileStoreW f;
+    f.addText(piece(c.text), 0);
+    EXPECT_EQ(f.looksLikeHtml(), c.html) << c.name;
+    EXPECT_EQ(f.looksLikeCss(), c.css) << c.name;
+    EXPECT_EQ(f.looksLikeJavaScript(), c.js) << c.name;
+  }
+  EXPECT_EQ(FileStoreW::modeFromContentType(u"TEXT/HTML; charset=utf-8"), 1);
+  EXPECT_EQ(FileStoreW::modeFromContentType(u"text/css"), 7);
+  EXPECT_EQ(FileStoreW::modeFromContentType(nullptr), 7);
+}
+
+} // namespace
