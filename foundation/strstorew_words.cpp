@@ -1,6 +1,8 @@
 // StrStoreW words, command-line options and file-name extensions.
 #include "foundation/strstorew.h"
 
+#include "foundation/paths/pathprocessorw.h"
+
 #include "platform/base/charclass.h"
 #include "platform/base/codepage.h"
 #include "platform/base/widecompare.h"
@@ -20,25 +22,6 @@ const char16_t *skipSpace(const char16_t *p)
 
 // Where an option may begin or end: white space, a quote or the text's ends.
 bool isOptionBoundary(char16_t c) { return c == 0 || isSpaceChar(c) || isQuote(c); }
-
-// The last path segment of a URL without its query: "http://h/d/page.htm?x=1" gives
-// "page.htm"; a URL ending in "/" gives the segment before it with that "/".
-std::u16string urlFileName(std::u16string url)
-{
-  const std::size_t query = url.find(u'?');
-  if (query != std::u16string::npos) url.resize(query);
-  std::size_t end = url.size();
-  if (end > 0 && url[end - 1] == u'/') --end;
-  const std::size_t slash = end == 0 ? std::u16string::npos : url.rfind(u'/', end - 1);
-  return slash == std::u16string::npos ? url : url.substr(slash + 1);
-}
-
-std::u16string withoutUrlFragment(std::u16string url)
-{
-  const std::size_t hash = url.rfind(u'#');
-  if (hash != std::u16string::npos) url.resize(hash);
-  return url;
-}
 
 // The text after the last '.' of path, scanning back as flags 1 and 2 of getFileExtension say.
 bool findExtension(const std::u16string &path, flags_t flags, std::u16string &extension)
@@ -192,7 +175,12 @@ void StrStoreW::getFileExtension(const char16_t *path, flags_t flags)
   setString(nullptr);
   if (!path) return;
   std::u16string text(path);
-  if (flags & 4) text = withoutUrlFragment(urlFileName(text));
+  if (flags & 4) {
+    StrStoreW part;
+    getUrlFileName(part, text.c_str(), 0);
+    removeUrlFragment(part, part.getBuffer());
+    text = part.toU16String();
+  }
   std::u16string extension;
   if (!findExtension(text, flags, extension)) return;
   if ((flags & 8) && isInListNoCase(extension.c_str(), kLanguageCodes)) {

@@ -16,15 +16,14 @@ namespace {
 
 const std::u16string kKey = u"Software\\Corvanel\\Velmora Lite v6\\Editor";
 
-// Every test runs once with the registry (false) and once with an ini file (true).
-class Store : public ::testing::TestWithParam<bool> {
+class StoreBase : public ::testing::Test {
 protected:
   void SetUp() override
   {
     ZRRegistryExW::iniErrorBoxesShown = 0;
     iniPath = fromUtf8(dirs.root + "/velmora.ini");
   }
-  bool ini() const { return GetParam(); }
+  virtual bool ini() const = 0;
 
   std::unique_ptr<ZRRegistryExW> make(bool fallback = false)
   {
@@ -40,6 +39,20 @@ protected:
   TempSettingsFolders dirs;
   vlmtest::ErrorBoxRecorder boxes;
   std::u16string iniPath;
+};
+
+// Every test of Store runs once with the registry (false) and once with an ini file (true).
+class Store : public StoreBase, public ::testing::WithParamInterface<bool> {
+protected:
+  bool ini() const override { return GetParam(); }
+};
+class IniStore : public StoreBase {
+protected:
+  bool ini() const override { return true; }
+};
+class RegistryStore : public StoreBase {
+protected:
+  bool ini() const override { return false; }
 };
 
 std::string modeName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Ini" : "Registry"; }
@@ -214,9 +227,8 @@ TEST_P(Store, PortablePathsInPosixForm)
   }
 }
 
-TEST_P(Store, DefaultUserFallbackServesTheCurrentUserOnly)
+TEST_F(RegistryStore, DefaultUserFallbackServesTheCurrentUserOnly)
 {
-  if (ini()) GTEST_SKIP() << "ini mode has no fallback";
   vlm::Registry defaults;
   defaults.SetRootKey(vlm::HKEY_USERS);
   ASSERT_TRUE(defaults.OpenKey(u"\\.DEFAULT\\" + kKey, true));
@@ -244,9 +256,8 @@ TEST_P(Store, DefaultUserFallbackServesTheCurrentUserOnly)
   EXPECT_EQ(width, 1);
 }
 
-TEST_P(Store, IniBatchCycle)
+TEST_F(IniStore, IniBatchCycle)
 {
-  if (!ini()) GTEST_SKIP() << "batches are an ini-mode matter";
   auto s = make();
   ASSERT_TRUE(s->OpenKey(kKey, false));
   int n = 1;
@@ -286,9 +297,8 @@ TEST_P(Store, IniBatchCycle)
   }
 }
 
-TEST_P(Store, IniIsNullIsReportedPerOperation)
+TEST_F(IniStore, IniIsNullIsReportedPerOperation)
 {
-  if (!ini()) GTEST_SKIP() << "ini mode only";
   auto s = make();
   ASSERT_TRUE(s->CloseKeyAndFlush()); // frees the ini object; the store stays in ini mode
   int n = 0;
@@ -324,9 +334,8 @@ TEST_P(Store, IniIsNullIsReportedPerOperation)
   }
 }
 
-TEST_P(Store, UpdateFailureIsShownOnceAndKeepsTheChanges)
+TEST_F(IniStore, UpdateFailureIsShownOnceAndKeepsTheChanges)
 {
-  if (!ini()) GTEST_SKIP() << "ini mode only";
   const std::string file = vlm::toUtf8(iniPath);
   // A folder holding a file where the ini file should be: nothing can be renamed over it.
   auto block = [&] { TempSettingsFolders::writeFile(file + "/blocker", "x"); };
@@ -359,9 +368,8 @@ TEST_P(Store, UpdateFailureIsShownOnceAndKeepsTheChanges)
   EXPECT_EQ(boxes.boxes.size(), 2u); // shown again after a write had succeeded
 }
 
-TEST_P(Store, UnreadableIniFileGivesTheCreateBoxAfterFiveTries)
+TEST_F(IniStore, UnreadableIniFileGivesTheCreateBoxAfterFiveTries)
 {
-  if (!ini()) GTEST_SKIP() << "ini mode only";
   ZRRegistryExW s(false);
   const std::u16string folder = fromUtf8(dirs.root); // a folder is no ini file
   EXPECT_FALSE(s.OpenIniFile(true, folder.c_str()));
@@ -371,9 +379,8 @@ TEST_P(Store, UnreadableIniFileGivesTheCreateBoxAfterFiveTries)
   EXPECT_TRUE(boxes.boxes[0].first.starts_with(u"Cannot create needed object for \"" + folder + u"\"."));
 }
 
-TEST_P(Store, DamagedIniFileGivesTheDefaultsAndAMessage)
+TEST_F(IniStore, DamagedIniFileGivesTheDefaultsAndAMessage)
 {
-  if (!ini()) GTEST_SKIP() << "ini mode only";
   TempSettingsFolders::writeFile(vlm::toUtf8(iniPath), "[HCU_" + vlm::toUtf8(kKey) + "]\nA=5\n\x01\x02garbage\n[trunc");
   auto s = make();
   ASSERT_TRUE(s->OpenKey(kKey, false));
