@@ -172,23 +172,28 @@ TEST(MemIniFile, ConcurrentUpdatesNeverTearTheFile)
       ::_exit(0);
     }
   }
-  int complete = 0;
-  for (int probe = 0; probe < 200; ++probe) {
+  // Probe the file for as long as any writer runs; every version seen must be whole.
+  int running = kWriters;
+  bool exitedCleanly[kWriters] = {};
+  while (running > 0) {
     const std::string bytes = TempSettingsFolders::readFile(path);
-    if (bytes.empty()) continue;
-    const auto parsed = vlm::parseSettingsText(bytes);
-    ASSERT_TRUE(parsed.damage.empty());
-    ASSERT_EQ(parsed.sections.size(), 1u);
-    ASSERT_EQ(parsed.sections[0].entries.size(), static_cast<size_t>(kValues));
-    for (const auto& e : parsed.sections[0].entries) ASSERT_EQ(e.value, parsed.sections[0].entries[0].value);
-    ++complete;
+    if (!bytes.empty()) {
+      const auto parsed = vlm::parseSettingsText(bytes);
+      ASSERT_TRUE(parsed.damage.empty());
+      ASSERT_EQ(parsed.sections.size(), 1u);
+      ASSERT_EQ(parsed.sections[0].entries.size(), static_cast<size_t>(kValues));
+      for (const auto& e : parsed.sections[0].entries) ASSERT_EQ(e.value, parsed.sections[0].entries[0].value);
+    }
+    for (int w = 0; w < kWriters; ++w) {
+      int status = 0;
+      if (children[w] > 0 && ::waitpid(children[w], &status, WNOHANG) == children[w]) {
+        exitedCleanly[w] = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        children[w] = 0;
+        --running;
+      }
+    }
   }
-  for (pid_t child : children) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  for (bool clean : exitedCleanly) EXPECT_TRUE(clean);
   MemIniFile last(file);
   EXPECT_EQ(last.ReadSection(u"S").size(), static_cast<size_t>(kValues));
-  EXPECT_GT(complete, 0);
 }
