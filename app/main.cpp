@@ -1,9 +1,11 @@
 // The program's entry point.
-#include <cstdio>
+#include "app/core/commandlinetext.h"
+#include "app/core/winmain.h"
 
-int main(int, char**)
+#include <QApplication>
+
+int main(int argc, char** argv)
 {
-  std::fputs("Velmora Lite: this build holds the foundation library only; the editor window "
-             "is not part of it yet, so there is nothing to open.\n", stderr);
-  return 0;
+  QApplication application(argc, argv);
+  return WinMain(ProgramStart::current(argc, argv), commandLineFromArguments(argc, argv));
 }

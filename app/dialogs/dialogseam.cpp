@@ -14,20 +14,14 @@ public:
                                   const std::function<void(bool)> &verifyClicked) override
   {
     TaskDialogWidget dialog(spec, parent, verifyClicked);
-    ModalDialogScope counted;
     dialog.exec();
     return dialog.answer();
   }
-  int runModal(QDialog &dialog) override
-  {
-    ModalDialogScope counted;
-    return dialog.exec();
-  }
+  int runModal(QDialog &dialog) override { return dialog.exec(); }
   bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
 };
 
 DialogSeam *installed = nullptr;
-int modalDepth = 0;
 
 } // namespace
 
@@ -43,9 +37,3 @@ DialogSeam *installDialogSeam(DialogSeam *seam)
   installed = seam;
   return previous;
 }
-
-int openModalDialogs() { return modalDepth; }
-
-ModalDialogScope::ModalDialogScope() { ++modalDepth; }
-
-ModalDialogScope::~ModalDialogScope() { --modalDepth; }

@@ -69,7 +69,7 @@ ProgramFolderPlan planProgramFolders(const ProgramFolderInputs& in)
     plan.dataFolder = plan.userDataFolder;
     return plan;
   }
-  if (!in.appDataFolderDisabled && !in.applicationDataFolder.empty()) {
+  if (!(in.appDataFolderDisabled && in.appDataFolderDisabled()) && !in.applicationDataFolder.empty()) {
     plan.hasDataFolder = true;
     plan.userDataFolder = in.applicationDataFolder;
     while (plan.userDataFolder.size() > 1 && plan.userDataFolder.back() == u'/')

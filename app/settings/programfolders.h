@@ -29,8 +29,8 @@ struct ProgramFolderInputs {
   std::u16string programFolder;
   std::vector<std::u16string> arguments;
   std::function<bool(const std::u16string&)> fileExists;
-  // Registry mode only: "AppDataFolder" of the settings is "none" (any case).
-  bool appDataFolderDisabled = false;
+  // Asked in registry mode only: "AppDataFolder" of the settings is "none" (any case).
+  std::function<bool()> appDataFolderDisabled;
   // The user's application-data folder (XDG data home), empty when unknown.
   std::u16string applicationDataFolder;
 };

@@ -47,7 +47,8 @@ TEST(ProgramFolders, PortableTable)
     in.programFolder = prog;
     in.arguments = r.arguments;
     in.fileExists = [&](const std::u16string& p) { return r.existing.count(p) > 0; };
-    in.appDataFolderDisabled = r.appDataDisabled;
+    int asked = 0;
+    in.appDataFolderDisabled = [&] { ++asked; return r.appDataDisabled; };
     in.applicationDataFolder = u"/home/u/.local/share/";
     const ProgramFolderPlan plan = planProgramFolders(in);
     EXPECT_EQ(plan.isPortable, r.portable) << r.name;
@@ -56,6 +57,7 @@ TEST(ProgramFolders, PortableTable)
     EXPECT_EQ(plan.dataFolder, r.dataFolder) << r.name;
     EXPECT_EQ(plan.hasDataFolder, !r.dataFolder.empty()) << r.name;
     EXPECT_EQ(plan.iniNameOverride, r.override) << r.name;
+    EXPECT_EQ(asked, r.portable ? 0 : 1) << r.name;  // the store is not read in portable mode
   }
 }
 

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/otherprocess.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -31,19 +33,6 @@ void ensureApp()
   static QApplication app(argc, argv);
 }
 
-// Runs fn on another thread (a second "process" that blocks on its socket) while this thread's
-// event loop serves the windows; returns fn's result.
-template <class Fn>
-auto runAsOtherProcess(Fn fn)
-{
-  std::atomic<bool> done{false};
-  decltype(fn()) result{};
-  std::thread t([&] { result = fn(); done = true; });
-  while (!done)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  t.join();
-  return result;
-}
 
 class InstanceWindowTest : public ::testing::Test {
 protected:

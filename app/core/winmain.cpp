@@ -1,0 +1,59 @@
+// WinMain: start-up and tear-down order.
+#include "app/core/winmain.h"
+#include "app/core/apphooks.h"
+#include "app/core/coredialoghost.h"
+#include "app/core/exceptiondisplay.h"
+#include "app/dialogs/splashform.h"
+#include "app/core/placeholderwindow.h"
+#include "app/core/prgclass.h"
+#include "app/core/scancommandline.h"
+#include "app/core/startupgate.h"
+#include "app/core/volatileclass.h"
+#include "app/settings/interfaceclass.h"
+#include "app/settings/settingsio.h"
+
+#include <QGuiApplication>
+
+StrStoreW& applicationHelpFile()
+{
+  static StrStoreW file;
+  return file;
+}
+
+int WinMain(const ProgramStart& start, const std::u16string& commandLine)
+{
+  AppHooks& hooks = appHooks();
+  int exitCode = kExitNormal;
+  new prgclass(&prg, start);  // stores itself in prg; deleted below
+  CoreDialogLayerHost dialogHost;
+  DialogLayerHost* previousHost = installDialogLayerHost(&dialogHost);
+  prg->runState->commandLine.setString(commandLine.c_str());
+  ScanCommandLine();
+  try {
+    ReadEarlyInterfaceFlags();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora Lite"));
+    applicationHelpFile() = prg->programFolder;
+    applicationHelpFile().append(u"/Documentation/vlmvalidator.chm");
+    bool stop = true;
+    exitCode = StartupGate(&stop);
+    if (!stop) {
+      // Only a process that goes on writes settings.
+      prg->interfaceSettings->setUpFileFilters(prg->settingsStore, prg->runState);
+      if (hooks.runMainWindow)
+        hooks.runMainWindow();
+      else
+        runPlaceholderWindow();
+    }
+  } catch (const std::exception& error) {
+    ShowApplicationException(error);
+  }
+  CloseSplashScreen();
+  if (prg->updateClient && hooks.shutdownUpdateClient)
+    hooks.shutdownUpdateClient(*prg);
+  if (hooks.deleteMainForm)
+    hooks.deleteMainForm();
+  delete prg;  // clears prg
+  prg = nullptr;
+  installDialogLayerHost(previousHost);
+  return exitCode;
+}

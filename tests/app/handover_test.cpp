@@ -1,0 +1,216 @@
+// The hand-over between two starts: the message window queues what it receives, a line it
+// does not take is not reported as handed over, and the real program hands over and exits 7.
+#include "appenv.h"
+
+#include "app/core/apphooks.h"
+#include "app/core/commandqueue.h"
+#include "app/core/volatileclass.h"
+#include "app/core/winmain.h"
+#include "app/dialogs/dialoghost.h"
+#include "app/instance/messagewindow.h"
+#include "app/settings/interfaceclass.h"
+#include "app/instance/windowfront.h"
+#include "support/otherprocess.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <QWidget>
+
+
+namespace {
+
+std::vector<std::u16string> queueOf(const volatileclass& run)
+{
+  std::vector<std::u16string> out;
+  for (unsigned i = 0; i < run.commandQueue.getCount(); ++i)
+    out.push_back(run.commandQueue.getPointer(i)->text.toU16String());
+  return out;
+}
+
+class HandOverTest : public AppEnvironment {};
+
+TEST(MessageWindowCaption, NameAndIniOverride)
+{
+  EXPECT_EQ(messageWindowCaption(nullptr, nullptr), "VLM Editor Message Window");
+  EXPECT_EQ(messageWindowCaption(u"Demo", nullptr), "Demo");
+  EXPECT_EQ(messageWindowCaption(nullptr, u"Demo"), "VLM Editor Message Window-Demo");
+  EXPECT_EQ(messageWindowCaption(u"A", u"B"), "A-B");
+}
+
+TEST_F(HandOverTest, ReceivedLinesAreQueuedAtTheEndWithAbsolutePaths)
+{
+  volatileclass& run = *makeRoot().runState;
+  QueueCommand(&run, u"own.html", 0);
+  TVLMEditorMessageWindow window(nullptr);
+  ASSERT_TRUE(window.isListening()) << window.errorText().toStdString();
+  EXPECT_EQ(VLMEditorMessageWindow, &window);
+
+  const bool sent = runAsOtherProcess([] {
+    return SendToRunningInstance(vlm::FindWindowW(kMessageWindowClass, nullptr), u"a.html \"/x/b c.html\"");
+  });
+  EXPECT_TRUE(sent);
+  const std::u16string cwd = QDir::currentPath().toStdU16String();
+  EXPECT_EQ(queueOf(run), (std::vector<std::u16string>{u"own.html", cwd + u"/a.html \"/x/b c.html\""}));
+
+  EXPECT_TRUE(runAsOtherProcess([] { return SendToRunningInstance(vlm::FindWindowW(kMessageWindowClass, nullptr), u""); }));
+  EXPECT_EQ(queueOf(run).back(), u"-BringToFront");
+  EXPECT_FALSE(SendToRunningInstance(vlm::WindowRef{}, u"a.html"));
+}
+
+TEST_F(HandOverTest, AWindowStartedWithAnotherTitleIsNotFound)
+{
+  prgclass& root = makeRoot();
+  root.runState->messageWindowName = std::make_unique<StrStoreW>(u"A");
+  TVLMEditorMessageWindow window(nullptr);
+  ASSERT_TRUE(window.isListening());
+  EXPECT_TRUE(vlm::FindWindowW(kMessageWindowClass, nullptr));
+  EXPECT_TRUE(vlm::FindWindowW(kMessageWindowClass, u"A"));
+  EXPECT_FALSE(vlm::FindWindowW(kMessageWindowClass, u"B"));
+}
+
+TEST_F(HandOverTest, LineArrivingWhileClosingIsDroppedAndNotReportedAsDone)
+{
+  volatileclass& run = *makeRoot().runState;
+  TVLMEditorMessageWindow window(nullptr);
+  run.shuttingDown = 1;
+  const bool sent = runAsOtherProcess([] {
+    return SendToRunningInstance(vlm::FindWindowW(kMessageWindowClass, nullptr), u"a.html");
+  });
+  EXPECT_FALSE(sent);
+  EXPECT_TRUE(queueOf(run).empty());
+}
+
+TEST_F(HandOverTest, WinMainOutcomes)
+{
+  AppHooks saved = appHooks();
+  struct Restore { AppHooks& h; AppHooks s; ~Restore() { h = s; } } restore{appHooks(), saved};
+  bool mainWindowRan = false;
+  appHooks().runMainWindow = [&] {
+    mainWindowRan = true;
+    EXPECT_EQ(queueOf(*prg->runState), std::vector<std::u16string>{u"a.html"});
+    EXPECT_EQ(prg->runState->ProgramRuns, 1);
+    // The dialog layer sees this run's state: quiet start, the interface words.
+    EXPECT_TRUE(dialogLayerHost().quietStart());
+    EXPECT_EQ(dialogLayerHost().flags5(), prg->interfaceSettings->Flags5);
+    return true;
+  };
+  // "-x" alone with no other instance: the job, 6, no settings read or written.
+  EXPECT_EQ(WinMain(start(), u"-x"), 6);
+  EXPECT_FALSE(mainWindowRan);
+  EXPECT_FALSE(QFile::exists(path("config") + "/velmora-lite/user.reg"));
+  EXPECT_EQ(prg, nullptr);
+
+  // A normal start: settings read, the own line queued, the main window run, exit 0.
+  EXPECT_EQ(WinMain(start({u"-quietstart", u"a.html"}), u"-quietstart a.html"), 0);
+  EXPECT_TRUE(mainWindowRan);
+  EXPECT_TRUE(QFile::exists(path("config") + "/velmora-lite/user.reg"));
+  EXPECT_EQ(applicationHelpFile().toU16String(), programFolder() + u"/Documentation/vlmvalidator.chm");
+}
+
+TEST_F(HandOverTest, UnreadableSettingsAreExplainedBeforeExit1)
+{
+  QDir().mkpath(path("config") + "/velmora-lite/user.reg");  // a folder where the settings file belongs
+  dialogs().answer(1);
+  EXPECT_EQ(WinMain(start(), u""), 1);
+  ASSERT_FALSE(dialogs().shown().empty());
+  EXPECT_EQ(dialogs().last().title, u"Velmora: Settings Unreadable");
+  EXPECT_NE(dialogs().last().content.find(u"user.reg"), std::u16string::npos);
+}
+
+TEST_F(HandOverTest, BringForwardAndWindowState)
+{
+  EXPECT_EQ(BringMainFormToFront(nullptr, 1), -1);
+  QWidget form;
+  form.showMinimized();
+  EXPECT_EQ(BringMainFormToFront(&form, 1), 0);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(form.windowState() & Qt::WindowMinimized);
+
+  // Without a root object the state is left alone.
+  EXPECT_EQ(SetMainWindowState(&form, 2), 0);
+  EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
+  makeRoot();
+  EXPECT_EQ(SetMainWindowState(nullptr, 2), -1);
+  EXPECT_EQ(SetMainWindowState(&form, 2), 0);
+  EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(SetMainWindowState(&form, 0), 0);
+  EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
+
+  EXPECT_TRUE(SetWindowTopmost(&form, true, true));
+  EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(SetWindowTopmost(&form, false, false));
+  EXPECT_FALSE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(form.isVisible());
+}
+
+// The built program, twice: the second start hands its file over to the first and exits 7.
+class TwoProcessTest : public AppEnvironment {
+protected:
+  QProcess* startProgram(const QStringList& args)
+  {
+    auto* p = new QProcess;
+    processes_.emplace_back(p);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ASAN_OPTIONS", "detect_leaks=1");
+    p->setProcessEnvironment(env);
+    p->setWorkingDirectory(path("home"));
+    p->start(QString(VLM_BIN_DIR) + "/velmora-lite", args);
+    return p;
+  }
+  void TearDown() override
+  {
+    for (auto& p : processes_)
+      if (p->state() != QProcess::NotRunning) {
+        p->kill();
+        p->waitForFinished(5000);
+      }
+    processes_.clear();
+    AppEnvironment::TearDown();
+  }
+  std::vector<std::unique_ptr<QProcess>> processes_;
+};
+
+TEST_F(TwoProcessTest, SecondStartHandsOverAndExits7)
+{
+  ASSERT_TRUE(QFile::exists(QString(VLM_BIN_DIR) + "/velmora-lite"));
+  QProcess* first = startProgram({});
+  ASSERT_TRUE(first->waitForStarted(10000));
+  // The first instance is reachable once its message window listens.
+  QElapsedTimer clock;
+  clock.start();
+  while (!vlm::FindWindowW(kMessageWindowClass, nullptr) && clock.elapsed() < 30000)
+    QThread::msleep(50);
+  ASSERT_TRUE(vlm::FindWindowW(kMessageWindowClass, nullptr)) << first->readAllStandardError().toStdString();
+
+  QProcess* second = startProgram({"my page.html"});
+  ASSERT_TRUE(second->waitForFinished(30000));
+  EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second->exitCode(), 7) << second->readAllStandardError().toStdString();
+
+  QByteArray out;
+  clock.restart();
+  while (!out.contains("my page.html") && clock.elapsed() < 10000) {
+    first->waitForReadyRead(200);
+    out += first->readAllStandardOutput();
+  }
+  EXPECT_TRUE(out.contains("Queued: \"" + QFile::encodeName(path("home")) + "/my page.html\"")) << out.toStdString();
+
+  QProcess* quit = startProgram({"-Quit"});
+  ASSERT_TRUE(quit->waitForFinished(30000));
+  EXPECT_EQ(quit->exitCode(), 7);
+  ASSERT_TRUE(first->waitForFinished(30000));
+  EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first->exitCode(), 0) << first->readAllStandardError().toStdString();
+
+  // Alone again, "-x" is the command-line job: 6.
+  QProcess* job = startProgram({"-x"});
+  ASSERT_TRUE(job->waitForFinished(30000));
+  EXPECT_EQ(job->exitCode(), 6);
+}
+
+} // namespace
