@@ -14,14 +14,20 @@ public:
                                   const std::function<void(bool)> &verifyClicked) override
   {
     TaskDialogWidget dialog(spec, parent, verifyClicked);
+    ModalDialogScope counted;
     dialog.exec();
     return dialog.answer();
   }
-  int runModal(QDialog &dialog) override { return dialog.exec(); }
+  int runModal(QDialog &dialog) override
+  {
+    ModalDialogScope counted;
+    return dialog.exec();
+  }
   bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
 };
 
 DialogSeam *installed = nullptr;
+int modalDepth = 0;
 
 } // namespace
 
@@ -37,3 +43,9 @@ DialogSeam *installDialogSeam(DialogSeam *seam)
   installed = seam;
   return previous;
 }
+
+int openModalDialogs() { return modalDepth; }
+
+ModalDialogScope::ModalDialogScope() { ++modalDepth; }
+
+ModalDialogScope::~ModalDialogScope() { --modalDepth; }

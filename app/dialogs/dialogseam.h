@@ -29,3 +29,15 @@ public:
 DialogSeam &dialogSeam();
 // Installs a seam (not owned); null goes back to the Qt seam. Returns the one it replaces.
 DialogSeam *installDialogSeam(DialogSeam *seam);
+
+// Number of modal dialogs and forms open through the seam right now (the main window does not
+// close while one is open). Seams count each dialog they run with ModalDialogScope.
+int openModalDialogs();
+
+class ModalDialogScope {
+public:
+  ModalDialogScope();
+  ~ModalDialogScope();
+  ModalDialogScope(const ModalDialogScope &) = delete;
+  ModalDialogScope &operator=(const ModalDialogScope &) = delete;
+};

@@ -1,6 +1,8 @@
 // Links inside dialog texts: marking, splitting and the address check.
 #include "app/dialogs/linkedtext.h"
 
+#include "platform/base/charclass.h"
+
 namespace {
 
 constexpr char16_t linkStart = u'\uFDD0';
@@ -83,6 +85,38 @@ std::u16string plainLinkedText(std::u16string_view text)
   std::u16string out;
   for (const LinkedTextPiece &piece : splitLinkedText(text))
     out += piece.text;
+  return out;
+}
+
+std::u16string linkAddresses(std::u16string_view text)
+{
+  std::u16string out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t found = std::u16string_view::npos;
+    size_t schemeLength = 0;
+    for (size_t i = pos; i < text.size() && found == std::u16string_view::npos; ++i)
+      for (std::u16string_view scheme : {std::u16string_view(u"http://"), std::u16string_view(u"https://")})
+        if (startsWithNoCase(text.substr(i), scheme)) {
+          found = i;
+          schemeLength = scheme.size();
+          break;
+        }
+    if (found == std::u16string_view::npos)
+      break;
+    size_t end = found;
+    while (end < text.size() && text[end] != u'"' && !isSpaceChar(text[end]))
+      ++end;
+    if (end > found + schemeLength && std::u16string_view(u"),.:;").find(text[end - 1]) != std::u16string_view::npos)
+      --end;
+    out += text.substr(pos, found - pos);
+    if (end > found + schemeLength)
+      out += taskDialogLink(text.substr(found, end - found), text.substr(found, end - found));
+    else
+      out += text.substr(found, end - found);
+    pos = end;
+  }
+  out += text.substr(pos);
   return out;
 }
 

@@ -21,6 +21,11 @@ std::vector<LinkedTextPiece> splitLinkedText(std::u16string_view text);
 // The text as it reads without links: the labels stay, the marks and addresses go.
 std::u16string plainLinkedText(std::u16string_view text);
 
+// Marks every http and https address in text as a link to itself: an address runs to white
+// space, a quotation mark or the end, without one final ')', ',', '.', ':' or ';'; a bare
+// scheme stays text. For texts whose addresses should be clickable (update-check replies).
+std::u16string linkAddresses(std::u16string_view text);
+
 // True for the only addresses the program hands to the desktop from a dialog: http, https and
 // mailto (scheme compared ignoring case, with something after it).
 bool isOpenableAddress(std::u16string_view url);

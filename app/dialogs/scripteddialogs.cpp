@@ -31,9 +31,10 @@ TaskDialogAnswer ScriptedDialogs::showTaskDialog(const TaskDialogSpec &spec, QWi
   }
   Scripted scripted = m_answers.front();
   m_answers.pop_front();
-  bool escape = scripted.button == IDCANCEL && spec.cancelAllowed;
-  if (spec.button(scripted.button) || escape) {
+  if (spec.button(scripted.button)) {
     result.button = scripted.button;
+  } else if (scripted.button == IDCANCEL && spec.cancelAllowed) {
+    result.button = spec.escapeButton;  // Escape
   } else {
     m_wrongAnswers.push_back("button " + std::to_string(scripted.button) + " is not in the dialog \"" +
                              QString::fromStdU16String(spec.title).toStdString() + "\"");
@@ -57,6 +58,7 @@ int ScriptedDialogs::runModal(QDialog &dialog)
   }
   auto handler = std::move(m_modalHandlers.front());
   m_modalHandlers.pop_front();
+  ModalDialogScope counted;  // the handler runs "while the form is open"
   return handler(dialog);
 }
 

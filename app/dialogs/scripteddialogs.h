@@ -26,7 +26,7 @@ public:
   ScriptedDialogs &operator=(const ScriptedDialogs &) = delete;
 
   // Queues the answer to the next task dialog or message box: the button pressed (IDCANCEL
-  // also stands for Escape), optionally the verification box's final state and the input text.
+  // also stands for Escape, which gives the dialog's escapeButton), optionally the verification box's final state and the input text.
   // What is not given stays as the dialog showed it.
   ScriptedDialogs &answer(int button, std::optional<bool> verifyChecked = std::nullopt,
                           std::optional<std::u16string> inputText = std::nullopt);

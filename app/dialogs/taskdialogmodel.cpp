@@ -252,7 +252,9 @@ TaskDialogSpec buildMessageBoxSpec(const char16_t *text, const char16_t *caption
     spec.buttons.push_back({id, standardCaption(id), false});
   size_t defaultIndex = (type & 0xF00) >> 8;
   spec.defaultButton = ids[defaultIndex < ids.size() ? defaultIndex : 0];
+  // As the platform's message box: Escape is Cancel, or OK when OK is the only button.
   spec.cancelAllowed = contains(ids, IDCANCEL) || ids == std::vector<int>{IDOK};
+  spec.escapeButton = contains(ids, IDCANCEL) ? IDCANCEL : IDOK;
   return spec;
 }
 

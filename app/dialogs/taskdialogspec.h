@@ -53,7 +53,8 @@ struct TaskDialogSpec {
 
   std::vector<TaskDialogButton> buttons;  // in display order; never empty
   int defaultButton = IDOK;               // identifier of the default button
-  bool cancelAllowed = false;             // Escape and the close box answer IDCANCEL
+  bool cancelAllowed = false;             // Escape and the close box close the dialog...
+  int escapeButton = IDCANCEL;            // ...with this answer (IDOK for an OK-only message box)
 
   bool linksAllowed = false;  // caller-marked links (taskDialogLink) become links
   bool marquee = false;       // an endless progress bar

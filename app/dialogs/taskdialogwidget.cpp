@@ -78,6 +78,7 @@ TaskDialogWidget::TaskDialogWidget(const TaskDialogSpec &spec, QWidget *parent,
     : QDialog(parent), m_spec(spec), m_verifyClicked(std::move(verifyClicked))
 {
   setWindowTitle(qs(spec.title));
+  setMinimumWidth(360);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   if (!spec.cancelAllowed)
     setWindowFlag(Qt::WindowCloseButtonHint, false);
@@ -238,7 +239,7 @@ void TaskDialogWidget::choose(int id)
 void TaskDialogWidget::reject()
 {
   if (m_spec.cancelAllowed)
-    choose(IDCANCEL);
+    choose(m_spec.escapeButton);
 }
 
 void TaskDialogWidget::closeEvent(QCloseEvent *event)

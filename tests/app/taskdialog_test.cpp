@@ -9,6 +9,7 @@
 #include "qttestapp.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,8 @@ TEST(ShowTaskDialog, EscapeOnlyWhereAllowed)
   EXPECT_EQ(ShowTaskDialog(nullptr, nullptr, u"Velmora: Save Changes?", 0x10020, nullptr, &saveOnly), 100);
   EXPECT_EQ(dialogs.wrongAnswers().size(), 1u);
   EXPECT_EQ(ShowTaskDialog(nullptr, u"Sure?", u"c", 0x24, nullptr, nullptr), IDCANCEL);
+  dialogs.answer(IDCANCEL);
+  EXPECT_EQ(ShowPlainMessageBox(nullptr, u"Done.", u"c", 0x40), IDOK);
 }
 
 TEST(ShowTaskDialog, VerificationBoxStateComesBackInTheExtras)
@@ -151,6 +154,45 @@ TEST(LinkedText, OnlyMarkedLinksAndOnlySafeSchemes)
   EXPECT_TRUE(isOpenableAddress(u"HTTP://x"));
   EXPECT_FALSE(isOpenableAddress(u"http://"));
   EXPECT_FALSE(isOpenableAddress(u"ftp://x"));
+}
+
+TEST(LinkedText, AddressesInOutsideTextBecomeMarkedLinks)
+{
+  struct Row {
+    const char16_t *text;
+    std::vector<std::u16string> urls;
+    const char16_t *plain;
+  } rows[] = {
+      {u"See https://example.org/x.", {u"https://example.org/x"}, u"See https://example.org/x."},
+      {u"(HTTP://a.b/c) and http://d.e", {u"HTTP://a.b/c", u"http://d.e"}, u"(HTTP://a.b/c) and http://d.e"},
+      {u"bare http:// stays", {}, u"bare http:// stays"},
+      {u"\"https://q.r\"<b>", {u"https://q.r"}, u"\"https://q.r\"<b>"},
+      {u"no address", {}, u"no address"},
+  };
+  for (const Row &row : rows) {
+    std::u16string marked = linkAddresses(row.text);
+    std::vector<std::u16string> urls;
+    for (const auto &piece : splitLinkedText(marked))
+      if (!piece.url.empty())
+        urls.push_back(piece.url);
+    EXPECT_EQ(urls, row.urls);
+    EXPECT_EQ(plainLinkedText(marked), row.plain);
+  }
+}
+
+TEST(DialogSeam, ModalDialogsAreCountedWhileOpen)
+{
+  ensureQtTestApp();
+  ScriptedDialogs dialogs;
+  int seen = -1;
+  dialogs.answerModal([&](QDialog &) {
+    seen = openModalDialogs();
+    return 0;
+  });
+  QDialog form;
+  dialogSeam().runModal(form);
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(openModalDialogs(), 0);
 }
 
 // The real dialog, offscreen: markup in outside text stays literal, a custom button gives its id.

@@ -224,7 +224,11 @@ TEST(TaskDialogModel, MessageBoxButtonsAndDefault)
   EXPECT_EQ(box.buttonIds(), (std::vector<int>{IDOK}));
   EXPECT_EQ(box.icon, TaskDialogIcon::error);
   EXPECT_TRUE(box.cancelAllowed);
+  EXPECT_EQ(box.escapeButton, IDOK);  // Escape on an OK-only message box answers OK
   EXPECT_EQ(box.instruction, u"");
+  box = buildMessageBoxSpec(u"t", u"c", 0x3 | 0x100);  // second button default
+  EXPECT_EQ(box.defaultButton, IDNO);
+  EXPECT_EQ(box.escapeButton, IDCANCEL);
 }
 
 TEST(TaskDialogModel, UnsavedChangesFooterOnlyForOne)

@@ -1,0 +1,479 @@
+// The edit document over a Scintilla document kept by a hidden editor: text, UTF-16 offsets,
+// undo, modified and read-only state, marker sets and schemes.
+#include "platform/qt/edit/editdocument.h"
+
+#include "platform/qt/edit/editschemes.h"
+#include "platform/qt/edit/sciutil.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <algorithm>
+
+namespace vlm {
+
+using edit_detail::scintillaCall;
+using SB = QsciScintillaBase;
+
+namespace {
+
+// Scintilla marker number that shows the user's bookmarks on the bookmark bar.
+constexpr int kBookmarkSymbolMarker = 24;
+
+// Lets the program edit a read-only document for the scope.
+class WriteAccess {
+public:
+  explicit WriteAccess(const QsciScintillaBase *host) : host_(host), wasReadOnly_(scintillaCall(host, SB::SCI_GETREADONLY) != 0)
+  {
+    if (wasReadOnly_)
+      scintillaCall(host_, SB::SCI_SETREADONLY, 0);
+  }
+  ~WriteAccess()
+  {
+    if (wasReadOnly_)
+      scintillaCall(host_, SB::SCI_SETREADONLY, 1);
+  }
+
+private:
+  const QsciScintillaBase *host_;
+  bool wasReadOnly_;
+};
+
+} // namespace
+
+EditDocument::EditDocument(QObject *owner) : QObject(owner), host_(new QsciScintilla())
+{
+  host_->setUtf8(true);
+  host_->setEolMode(QsciScintilla::EolWindows);
+  scintillaCall(host_, SB::SCI_SETMODEVENTMASK, SB::SC_MOD_INSERTTEXT | SB::SC_MOD_DELETETEXT);
+  scintillaCall(host_, SB::SCI_ALLOCATELINECHARACTERINDEX, SB::SC_LINECHARACTERINDEX_UTF16);
+  scintillaCall(host_, SB::SCI_SETLAYOUTCACHE, SB::SC_CACHE_NONE);
+  scintillaCall(host_, SB::SCI_SETWRAPMODE, SB::SC_WRAP_NONE);
+  scintillaCall(host_, SB::SCI_MARKERDEFINE, kBookmarkSymbolMarker, SB::SC_MARK_BOOKMARK);
+  connect(host_, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int position, int type, const char *text, int length, int, int, int, int, int, int) {
+            onModified(position, type, text, length);
+          });
+  // The save point only moves with text changes (reported by SCN_MODIFIED) or by setModified.
+  markerSets_.push_back(std::make_unique<MarkerSet>(*this));
+  markerSets_.push_back(std::make_unique<MarkerSet>(*this));
+  bookmarks_ = std::make_unique<MarkerSet>(*this);
+}
+
+EditDocument::~EditDocument()
+{
+  emit aboutToBeDestroyed(this);
+  onChanged = nullptr;
+  // The marker sets refer back to this document; drop them before the buffer goes.
+  bookmarks_.reset();
+  markerSets_.clear();
+  delete host_;
+}
+
+QsciDocument EditDocument::qsciDocument() const
+{
+  return host_->document();
+}
+
+// --- offsets ---
+
+long EditDocument::positionFromOffset(int offset) const
+{
+  if (offset <= 0)
+    return 0;
+  const long bytes = scintillaCall(host_, SB::SCI_GETLENGTH);
+  const int line = static_cast<int>(scintillaCall(host_, SB::SCI_LINEFROMINDEXPOSITION, static_cast<std::uintptr_t>(offset),
+                                        SB::SC_LINECHARACTERINDEX_UTF16));
+  const long start = scintillaCall(host_, SB::SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line));
+  const long base = scintillaCall(host_, SB::SCI_INDEXPOSITIONFROMLINE, static_cast<std::uintptr_t>(line),
+                        SB::SC_LINECHARACTERINDEX_UTF16);
+  const long relative = offset - base;
+  long pos = scintillaCall(host_, SB::SCI_POSITIONRELATIVECODEUNITS, static_cast<std::uintptr_t>(start), relative);
+  if (pos == 0 && relative > 0) {
+    // Scintilla answers 0 past the end and inside a surrogate pair: round down to the pair's start.
+    const long before = scintillaCall(host_, SB::SCI_POSITIONRELATIVECODEUNITS, static_cast<std::uintptr_t>(start),
+                                      relative - 1);
+    pos = (before > 0 || relative == 1) ? before : bytes;
+  }
+  return std::min(pos, bytes);
+}
+
+int EditDocument::offsetFromPosition(long position) const
+{
+  const long bytes = scintillaCall(host_, SB::SCI_GETLENGTH);
+  position = std::clamp(position, 0L, bytes);
+  const long line = scintillaCall(host_, SB::SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(position));
+  const long start = scintillaCall(host_, SB::SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line));
+  const long base = scintillaCall(host_, SB::SCI_INDEXPOSITIONFROMLINE, static_cast<std::uintptr_t>(line),
+                        SB::SC_LINECHARACTERINDEX_UTF16);
+  return static_cast<int>(base + scintillaCall(host_, SB::SCI_COUNTCODEUNITS, static_cast<std::uintptr_t>(start), position));
+}
+
+int EditDocument::snapOffset(int offset) const
+{
+  long pos = positionFromOffset(offset);
+  // Never between the CR and the LF of a line break.
+  if (pos > 0 && scintillaCall(host_, SB::SCI_GETCHARAT, static_cast<std::uintptr_t>(pos)) == '\n' &&
+      scintillaCall(host_, SB::SCI_GETCHARAT, static_cast<std::uintptr_t>(pos - 1)) == '\r')
+    --pos;
+  return offsetFromPosition(pos);
+}
+
+// --- text ---
+
+int EditDocument::length() const
+{
+  return offsetFromPosition(scintillaCall(host_, SB::SCI_GETLENGTH));
+}
+
+int EditDocument::lineCount() const
+{
+  if (scintillaCall(host_, SB::SCI_GETLENGTH) == 0)
+    return 0;
+  return static_cast<int>(scintillaCall(host_, SB::SCI_GETLINECOUNT));
+}
+
+int EditDocument::lineStart(int line) const
+{
+  if (line < 0)
+    return -1;
+  if (line >= lineCount())
+    return (line == 0) ? 0 : -1;
+  return static_cast<int>(scintillaCall(host_, SB::SCI_INDEXPOSITIONFROMLINE, static_cast<std::uintptr_t>(line),
+                              SB::SC_LINECHARACTERINDEX_UTF16));
+}
+
+int EditDocument::lineLength(int line) const
+{
+  if (line < 0 || line >= lineCount())
+    return (line == 0) ? 0 : -1;
+  const long end = scintillaCall(host_, SB::SCI_GETLINEENDPOSITION, static_cast<std::uintptr_t>(line));
+  return offsetFromPosition(end) - lineStart(line);
+}
+
+int EditDocument::lineFromOffset(int offset) const
+{
+  return static_cast<int>(
+      scintillaCall(host_, SB::SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(positionFromOffset(offset))));
+}
+
+std::u16string EditDocument::lineText(int line) const
+{
+  const int start = lineStart(line);
+  if (start < 0)
+    return {};
+  return textRange(start, start + lineLength(line));
+}
+
+std::u16string EditDocument::text() const
+{
+  const long bytes = scintillaCall(host_, SB::SCI_GETLENGTH);
+  const auto *p = reinterpret_cast<const char *>(scintillaCall(host_, SB::SCI_GETCHARACTERPOINTER));
+  return edit_detail::utf8ToUtf16(std::string_view(p, static_cast<std::size_t>(bytes)));
+}
+
+std::u16string EditDocument::textRange(int start, int end) const
+{
+  const long from = positionFromOffset(std::min(start, end));
+  const long to = positionFromOffset(std::max(start, end));
+  if (to <= from)
+    return {};
+  const auto *p = reinterpret_cast<const char *>(
+      scintillaCall(host_, SB::SCI_GETRANGEPOINTER, static_cast<std::uintptr_t>(from), to - from));
+  return edit_detail::utf8ToUtf16(std::string_view(p, static_cast<std::size_t>(to - from)));
+}
+
+char16_t EditDocument::charAt(int offset) const
+{
+  if (offset < 0 || offset >= length())
+    return 0;
+  const std::u16string s = textRange(offset, offset + 1);
+  if (!s.empty())
+    return s[0];
+  // The second unit of a surrogate pair.
+  const std::u16string pair = textRange(offset - 1, offset + 1);
+  return pair.size() == 2 ? pair[1] : 0;
+}
+
+// --- edits ---
+
+void EditDocument::replaceBytes(long start, long end, const std::string &utf8)
+{
+  WriteAccess access(host_);
+  scintillaCall(host_, SB::SCI_SETTARGETRANGE, static_cast<std::uintptr_t>(start), end);
+  scintillaCall(host_, SB::SCI_REPLACETARGET, utf8.size(), reinterpret_cast<std::intptr_t>(utf8.data()));
+}
+
+void EditDocument::setText(std::u16string_view text)
+{
+  std::string utf8;
+  edit_detail::appendUtf8CrLf(text, utf8);
+  replaceBytes(0, scintillaCall(host_, SB::SCI_GETLENGTH), utf8);
+}
+
+void EditDocument::insertText(int offset, std::u16string_view text)
+{
+  if (text.empty())
+    return;
+  std::string utf8;
+  edit_detail::appendUtf8CrLf(text, utf8);
+  const long pos = positionFromOffset(snapOffset(offset));
+  replaceBytes(pos, pos, utf8);
+}
+
+void EditDocument::deleteText(int offset, int count)
+{
+  replaceText(offset, count, {});
+}
+
+void EditDocument::replaceText(int offset, int count, std::u16string_view text)
+{
+  if (count < 0) {
+    offset += count;
+    count = -count;
+  }
+  const int from = snapOffset(offset);
+  const int to = std::max(from, snapOffset(offset + count));
+  std::string utf8;
+  edit_detail::appendUtf8CrLf(text, utf8);
+  if (from == to && utf8.empty())
+    return;
+  replaceBytes(positionFromOffset(from), positionFromOffset(to), utf8);
+}
+
+void EditDocument::appendLine(std::u16string_view line)
+{
+  std::string utf8;
+  const long end = scintillaCall(host_, SB::SCI_GETLENGTH);
+  if (end > 0)
+    utf8 = "\r\n";
+  edit_detail::appendUtf8CrLf(line, utf8);
+  replaceBytes(end, end, utf8);
+}
+
+void EditDocument::setLines(const std::vector<std::u16string> &lines)
+{
+  std::string utf8;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i)
+      utf8 += "\r\n";
+    edit_detail::appendUtf8CrLf(lines[i], utf8);
+  }
+  replaceBytes(0, scintillaCall(host_, SB::SCI_GETLENGTH), utf8);
+}
+
+void EditDocument::clear()
+{
+  replaceBytes(0, scintillaCall(host_, SB::SCI_GETLENGTH), {});
+}
+
+void EditDocument::setTextFromUtf8(const std::string &utf8CrLf, bool asLoad)
+{
+  {
+    WriteAccess access(host_);
+    if (asLoad)
+      scintillaCall(host_, SB::SCI_SETUNDOCOLLECTION, 0);
+    ++quietDepth_;
+    scintillaCall(host_, SB::SCI_CLEARALL);
+    scintillaCall(host_, SB::SCI_APPENDTEXT, utf8CrLf.size(), reinterpret_cast<std::intptr_t>(utf8CrLf.data()));
+    --quietDepth_;
+    if (asLoad) {
+      scintillaCall(host_, SB::SCI_SETUNDOCOLLECTION, 1);
+      scintillaCall(host_, SB::SCI_EMPTYUNDOBUFFER);
+      scintillaCall(host_, SB::SCI_SETSAVEPOINT);
+      forcedModified_ = false;
+    }
+  }
+  notify(docTextChanged | docReloaded);
+}
+
+void EditDocument::copyLinesFrom(const EditDocument &other)
+{
+  const long bytes = scintillaCall(other.host_, SB::SCI_GETLENGTH);
+  const auto *p = reinterpret_cast<const char *>(scintillaCall(other.host_, SB::SCI_GETCHARACTERPOINTER));
+  setTextFromUtf8(std::string(p, static_cast<std::size_t>(bytes)), true);
+}
+
+// --- undo ---
+
+void EditDocument::beginCompoundEdit()
+{
+  scintillaCall(host_, SB::SCI_BEGINUNDOACTION);
+}
+
+void EditDocument::endCompoundEdit()
+{
+  scintillaCall(host_, SB::SCI_ENDUNDOACTION);
+}
+
+bool EditDocument::canUndo() const
+{
+  return scintillaCall(host_, SB::SCI_CANUNDO) != 0;
+}
+
+bool EditDocument::canRedo() const
+{
+  return scintillaCall(host_, SB::SCI_CANREDO) != 0;
+}
+
+void EditDocument::undo()
+{
+  WriteAccess access(host_);
+  scintillaCall(host_, SB::SCI_UNDO);
+}
+
+void EditDocument::redo()
+{
+  WriteAccess access(host_);
+  scintillaCall(host_, SB::SCI_REDO);
+}
+
+void EditDocument::clearUndo()
+{
+  scintillaCall(host_, SB::SCI_EMPTYUNDOBUFFER);
+}
+
+// --- state ---
+
+bool EditDocument::isModified() const
+{
+  return forcedModified_ || scintillaCall(host_, SB::SCI_GETMODIFY) != 0;
+}
+
+void EditDocument::setModified(bool modified)
+{
+  if (modified) {
+    forcedModified_ = true;
+  } else {
+    forcedModified_ = false;
+    scintillaCall(host_, SB::SCI_SETSAVEPOINT);
+  }
+  notify(0);
+}
+
+void EditDocument::setReadOnly(bool readOnly)
+{
+  if (readOnly == readOnly_)
+    return;
+  readOnly_ = readOnly;
+  scintillaCall(host_, SB::SCI_SETREADONLY, readOnly ? 1 : 0);
+  notify(docReadOnlyChanged);
+}
+
+void EditDocument::onModified(int position, int type, const char *, int length)
+{
+  if (type & SB::SC_MOD_INSERTTEXT) {
+    for (auto &set : markerSets_)
+      set->textInserted(position, length);
+    bookmarks_->textInserted(position, length);
+  }
+  if (type & SB::SC_MOD_DELETETEXT) {
+    for (auto &set : markerSets_)
+      set->textDeleted(position, length);
+    bookmarks_->textDeleted(position, length);
+  }
+  if (quietDepth_ == 0)
+    notify(docTextChanged);
+}
+
+void EditDocument::notify(unsigned changes)
+{
+  const bool modified = isModified();
+  if (modified != lastModified_) {
+    lastModified_ = modified;
+    changes |= docModifiedChanged;
+  }
+  if (changes && onChanged)
+    onChanged(*this, changes);
+}
+
+// --- markers ---
+
+MarkerSet &EditDocument::markerSet(int index)
+{
+  return *markerSets_.at(static_cast<std::size_t>(index));
+}
+
+MarkerSet &EditDocument::addMarkerSet()
+{
+  markerSets_.push_back(std::make_unique<MarkerSet>(*this));
+  return *markerSets_.back();
+}
+
+void EditDocument::markerSetChanged(MarkerSet &set)
+{
+  if (&set != bookmarks_.get())
+    return;
+  scintillaCall(host_, SB::SCI_MARKERDELETEALL, kBookmarkSymbolMarker);
+  for (int i = 0; i < set.count(); ++i)
+    scintillaCall(host_, SB::SCI_MARKERADD, static_cast<std::uintptr_t>(set.lineOf(*set.at(i))), kBookmarkSymbolMarker);
+}
+
+// --- schemes ---
+
+SchemeCollection &EditDocument::ownSchemes()
+{
+  if (!schemes_)
+    schemes_ = std::make_shared<SchemeCollection>();
+  return *schemes_;
+}
+
+const ColorScheme *EditDocument::colorScheme() const
+{
+  return (schemes_ && !colorSchemeName_.empty()) ? schemes_->colorScheme(colorSchemeName_) : nullptr;
+}
+
+const SyntaxScheme *EditDocument::syntaxScheme() const
+{
+  return (schemes_ && !syntaxSchemeName_.empty()) ? schemes_->syntaxScheme(syntaxSchemeName_) : nullptr;
+}
+
+bool EditDocument::setColorScheme(std::u16string_view name)
+{
+  if (!name.empty()) {
+    const ColorScheme *scheme = schemes_ ? schemes_->colorScheme(name) : nullptr;
+    if (!scheme)
+      return false;
+    name = scheme->name();
+  }
+  colorSchemeName_ = name;
+  notify(docSchemeChanged);
+  emit schemeChanged();
+  return true;
+}
+
+bool EditDocument::setSyntaxScheme(std::u16string_view name)
+{
+  if (!name.empty()) {
+    const SyntaxScheme *scheme = schemes_ ? schemes_->syntaxScheme(name) : nullptr;
+    if (!scheme)
+      return false;
+    name = scheme->name();
+  }
+  syntaxSchemeName_ = name;
+  applyLexer();
+  notify(docSchemeChanged);
+  emit schemeChanged();
+  return true;
+}
+
+void EditDocument::setMaxLineLengthToParse(int length)
+{
+  maxLineLengthToParse_ = std::max(0, length);
+}
+
+void EditDocument::applyLexer()
+{
+  // The lexer, its keywords and properties belong to the Scintilla document, so setting them on
+  // the hidden editor sets them for every view.
+  const SyntaxScheme *scheme = syntaxScheme();
+  const std::string lexer = scheme ? scheme->lexer() : std::string("null");
+  host_->SendScintilla(SB::SCI_SETLEXERLANGUAGE, 0UL, lexer.c_str());
+  if (scheme) {
+    for (int set = 0; set < 9; ++set)
+      host_->SendScintilla(SB::SCI_SETKEYWORDS, static_cast<unsigned long>(set), scheme->keywords(set).c_str());
+    for (const auto &[key, value] : scheme->properties())
+      host_->SendScintilla(SB::SCI_SETPROPERTY, key.c_str(), value.c_str());
+  }
+}
+
+} // namespace vlm

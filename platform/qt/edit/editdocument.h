@@ -1,0 +1,211 @@
+// The edit document: the text of one open document with its undo history, modified and
+// read-only state, marker sets, named bookmarks, schemes and file code page. Views (EditView)
+// show it; both panes may show the same document at once.
+//
+// Offsets and lengths are UTF-16 units. The text is kept with CR LF line ends: every text put in
+// has its line breaks (CR LF, CR, LF) written as CR LF, so offsets count a line break as 2 and the
+// text handed out joins lines with CR LF. Lines are 0-based here.
+#pragma once
+
+#include "platform/qt/edit/markerset.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QsciScintilla;
+class QsciDocument;
+
+namespace vlm {
+
+class SchemeCollection;
+class ColorScheme;
+class SyntaxScheme;
+
+// Bits of the change set handed to EditDocument::onChanged.
+enum EditDocumentChange : unsigned {
+  docTextChanged = 0x1,     // text inserted or deleted (also by undo and redo)
+  docModifiedChanged = 0x2, // the modified state turned on or off
+  docReadOnlyChanged = 0x4,
+  docSchemeChanged = 0x8,   // colour or syntax scheme set
+  docReloaded = 0x10,       // the whole text was replaced by a load
+};
+
+// Line-break styles for saving (the numbers of the "SaveFileFormat" setting).
+enum class LineBreakStyle { CrLf = 1, Lf = 2, Cr = 3 };
+
+class EditDocument : public QObject {
+  Q_OBJECT
+public:
+  explicit EditDocument(QObject *owner = nullptr);
+  ~EditDocument() override;
+  EditDocument(const EditDocument &) = delete;
+  EditDocument &operator=(const EditDocument &) = delete;
+
+  // --- text (UTF-16 offsets) ---
+  int length() const;
+  // 0 for an empty document; otherwise the number of lines the caret can be on (text ending with
+  // a line break has an empty last line).
+  int lineCount() const;
+  // Text of a line without its line break; empty outside 0..lineCount()-1.
+  std::u16string lineText(int line) const;
+  // Offset of a line's first character; -1 outside 0..lineCount()-1 (line 0 of an empty document
+  // is 0).
+  int lineStart(int line) const;
+  // Length of a line without its line break; -1 outside.
+  int lineLength(int line) const;
+  // The line holding an offset (clamped into the text).
+  int lineFromOffset(int offset) const;
+  std::u16string text() const;
+  std::u16string textRange(int start, int end) const;
+  char16_t charAt(int offset) const; // 0 outside the text
+
+  // Edits by the program. They are undoable, ignore the read-only flag and clamp their offsets;
+  // an offset inside a surrogate pair or between CR and LF moves to the character's start.
+  void setText(std::u16string_view text);
+  void insertText(int offset, std::u16string_view text);
+  void deleteText(int offset, int count);
+  void replaceText(int offset, int count, std::u16string_view text);
+  // Adds a line at the end (a line break goes in first when the text is not empty).
+  void appendLine(std::u16string_view line);
+  // Replaces the text with these lines joined by CR LF.
+  void setLines(const std::vector<std::u16string> &lines);
+  void clear();
+  // Replaces this document's text with a copy of another's lines (undo history cleared).
+  void copyLinesFrom(const EditDocument &other);
+
+  // --- undo ---
+  // Edits between begin and end are one undo step; brackets nest.
+  void beginCompoundEdit();
+  void endCompoundEdit();
+  bool canUndo() const;
+  bool canRedo() const;
+  void undo();
+  void redo();
+  void clearUndo();
+
+  // --- state ---
+  // Modified: the text differs from the save point, or the modified state was forced on.
+  bool isModified() const;
+  // true forces the modified state on; false sets the save point and drops the forced flag.
+  void setModified(bool modified);
+  bool isReadOnly() const { return readOnly_; }
+  void setReadOnly(bool readOnly);
+
+  // --- markers ---
+  // Numbered marker sets of the document (sets 0 and 1 always exist).
+  MarkerSet &markerSet(int index);
+  int markerSetCount() const { return static_cast<int>(markerSets_.size()); }
+  MarkerSet &addMarkerSet();
+  // The user's bookmarks, named by their text ("0" to "9"), shown on the bookmark bar.
+  MarkerSet &bookmarks() { return *bookmarks_; }
+
+  // --- schemes and parsing ---
+  // The schemes this document can use (shared with the master document); may be null.
+  const std::shared_ptr<SchemeCollection> &schemes() const { return schemes_; }
+  std::shared_ptr<SchemeCollection> &schemes() { return schemes_; }
+  // Creates this document's own empty collection (the master document does).
+  SchemeCollection &ownSchemes();
+  void shareSchemesOf(const EditDocument &master) { schemes_ = master.schemes_; }
+  // Sets the scheme by name; an empty name sets none. False (nothing changed) for an unknown name.
+  bool setColorScheme(std::u16string_view name);
+  bool setSyntaxScheme(std::u16string_view name);
+  const std::u16string &colorSchemeName() const { return colorSchemeName_; }
+  const std::u16string &syntaxSchemeName() const { return syntaxSchemeName_; }
+  const ColorScheme *colorScheme() const;
+  const SyntaxScheme *syntaxScheme() const;
+  // The longest line the highlighter is asked to parse (0: no limit). Kept for the settings;
+  // Scintilla's lexers style every line.
+  int maxLineLengthToParse() const { return maxLineLengthToParse_; }
+  void setMaxLineLengthToParse(int length);
+  const std::u16string &wordSeparators() const { return wordSeparators_; }
+  void setWordSeparators(std::u16string_view separators) { wordSeparators_ = separators; }
+
+  // --- files ---
+  // Code page the text came from and is saved in (Windows numbers; 0 system default) and whether
+  // the file carries a byte-order mark.
+  int codePage() const { return codePage_; }
+  void setCodePage(int codePage) { codePage_ = codePage; }
+  bool hasBom() const { return bom_; }
+  void setBom(bool bom) { bom_ = bom; }
+  LineBreakStyle lineBreak() const { return lineBreak_; }
+  void setLineBreak(LineBreakStyle style) { lineBreak_ = style; }
+  // Loads a file: a byte-order mark decides the encoding, else defaultCodePage (negative counts as
+  // 0). The code page found (1252 for a code-page-0 file that is not UTF-8) and the mark become
+  // codePage() and hasBom(); undo history cleared, document unmodified. False with error otherwise;
+  // the text is then unchanged.
+  bool loadFromFile(const std::u16string &path, int defaultCodePage, std::u16string &error);
+  // Writes the text to path in codePage (negative: codePage()), with a byte-order mark when bom
+  // and the code page has one, lines ending as lineBreak(). The file is written to a temporary
+  // file beside it and renamed over it, so a failed save leaves the old file. Does not touch the
+  // modified state.
+  bool saveToFile(const std::u16string &path, int codePage, bool bom, std::u16string &error) const;
+
+  // --- events and links ---
+  // Fired after every change with EditDocumentChange bits, also when no view shows the document.
+  std::function<void(EditDocument &, unsigned changes)> onChanged;
+  // The owner's record (a document's fileinfoclass); not owned.
+  void *tag = nullptr;
+
+  // --- offsets (for the edit layer and tests) ---
+  // Byte position of the UTF-8 buffer for a UTF-16 offset (clamped; a position inside a surrogate
+  // pair rounds down) and back.
+  long positionFromOffset(int offset) const;
+  int offsetFromPosition(long position) const;
+  // The Scintilla document the views attach to.
+  QsciDocument qsciDocument() const;
+  // The hidden editor that carries this document's edits when no view is involved.
+  QsciScintilla *host() const { return host_; }
+
+signals:
+  // The colour or syntax scheme changed: views showing the document repaint with it.
+  void schemeChanged();
+  // The document is about to be destroyed (views showing it let it go).
+  void aboutToBeDestroyed(vlm::EditDocument *document);
+
+private:
+  friend class EditView;
+  friend class MarkerSet;
+  void markerSetChanged(MarkerSet &set);
+  void onModified(int position, int type, const char *text, int length);
+  void notify(unsigned changes);
+  void replaceBytes(long start, long end, const std::string &utf8);
+  void setTextFromUtf8(const std::string &utf8CrLf, bool asLoad);
+  int snapOffset(int offset) const;
+  void applyLexer();
+
+  QsciScintilla *host_;
+  bool readOnly_ = false;
+  bool forcedModified_ = false;
+  bool lastModified_ = false;
+  int codePage_ = 0;
+  bool bom_ = false;
+  LineBreakStyle lineBreak_ = LineBreakStyle::CrLf;
+  int maxLineLengthToParse_ = 0;
+  std::u16string wordSeparators_;
+  std::u16string colorSchemeName_;
+  std::u16string syntaxSchemeName_;
+  std::shared_ptr<SchemeCollection> schemes_;
+  std::vector<std::unique_ptr<MarkerSet>> markerSets_;
+  std::unique_ptr<MarkerSet> bookmarks_;
+  int quietDepth_ = 0;
+};
+
+// Keeps a compound edit open for its scope.
+class CompoundEdit {
+public:
+  explicit CompoundEdit(EditDocument &doc) : doc_(doc) { doc_.beginCompoundEdit(); }
+  ~CompoundEdit() { doc_.endCompoundEdit(); }
+  CompoundEdit(const CompoundEdit &) = delete;
+  CompoundEdit &operator=(const CompoundEdit &) = delete;
+
+private:
+  EditDocument &doc_;
+};
+
+} // namespace vlm

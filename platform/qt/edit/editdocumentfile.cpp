@@ -1,0 +1,140 @@
+// Loading an edit document from a file and saving it, through the code-page layer.
+#include "platform/base/codepage.h"
+#include "platform/qt/edit/editdocument.h"
+#include "platform/qt/edit/sciutil.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+
+namespace vlm {
+
+using edit_detail::scintillaCall;
+using SB = QsciScintillaBase;
+
+namespace {
+
+QString toQString(const std::u16string &s)
+{
+  return QString::fromStdU16String(s);
+}
+
+std::u16string fromQString(const QString &s)
+{
+  return s.toStdU16String();
+}
+
+// The byte-order mark of a code page (empty when it has none).
+std::string_view bomBytes(int codePage)
+{
+  switch (codePage) {
+  case kCodePageUtf8:
+    return "\xEF\xBB\xBF";
+  case kCodePageUtf16LE:
+    return "\xFF\xFE";
+  case kCodePageUtf16BE:
+    return "\xFE\xFF";
+  default:
+    return {};
+  }
+}
+
+} // namespace
+
+bool EditDocument::loadFromFile(const std::u16string &path, int defaultCodePage, std::u16string &error)
+{
+  QFile file(toQString(path));
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = u"Could not open \"" + path + u"\": " + fromQString(file.errorString());
+    return false;
+  }
+  const QByteArray raw = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    error = u"Could not read \"" + path + u"\": " + fromQString(file.errorString());
+    return false;
+  }
+  std::string_view bytes(raw.constData(), static_cast<std::size_t>(raw.size()));
+  int codePage = defaultCodePage < 0 ? kCodePageAnsi : defaultCodePage;
+  bool bom = false;
+  for (int candidate : {kCodePageUtf8, kCodePageUtf16LE, kCodePageUtf16BE}) {
+    const std::string_view mark = bomBytes(candidate);
+    if (bytes.substr(0, mark.size()) == mark) {
+      codePage = candidate;
+      bom = true;
+      bytes.remove_prefix(mark.size());
+      break;
+    }
+  }
+  std::string utf8;
+  int decodedAs = codePage;
+  if ((codePage == kCodePageUtf8 || codePage == kCodePageAnsi) && isValidUtf8(bytes.data(), bytes.size())) {
+    // Valid UTF-8 is what the buffer holds already: only the line breaks change.
+    edit_detail::appendUtf8NormalisedCrLf(bytes, utf8);
+  } else {
+    std::u16string text;
+    if (!decodeCodePage(bytes, codePage, text, &decodedAs)) {
+      error = u"Could not load \"" + path + u"\": code page " + fromQString(QString::number(codePage)) +
+              u" is not supported";
+      return false;
+    }
+    edit_detail::appendUtf8CrLf(text, utf8);
+  }
+  codePage_ = decodedAs;
+  bom_ = bom;
+  setTextFromUtf8(utf8, true);
+  return true;
+}
+
+bool EditDocument::saveToFile(const std::u16string &path, int codePage, bool bom, std::u16string &error) const
+{
+  if (codePage < 0)
+    codePage = codePage_;
+  const long bytes = scintillaCall(host_, SB::SCI_GETLENGTH);
+  std::string_view buffer(reinterpret_cast<const char *>(scintillaCall(host_, SB::SCI_GETCHARACTERPOINTER)),
+                          static_cast<std::size_t>(bytes));
+  // The buffer ends every line with CR LF; write the chosen line break instead.
+  std::string utf8;
+  if (lineBreak_ == LineBreakStyle::CrLf) {
+    utf8.assign(buffer);
+  } else {
+    const char lineEnd = lineBreak_ == LineBreakStyle::Lf ? '\n' : '\r';
+    utf8.reserve(buffer.size());
+    for (std::size_t i = 0; i < buffer.size(); ++i) {
+      if (buffer[i] == '\r' && i + 1 < buffer.size() && buffer[i + 1] == '\n') {
+        utf8.push_back(lineEnd);
+        ++i;
+      } else {
+        utf8.push_back(buffer[i]);
+      }
+    }
+  }
+  std::string out;
+  if (bom)
+    out.assign(bomBytes(codePage));
+  if (codePage == kCodePageUtf8 || codePage == kCodePageAnsi) {
+    out += utf8;
+  } else {
+    std::string encoded;
+    if (!encodeCodePage(edit_detail::utf8ToUtf16(utf8), codePage, encoded)) {
+      error = u"Could not save \"" + path + u"\": code page " + fromQString(QString::number(codePage)) +
+              u" is not supported";
+      return false;
+    }
+    out += encoded;
+  }
+  QSaveFile file(toQString(path));
+  if (!file.open(QIODevice::WriteOnly)) {
+    error = u"Could not write \"" + path + u"\": " + fromQString(file.errorString());
+    return false;
+  }
+  if (file.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size()) || !file.commit()) {
+    error = u"Could not write \"" + path + u"\": " + fromQString(file.errorString());
+    file.cancelWriting();
+    return false;
+  }
+  return true;
+}
+
+} // namespace vlm

@@ -1,0 +1,59 @@
+// Search and replace primitives of the edit layer: the arguments a view keeps and the search
+// engine over a document's UTF-16 text. Regular expressions (QRegularExpression) match within one
+// line, so "^" and "$" are the line's start and end and a match never spans a line break; plain
+// text may span lines ("a\r\nb").
+#pragma once
+
+#include <string>
+
+namespace vlm {
+
+class EditDocument;
+
+enum SearchOption : unsigned {
+  soCaseSensitive = 0x1,
+  soRegexp = 0x2,
+  soRegexpSubstitute = 0x4, // "\0" to "\9" in the replacement stand for the match and its groups
+  soWholeWords = 0x8,
+  soConfirmReplace = 0x10,  // kept for the dialog; the primitives never ask
+};
+
+enum class SearchDirection { Forward, Backward };
+enum class SearchStart { Cursor, TextStartEnd };
+enum class ReplaceBounds { AllText, Selection };
+
+// The search state of a view: what F3 repeats.
+enum SearchState { stNothing = 0, stInSearch = 1, stInReplace = 2 };
+
+struct SearchArguments {
+  std::u16string search;
+  std::u16string replace;
+  unsigned options = 0;
+  SearchDirection direction = SearchDirection::Forward;
+  SearchStart start = SearchStart::Cursor;
+  bool operator==(const SearchArguments &) const = default;
+};
+
+struct SearchMatch {
+  int start = -1; // UTF-16 offset; -1 none
+  int length = 0;
+  bool found() const { return start >= 0; }
+};
+
+// Finds the first match at or after from (forward) or the last one ending at or before from
+// (backward), within [boundStart, boundEnd) (boundEnd -1: the text's end). An invalid regular
+// expression or an empty search text finds nothing.
+SearchMatch findInDocument(const EditDocument &doc, const SearchArguments &args, int from, bool forward,
+                           int boundStart = 0, int boundEnd = -1);
+
+// The replacement text for a match: args.replace, with groups expanded for soRegexpSubstitute.
+std::u16string replacementFor(const EditDocument &doc, const SearchArguments &args, const SearchMatch &match);
+
+// Replaces every match within [boundStart, boundEnd) as one undo step; returns the number of
+// replacements (empty matches replaced by nothing are not counted).
+int replaceAllInDocument(EditDocument &doc, const SearchArguments &args, int boundStart = 0, int boundEnd = -1);
+
+// True when the regular expression of the arguments is valid (always true for plain text).
+bool isValidSearch(const SearchArguments &args);
+
+} // namespace vlm

@@ -1,0 +1,855 @@
+// The edit view over QScintilla: documents and their per-view state, caret and selection in
+// UTF-16 offsets, settings, gutters, colours, line colours, commands and search.
+#include "platform/qt/edit/editview.h"
+
+#include "platform/base/charclass.h"
+#include "platform/qt/edit/editdocument.h"
+#include "platform/qt/edit/editschemes.h"
+#include "platform/qt/edit/sciutil.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+
+namespace vlm {
+
+using edit_detail::scintillaCall;
+using SB = QsciScintillaBase;
+
+namespace {
+
+// Line colours: each view that colours lines takes a slot; a slot owns one tracker marker (no
+// symbol), kColoursPerSlot background markers and one text-colour indicator. Markers and
+// indicators live in the document, their look in the view, so every view hides the other slots'.
+constexpr int kSlots = 4;
+constexpr int kMarkersPerSlot = 5;
+constexpr int kColoursPerSlot = kMarkersPerSlot - 1;
+constexpr int kFirstSlotIndicator = 8;
+constexpr int kBookmarkSymbolMarker = 24;
+constexpr int kMarginBookmarks = 0;
+constexpr int kMarginNumbers = 1;
+constexpr int kMarginFold = 2;
+
+std::array<bool, kSlots> g_slotsInUse{};
+
+int slotMarker(int slot, int index)
+{
+  return slot * kMarkersPerSlot + index;
+}
+
+bool isBlank(std::u16string_view s)
+{
+  return std::all_of(s.begin(), s.end(), [](char16_t c) { return isSpaceChar(c); });
+}
+
+} // namespace
+
+EditView::EditView(QWidget *parent) : QsciScintilla(parent)
+{
+  setUtf8(true);
+  setEolMode(EolWindows);
+  scintillaCall(this, SCI_SETMULTIPLESELECTION, 0);
+  scintillaCall(this, SCI_SETPASTECONVERTENDINGS, 1);
+  for (int m = 0; m < kSlots * kMarkersPerSlot; ++m)
+    scintillaCall(this, SCI_MARKERDEFINE, static_cast<std::uintptr_t>(m), SC_MARK_EMPTY);
+  for (int s = 0; s < kSlots; ++s)
+    scintillaCall(this, SCI_INDICSETSTYLE, static_cast<std::uintptr_t>(kFirstSlotIndicator + s), INDIC_HIDDEN);
+  scintillaCall(this, SCI_MARKERDEFINE, kBookmarkSymbolMarker, SC_MARK_BOOKMARK);
+  scintillaCall(this, SCI_SETMARGINS, 3);
+  scintillaCall(this, SCI_SETMARGINTYPEN, kMarginBookmarks, SC_MARGIN_SYMBOL);
+  scintillaCall(this, SCI_SETMARGINMASKN, kMarginBookmarks, 1 << kBookmarkSymbolMarker);
+  scintillaCall(this, SCI_SETMARGINTYPEN, kMarginNumbers, SC_MARGIN_NUMBER);
+  scintillaCall(this, SCI_SETMARGINMASKN, kMarginNumbers, 0);
+  scintillaCall(this, SCI_SETMARGINMASKN, kMarginFold, static_cast<std::intptr_t>(SC_MASK_FOLDERS));
+  applyGutter(gutter_);
+  // Keys the program binds itself; the standard editing keys are removed by the main window's
+  // set-up for its own views only.
+  std::vector<int> keys = programShortcutKeys();
+  const std::vector<int> standard = standardEditingKeys();
+  keys.erase(std::remove_if(keys.begin(), keys.end(),
+                            [&](int k) { return std::find(standard.begin(), standard.end(), k) != standard.end(); }),
+             keys.end());
+  removeKeyBindings(keys);
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+    if ((updated & SC_UPDATE_SELECTION) && onStatusChanged)
+      onStatusChanged(*this, scCursor);
+  });
+  applySettings(settings_);
+  applyStyles();
+}
+
+EditView::~EditView()
+{
+  onLineColors = nullptr;
+  onStatusChanged = nullptr;
+  attachDocument(nullptr);
+  if (slot_ >= 0)
+    g_slotsInUse[static_cast<std::size_t>(slot_)] = false;
+}
+
+// --- documents ---
+
+long EditView::pos(int offset) const
+{
+  return doc_ ? doc_->positionFromOffset(offset) : 0;
+}
+
+int EditView::off(long position) const
+{
+  return doc_ ? doc_->offsetFromPosition(position) : 0;
+}
+
+void EditView::saveState()
+{
+  if (!doc_)
+    return;
+  DocState st{anchorOffset(), caretOffset(), topLine()};
+  if (!states_.count(doc_)) {
+    stateOrder_.push_back(doc_);
+    while (static_cast<int>(stateOrder_.size()) > stateLimit_) {
+      states_.erase(stateOrder_.front());
+      stateOrder_.pop_front();
+    }
+  }
+  if (stateLimit_ > 0)
+    states_[doc_] = st;
+}
+
+void EditView::setDocumentStateLimit(int limit)
+{
+  stateLimit_ = std::max(0, limit);
+  while (static_cast<int>(stateOrder_.size()) > stateLimit_) {
+    states_.erase(stateOrder_.front());
+    stateOrder_.pop_front();
+  }
+}
+
+void EditView::forgetDocument(EditDocument *doc)
+{
+  if (doc == doc_)
+    attachDocument(nullptr);
+  states_.erase(doc);
+  stateOrder_.erase(std::remove(stateOrder_.begin(), stateOrder_.end(), doc), stateOrder_.end());
+}
+
+void EditView::attachDocument(EditDocument *doc)
+{
+  if (doc == doc_)
+    return;
+  const bool updates = updatesEnabled();
+  setUpdatesEnabled(false);
+  if (doc_) {
+    saveState();
+    clearLineColors();
+    for (auto &c : docConnections_)
+      disconnect(c);
+    // The view's read-only state was lent to the document while shown.
+    scintillaCall(this, SCI_SETREADONLY, doc_->isReadOnly() ? 1 : 0);
+  }
+  applied_.clear();
+  doc_ = doc;
+  // Without a document the view shows a fresh empty one. (Keeping one empty QsciDocument to show
+  // again would leak it: QScintilla takes an extra reference when its last display goes.)
+  setDocument(doc ? doc->qsciDocument() : QsciDocument());
+  if (doc) {
+    docConnections_[0] = connect(doc, &EditDocument::schemeChanged, this, [this] { applyStyles(); });
+    docConnections_[1] = connect(doc, &EditDocument::aboutToBeDestroyed, this,
+                                 [this](EditDocument *gone) { forgetDocument(gone); });
+  }
+  // Tab and indent settings live in the Scintilla document: give it this view's.
+  applySettings(settings_);
+  applyStyles();
+  auto it = states_.find(doc);
+  if (doc && it != states_.end()) {
+    setSelectionOffsets(it->second.anchor, it->second.caret);
+    setTopLine(it->second.topLine);
+  } else {
+    scintillaCall(this, SCI_SETEMPTYSELECTION, 0);
+    scintillaCall(this, SCI_SETFIRSTVISIBLELINE, 0);
+  }
+  setUpdatesEnabled(updates);
+  viewport()->update();
+}
+
+// --- caret and selection ---
+
+int EditView::caretOffset() const
+{
+  return off(scintillaCall(this, SCI_GETCURRENTPOS));
+}
+
+int EditView::anchorOffset() const
+{
+  return off(scintillaCall(this, SCI_GETANCHOR));
+}
+
+int EditView::selectionStart() const
+{
+  return std::min(caretOffset(), anchorOffset());
+}
+
+int EditView::selectionEnd() const
+{
+  return std::max(caretOffset(), anchorOffset());
+}
+
+bool EditView::hasSelection() const
+{
+  return scintillaCall(this, SCI_GETCURRENTPOS) != scintillaCall(this, SCI_GETANCHOR);
+}
+
+void EditView::setCaretOffset(int offset)
+{
+  if (!doc_)
+    return;
+  const int start = selectionStart();
+  const int end = selectionEnd();
+  if (hasSelection() && (offset == start || offset == end)) {
+    setSelectionOffsets(offset == start ? end : start, offset);
+    return;
+  }
+  const long p = pos(offset);
+  scintillaCall(this, SCI_SETSEL, static_cast<std::uintptr_t>(p), p);
+}
+
+void EditView::setSelectionOffsets(int anchor, int caret)
+{
+  if (!doc_)
+    return;
+  scintillaCall(this, SCI_SETSEL, static_cast<std::uintptr_t>(pos(anchor)), pos(caret));
+}
+
+void EditView::clearSelection()
+{
+  const long p = scintillaCall(this, SCI_GETCURRENTPOS);
+  scintillaCall(this, SCI_SETEMPTYSELECTION, static_cast<std::uintptr_t>(p));
+}
+
+std::u16string EditView::selectedText() const
+{
+  return doc_ ? doc_->textRange(selectionStart(), selectionEnd()) : std::u16string();
+}
+
+void EditView::replaceSelection(std::u16string_view text)
+{
+  if (!doc_)
+    return;
+  const int start = selectionStart();
+  const int end = selectionEnd();
+  const int before = doc_->length();
+  doc_->replaceText(start, end - start, text);
+  // The caret follows the inserted text (its length after line breaks became CR LF).
+  const int inserted = doc_->length() - before + (end - start);
+  const long p = pos(start + inserted);
+  scintillaCall(this, SCI_SETSEL, static_cast<std::uintptr_t>(p), p);
+}
+
+void EditView::scrollToCaret()
+{
+  scintillaCall(this, SCI_SCROLLCARET);
+}
+
+int EditView::topLine() const
+{
+  return static_cast<int>(scintillaCall(this, SCI_DOCLINEFROMVISIBLE, static_cast<std::uintptr_t>(scintillaCall(this, SCI_GETFIRSTVISIBLELINE))));
+}
+
+void EditView::setTopLine(int line)
+{
+  scintillaCall(this, SCI_SETFIRSTVISIBLELINE, static_cast<std::uintptr_t>(scintillaCall(this, SCI_VISIBLEFROMDOCLINE, static_cast<std::uintptr_t>(std::max(0, line)))));
+}
+
+// --- lines as shown ---
+
+int EditView::displayLineFromLine(int line) const
+{
+  return static_cast<int>(scintillaCall(this, SCI_VISIBLEFROMDOCLINE, static_cast<std::uintptr_t>(std::max(0, line))));
+}
+
+int EditView::lineFromDisplayLine(int displayLine) const
+{
+  return static_cast<int>(scintillaCall(this, SCI_DOCLINEFROMVISIBLE, static_cast<std::uintptr_t>(std::max(0, displayLine))));
+}
+
+int EditView::displayLineFromOffset(int offset) const
+{
+  const long p = pos(offset);
+  const long line = scintillaCall(this, SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(p));
+  int display = displayLineFromLine(static_cast<int>(line));
+  if (scintillaCall(this, SCI_GETWRAPMODE) != SC_WRAP_NONE && scintillaCall(this, SCI_WRAPCOUNT, static_cast<std::uintptr_t>(line)) > 1) {
+    // The sub-line of a wrapped line, from the positions' heights.
+    const long start = scintillaCall(this, SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line));
+    const long height = std::max(1L, scintillaCall(this, SCI_TEXTHEIGHT, static_cast<std::uintptr_t>(line)));
+    display += static_cast<int>((scintillaCall(this, SCI_POINTYFROMPOSITION, 0, p) -
+                                 scintillaCall(this, SCI_POINTYFROMPOSITION, 0, start)) / height);
+  }
+  return display;
+}
+
+int EditView::firstVisibleDisplayLine() const
+{
+  return static_cast<int>(scintillaCall(this, SCI_GETFIRSTVISIBLELINE));
+}
+
+int EditView::visibleDisplayLineCount() const
+{
+  return static_cast<int>(scintillaCall(this, SCI_LINESONSCREEN));
+}
+
+void EditView::invalidateDisplayLine(int displayLine)
+{
+  const int height = static_cast<int>(std::max(1L, scintillaCall(this, SCI_TEXTHEIGHT, 0)));
+  const int y = (displayLine - firstVisibleDisplayLine()) * height;
+  if (y + height < 0 || y > viewport()->height())
+    return;
+  viewport()->update(QRect(0, y, viewport()->width(), height));
+}
+
+void EditView::repaintNow()
+{
+  viewport()->repaint();
+}
+
+// --- settings and look ---
+
+bool EditView::applySettings(const EditViewSettings &s)
+{
+  if (!isValidWidth(s.tabWidth) || !isValidWidth(s.indentWidth))
+    return false;
+  const bool changed = !(s == settings_);
+  settings_ = s;
+  switch (s.wrap) {
+  case EditWrapMode::None:
+    scintillaCall(this, SCI_SETWRAPMODE, SC_WRAP_NONE);
+    break;
+  case EditWrapMode::Window:
+  case EditWrapMode::RightMargin:
+    scintillaCall(this, SCI_SETWRAPMODE, SC_WRAP_WORD);
+    break;
+  }
+  // Wrapping at the ruler: the text area ends at the ruler's column.
+  int rightPixels = 0;
+  if (s.wrap == EditWrapMode::RightMargin) {
+    const long charWidth = scintillaCall(this, SCI_TEXTWIDTH, STYLE_DEFAULT, reinterpret_cast<std::intptr_t>("n"));
+    int textLeft = 0;
+    for (int m = 0; m < 3; ++m)
+      textLeft += static_cast<int>(scintillaCall(this, SCI_GETMARGINWIDTHN, static_cast<std::uintptr_t>(m)));
+    rightPixels = std::max(0, viewport()->width() - textLeft - static_cast<int>(charWidth) * s.rightMargin);
+  }
+  scintillaCall(this, SCI_SETMARGINRIGHT, 0, rightPixels);
+  scintillaCall(this, SCI_SETEDGECOLUMN, static_cast<std::uintptr_t>(std::max(0, s.rightMargin)));
+  scintillaCall(this, SCI_SETEDGEMODE, s.showRightMargin ? EDGE_LINE : EDGE_NONE);
+  scintillaCall(this, SCI_SETVIRTUALSPACEOPTIONS, s.caretBoundToChars ? SCVS_NONE : SCVS_USERACCESSIBLE);
+  scintillaCall(this, SCI_SETUSETABS, s.useTabs ? 1 : 0);
+  scintillaCall(this, SCI_SETTABWIDTH, static_cast<std::uintptr_t>(s.tabWidth));
+  scintillaCall(this, SCI_SETINDENT, static_cast<std::uintptr_t>(s.indentWidth));
+  scintillaCall(this, SCI_SETTABINDENTS, 1);
+  scintillaCall(this, SCI_SETBACKSPACEUNINDENTS, s.backspaceUnindents ? 1 : 0);
+  setAutoIndent(s.autoIndent);
+  scintillaCall(this, SCI_SETCARETLINEVISIBLE, s.highlightCaretLine ? 1 : 0);
+  scintillaCall(this, SCI_SETSCROLLWIDTHTRACKING, s.preciseScrollBars ? 1 : 0);
+  if (s.preciseScrollBars)
+    scintillaCall(this, SCI_SETSCROLLWIDTH, 1);
+  scintillaCall(this, SCI_SETHSCROLLBAR, s.verticalScrollBarOnly ? 0 : 1);
+  applyReadOnly();
+  if (changed && onStatusChanged)
+    onStatusChanged(*this, scViewSettings);
+  return true;
+}
+
+void EditView::applyReadOnly()
+{
+  const bool readOnly = settings_.readOnly || (doc_ && doc_->isReadOnly());
+  if (doc_)
+    scintillaCall(this, SCI_SETREADONLY, readOnly ? 1 : 0);
+  else
+    scintillaCall(this, SCI_SETREADONLY, settings_.readOnly ? 1 : 0);
+  applyStyles();
+}
+
+void EditView::applyGutter(const GutterSettings &g)
+{
+  gutter_ = g;
+  scintillaCall(this, SCI_SETMARGINWIDTHN, kMarginBookmarks, g.bookmarks ? 16 : 0);
+  if (g.lineNumbers) {
+    // Room for the digits of the line count, at least four, plus the paddings.
+    const int lines = static_cast<int>(scintillaCall(this, SCI_GETLINECOUNT));
+    const int digits = std::max(4, static_cast<int>(std::to_string(lines).size()));
+    const long digitWidth = scintillaCall(this, SCI_TEXTWIDTH, STYLE_LINENUMBER, reinterpret_cast<std::intptr_t>("9"));
+    scintillaCall(this, SCI_SETMARGINWIDTHN, kMarginNumbers,
+        static_cast<std::intptr_t>(digitWidth * digits + g.lineNumberLeftPadding + g.lineNumberRightPadding));
+  } else {
+    scintillaCall(this, SCI_SETMARGINWIDTHN, kMarginNumbers, 0);
+  }
+  if (g.fold) {
+    setFolding(BoxedTreeFoldStyle, kMarginFold);
+  } else {
+    setFolding(NoFoldStyle, kMarginFold);
+    scintillaCall(this, SCI_SETMARGINWIDTHN, kMarginFold, 0);
+  }
+  applyStyles();
+}
+
+void EditView::setSpecialChars(unsigned chars)
+{
+  specialChars_ = chars;
+  scintillaCall(this, SCI_SETVIEWWS, (chars & (scTabTail | scTabHead | scSpace)) ? SCWS_VISIBLEALWAYS : SCWS_INVISIBLE);
+  scintillaCall(this, SCI_SETVIEWEOL, (chars & (scCR | scLF | scCRLF)) ? 1 : 0);
+  scintillaCall(this, SCI_SETWRAPVISUALFLAGS, (chars & scLineWrap) ? SC_WRAPVISUALFLAG_END : SC_WRAPVISUALFLAG_NONE);
+  if (onStatusChanged)
+    onStatusChanged(*this, scViewSettings);
+}
+
+void EditView::setSpecialCharGlyphs(char16_t tabTail, char16_t tabHead, char16_t space)
+{
+  glyphs_ = {tabTail, tabHead, space};
+}
+
+void EditView::setEditorFont(const QFont &font)
+{
+  QsciScintilla::setFont(font);
+  applyStyles();
+}
+
+void EditView::setViewColor(ViewColor role, int colour)
+{
+  colors_[static_cast<int>(role)] = colour;
+  applyStyles();
+}
+
+int EditView::viewColor(ViewColor role) const
+{
+  return colors_[static_cast<int>(role)];
+}
+
+void EditView::applyStyles()
+{
+  const int text = viewColor(ViewColor::Text);
+  const bool readOnly = settings_.readOnly || (doc_ && doc_->isReadOnly());
+  const int back = readOnly ? viewColor(ViewColor::ReadOnlyBackground) : viewColor(ViewColor::Background);
+  const QFont f = font();
+  const QByteArray family = f.family().toUtf8();
+  scintillaCall(this, SCI_STYLERESETDEFAULT);
+  SendScintilla(SCI_STYLESETFONT, static_cast<unsigned long>(STYLE_DEFAULT), family.constData());
+  scintillaCall(this, SCI_STYLESETSIZE, STYLE_DEFAULT, std::max(1, f.pointSize()));
+  scintillaCall(this, SCI_STYLESETBOLD, STYLE_DEFAULT, f.bold() ? 1 : 0);
+  scintillaCall(this, SCI_STYLESETITALIC, STYLE_DEFAULT, f.italic() ? 1 : 0);
+  scintillaCall(this, SCI_STYLESETFORE, STYLE_DEFAULT, text);
+  scintillaCall(this, SCI_STYLESETBACK, STYLE_DEFAULT, back);
+  scintillaCall(this, SCI_STYLECLEARALL);
+  const SyntaxScheme *syntax = doc_ ? doc_->syntaxScheme() : nullptr;
+  const ColorScheme *colours = doc_ ? doc_->colorScheme() : nullptr;
+  if (syntax && colours) {
+    for (const auto &[style, role] : syntax->styles()) {
+      if (style >= STYLE_DEFAULT && style <= STYLE_LASTPREDEFINED)
+        continue;
+      const SchemeStyle s = colours->style(role);
+      const auto n = static_cast<std::uintptr_t>(style);
+      scintillaCall(this, SCI_STYLESETFORE, n, s.fore >= 0 ? s.fore : text);
+      scintillaCall(this, SCI_STYLESETBACK, n, s.back >= 0 ? s.back : back);
+      scintillaCall(this, SCI_STYLESETBOLD, n, s.bold ? 1 : 0);
+      scintillaCall(this, SCI_STYLESETITALIC, n, s.italic ? 1 : 0);
+    }
+  }
+  scintillaCall(this, SCI_STYLESETFORE, STYLE_LINENUMBER, viewColor(ViewColor::LineNumberText));
+  scintillaCall(this, SCI_SETCARETLINEBACK, static_cast<std::uintptr_t>(viewColor(ViewColor::CaretLineBackground)));
+  scintillaCall(this, SCI_SETCARETFORE, static_cast<std::uintptr_t>(text));
+  const int foldLine = viewColor(ViewColor::FoldBarLine);
+  for (int m = static_cast<int>(SC_MARKNUM_FOLDEREND); m <= static_cast<int>(SC_MARKNUM_FOLDEROPEN); ++m) {
+    scintillaCall(this, SCI_MARKERSETFORE, static_cast<std::uintptr_t>(m), 0xFFFFFF);
+    scintillaCall(this, SCI_MARKERSETBACK, static_cast<std::uintptr_t>(m), foldLine);
+  }
+  scintillaCall(this, SCI_COLOURISE, 0, -1);
+}
+
+// --- line colours ---
+
+int EditView::markerForColour(int colour)
+{
+  for (int i = 0; i < kColoursPerSlot; ++i)
+    if (slotColours_[static_cast<std::size_t>(i)] == colour)
+      return slotMarker(slot_, 1 + i);
+  // A free colour marker, else the one no applied line uses, else the first.
+  std::set<int> used;
+  for (const auto &a : applied_)
+    used.insert(a.background);
+  int pick = 0;
+  for (int i = 0; i < kColoursPerSlot; ++i) {
+    const int c = slotColours_[static_cast<std::size_t>(i)];
+    if (c < 0 || !used.count(c)) {
+      pick = i;
+      break;
+    }
+  }
+  slotColours_[static_cast<std::size_t>(pick)] = colour;
+  const int marker = slotMarker(slot_, 1 + pick);
+  scintillaCall(this, SCI_MARKERDEFINE, static_cast<std::uintptr_t>(marker), SC_MARK_BACKGROUND);
+  scintillaCall(this, SCI_MARKERSETBACK, static_cast<std::uintptr_t>(marker), colour);
+  return marker;
+}
+
+void EditView::clearLineColors()
+{
+  if (!doc_ || slot_ < 0 || applied_.empty())
+    return;
+  const auto indicator = static_cast<std::uintptr_t>(kFirstSlotIndicator + slot_);
+  scintillaCall(this, SCI_SETINDICATORCURRENT, indicator);
+  for (const auto &a : applied_) {
+    const long line = scintillaCall(this, SCI_MARKERLINEFROMHANDLE, static_cast<std::uintptr_t>(a.handle));
+    if (line >= 0) {
+      const long start = scintillaCall(this, SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line));
+      const long end = scintillaCall(this, SCI_GETLINEENDPOSITION, static_cast<std::uintptr_t>(line));
+      scintillaCall(this, SCI_INDICATORCLEARRANGE, static_cast<std::uintptr_t>(start), end - start);
+    }
+    scintillaCall(this, SCI_MARKERDELETEHANDLE, static_cast<std::uintptr_t>(a.handle));
+  }
+  applied_.clear();
+}
+
+void EditView::applyLineColors()
+{
+  if (!onLineColors || !doc_) {
+    clearLineColors();
+    return;
+  }
+  if (slot_ < 0) {
+    for (int s = 0; s < kSlots; ++s)
+      if (!g_slotsInUse[static_cast<std::size_t>(s)]) {
+        g_slotsInUse[static_cast<std::size_t>(s)] = true;
+        slot_ = s;
+        break;
+      }
+    if (slot_ < 0)
+      return; // every slot taken: this view paints without line colours
+    slotColours_.assign(kColoursPerSlot, -1);
+    const auto indicator = static_cast<std::uintptr_t>(kFirstSlotIndicator + slot_);
+    scintillaCall(this, SCI_INDICSETSTYLE, indicator, INDIC_TEXTFORE);
+    scintillaCall(this, SCI_INDICSETFLAGS, indicator, SC_INDICFLAG_VALUEBEFORE);
+  }
+  const int lineCount = static_cast<int>(scintillaCall(this, SCI_GETLINECOUNT));
+  const int first = firstVisibleDisplayLine();
+  const int shown = visibleDisplayLineCount() + 1;
+  std::set<int> visible;
+  std::map<int, LineAttributes> wanted;
+  for (int dl = first; dl < first + shown; ++dl) {
+    const int line = lineFromDisplayLine(dl);
+    if (line >= lineCount)
+      break;
+    visible.insert(line);
+    LineAttributes attrs;
+    if (onLineColors(*this, dl, attrs) && (attrs.background >= 0 || attrs.text >= 0) && !wanted.count(line))
+      wanted[line] = attrs;
+  }
+  const auto indicator = static_cast<std::uintptr_t>(kFirstSlotIndicator + slot_);
+  scintillaCall(this, SCI_SETINDICATORCURRENT, indicator);
+  std::vector<AppliedLine> kept;
+  for (const auto &a : applied_) {
+    const long line = scintillaCall(this, SCI_MARKERLINEFROMHANDLE, static_cast<std::uintptr_t>(a.handle));
+    if (line < 0)
+      continue;
+    if (!visible.count(static_cast<int>(line))) {
+      kept.push_back(a);
+      continue;
+    }
+    auto it = wanted.find(static_cast<int>(line));
+    if (it != wanted.end() && it->second.background == a.background && it->second.text == a.text) {
+      kept.push_back(a);
+      wanted.erase(it);
+      continue;
+    }
+    const long start = scintillaCall(this, SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line));
+    const long end = scintillaCall(this, SCI_GETLINEENDPOSITION, static_cast<std::uintptr_t>(line));
+    scintillaCall(this, SCI_INDICATORCLEARRANGE, static_cast<std::uintptr_t>(start), end - start);
+    scintillaCall(this, SCI_MARKERDELETEHANDLE, static_cast<std::uintptr_t>(a.handle));
+  }
+  applied_ = std::move(kept);
+  for (const auto &[line, attrs] : wanted) {
+    const int marker = attrs.background >= 0 ? markerForColour(attrs.background) : slotMarker(slot_, 0);
+    const long handle = scintillaCall(this, SCI_MARKERADD, static_cast<std::uintptr_t>(line), marker);
+    if (handle < 0)
+      continue;
+    if (attrs.text >= 0) {
+      const long start = scintillaCall(this, SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line));
+      const long end = scintillaCall(this, SCI_GETLINEENDPOSITION, static_cast<std::uintptr_t>(line));
+      scintillaCall(this, SCI_SETINDICATORVALUE, static_cast<std::uintptr_t>(attrs.text) | SC_INDICVALUEBIT);
+      scintillaCall(this, SCI_INDICATORFILLRANGE, static_cast<std::uintptr_t>(start), end - start);
+    }
+    applied_.push_back({static_cast<int>(handle), attrs.background, attrs.text});
+  }
+}
+
+void EditView::paintEvent(QPaintEvent *e)
+{
+  applyLineColors();
+  QsciScintilla::paintEvent(e);
+}
+
+// --- commands ---
+
+bool EditView::isEditable() const
+{
+  return doc_ && !doc_->isReadOnly() && !settings_.readOnly;
+}
+
+bool EditView::executeCommand(int command, std::u16string_view text)
+{
+  if (!isEditable())
+    return false;
+  if (onBeforeCommand)
+    onBeforeCommand(*this, command, text);
+  const bool done = runCommand(command, text);
+  if (done && onAfterCommand)
+    onAfterCommand(*this, command, text);
+  return done;
+}
+
+void EditView::trimTrailingBlanksBeforeCaret()
+{
+  const int caret = caretOffset();
+  const int line = doc_->lineFromOffset(caret);
+  const int start = doc_->lineStart(line);
+  const std::u16string text = doc_->lineText(line);
+  const auto column = static_cast<std::size_t>(caret - start);
+  if (hasSelection() || column > text.size() || !isBlank(std::u16string_view(text).substr(column)))
+    return;
+  std::size_t keep = column;
+  while (keep > 0 && isSpaceChar(text[keep - 1]))
+    --keep;
+  if (keep == column || keep == 0)
+    return; // nothing to trim, or a blank line whose indentation the next line takes over
+  doc_->deleteText(start + static_cast<int>(keep), static_cast<int>(text.size() - keep));
+  setCaretOffset(start + static_cast<int>(keep));
+}
+
+void EditView::indentLines(int command)
+{
+  const long anchor = scintillaCall(this, SCI_GETANCHOR);
+  const long caret = scintillaCall(this, SCI_GETCURRENTPOS);
+  int first = static_cast<int>(scintillaCall(this, SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(std::min(anchor, caret))));
+  int last = static_cast<int>(scintillaCall(this, SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(std::max(anchor, caret))));
+  // A selection that ends at a line's start does not take that line.
+  if (last > first && scintillaCall(this, SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(last)) == std::max(anchor, caret))
+    --last;
+  auto indentOf = [this](int line) {
+    return static_cast<int>(scintillaCall(this, SCI_GETLINEINDENTATION, static_cast<std::uintptr_t>(line)));
+  };
+  auto blankLine = [this](int line) { return isBlank(doc_->lineText(line)); };
+  const int width = settings_.indentWidth;
+  const int current = indentOf(first);
+  int delta = (command == sedIndent || command == sedIndentToPrevIndent) ? width : -width;
+  if (command == sedIndentToPrevIndent) {
+    for (int l = first - 1; l >= 0; --l)
+      if (!blankLine(l)) {
+        if (indentOf(l) > current)
+          delta = indentOf(l) - current;
+        break;
+      }
+  } else if (command == sedUnIndentToPrevIndent) {
+    for (int l = first - 1; l >= 0; --l)
+      if (!blankLine(l) && indentOf(l) < current) {
+        delta = indentOf(l) - current;
+        break;
+      }
+  }
+  CompoundEdit edit(*doc_);
+  for (int l = first; l <= last; ++l) {
+    if (first != last && blankLine(l))
+      continue;
+    scintillaCall(this, SCI_SETLINEINDENTATION, static_cast<std::uintptr_t>(l), std::max(0, indentOf(l) + delta));
+  }
+}
+
+bool EditView::runCommand(int command, std::u16string_view text)
+{
+  switch (command) {
+  case sedDeleteLine:
+    scintillaCall(this, SCI_LINEDELETE);
+    return true;
+  case sedDeleteToLineEnd:
+    scintillaCall(this, SCI_DELLINERIGHT);
+    return true;
+  case sedChar: {
+    if (text.empty())
+      return false;
+    const bool pair = text.size() > 1 && text[0] >= 0xD800 && text[0] <= 0xDBFF;
+    replaceSelection(text.substr(0, pair ? 2 : 1));
+    return true;
+  }
+  case sedStr:
+    replaceSelection(text);
+    return true;
+  case sedNewLine: {
+    CompoundEdit edit(*doc_);
+    if (!settings_.keepTrailingBlanks)
+      trimTrailingBlanksBeforeCaret();
+    scintillaCall(this, SCI_NEWLINE);
+    return true;
+  }
+  case sedTab:
+    scintillaCall(this, SCI_TAB);
+    return true;
+  case sedIndent:
+  case sedUnIndent:
+  case sedIndentToPrevIndent:
+  case sedUnIndentToPrevIndent:
+    indentLines(command);
+    return true;
+  case sedBackspaceOrUnindent:
+    scintillaCall(this, SCI_DELETEBACK);
+    return true;
+  default:
+    return false;
+  }
+}
+
+void EditView::keyPressEvent(QKeyEvent *e)
+{
+  const int key = e->key();
+  if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+      key == Qt::Key_AltGr) {
+    QsciScintilla::keyPressEvent(e);
+    return;
+  }
+  const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  int command = sedOther;
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !mods)
+    command = sedNewLine;
+  else if (key == Qt::Key_Tab && e->modifiers() == Qt::NoModifier && settings_.acceptTabs)
+    command = sedTab;
+  else if (key == Qt::Key_Backspace && !mods)
+    command = sedBackspaceOrUnindent;
+  else if (!e->text().isEmpty() && e->text().at(0).isPrint() && !(mods & (Qt::ControlModifier | Qt::MetaModifier)))
+    command = sedChar;
+  if (command == sedNewLine || command == sedTab || command == sedBackspaceOrUnindent) {
+    executeCommand(command);
+    e->accept();
+    return;
+  }
+  const std::u16string text = command == sedChar ? e->text().toStdU16String() : std::u16string();
+  if (onBeforeCommand)
+    onBeforeCommand(*this, command, text);
+  QsciScintilla::keyPressEvent(e);
+  if (onAfterCommand)
+    onAfterCommand(*this, command, text);
+}
+
+bool EditView::focusNextPrevChild(bool next)
+{
+  if (!settings_.acceptTabs)
+    return QWidget::focusNextPrevChild(next);
+  return QsciScintilla::focusNextPrevChild(next);
+}
+
+void EditView::removeKeyBindings(const std::vector<int> &keys)
+{
+  auto listed = [&](int k) { return k != 0 && std::find(keys.begin(), keys.end(), k) != keys.end(); };
+  for (QsciCommand *cmd : standardCommands()->commands()) {
+    if (listed(cmd->key()))
+      cmd->setKey(0);
+    if (listed(cmd->alternateKey()))
+      cmd->setAlternateKey(0);
+  }
+}
+
+// --- bookmarks ---
+
+bool EditView::gotoBookmark(std::u16string_view name)
+{
+  if (!doc_)
+    return false;
+  const NamedMarker *m = doc_->bookmarks().find(name);
+  if (!m)
+    return false;
+  const int offset = doc_->bookmarks().offsetOf(*m);
+  setSelectionOffsets(offset, offset);
+  scrollToCaret();
+  return true;
+}
+
+// --- search ---
+
+bool EditView::selectMatch(const SearchMatch &m)
+{
+  if (!m.found())
+    return false;
+  setSelectionOffsets(m.start, m.start + m.length);
+  scrollToCaret();
+  return true;
+}
+
+bool EditView::searchFirst(const SearchArguments &args)
+{
+  searchArgs_ = args;
+  searchState_ = stInSearch;
+  if (!doc_)
+    return false;
+  const bool forward = args.direction == SearchDirection::Forward;
+  int from;
+  if (args.start == SearchStart::TextStartEnd)
+    from = forward ? 0 : doc_->length();
+  else
+    from = forward ? selectionEnd() : selectionStart();
+  return selectMatch(findInDocument(*doc_, args, from, forward));
+}
+
+bool EditView::searchNext()
+{
+  if (!doc_)
+    return false;
+  const bool forward = searchArgs_.direction == SearchDirection::Forward;
+  return selectMatch(findInDocument(*doc_, searchArgs_, forward ? selectionEnd() : selectionStart(), forward));
+}
+
+bool EditView::replaceNext()
+{
+  searchState_ = stInReplace;
+  if (!isEditable())
+    return false;
+  const bool forward = searchArgs_.direction == SearchDirection::Forward;
+  const int start = selectionStart();
+  const int end = selectionEnd();
+  SearchMatch m = findInDocument(*doc_, searchArgs_, start, true, start, end);
+  if (!(m.found() && m.start == start && m.start + m.length == end)) {
+    m = findInDocument(*doc_, searchArgs_, forward ? end : start, forward);
+    if (!m.found())
+      return false;
+  }
+  const std::u16string replacement = replacementFor(*doc_, searchArgs_, m);
+  setSelectionOffsets(m.start, m.start + m.length);
+  replaceSelection(replacement);
+  const int after = caretOffset();
+  const SearchMatch next = findInDocument(*doc_, searchArgs_, forward ? after : m.start, forward);
+  if (next.found())
+    selectMatch(next);
+  return true;
+}
+
+int EditView::replaceAll(const SearchArguments &args, ReplaceBounds bounds)
+{
+  searchArgs_ = args;
+  searchState_ = stInReplace;
+  lastReplaceCount_ = 0;
+  if (!isEditable())
+    return 0;
+  const int caret = caretOffset();
+  if (bounds == ReplaceBounds::Selection)
+    lastReplaceCount_ = replaceAllInDocument(*doc_, args, selectionStart(), selectionEnd());
+  else
+    lastReplaceCount_ = replaceAllInDocument(*doc_, args);
+  setCaretOffset(std::min(caret, doc_->length()));
+  return lastReplaceCount_;
+}
+
+void EditView::assignSearchReplaceArgs(const EditView &other)
+{
+  searchArgs_ = other.searchArgs_;
+  searchState_ = other.searchState_;
+}
+
+} // namespace vlm

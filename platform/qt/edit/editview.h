@@ -1,0 +1,227 @@
+// The edit view: a QScintilla widget that shows an EditDocument. Any view can show any document;
+// the caret, selection and top line are kept per (view, document) across switches. Offsets are
+// UTF-16 units, lines 0-based physical lines; "display lines" count wrapped lines as shown.
+#pragma once
+
+#include "platform/qt/edit/editcommands.h"
+#include "platform/qt/edit/editsearch.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QPointer>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vlm {
+
+class EditDocument;
+
+enum class EditWrapMode { None, Window, RightMargin };
+
+// Option-dependent view settings; a plain value the caller fills and applies as a whole.
+struct EditViewSettings {
+  EditWrapMode wrap = EditWrapMode::None;
+  bool showRightMargin = false;     // the wrap ruler
+  int rightMargin = 80;             // column of the ruler and of EditWrapMode::RightMargin
+  bool caretBoundToChars = true;    // false: the caret may stand past a line's end
+  bool useTabs = false;             // indentation and Tab insert TAB characters
+  bool autoIndent = true;           // a new line takes the previous line's indentation
+  bool backspaceUnindents = false;  // Backspace in leading blanks removes one indentation level
+  bool highlightCaretLine = false;
+  bool keepTrailingBlanks = true;   // false: blanks at a line's end go when a new line is started
+  bool acceptTabs = true;           // false: Tab moves the focus instead
+  bool preciseScrollBars = true;    // horizontal scroll range follows the longest line shown
+  bool verticalScrollBarOnly = false;
+  bool readOnly = false;            // the view refuses edits whatever the document allows
+  int tabWidth = 4;
+  int indentWidth = 1;
+  bool operator==(const EditViewSettings &) const = default;
+};
+
+// Gutter bars, in the order they stand.
+struct GutterSettings {
+  bool bookmarks = false;
+  bool lineNumbers = false;
+  bool fold = false;
+  int lineNumberLeftPadding = 4;  // pixels
+  int lineNumberRightPadding = 7;
+  bool operator==(const GutterSettings &) const = default;
+};
+
+// Special characters a view can show.
+enum SpecialChar : unsigned {
+  scTabTail = 0x1,
+  scTabHead = 0x2,
+  scSpace = 0x4,
+  scCR = 0x8,
+  scLF = 0x10,
+  scCRLF = 0x20,
+  scLineWrap = 0x40,
+  scFoldedLineEnd = 0x80,
+  scLineNumberBullet = 0x100,
+};
+
+// Colours a view paints with (Windows colour values 0x00BBGGRR).
+enum class ViewColor { Text, Background, ReadOnlyBackground, CaretLineBackground, LineNumberText, FoldBarLine };
+
+// Colours of one display line asked from the line-colour event; -1 keeps the default.
+struct LineAttributes {
+  int background = -1;
+  int text = -1;
+};
+
+class EditView : public QsciScintilla {
+  Q_OBJECT
+public:
+  explicit EditView(QWidget *parent = nullptr);
+  ~EditView() override;
+
+  // --- documents ---
+  // Shows a document (null: an empty private one). The state of the document shown until now is
+  // kept for when it comes back. Within one repaint.
+  void attachDocument(EditDocument *doc);
+  EditDocument *document() const { return doc_; }
+  // How many documents' caret, selection and top line the view remembers (oldest dropped first).
+  void setDocumentStateLimit(int limit);
+  bool hasDocumentState(const EditDocument *doc) const { return states_.count(doc) != 0; }
+
+  // --- caret and selection (UTF-16 offsets) ---
+  int caretOffset() const;
+  int anchorOffset() const;
+  int selectionStart() const;
+  int selectionEnd() const;
+  bool hasSelection() const;
+  // Moves the caret; a selection stays only when the caret goes to one of its ends.
+  void setCaretOffset(int offset);
+  // Selects from anchor to caret (the caret end is where the caret stands).
+  void setSelectionOffsets(int anchor, int caret);
+  void clearSelection();
+  std::u16string selectedText() const;
+  // Replaces the selection (or inserts at the caret); the caret ends after the new text.
+  void replaceSelection(std::u16string_view text);
+  void scrollToCaret();
+  // 0-based physical line shown at the top; setting it scrolls.
+  int topLine() const;
+  void setTopLine(int line);
+
+  // --- lines as shown ---
+  int displayLineFromLine(int line) const;
+  int lineFromDisplayLine(int displayLine) const;
+  // The display line on which an offset is shown (wrapped lines counted).
+  int displayLineFromOffset(int offset) const;
+  int firstVisibleDisplayLine() const;
+  int visibleDisplayLineCount() const;
+  // Schedules a repaint of one display line / paints what is pending at once.
+  void invalidateDisplayLine(int displayLine);
+  void repaintNow();
+
+  // --- settings and look ---
+  const EditViewSettings &settings() const { return settings_; }
+  // False (nothing changed) when the tab or indent width is not 1 to 64.
+  bool applySettings(const EditViewSettings &settings);
+  static bool isValidWidth(int width) { return width >= 1 && width <= 64; }
+  const GutterSettings &gutter() const { return gutter_; }
+  void applyGutter(const GutterSettings &gutter);
+  unsigned specialChars() const { return specialChars_; }
+  void setSpecialChars(unsigned chars);
+  // Glyphs chosen for tab tail, tab head and space (Scintilla draws its own arrow and dot).
+  void setSpecialCharGlyphs(char16_t tabTail, char16_t tabHead, char16_t space);
+  std::u16string specialCharGlyphs() const { return glyphs_; }
+  void setEditorFont(const QFont &font);
+  void setViewColor(ViewColor role, int colour);
+  int viewColor(ViewColor role) const;
+
+  // --- events ---
+  // Asked for each display line as it is painted; return true when attrs carry custom colours.
+  std::function<bool(EditView &, int displayLine, LineAttributes &attrs)> onLineColors;
+  // Around every editor command (typed characters included), with its number and text.
+  std::function<void(EditView &, int command, std::u16string_view text)> onBeforeCommand;
+  std::function<void(EditView &, int command, std::u16string_view text)> onAfterCommand;
+  // The caret moved or the view settings changed.
+  std::function<void(EditView &, unsigned changes)> onStatusChanged;
+  static constexpr unsigned scCursor = 0x1;
+  static constexpr unsigned scViewSettings = 0x2;
+
+  // --- commands, undo, clipboard ---
+  // Runs a numbered editor command (editcommands.h); false when the view or document is read-only
+  // or the command is unknown.
+  bool executeCommand(int command, std::u16string_view text = {});
+  bool isEditable() const;
+
+  // --- bookmarks ---
+  // Moves the caret to the document's bookmark of that name; false when there is none.
+  bool gotoBookmark(std::u16string_view name);
+
+  // --- search ---
+  SearchArguments &searchArguments() { return searchArgs_; }
+  SearchState searchState() const { return searchState_; }
+  // Selects the first match from the caret (or the text's start/end); false when none.
+  bool searchFirst(const SearchArguments &args);
+  bool searchNext();
+  // Replaces the selected match, then selects the next; false when nothing was replaced.
+  bool replaceNext();
+  // Replaces every match as one undo step; returns the count (also lastReplaceCount()).
+  int replaceAll(const SearchArguments &args, ReplaceBounds bounds);
+  int lastReplaceCount() const { return lastReplaceCount_; }
+  // Takes another view's search arguments and state.
+  void assignSearchReplaceArgs(const EditView &other);
+
+  // --- key bindings ---
+  // Removes QScintilla's own bindings of these keys (Qt key codes with modifiers).
+  void removeKeyBindings(const std::vector<int> &keys);
+
+protected:
+  void paintEvent(QPaintEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
+  bool focusNextPrevChild(bool next) override;
+
+private:
+  struct DocState {
+    int anchor = 0;
+    int caret = 0;
+    int topLine = 0;
+  };
+  struct AppliedLine {
+    int handle;
+    int background;
+    int text;
+  };
+  void saveState();
+  void forgetDocument(EditDocument *doc);
+  void applyReadOnly();
+  void applyStyles();
+  void applyLineColors();
+  void clearLineColors();
+  int markerForColour(int colour);
+  long pos(int offset) const;
+  int off(long position) const;
+  bool runCommand(int command, std::u16string_view text);
+  void indentLines(int mode);
+  void trimTrailingBlanksBeforeCaret();
+  bool selectMatch(const SearchMatch &m);
+
+  EditDocument *doc_ = nullptr;
+  std::unordered_map<const EditDocument *, DocState> states_;
+  std::deque<const EditDocument *> stateOrder_;
+  int stateLimit_ = 0x7FFFFFFE;
+  EditViewSettings settings_;
+  GutterSettings gutter_;
+  unsigned specialChars_ = 0;
+  std::u16string glyphs_ = u"\u00BB\u00BB\u2219";
+  int colors_[6] = {0x000000, 0xFFFFFF, 0xFFFFFF, 0xCEFFFC, 0x000000, 0x000000};
+  int slot_ = -1; // line-colour marker and indicator slot; -1 none yet
+  std::vector<AppliedLine> applied_;
+  std::vector<int> slotColours_;
+  SearchArguments searchArgs_;
+  SearchState searchState_ = stNothing;
+  int lastReplaceCount_ = -1;
+  int commandDepth_ = 0;
+  QMetaObject::Connection docConnections_[2];
+};
+
+} // namespace vlm

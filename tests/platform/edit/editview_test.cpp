@@ -1,0 +1,296 @@
+// Edit view: documents shared by views, per-view caret, line colours, commands and search.
+#include "edittestsupport.h"
+
+#include "platform/qt/edit/editdocument.h"
+#include "platform/qt/edit/editview.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QApplication>
+
+namespace vlm {
+namespace {
+
+using SB = QsciScintillaBase;
+
+void pressKey(QWidget *w, int key, const QString &text = {})
+{
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &release);
+}
+
+class EditViewTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    test::ensureApplication();
+    view1 = std::make_unique<EditView>();
+    view2 = std::make_unique<EditView>();
+    for (EditView *v : {view1.get(), view2.get()}) {
+      v->resize(400, 300);
+      v->show();
+    }
+    QApplication::processEvents();
+    doc = std::make_unique<EditDocument>();
+    doc->setText(u"line0\r\nline1\r\nline2\r\nline3");
+  }
+  void TearDown() override
+  {
+    view1.reset();
+    view2.reset();
+  }
+  std::unique_ptr<EditView> view1, view2;
+  std::unique_ptr<EditDocument> doc;
+};
+
+TEST_F(EditViewTest, TwoViewsOnOneDocumentKeepTheirOwnCaret)
+{
+  view1->attachDocument(doc.get());
+  view2->attachDocument(doc.get());
+  view1->setSelectionOffsets(7, 10);
+  view2->setCaretOffset(16);
+  EXPECT_EQ(view1->anchorOffset(), 7);
+  EXPECT_EQ(view1->caretOffset(), 10);
+  EXPECT_EQ(view2->caretOffset(), 16);
+  // An edit through one view is seen by the other.
+  view2->replaceSelection(u"X");
+  EXPECT_EQ(view1->document()->lineText(2), u"liXne2");
+  // Switching view 1 away and back restores its selection.
+  EditDocument other;
+  other.setText(u"other");
+  view1->attachDocument(&other);
+  EXPECT_EQ(view1->caretOffset(), 0);
+  view1->setCaretOffset(3);
+  view1->attachDocument(doc.get());
+  EXPECT_EQ(view1->selectedText(), u"lin");
+  view1->attachDocument(&other);
+  EXPECT_EQ(view1->caretOffset(), 3);
+  // A destroyed document is let go by the views that showed it.
+  view1->attachDocument(doc.get());
+  doc.reset();
+  EXPECT_EQ(view1->document(), nullptr);
+  EXPECT_EQ(view2->document(), nullptr);
+  EXPECT_FALSE(view1->hasDocumentState(&other) == false);
+}
+
+TEST_F(EditViewTest, CaretMovesKeepASelectionOnlyAtItsEnds)
+{
+  view1->attachDocument(doc.get());
+  view1->setSelectionOffsets(0, 5);
+  view1->setCaretOffset(0); // to the selection's other end: selected right to left
+  EXPECT_EQ(view1->selectedText(), u"line0");
+  EXPECT_EQ(view1->caretOffset(), 0);
+  view1->setCaretOffset(3);
+  EXPECT_FALSE(view1->hasSelection());
+}
+
+TEST_F(EditViewTest, LineColoursAreSetAndClearedPerView)
+{
+  view1->attachDocument(doc.get());
+  view2->attachDocument(doc.get());
+  std::vector<int> painted;
+  int colourLine = 1;
+  view1->onLineColors = [&](EditView &v, int displayLine, LineAttributes &a) {
+    painted.push_back(displayLine);
+    if (v.lineFromDisplayLine(displayLine) != colourLine)
+      return false;
+    a.background = 0x000080;
+    a.text = 0xFFFFFF;
+    return true;
+  };
+  view1->repaintNow();
+  EXPECT_FALSE(painted.empty());
+  auto markersOn = [&](EditView &v, int line) {
+    return v.SendScintilla(SB::SCI_MARKERGET, static_cast<unsigned long>(line));
+  };
+  const long mask = markersOn(*view1, 1);
+  ASSERT_NE(mask, 0);
+  EXPECT_EQ(markersOn(*view1, 0), 0);
+  // The markers live in the document, but the other view draws them as nothing.
+  EXPECT_EQ(view2->SendScintilla(SB::SCI_MARKERSYMBOLDEFINED, static_cast<unsigned long>(__builtin_ctzl(mask))),
+            long(SB::SC_MARK_EMPTY));
+  // The handler no longer colours the line: the next paint clears it.
+  colourLine = -1;
+  view1->repaintNow();
+  EXPECT_EQ(markersOn(*view1, 1), 0);
+  // Editing the text does not set the modified state for colouring.
+  doc->setModified(false);
+  colourLine = 2;
+  view1->repaintNow();
+  EXPECT_FALSE(doc->isModified());
+}
+
+TEST_F(EditViewTest, NumberedCommandsAndTheirEvents)
+{
+  view1->attachDocument(doc.get());
+  std::vector<std::pair<int, std::u16string>> after;
+  view1->onAfterCommand = [&](EditView &, int cmd, std::u16string_view text) { after.emplace_back(cmd, text); };
+  view1->setCaretOffset(doc->lineStart(1));
+  EXPECT_TRUE(view1->executeCommand(sedDeleteLine));
+  EXPECT_EQ(doc->text(), u"line0\r\nline2\r\nline3");
+  view1->setCaretOffset(2);
+  EXPECT_TRUE(view1->executeCommand(sedDeleteToLineEnd));
+  EXPECT_EQ(doc->lineText(0), u"li");
+  EXPECT_TRUE(view1->executeCommand(sedStr, u"</p>"));
+  EXPECT_EQ(doc->lineText(0), u"li</p>");
+  EXPECT_EQ(view1->caretOffset(), 6);
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[2], std::make_pair(int(sedStr), std::u16string(u"</p>")));
+  // Typed characters arrive as sedChar with their text; a caret move as another command.
+  pressKey(view1.get(), Qt::Key_A, "a");
+  EXPECT_EQ(after.back(), std::make_pair(int(sedChar), std::u16string(u"a")));
+  pressKey(view1.get(), Qt::Key_Left);
+  EXPECT_EQ(after.back().first, int(sedOther));
+  pressKey(view1.get(), Qt::Key_Backspace);
+  EXPECT_EQ(after.back().first, int(sedBackspaceOrUnindent));
+  // A read-only document takes no command.
+  doc->setReadOnly(true);
+  EXPECT_FALSE(view1->executeCommand(sedNewLine));
+}
+
+TEST_F(EditViewTest, NewLineIndentsAndDropsTrailingBlanks)
+{
+  view1->attachDocument(doc.get());
+  doc->setText(u"  <p>   ");
+  EditViewSettings s = view1->settings();
+  s.autoIndent = true;
+  s.keepTrailingBlanks = false;
+  ASSERT_TRUE(view1->applySettings(s));
+  view1->setCaretOffset(doc->length());
+  view1->executeCommand(sedNewLine);
+  EXPECT_EQ(doc->text(), u"  <p>\r\n  ");
+  EXPECT_EQ(view1->caretOffset(), doc->length());
+}
+
+struct IndentCase {
+  const char *name;
+  const char16_t *text;
+  int anchor, caret;
+  int command;
+  const char16_t *expected;
+};
+
+class IndentTest : public EditViewTest, public ::testing::WithParamInterface<IndentCase> {};
+
+TEST_P(IndentTest, IndentsSelectedLines)
+{
+  const IndentCase &c = GetParam();
+  view1->attachDocument(doc.get());
+  EditViewSettings s = view1->settings();
+  s.indentWidth = 2;
+  s.useTabs = false;
+  ASSERT_TRUE(view1->applySettings(s));
+  doc->setText(c.text);
+  view1->setSelectionOffsets(c.anchor, c.caret);
+  ASSERT_TRUE(view1->executeCommand(c.command));
+  EXPECT_EQ(doc->text(), c.expected);
+  doc->undo(); // one step
+  EXPECT_EQ(doc->text(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, IndentTest,
+    ::testing::Values(
+        IndentCase{"IndentCaretLine", u"a\r\nb", 3, 3, sedIndent, u"a\r\n  b"},
+        IndentCase{"IndentTwoLinesNotTheOneAfterTheSelection", u"a\r\nb\r\nc", 0, 6, sedIndent, u"  a\r\n  b\r\nc"},
+        IndentCase{"UnindentStopsAtZero", u" a\r\n   b", 0, 8, sedUnIndent, u"a\r\n b"},
+        IndentCase{"ToPrevIndentTakesDeeperLineAbove", u"      x\r\n\r\ny", 11, 11, sedIndentToPrevIndent,
+                   u"      x\r\n\r\n      y"},
+        IndentCase{"ToPrevIndentFallsBackToWidth", u"x\r\n  y", 5, 5, sedIndentToPrevIndent, u"x\r\n    y"},
+        IndentCase{"UnindentToShallowerLineAbove", u" a\r\n      b", 5, 5, sedUnIndentToPrevIndent, u" a\r\n b"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(EditViewTest, SearchAndReplaceOverUtf16Text)
+{
+  view1->attachDocument(doc.get());
+  doc->setText(u"\U0001F600 foo Foo\r\nfood foo  \r\nbar   ");
+  SearchArguments args;
+  args.search = u"foo";
+  args.options = soWholeWords;
+  ASSERT_TRUE(view1->searchFirst(args));
+  EXPECT_EQ(view1->selectionStart(), 3); // after the two-unit emoji and a blank
+  ASSERT_TRUE(view1->searchNext());
+  EXPECT_EQ(view1->selectionStart(), 7); // case-insensitive
+  ASSERT_TRUE(view1->searchNext());
+  EXPECT_EQ(view1->selectedText(), u"foo");
+  EXPECT_EQ(view1->selectionStart(), 17); // "food" skipped as a part word
+  EXPECT_FALSE(view1->searchNext());
+  // Backward from the end.
+  args.direction = SearchDirection::Backward;
+  args.start = SearchStart::TextStartEnd;
+  ASSERT_TRUE(view1->searchFirst(args));
+  EXPECT_EQ(view1->selectionStart(), 17);
+  // Blanks at line ends removed by a regular expression, one undo step, line breaks kept.
+  SearchArguments ws;
+  ws.search = u"\\s*$";
+  ws.options = soRegexp;
+  EXPECT_EQ(view1->replaceAll(ws, ReplaceBounds::AllText), 2);
+  EXPECT_EQ(doc->text(), u"\U0001F600 foo Foo\r\nfood foo\r\nbar");
+  doc->undo();
+  EXPECT_EQ(doc->lineText(2), u"bar   ");
+  // Group substitution and replace-next.
+  SearchArguments sub;
+  sub.search = u"(f)(o+)";
+  sub.replace = u"\\2\\1";
+  sub.options = soRegexp | soRegexpSubstitute | soCaseSensitive;
+  sub.start = SearchStart::TextStartEnd;
+  ASSERT_TRUE(view1->searchFirst(sub));
+  EXPECT_TRUE(view1->replaceNext());
+  EXPECT_EQ(doc->lineText(0), u"\U0001F600 oof Foo");
+  EXPECT_EQ(view1->selectedText(), u"foo"); // the next match, in "food"
+  // Another view takes the arguments.
+  view2->assignSearchReplaceArgs(*view1);
+  EXPECT_EQ(view2->searchArguments(), view1->searchArguments());
+  EXPECT_EQ(view2->searchState(), stInReplace);
+  // An invalid pattern finds nothing.
+  SearchArguments bad;
+  bad.search = u"(";
+  bad.options = soRegexp;
+  EXPECT_FALSE(isValidSearch(bad));
+  EXPECT_FALSE(view1->searchFirst(bad));
+}
+
+TEST_F(EditViewTest, ProgramShortcutsAreTakenFromQScintilla)
+{
+  auto bound = [](EditView &v, int key) {
+    for (QsciCommand *c : v.standardCommands()->commands())
+      if (c->key() == key || c->alternateKey() == key)
+        return true;
+    return false;
+  };
+  const int ctrl = static_cast<int>(Qt::CTRL);
+  for (int key : {ctrl | Qt::Key_U, ctrl | Qt::Key_D, ctrl | Qt::Key_L, ctrl | Qt::Key_T})
+    EXPECT_FALSE(bound(*view1, key)) << key;
+  // Standard editing keys stay until the main window's views remove them.
+  EXPECT_TRUE(bound(*view1, ctrl | Qt::Key_Z));
+  view1->removeKeyBindings(standardEditingKeys());
+  EXPECT_FALSE(bound(*view1, ctrl | Qt::Key_Z));
+  EXPECT_TRUE(bound(*view2, ctrl | Qt::Key_Z));
+}
+
+TEST_F(EditViewTest, BookmarksAndSettings)
+{
+  view1->attachDocument(doc.get());
+  doc->bookmarks().add(u"3", 14);
+  EXPECT_TRUE(view1->gotoBookmark(u"3"));
+  EXPECT_EQ(view1->caretOffset(), 14);
+  EXPECT_FALSE(view1->gotoBookmark(u"4"));
+  EditViewSettings s = view1->settings();
+  s.tabWidth = 0;
+  EXPECT_FALSE(view1->applySettings(s));
+  EXPECT_EQ(view1->settings().tabWidth, 4);
+  s.tabWidth = 8;
+  s.wrap = EditWrapMode::Window;
+  EXPECT_TRUE(view1->applySettings(s));
+  EXPECT_EQ(view1->SendScintilla(SB::SCI_GETTABWIDTH), 8);
+  EXPECT_EQ(view1->SendScintilla(SB::SCI_GETWRAPMODE), long(SB::SC_WRAP_WORD));
+}
+
+} // namespace
+} // namespace vlm
