@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QUrl>
@@ -76,7 +77,10 @@ void TSplashForm::setLegalText(const QString &text)
 {
   m_legalText = text;
   LegalLabel->setToolTip(text);
-  LegalLabel->setText(LegalLabel->fontMetrics().elidedText(text, Qt::ElideRight, std::max(LegalLabel->width(), 1)));
+  // The label gets its final width from the layout only when shown; the form's width less the
+  // margins is what it will have.
+  const int available = std::max(LegalLabel->width(), width() - 2 * layout()->contentsMargins().left() - 24);
+  LegalLabel->setText(LegalLabel->fontMetrics().elidedText(text, Qt::ElideRight, std::max(available, 1)));
 }
 
 void TSplashForm::resizeEvent(QResizeEvent *event)

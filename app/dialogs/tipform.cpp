@@ -40,6 +40,8 @@ TZRTipForm::TZRTipForm(QWidget *owner) : QDialog(owner)
   top->addLayout(side);
   TipTextBox = new QPlainTextEdit(this);
   TipTextBox->setReadOnly(true);
+  TipTextBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  TipTextBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   top->addWidget(TipTextBox, 1);
 
   auto *row = new QHBoxLayout;

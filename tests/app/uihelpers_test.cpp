@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -273,6 +274,18 @@ TEST(WidgetHelpers, ToolbarItemCopyAndFocus)
   EXPECT_FALSE(focusIsInside(&other));
   EXPECT_FALSE(focusIsInside(nullptr));
   EXPECT_TRUE(IsWindowsVista());
+}
+
+TEST(WidgetHelpers, FormsGetTheSystemUiFont)
+{
+  ensureQtTestApp();
+  QWidget form;
+  QFont odd(QStringLiteral("Some Other Family"), 31);
+  form.setFont(odd);
+  SetVistaFonts(&form);
+  const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  EXPECT_EQ(form.font().family(), system.family());
+  EXPECT_EQ(form.font().pointSizeF(), system.pointSizeF());
 }
 
 } // namespace
