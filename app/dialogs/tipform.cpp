@@ -158,7 +158,8 @@ void TZRTipForm::storeChoices()
   if (tips) {
     showAtStartup = NotAgainCheckBox->isChecked() ? 1 : 0;
     host.setTipCurrentIndex(tipIndex);
-    host.setTipFlags(showAtStartup ? host.tipFlags() | 0x2u : host.tipFlags() & ~0x2u);
+    host.setTipFlags(showAtStartup ? host.tipFlags() | TIP_SHOW_AT_STARTUP
+                                   : host.tipFlags() & ~uint32_t(TIP_SHOW_AT_STARTUP));
   }
 }
 
@@ -196,7 +197,7 @@ void ShowOneTimeTip(QWidget *ownerForm, const char16_t *text, uint32_t *flagWord
 void ShowStartupTips(unsigned flags)
 {
   DialogLayerHost &host = dialogLayerHost();
-  const bool wanted = ((host.tipFlags() & 0x2) && !host.quietStart()) || (flags & 0x1);
+  const bool wanted = ((host.tipFlags() & TIP_SHOW_AT_STARTUP) && !host.quietStart()) || (flags & 0x1);
   if (ZRTipForm && ZRTipForm->tips) {
     ZRTipForm->show();
     ZRTipForm->raise();
@@ -209,7 +210,7 @@ void ShowStartupTips(unsigned flags)
   ZRTipForm = form;
   form->tips = &startupTips();
   form->tipIndex = host.tipCurrentIndex();
-  form->showAtStartup = (host.tipFlags() & 0x2) ? 1 : 0;
+  form->showAtStartup = (host.tipFlags() & TIP_SHOW_AT_STARTUP) ? 1 : 0;
   form->setupTipsMode();
   form->setAttribute(Qt::WA_DeleteOnClose);
   form->show();

@@ -9,6 +9,24 @@
 #include <string>
 #include <vector>
 
+// Bits of the interface word "TipFlags": 0x2 shows the tips dialog at start-up; each other bit
+// is one one-time notice, set while the notice may still be shown.
+enum TipFlagBit : uint32_t {
+  TIP_SHOW_AT_STARTUP = 0x2,
+  TIP_TIME_DATE_FORMATS = 0x8,        // time and date formats (shown modal)
+  TIP_FULL_SCREEN = 0x20,             // starting in full-screen mode
+  TIP_ENGINE_LOGGING = 0x80,          // how to switch engine logging
+  TIP_VIEW_SOURCE = 0x800,            // the browser's View Source registration
+  TIP_NOT_TRANSITIONAL = 0x1000,      // new documents should not be transitional
+  TIP_WEB_PASSWORDS = 0x2000,         // remembered web passwords
+  TIP_PHP_SYNTAX = 0x4000,            // PHP syntax checking
+  TIP_FONT_COLOR = 0x80000,           // the effect of the font colour setting
+  TIP_LONG_LINES = 0x400000,          // long lines are not highlighted
+  TIP_NEW_DOCUMENT_SECOND = 0x800000, // a second notice on new documents
+  TIP_OLD_SYSTEM = 0x2000000,         // running on an old system version
+  TIP_F4_REPEATS = 0x4000000,         // F4 repeats the last insertion
+};
+
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
