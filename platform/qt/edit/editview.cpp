@@ -10,6 +10,8 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -755,6 +757,38 @@ void EditView::removeKeyBindings(const std::vector<int> &keys)
     if (listed(cmd->alternateKey()))
       cmd->setAlternateKey(0);
   }
+}
+
+void EditView::copyKeyBindingsFrom(const EditView &other)
+{
+  const QList<QsciCommand *> mine = standardCommands()->commands();
+  const QList<QsciCommand *> theirs = other.standardCommands()->commands();
+  for (qsizetype i = 0; i < mine.size() && i < theirs.size(); ++i) {
+    mine[i]->setKey(theirs[i]->key());
+    mine[i]->setAlternateKey(theirs[i]->alternateKey());
+  }
+}
+
+void EditView::setPopupMenu(QMenu *menu)
+{
+  popup_ = menu;
+}
+
+void EditView::contextMenuEvent(QContextMenuEvent *e)
+{
+  if (!popup_) {
+    QsciScintilla::contextMenuEvent(e);
+    return;
+  }
+  popup_->popup(e->globalPos());
+  e->accept();
+}
+
+void EditView::focusInEvent(QFocusEvent *e)
+{
+  QsciScintilla::focusInEvent(e);
+  if (onEnter)
+    onEnter(*this);
 }
 
 // --- bookmarks ---

@@ -8,6 +8,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QMenu>
 #include <QPointer>
 
 #include <deque>
@@ -142,6 +143,8 @@ public:
   // Around every editor command (typed characters included), with its number and text.
   std::function<void(EditView &, int command, std::u16string_view text)> onBeforeCommand;
   std::function<void(EditView &, int command, std::u16string_view text)> onAfterCommand;
+  // The view took the input focus.
+  std::function<void(EditView &)> onEnter;
   // The caret moved or the view settings changed.
   std::function<void(EditView &, unsigned changes)> onStatusChanged;
   static constexpr unsigned scCursor = 0x1;
@@ -174,11 +177,18 @@ public:
   // --- key bindings ---
   // Removes QScintilla's own bindings of these keys (Qt key codes with modifiers).
   void removeKeyBindings(const std::vector<int> &keys);
+  // Takes over another view's key bindings, command by command.
+  void copyKeyBindingsFrom(const EditView &other);
+  // The context menu shown on a right click (null: QScintilla's own); not owned.
+  void setPopupMenu(QMenu *menu);
+  QMenu *popupMenu() const { return popup_; }
 
 protected:
   void paintEvent(QPaintEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
   bool focusNextPrevChild(bool next) override;
+  void focusInEvent(QFocusEvent *e) override;
+  void contextMenuEvent(QContextMenuEvent *e) override;
 
 private:
   struct DocState {
@@ -222,6 +232,7 @@ private:
   int lastReplaceCount_ = -1;
   int commandDepth_ = 0;
   QMetaObject::Connection docConnections_[2];
+  QPointer<QMenu> popup_;
 };
 
 } // namespace vlm
