@@ -2,6 +2,7 @@
 // content tests.
 #include "foundation/files/filestorew.h"
 
+#include "foundation/allocation.h"
 #include "platform/base/charclass.h"
 #include "platform/base/codepage.h"
 #include "platform/base/fileio.h"
@@ -11,32 +12,36 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-bool beginsWith(const std::vector<char> &bytes, std::size_t size, std::string_view mark)
+bool beginsWith(const char *bytes, std::size_t size, std::string_view mark)
 {
-  return size >= mark.size() && std::memcmp(bytes.data(), mark.data(), mark.size()) == 0;
+  return size >= mark.size() && std::memcmp(bytes, mark.data(), mark.size()) == 0;
 }
 
-// Every CR CR LF becomes a single CR (so it ends one line, not two).
-void collapseCrCrLf(std::u16string &text)
+// Every CR CR LF becomes a single CR (so it ends one line, not two); returns the new length.
+std::size_t collapseCrCrLf(char16_t *text, std::size_t length)
 {
-  if (text.find(u"\r\r\n") == std::u16string::npos) return;
   std::size_t out = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r' && i + 2 < text.size() && text[i + 1] == u'\r' && text[i + 2] == u'\n') {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] == u'\r' && i + 2 < length && text[i + 1] == u'\r' && text[i + 2] == u'\n') {
       text[out++] = u'\r';
       i += 2;
       continue;
     }
     text[out++] = text[i];
   }
-  text.resize(out);
+  return out;
 }
+
+struct BlockFree {
+  void operator()(void *p) const { vlm::freeBlock(p); }
+};
 
 std::u16string decimal(long long v)
 {
@@ -162,14 +167,13 @@ int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags
     addError(2006040603, u"fseek() failed in loadWholeFile()");
     return kLoadFailed;
   }
-  std::vector<char> bytes;
-  try {
-    bytes.resize(size + 2); // two zero bytes behind the data end it for the sniffer
-  } catch (const std::exception &) { // bad_alloc, or length_error for an absurd size
+  std::unique_ptr<char[]> bytes(size < (std::size_t(1) << 40) ? new (std::nothrow) char[size + 2] : nullptr);
+  if (!bytes) {
     addError(2006040605, u"new char[] failed in loadWholeFile()");
     return kLoadFailed;
   }
-  if (std::fread(bytes.data(), 1, size, file) != size) {
+  bytes[size] = bytes[size + 1] = 0; // two zero bytes behind the data end it for the sniffer
+  if (std::fread(bytes.get(), 1, size, file) != size) {
     addError(2006040604, u"fread() failed in loadWholeFile()");
     return kLoadFailed;
   }
@@ -181,7 +185,7 @@ int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags
     final = true;
   } else if (givenCodePage < 0 && (flags & LOAD_SNIFF)) {
     int sniffed = -1;
-    if (detectCodePage(bytes.data(), sniffed, fileTypeHint)) {
+    if (detectCodePage(bytes.get(), sniffed, fileTypeHint)) {
       candidate = sniffed;
       final = true;
     }
@@ -190,43 +194,58 @@ int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags
   // not make a file UTF-16 (a NUL in a UTF-8 file is a character): they count only when the
   // bytes are plausibly UTF-16 text.
   if (!final && givenCodePage < 0 && !(flags & LOAD_NO_UTF16_TEST) && size % 2 == 0) {
-    const unsigned found = vlm::isTextUnicode(bytes.data(), size, 0x1009);
-    const bool bigEndianMark = beginsWith(bytes, size, "\xFE\xFF");
+    const unsigned found = vlm::isTextUnicode(bytes.get(), size, 0x1009);
+    const bool bigEndianMark = beginsWith(bytes.get(), size, "\xFE\xFF");
     const bool plausible = (found & vlm::IS_TEXT_UNICODE_NULL_BYTES) &&
-                           vlm::looksLikeUtf16(bytes.data(), size, bigEndianMark);
+                           vlm::looksLikeUtf16(bytes.get(), size, bigEndianMark);
     if ((found & (vlm::IS_TEXT_UNICODE_ASCII16 | vlm::IS_TEXT_UNICODE_SIGNATURE)) || plausible)
       candidate = vlm::kCodePageUtf16LE;
   }
-  if (!final && candidate == vlm::kCodePageUtf16LE && beginsWith(bytes, size, "\xFE\xFF"))
+  if (!final && candidate == vlm::kCodePageUtf16LE && beginsWith(bytes.get(), size, "\xFE\xFF"))
     candidate = vlm::kCodePageUtf16BE;
-  if (!final && candidate == vlm::kCodePageAnsi && beginsWith(bytes, size, "\xEF\xBB\xBF"))
+  if (!final && candidate == vlm::kCodePageAnsi && beginsWith(bytes.get(), size, "\xEF\xBB\xBF"))
     candidate = vlm::kCodePageUtf8;
 
   // A Unicode file is written back with a mark exactly when it had one.
-  if (candidate == vlm::kCodePageUtf8) writeBom = beginsWith(bytes, size, "\xEF\xBB\xBF");
-  if (candidate == vlm::kCodePageUtf16LE) writeBom = beginsWith(bytes, size, "\xFF\xFE");
-  if (candidate == vlm::kCodePageUtf16BE) writeBom = beginsWith(bytes, size, "\xFE\xFF");
+  if (candidate == vlm::kCodePageUtf8) writeBom = beginsWith(bytes.get(), size, "\xEF\xBB\xBF");
+  if (candidate == vlm::kCodePageUtf16LE) writeBom = beginsWith(bytes.get(), size, "\xFF\xFE");
+  if (candidate == vlm::kCodePageUtf16BE) writeBom = beginsWith(bytes.get(), size, "\xFE\xFF");
 
   // Decoding: every byte, NUL bytes included.
   std::size_t skip = 0;
   if (candidate == vlm::kCodePageUtf8 || candidate == vlm::kCodePageUtf16LE ||
       candidate == vlm::kCodePageUtf16BE)
     skip = writeBom ? (candidate == vlm::kCodePageUtf8 ? 3 : 2) : 0;
-  std::u16string decoded;
+  // Decoded straight into the buffer that becomes text (a large file is not copied again).
+  const std::size_t room = vlm::decodedCapacity(size - skip, candidate) + 1;
+  std::unique_ptr<char16_t, BlockFree> units(
+    room < (std::size_t(1) << 40) ? static_cast<char16_t *>(vlm::allocateBlock(room * sizeof(char16_t))) : nullptr);
+  if (!units) {
+    addError(2006040605, u"new char[] failed in loadWholeFile()");
+    return kLoadFailed;
+  }
+  std::size_t length = 0;
   int decodedAs = candidate;
-  if (!vlm::decodeCodePage(bytes.data() + skip, size - skip, candidate, decoded, &decodedAs)) {
+  if (!vlm::decodeCodePageInto(bytes.get() + skip, size - skip, candidate, units.get(), length, &decodedAs)) {
     std::u16string message =
       u"setStringFromCodePage() failed in loadWholeFile(), unsupported codepage ";
     message += decimal(candidate) + u"?";
     addError(2012072400, message.c_str());
     return kLoadFailed;
   }
-  bytes = std::vector<char>();
-  if (candidate == vlm::kCodePageAnsi) counters[0] = static_cast<int>(size);
-  else counters[0] = static_cast<int>(decoded.size());
-  if (flags & LOAD_CRCRLF_IS_CR) collapseCrCrLf(decoded);
-  if (decoded.size() >= 0x7FFFFFFF) throw EOutOfMemoryError(u"FileStoreW::loadWholeFile()");
-  text.setStringAndStringLength(decoded.data(), static_cast<int>(decoded.size()));
+  bytes.reset();
+  counters[0] = static_cast<int>(candidate == vlm::kCodePageAnsi ? size : length);
+  if (flags & LOAD_CRCRLF_IS_CR) length = collapseCrCrLf(units.get(), length);
+  if (length >= 0x7FFFFFFF) {
+    addError(2006040605, u"new char[] failed in loadWholeFile()");
+    return kLoadFailed;
+  }
+  if (void *fitted = vlm::reallocateBlock(units.get(), (length + 1) * sizeof(char16_t))) {
+    units.release();
+    units.reset(static_cast<char16_t *>(fitted));
+  }
+  text.invalidateLocations();
+  text.adoptBuffer(units.release(), static_cast<unsigned>(length));
   // Code page 0 with bytes that are not UTF-8 was read as windows-1252 and stays 1252, so the
   // file is written back byte for byte.
   codePage = static_cast<unsigned>(decodedAs);

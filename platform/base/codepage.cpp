@@ -6,7 +6,10 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -136,17 +139,22 @@ void substituteAndNote(const void *context, UConverterFromUnicodeArgs *args, con
   UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, units, length, codePoint, reason, err);
 }
 
-void decodeUtf16(const char *bytes, std::size_t count, bool bigEndian, std::u16string &out)
+// Units written to out (count / 2, plus one U+FFFD for a dangling last byte).
+std::size_t decodeUtf16(const char *bytes, std::size_t count, bool bigEndian, char16_t *out)
 {
   const std::size_t units = count / 2;
-  out.resize(units + (count % 2));
-  const auto *b = reinterpret_cast<const unsigned char *>(bytes);
-  for (std::size_t i = 0; i < units; ++i) {
-    const unsigned lo = b[2 * i + (bigEndian ? 1 : 0)];
-    const unsigned hi = b[2 * i + (bigEndian ? 0 : 1)];
-    out[i] = static_cast<char16_t>(lo | (hi << 8));
+  if (!bigEndian && std::endian::native == std::endian::little) {
+    std::memcpy(out, bytes, units * 2);
+  } else {
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes);
+    for (std::size_t i = 0; i < units; ++i) {
+      const unsigned lo = b[2 * i + (bigEndian ? 1 : 0)];
+      const unsigned hi = b[2 * i + (bigEndian ? 0 : 1)];
+      out[i] = static_cast<char16_t>(lo | (hi << 8));
+    }
   }
   if (count % 2) out[units] = u'\xFFFD'; // a dangling last byte is no whole unit
+  return units + count % 2;
 }
 
 void encodeUtf16(const char16_t *text, std::size_t count, bool bigEndian, std::string &out)
@@ -159,31 +167,90 @@ void encodeUtf16(const char16_t *text, std::size_t count, bool bigEndian, std::s
   }
 }
 
-// Decodes UTF-8; returns the number of U+FFFD substitutions made for invalid sequences.
-int32_t decodeUtf8(const char *bytes, std::size_t count, std::u16string &out)
+// Decodes well-formed UTF-8 into out (room for count units), with a fast path for ASCII runs.
+// False at the first ill-formed sequence (the caller then decodes with substitutions).
+bool decodeWellFormedUtf8(const char *bytes, std::size_t count, char16_t *out, std::size_t &written)
 {
+  const auto *b = reinterpret_cast<const unsigned char *>(bytes);
+  std::size_t i = 0, o = 0;
+  while (i < count) {
+    if (i + 8 <= count) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, b + i, 8);
+      if ((chunk & 0x8080808080808080ULL) == 0) {
+        for (int k = 0; k < 8; ++k) out[o + k] = b[i + k];
+        i += 8;
+        o += 8;
+        continue;
+      }
+    }
+    const unsigned c = b[i];
+    if (c < 0x80) {
+      out[o++] = static_cast<char16_t>(c);
+      ++i;
+      continue;
+    }
+    // Well-formed sequences as the Unicode standard lists them (no overlongs, no surrogates).
+    if (c >= 0xC2 && c <= 0xDF && i + 1 < count && (b[i + 1] & 0xC0) == 0x80) {
+      out[o++] = static_cast<char16_t>(((c & 0x1F) << 6) | (b[i + 1] & 0x3F));
+      i += 2;
+      continue;
+    }
+    if (c >= 0xE0 && c <= 0xEF && i + 2 < count) {
+      const unsigned c1 = b[i + 1], c2 = b[i + 2];
+      const unsigned lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+      if (c1 >= lo && c1 <= hi && (c2 & 0xC0) == 0x80) {
+        out[o++] = static_cast<char16_t>(((c & 0x0F) << 12) | ((c1 & 0x3F) << 6) | (c2 & 0x3F));
+        i += 3;
+        continue;
+      }
+    }
+    if (c >= 0xF0 && c <= 0xF4 && i + 3 < count) {
+      const unsigned c1 = b[i + 1], c2 = b[i + 2], c3 = b[i + 3];
+      const unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+      if (c1 >= lo && c1 <= hi && (c2 & 0xC0) == 0x80 && (c3 & 0xC0) == 0x80) {
+        const unsigned cp = ((c & 0x07) << 18) | ((c1 & 0x3F) << 12) | ((c2 & 0x3F) << 6) | (c3 & 0x3F);
+        out[o++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        out[o++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        i += 4;
+        continue;
+      }
+    }
+    return false;
+  }
+  written = o;
+  return true;
+}
+
+// Decodes UTF-8 into out (room for count units); returns the units written and counts the U+FFFD
+// substitutions made for invalid sequences.
+std::size_t decodeUtf8(const char *bytes, std::size_t count, char16_t *out, int32_t &substitutions)
+{
+  std::size_t fast = 0;
+  if (decodeWellFormedUtf8(bytes, count, out, fast)) {
+    substitutions = 0;
+    return fast;
+  }
   // ICU counts in int32_t; decode very large inputs in pieces cut at a character boundary.
   constexpr std::size_t kPiece = std::size_t(1) << 30;
-  out.clear();
-  int32_t substitutions = 0;
-  std::size_t done = 0;
+  substitutions = 0;
+  std::size_t done = 0, written = 0;
   while (done < count) {
     std::size_t n = std::min(kPiece, count - done);
     if (done + n < count) // back up to the start of a sequence (at most 3 trail bytes)
       for (int k = 0; k < 3 && (static_cast<unsigned char>(bytes[done + n]) & 0xC0) == 0x80; ++k)
         --n;
-    const std::size_t at = out.size();
-    out.resize(at + n); // UTF-8 never yields more units than bytes
     int32_t produced = 0;
     int32_t subs = 0;
     UErrorCode err = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(out.data() + at, static_cast<int32_t>(n), &produced, bytes + done,
+    // UTF-8 never yields more units than bytes.
+    u_strFromUTF8WithSub(out + written, static_cast<int32_t>(n), &produced, bytes + done,
                          static_cast<int32_t>(n), 0xFFFD, &subs, &err);
-    out.resize(at + (U_SUCCESS(err) ? produced : 0));
+    if (U_SUCCESS(err)) written += static_cast<std::size_t>(produced);
     substitutions += subs;
     done += n;
   }
-  return substitutions;
+  return written;
 }
 
 bool encodeUtf8(const char16_t *text, std::size_t count, std::string &out, bool *usedDefaultChar)
@@ -214,32 +281,20 @@ bool encodeUtf8(const char16_t *text, std::size_t count, std::string &out, bool 
   return true;
 }
 
-bool decodeWithIcu(const char *bytes, std::size_t count, int codePage, std::u16string &out)
+// Room for the text of count bytes of any converter here: at most two units per byte.
+std::size_t icuCapacity(std::size_t count) { return 2 * count + 16; }
+
+bool decodeWithIcu(const char *bytes, std::size_t count, int codePage, char16_t *out, std::size_t &length)
 {
   UConverter *c = converterFor(codePage);
   if (!c) return false;
   ucnv_resetToUnicode(c);
-  out.resize(count + 16);
+  UChar *target = out;
   const char *source = bytes;
-  const char *sourceEnd = bytes + count;
-  std::size_t written = 0;
-  for (;;) {
-    UChar *target = reinterpret_cast<UChar *>(out.data()) + written;
-    UChar *targetEnd = reinterpret_cast<UChar *>(out.data()) + out.size();
-    UErrorCode err = U_ZERO_ERROR;
-    ucnv_toUnicode(c, &target, targetEnd, &source, sourceEnd, nullptr, true, &err);
-    written = static_cast<std::size_t>(target - reinterpret_cast<UChar *>(out.data()));
-    if (err == U_BUFFER_OVERFLOW_ERROR) {
-      out.resize(out.size() * 2);
-      continue;
-    }
-    if (U_FAILURE(err)) {
-      out.clear();
-      return false;
-    }
-    break;
-  }
-  out.resize(written);
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_toUnicode(c, &target, out + icuCapacity(count), &source, bytes + count, nullptr, true, &err);
+  if (U_FAILURE(err)) return false;
+  length = static_cast<std::size_t>(target - out);
   return true;
 }
 
@@ -288,28 +343,56 @@ bool encodeWithIcu(const char16_t *text, std::size_t count, int codePage, std::s
 
 } // namespace
 
-bool decodeCodePage(const char *bytes, std::size_t count, int codePage, std::u16string &out,
-                    int *decodedAs)
+std::size_t decodedCapacity(std::size_t count, int codePage)
+{
+  switch (codePage) {
+  case kCodePageUtf8: return count;
+  case kCodePageUtf16LE:
+  case kCodePageUtf16BE: return count / 2 + 1;
+  default: return icuCapacity(count); // code page 0 may fall back to a converter
+  }
+}
+
+bool decodeCodePageInto(const char *bytes, std::size_t count, int codePage, char16_t *out,
+                        std::size_t &length, int *decodedAs)
 {
   if (decodedAs) *decodedAs = codePage;
+  length = 0;
   if (!bytes) count = 0;
+  int32_t substitutions = 0;
   switch (codePage) {
   case kCodePageAnsi:
-    if (decodeUtf8(bytes, count, out) == 0) return true;
+    length = decodeUtf8(bytes, count, out, substitutions);
+    if (substitutions == 0) return true;
     if (decodedAs) *decodedAs = kCodePageWindows1252;
-    return decodeWithIcu(bytes, count, kCodePageWindows1252, out);
+    return decodeWithIcu(bytes, count, kCodePageWindows1252, out, length);
   case kCodePageUtf8:
-    decodeUtf8(bytes, count, out);
+    length = decodeUtf8(bytes, count, out, substitutions);
     return true;
   case kCodePageUtf16LE:
   case kCodePageUtf16BE:
-    decodeUtf16(bytes, count, codePage == kCodePageUtf16BE, out);
+    length = decodeUtf16(bytes, count, codePage == kCodePageUtf16BE, out);
     return true;
   default:
-    if (decodeWithIcu(bytes, count, codePage, out)) return true;
+    return decodeWithIcu(bytes, count, codePage, out, length);
+  }
+}
+
+bool decodeCodePage(const char *bytes, std::size_t count, int codePage, std::u16string &out,
+                    int *decodedAs)
+{
+  if (!bytes) count = 0;
+  if (codePage != kCodePageAnsi && codePage != kCodePageUtf8 && codePage != kCodePageUtf16LE &&
+      codePage != kCodePageUtf16BE && !converterFor(codePage)) {
+    if (decodedAs) *decodedAs = codePage;
     out.clear();
     return false;
   }
+  out.resize(decodedCapacity(count, codePage));
+  std::size_t length = 0;
+  const bool ok = decodeCodePageInto(bytes, count, codePage, out.data(), length, decodedAs);
+  out.resize(ok ? length : 0);
+  return ok;
 }
 
 bool encodeCodePage(const char16_t *text, std::size_t count, int codePage, std::string &out,

@@ -35,6 +35,12 @@ inline constexpr int kCodePageUtf8 = 65001;
 bool decodeCodePage(const char *bytes, std::size_t count, int codePage, std::u16string &out,
                     int *decodedAs = nullptr);
 
+// The same into a caller buffer of at least decodedCapacity(count, codePage) units, for large
+// texts that should not be copied again; length receives the number of units written.
+std::size_t decodedCapacity(std::size_t count, int codePage);
+bool decodeCodePageInto(const char *bytes, std::size_t count, int codePage, char16_t *out,
+                        std::size_t &length, int *decodedAs = nullptr);
+
 // Replaces out with count UTF-16 units of text in codePage, without a terminating NUL. Returns
 // false, with out emptied, when the code page cannot be encoded here. usedDefaultChar (optional)
 // is set when any character had to be replaced by "?" (or U+FFFD for a lone surrogate in UTF-8).
