@@ -29,7 +29,7 @@ bool appDataFolderSettingIsNone()
   if (probe.OpenKeyReadOnly(kProductKey))
     probe.ReadString(u"AppDataFolder", value, 0);
   probe.CloseKeyAndFlush();
-  return value.getLength() == 4 && StrStoreW::isEqualNoCase(value, StrStoreW(u"none"));
+  return value.getLength() == 4 && strStoreEqualsNoCase(value, u"none");
 }
 } // namespace
 

@@ -61,5 +61,7 @@ bool SendToRunningInstance(const vlm::WindowRef& window, const char16_t* command
     line = u"-BringToFront";
   else
     line = makeDocumentPathsAbsolute(line, QDir::currentPath().toStdU16String());
-  return vlm::sendToWindow(window, QString::fromStdU16String(line)) == vlm::HandOverResult::Delivered;
+  // Generous: a running instance busy in a long operation answers late, and a line sent but not
+  // acknowledged in time would be opened by both processes.
+  return vlm::sendToWindow(window, QString::fromStdU16String(line), 15000) == vlm::HandOverResult::Delivered;
 }

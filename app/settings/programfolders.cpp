@@ -83,3 +83,12 @@ std::u16string userApplicationDataFolder()
 {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdU16String();
 }
+
+bool strStoreEqualsNoCase(const StrStoreW& string, const char16_t* text)
+{
+  try {
+    return StrStoreW::isEqualNoCase(string, StrStoreW(text ? text : u""));
+  } catch (const Exception& e) {
+    throwTagged(u"2011041294: ", e);
+  }
+}

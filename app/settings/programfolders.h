@@ -3,6 +3,8 @@
 // (prgclass) applies them and creates the settings store.
 #pragma once
 
+#include "foundation/strstorew.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,3 +41,7 @@ ProgramFolderPlan planProgramFolders(const ProgramFolderInputs& in);
 
 // The user's application-data folder: $XDG_DATA_HOME, else ~/.local/share; empty when neither is known.
 std::u16string userApplicationDataFolder();
+
+// Case-insensitive equality of a string and a text (null counts as empty). A failure inside is
+// raised again as an Exception tagged "2011041294: ".
+bool strStoreEqualsNoCase(const StrStoreW& string, const char16_t* text);

@@ -61,4 +61,11 @@ TEST(ProgramFolders, PortableTable)
   }
 }
 
+TEST(ProgramFolders, EqualsNoCase)
+{
+  EXPECT_TRUE(strStoreEqualsNoCase(StrStoreW(u"NONE"), u"none"));
+  EXPECT_FALSE(strStoreEqualsNoCase(StrStoreW(u"none "), u"none"));
+  EXPECT_TRUE(strStoreEqualsNoCase(StrStoreW(), nullptr));
+}
+
 } // namespace

@@ -56,7 +56,9 @@ TEST(InstanceNaming, AnyTitleGivesAShortSafeNameAndTheClassStaysReadable)
   const QString longTitle = QString(600, QChar(u'\x00E9')) + "/../x\n:*";
   const QString name = vlm::instanceSocketName("TVLMEditorMessageWindow", longTitle);
   EXPECT_TRUE(name.startsWith("TVLMEditorMessageWindow."));
-  EXPECT_EQ(name.size(), QString("TVLMEditorMessageWindow.").size() + 32);
+  EXPECT_EQ(name.size(), QString("TVLMEditorMessageWindow.").size() + 16);
+  // The engine registers its windows by the same rule: a known name pins it down.
+  EXPECT_EQ(vlm::instanceSocketName("C", "abc"), "C.ba7816bf8f01cfea");
   EXPECT_FALSE(name.contains('/'));
   EXPECT_NE(vlm::instanceSocketName("C", "A"), vlm::instanceSocketName("C", "a"));
   // A class holding the separator cannot pose as another class's prefix.

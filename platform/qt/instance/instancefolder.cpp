@@ -15,7 +15,7 @@ namespace vlm {
 QString instanceFolderPath()
 {
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-  if (!runtime.isEmpty())
+  if (runtime.startsWith('/'))
     return QFile::decodeName(runtime) + QStringLiteral("/velmora-lite");
   return QStringLiteral("/tmp/velmora-lite-%1").arg(static_cast<qulonglong>(::getuid()));
 }

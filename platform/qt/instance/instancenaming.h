@@ -4,15 +4,15 @@
 // A "window of class C titled T" that other processes must be able to find is a listening Unix
 // socket (QLocalServer) in one per-user folder:
 //
-//   folder:  $XDG_RUNTIME_DIR/velmora-lite/            when XDG_RUNTIME_DIR is set and not empty
+//   folder:  $XDG_RUNTIME_DIR/velmora-lite/            when XDG_RUNTIME_DIR is an absolute path
 //            /tmp/velmora-lite-<numeric uid>/           otherwise
 //            The folder is created with mode 0700; an existing one must be a real folder (not a
 //            link) owned by the user, and is set to mode 0700.
 //   name:    <encoded C> "." <hash of T>
 //            encoded C: every byte of C's UTF-8 form that is not A-Z, a-z, 0-9, "_" or "-"
 //                       becomes "%" and two upper-case hex digits ("." never appears in it)
-//            hash of T: the first 16 bytes of SHA-256 over T's UTF-8 form, 32 lower-case hex
-//                       digits (so any title, of any length, gives a short safe file name)
+//            hash of T: the first 16 lower-case hex digits of SHA-256 over T's UTF-8 form (so
+//                       any title, of any length, gives a short safe file name)
 //
 // "Class C, any title" lists the folder for names beginning with <encoded C> "."; "any class,
 // title T" for names ending with "." <hash of T>. A name whose socket refuses connections is a
@@ -56,7 +56,7 @@ inline QByteArray encodeInstanceClass(const QString& className)
 
 inline QByteArray hashInstanceTitle(const QString& title)
 {
-  return QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).left(16).toHex();
+  return QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
 }
 
 // File name (no folder) of the socket of a window of class className titled title.
