@@ -35,6 +35,8 @@ protected:
     doc->setText(u"first\r\nsecond line\r\nthird");
     view = std::make_unique<vlm::EditView>();
     view->resize(400, 300);
+    // No caret blinking: its repaints would look like the repaints the tests watch for.
+    view->SendScintilla(SB::SCI_SETCARETPERIOD, 0UL);
     view->show();
     QApplication::processEvents();
     SetupEditView(view.get(), kEditViewPane);

@@ -467,7 +467,6 @@ void EditView::applyStyles()
     scintillaCall(this, SCI_MARKERSETFORE, static_cast<std::uintptr_t>(m), 0xFFFFFF);
     scintillaCall(this, SCI_MARKERSETBACK, static_cast<std::uintptr_t>(m), foldLine);
   }
-  scintillaCall(this, SCI_COLOURISE, 0, -1);
 }
 
 // --- line colours ---
