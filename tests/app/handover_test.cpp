@@ -10,6 +10,7 @@
 #include "app/instance/messagewindow.h"
 #include "app/settings/interfaceclass.h"
 #include "app/instance/windowfront.h"
+#include "platform/qt/instance/instancewindow.h"
 #include "support/otherprocess.h"
 
 #include <QCoreApplication>
@@ -108,6 +109,42 @@ TEST_F(HandOverTest, WinMainOutcomes)
   EXPECT_TRUE(mainWindowRan);
   EXPECT_TRUE(QFile::exists(path("config") + "/velmora-lite/user.reg"));
   EXPECT_EQ(applicationHelpFile().toU16String(), programFolder() + u"/Documentation/vlmvalidator.chm");
+}
+
+TEST_F(HandOverTest, ExceptionDuringStartUpIsShownAndTheProgramWindsDown)
+{
+  AppHooks saved = appHooks();
+  appHooks().runMainWindow = []() -> bool { throw Exception(u"2026121201: main form failed"); };
+  dialogs().answer(1);
+  EXPECT_EQ(WinMain(start(), u""), 0);
+  appHooks() = saved;
+  ASSERT_EQ(dialogs().shown().size(), 1u);
+  EXPECT_NE(dialogs().last().content.find(u"2026121201: main form failed"), std::u16string::npos);
+  EXPECT_EQ(prg, nullptr);
+}
+
+TEST_F(HandOverTest, OpenEngineWindowEndsWith10BeforeSettingsAreRead)
+{
+  struct Case { const char* cls; const char* title; };
+  const Case cases[] = {
+    {"TValOptionsForm", "Validator Engine Options - Velmora Lite 12.01"},
+    {"TConfigEditorForm", "Velmora Pro Configuration Editor"},
+  };
+  for (const Case& c : cases) {
+    vlm::InstanceWindow engineWindow;
+    ASSERT_TRUE(engineWindow.listen(c.cls, c.title));
+    dialogs().answer(1);
+    EXPECT_EQ(WinMain(start(), u"a.html"), 10) << c.title;
+    EXPECT_EQ(dialogs().last().title, u"Velmora: Close Window First");
+    EXPECT_FALSE(QFile::exists(path("config") + "/velmora-lite/user.reg"));
+  }
+  // Another class with the options window's title is not the engine's options window.
+  vlm::InstanceWindow other;
+  ASSERT_TRUE(other.listen("TOtherForm", "Validator Engine Options - Velmora Lite 12.01"));
+  AppHooks saved = appHooks();
+  appHooks().runMainWindow = [] { return true; };
+  EXPECT_EQ(WinMain(start(), u""), 0);
+  appHooks() = saved;
 }
 
 TEST_F(HandOverTest, UnreadableSettingsAreExplainedBeforeExit1)

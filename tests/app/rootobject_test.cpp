@@ -2,6 +2,7 @@
 // printer settings and the main-form defaults.
 #include "appenv.h"
 
+#include "app/core/apphooks.h"
 #include "app/core/commandqueue.h"
 #include "app/core/printersettings.h"
 #include "app/core/volatileclass.h"
@@ -11,6 +12,7 @@
 #include "platform/base/settings/registry.h"
 
 #include <QFile>
+#include <QWidget>
 
 namespace {
 
@@ -106,6 +108,22 @@ TEST_F(RootObjectTest, QueueCommandTable)
   run.queueQuit();
   EXPECT_EQ(queueOf(run), std::vector<std::u16string>{u"-Quit"});
   EXPECT_EQ(run.runFlags & kRunQuitAtFirstIdle, kRunQuitAtFirstIdle);
+}
+
+TEST_F(RootObjectTest, QuitWhileTheMainFormExistsIsAnnouncedOnTheStatusLine)
+{
+  volatileclass& run = *makeRoot().runState;
+  AppHooks saved = appHooks();
+  QWidget form;
+  std::u16string status;
+  int kind = -1;
+  appHooks().mainForm = [&] { return &form; };
+  appHooks().setStatusText = [&](const char16_t* text, int k) { status = text; kind = k; return 1; };
+  EXPECT_EQ(QueueCommand(&run, u"-QUIT", 0), 1);
+  EXPECT_EQ(status, u"Quit signal received.");
+  EXPECT_EQ(kind, 8);
+  EXPECT_EQ(QueueCommand(&run, u"-Quitter", 0), 0);
+  appHooks() = saved;
 }
 
 TEST_F(RootObjectTest, BadPrinterTextIsForgottenOnceAndDefaultsUsed)
