@@ -1,12 +1,11 @@
 // The document tests' application, services and temporary folders.
 #include "validation/documents/documenttestsupport.h"
 
+#include "app/qttestapp.h"
 #include "validation/documents/fileinfoclass.h"
 
-#include <QApplication>
 #include <QString>
 
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <random>
@@ -14,32 +13,9 @@
 
 namespace doctest {
 
-namespace {
-
-QApplication *g_app = nullptr;
-
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-  void TearDown() override
-  {
-    delete g_app;
-    g_app = nullptr;
-  }
-};
-
-[[maybe_unused]] ::testing::Environment *const g_environment =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
-} // namespace
-
 void ensureApplication()
 {
-  if (QCoreApplication::instance())
-    return;
-  static int argc = 1;
-  static char name[] = "test_validation";
-  static char *argv[] = {name, nullptr};
-  g_app = new QApplication(argc, argv);
+  ensureQtTestApp();
 }
 
 TestServices::TestServices() : previous_(installDocumentServices(this))
