@@ -10,10 +10,10 @@ namespace {
 
 class QtDialogSeam : public DialogSeam {
 public:
-  TaskDialogAnswer showTaskDialog(const TaskDialogSpec &spec, QWidget *parent,
+  TaskDialogAnswer showTaskDialog(const TaskDialogSpec &desc, QWidget *parent,
                                   const std::function<void(bool)> &verifyClicked) override
   {
-    TaskDialogWidget dialog(spec, parent, verifyClicked);
+    TaskDialogWidget dialog(desc, parent, verifyClicked);
     ModalDialogScope counted;
     dialog.exec();
     return dialog.answer();

@@ -16,7 +16,7 @@ public:
   virtual ~DialogSeam() = default;
   // Shows the dialog modally over parent (may be null) and returns how it was closed.
   // verifyClicked is called each time the verification box changes while the dialog is open.
-  virtual TaskDialogAnswer showTaskDialog(const TaskDialogSpec &spec, QWidget *parent,
+  virtual TaskDialogAnswer showTaskDialog(const TaskDialogSpec &desc, QWidget *parent,
                                           const std::function<void(bool)> &verifyClicked) = 0;
   // Runs one of the program's own modal forms (exec) and returns its result code.
   virtual int runModal(QDialog &dialog) = 0;

@@ -20,31 +20,31 @@ ScriptedDialogs &ScriptedDialogs::answerModal(std::function<int(QDialog &)> hand
   return *this;
 }
 
-TaskDialogAnswer ScriptedDialogs::showTaskDialog(const TaskDialogSpec &spec, QWidget *,
+TaskDialogAnswer ScriptedDialogs::showTaskDialog(const TaskDialogSpec &desc, QWidget *,
                                                  const std::function<void(bool)> &verifyClicked)
 {
-  m_shown.push_back(spec);
-  TaskDialogAnswer result{spec.defaultButton, spec.verifyChecked, spec.inputText};
+  m_shown.push_back(desc);
+  TaskDialogAnswer result{desc.defaultButton, desc.verifyChecked, desc.inputText};
   if (m_answers.empty()) {
     ++m_unanswered;
     return result;
   }
   Scripted scripted = m_answers.front();
   m_answers.pop_front();
-  if (spec.button(scripted.button)) {
+  if (desc.button(scripted.button)) {
     result.button = scripted.button;
-  } else if (scripted.button == IDCANCEL && spec.cancelAllowed) {
-    result.button = spec.escapeButton;  // Escape
+  } else if (scripted.button == IDCANCEL && desc.cancelAllowed) {
+    result.button = desc.escapeButton;  // Escape
   } else {
     m_wrongAnswers.push_back("button " + std::to_string(scripted.button) + " is not in the dialog \"" +
-                             QString::fromStdU16String(spec.title).toStdString() + "\"");
+                             QString::fromStdU16String(desc.title).toStdString() + "\"");
   }
-  if (scripted.verifyChecked && !spec.verifyText.empty() && *scripted.verifyChecked != result.verifyChecked) {
+  if (scripted.verifyChecked && !desc.verifyText.empty() && *scripted.verifyChecked != result.verifyChecked) {
     result.verifyChecked = *scripted.verifyChecked;
     if (verifyClicked)
       verifyClicked(result.verifyChecked);
   }
-  if (scripted.inputText && spec.kind == TaskDialogKind::input)
+  if (scripted.inputText && desc.kind == TaskDialogKind::input)
     result.inputText = *scripted.inputText;
   return result;
 }

@@ -52,7 +52,7 @@ public:
   // Answers still queued.
   size_t pending() const { return m_answers.size() + m_modalHandlers.size(); }
 
-  TaskDialogAnswer showTaskDialog(const TaskDialogSpec &spec, QWidget *parent,
+  TaskDialogAnswer showTaskDialog(const TaskDialogSpec &desc, QWidget *parent,
                                   const std::function<void(bool)> &verifyClicked) override;
   int runModal(QDialog &dialog) override;
   bool openUrl(const QUrl &url) override;

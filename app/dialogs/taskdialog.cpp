@@ -18,18 +18,18 @@ int showThroughSeam(Flavour flavour, QWidget *owner, const char16_t *content, co
   QWidget *ownerWindow = GetTaskDialogOwnerWindow(owner, extras);
   QWidget *parent = owner ? owner->window() : ownerWindow;
   TaskDialogAnswer answer;
-  TaskDialogSpec spec;
+  TaskDialogSpec desc;
   try {
-    spec = flavour == Flavour::input ? buildInputTaskDialogSpec(content, caption, type, instruction, extras)
+    desc = flavour == Flavour::input ? buildInputTaskDialogSpec(content, caption, type, instruction, extras)
                                      : buildTaskDialogSpec(content, caption, type, instruction, extras);
-    answer = dialogSeam().showTaskDialog(spec, parent, [extras](bool checked) {
+    answer = dialogSeam().showTaskDialog(desc, parent, [extras](bool checked) {
       TaskDialogVerifyClick(extras, checked);
     });
   } catch (const std::bad_alloc &) {
     ShowPlainMessageBox(ownerWindow, u"Failed to create TAdvTaskDialog object.", u"Velmora: Error", 0x10010);
     return ShowMessageBoxFallback(ownerWindow, content, caption, type, instruction, extras);
   }
-  applyTaskDialogAnswer(extras, spec, answer);
+  applyTaskDialogAnswer(extras, desc, answer);
   if (flavour == Flavour::task && ownerWindow)
     ownerWindow->activateWindow();
   return answer.button;

@@ -66,13 +66,13 @@ void sortStandard(std::vector<int> &ids)
 
 // Steps shared by the task and the input dialog: standard buttons after the custom ones,
 // default button, footer, expandable text, icon, title, instruction and content.
-void fillCommon(TaskDialogSpec &spec, const std::vector<std::u16string> &custom, const char16_t *content,
+void fillCommon(TaskDialogSpec &desc, const std::vector<std::u16string> &custom, const char16_t *content,
                 const char16_t *caption, unsigned type, const char16_t *instruction, ZRTDInfo *extras,
                 bool commandLinks)
 {
   int id = FirstCustomButtonId;
   for (const std::u16string &c : custom)
-    spec.buttons.push_back({id++, c, commandLinks});
+    desc.buttons.push_back({id++, c, commandLinks});
 
   std::vector<int> standard = standardButtons(type);
   if (extras && (extras->flags & ZRTD_ADD_CANCEL) && !contains(standard, IDCANCEL))
@@ -80,49 +80,49 @@ void fillCommon(TaskDialogSpec &spec, const std::vector<std::u16string> &custom,
   if (extras && (extras->flags & ZRTD_REMOVE_OK))
     std::erase(standard, IDOK);
   // A dialog without any button would have no way out: it gets OK, as the platform does.
-  if (standard.empty() && spec.buttons.empty())
+  if (standard.empty() && desc.buttons.empty())
     standard.push_back(IDOK);
   sortStandard(standard);
   for (int s : standard)
-    spec.buttons.push_back({s, standardCaption(s), false});
+    desc.buttons.push_back({s, standardCaption(s), false});
 
-  spec.defaultButton = spec.buttons.front().id;
-  if (extras && extras->defaultButton >= 0 && spec.button(extras->defaultButton))
-    spec.defaultButton = extras->defaultButton;
-  spec.cancelAllowed = contains(standard, IDCANCEL);
+  desc.defaultButton = desc.buttons.front().id;
+  if (extras && extras->defaultButton >= 0 && desc.button(extras->defaultButton))
+    desc.defaultButton = extras->defaultButton;
+  desc.cancelAllowed = contains(standard, IDCANCEL);
 
   if (extras && !extras->footer.isEmpty()) {
-    spec.footer = extras->footer.toU16String();
-    spec.footerIcon = extras->footerIcon;
+    desc.footer = extras->footer.toU16String();
+    desc.footerIcon = extras->footerIcon;
     if (extras->flags & ZRTD_FOOTER_ONCE) {
       extras->footer.setString(nullptr);
       extras->flags &= ~uint32_t(ZRTD_FOOTER_ONCE);
     }
   }
   if (extras && !extras->expandedText.isEmpty()) {
-    spec.expandedText = extras->expandedText.toU16String();
-    spec.collapseCaption = extras->collapseText.isEmpty() ? u"More..." : extras->collapseText.toU16String();
-    spec.expandCaption = extras->expandText.isEmpty() ? u"Less..." : extras->expandText.toU16String();
+    desc.expandedText = extras->expandedText.toU16String();
+    desc.collapseCaption = extras->collapseText.isEmpty() ? u"More..." : extras->collapseText.toU16String();
+    desc.expandCaption = extras->expandText.isEmpty() ? u"Less..." : extras->expandText.toU16String();
     if (extras->flags & ZRTD_EXPANDED_ONCE) {
       extras->expandedText.setString(nullptr);
       extras->flags &= ~uint32_t(ZRTD_EXPANDED_ONCE);
     }
   }
 
-  spec.icon = iconOf(type);
-  spec.title = textOf(caption);
+  desc.icon = iconOf(type);
+  desc.title = textOf(caption);
   if (extras && !extras->instruction.isEmpty()) {
-    spec.instruction = extras->instruction.toU16String();
+    desc.instruction = extras->instruction.toU16String();
     if (extras->flags & ZRTD_INSTRUCTION_ONCE) {
       extras->instruction.setString(nullptr);
       extras->flags &= ~uint32_t(ZRTD_INSTRUCTION_ONCE);
     }
   } else if (instruction && *instruction) {
-    spec.instruction = instruction;
+    desc.instruction = instruction;
   } else {
-    spec.instruction = spec.title;
+    desc.instruction = desc.title;
   }
-  spec.content = textOf(content);
+  desc.content = textOf(content);
 }
 
 } // namespace
@@ -146,7 +146,7 @@ std::vector<int> TaskDialogSpec::buttonIds() const
 TaskDialogSpec buildTaskDialogSpec(const char16_t *content, const char16_t *caption, unsigned type,
                                    const char16_t *instruction, ZRTDInfo *extras)
 {
-  TaskDialogSpec spec;
+  TaskDialogSpec desc;
   std::vector<std::u16string> custom;
   if (extras) {
     auto closeSet = [extras] {
@@ -170,57 +170,57 @@ TaskDialogSpec buildTaskDialogSpec(const char16_t *content, const char16_t *capt
     for (const StrStoreW &caption : extras->customButtons)
       custom.push_back(caption.toU16String());
     if (!extras->verifyText.isEmpty())
-      spec.verifyText = extras->verifyText.toU16String();
+      desc.verifyText = extras->verifyText.toU16String();
   }
   bool commandLinks = extras && (extras->flags & ZRTD_COMMAND_LINKS);
-  fillCommon(spec, custom, content, caption, type, instruction, extras, commandLinks);
+  fillCommon(desc, custom, content, caption, type, instruction, extras, commandLinks);
 
   // Escape and the close box work for OK alone, Yes and No alone, or with a Cancel button.
   std::vector<int> standard;
-  for (const TaskDialogButton &b : spec.buttons)
+  for (const TaskDialogButton &b : desc.buttons)
     if (b.id < FirstCustomButtonId)
       standard.push_back(b.id);
-  spec.cancelAllowed = contains(standard, IDCANCEL) || standard == std::vector<int>{IDOK} ||
+  desc.cancelAllowed = contains(standard, IDCANCEL) || standard == std::vector<int>{IDOK} ||
                        standard == std::vector<int>{IDYES, IDNO};
 
   if (extras) {
-    spec.linksAllowed = extras->flags & ZRTD_LINKS;
-    spec.marquee = extras->flags & ZRTD_MARQUEE;
-    spec.verifyChecked = extras->flags & ZRTD_VERIFY_CHECKED;
-    if (spec.verifyChecked)
+    desc.linksAllowed = extras->flags & ZRTD_LINKS;
+    desc.marquee = extras->flags & ZRTD_MARQUEE;
+    desc.verifyChecked = extras->flags & ZRTD_VERIFY_CHECKED;
+    if (desc.verifyChecked)
       extras->verifyState |= 1u;
     else
       extras->verifyState &= ~1u;
   }
-  return spec;
+  return desc;
 }
 
 TaskDialogSpec buildInputTaskDialogSpec(const char16_t *content, const char16_t *caption,
                                         unsigned type, const char16_t *instruction, ZRTDInfo *extras)
 {
-  TaskDialogSpec spec;
-  spec.kind = TaskDialogKind::input;
+  TaskDialogSpec desc;
+  desc.kind = TaskDialogKind::input;
   std::vector<std::u16string> custom;
   if (extras)
     for (const StrStoreW &c : extras->customButtons)
       custom.push_back(c.toU16String());
-  fillCommon(spec, custom, content, caption, type, instruction, extras, false);
+  fillCommon(desc, custom, content, caption, type, instruction, extras, false);
   if (extras) {
-    spec.inputType = extras->inputType;
-    spec.inputText = extras->inputText.toU16String();
+    desc.inputType = extras->inputType;
+    desc.inputText = extras->inputText.toU16String();
   }
-  return spec;
+  return desc;
 }
 
-void applyTaskDialogAnswer(ZRTDInfo *extras, const TaskDialogSpec &spec, const TaskDialogAnswer &answer)
+void applyTaskDialogAnswer(ZRTDInfo *extras, const TaskDialogSpec &desc, const TaskDialogAnswer &answer)
 {
   if (!extras)
     return;
-  if (spec.kind == TaskDialogKind::input) {
+  if (desc.kind == TaskDialogKind::input) {
     extras->inputText.setStringAndStringLength(answer.inputText.c_str(), int(answer.inputText.size()));
     return;
   }
-  if (spec.verifyText.empty())
+  if (desc.verifyText.empty())
     return;
   if (answer.verifyChecked) {
     extras->flags |= ZRTD_VERIFY_CHECKED;
@@ -233,11 +233,11 @@ void applyTaskDialogAnswer(ZRTDInfo *extras, const TaskDialogSpec &spec, const T
 
 TaskDialogSpec buildMessageBoxSpec(const char16_t *text, const char16_t *caption, unsigned type)
 {
-  TaskDialogSpec spec;
-  spec.kind = TaskDialogKind::messageBox;
-  spec.title = caption ? std::u16string(caption) : std::u16string(u"Error");
-  spec.content = plainLinkedText(textOf(text));
-  spec.icon = iconOf(type);
+  TaskDialogSpec desc;
+  desc.kind = TaskDialogKind::messageBox;
+  desc.title = caption ? std::u16string(caption) : std::u16string(u"Error");
+  desc.content = plainLinkedText(textOf(text));
+  desc.icon = iconOf(type);
   std::vector<int> ids;
   switch (type & 0xF) {
   case 1: ids = {IDOK, IDCANCEL}; break;
@@ -249,13 +249,13 @@ TaskDialogSpec buildMessageBoxSpec(const char16_t *text, const char16_t *caption
   default: ids = {IDOK}; break;
   }
   for (int id : ids)
-    spec.buttons.push_back({id, standardCaption(id), false});
+    desc.buttons.push_back({id, standardCaption(id), false});
   size_t defaultIndex = (type & 0xF00) >> 8;
-  spec.defaultButton = ids[defaultIndex < ids.size() ? defaultIndex : 0];
+  desc.defaultButton = ids[defaultIndex < ids.size() ? defaultIndex : 0];
   // As the platform's message box: Escape is Cancel, or OK when OK is the only button.
-  spec.cancelAllowed = contains(ids, IDCANCEL) || ids == std::vector<int>{IDOK};
-  spec.escapeButton = contains(ids, IDCANCEL) ? IDCANCEL : IDOK;
-  return spec;
+  desc.cancelAllowed = contains(ids, IDCANCEL) || ids == std::vector<int>{IDOK};
+  desc.escapeButton = contains(ids, IDCANCEL) ? IDCANCEL : IDOK;
+  return desc;
 }
 
 std::u16string messageBoxFallbackText(const char16_t *content, const ZRTDInfo *extras)

@@ -18,7 +18,7 @@ TaskDialogSpec buildInputTaskDialogSpec(const char16_t *content, const char16_t 
 
 // Copies the answer back into the extras: flag 0x100 and verifyState bit 0 from the
 // verification box (when the dialog had one), the input text (input dialogs).
-void applyTaskDialogAnswer(ZRTDInfo *extras, const TaskDialogSpec &spec, const TaskDialogAnswer &answer);
+void applyTaskDialogAnswer(ZRTDInfo *extras, const TaskDialogSpec &desc, const TaskDialogAnswer &answer);
 
 // A plain message box of the given type word (buttons, icon and default as the platform's
 // message box chooses them from the low bits, 0xF0 and 0xF00).

@@ -73,31 +73,31 @@ QString linkedTextHtml(const std::u16string &text)
   return html + QStringLiteral("</span>");
 }
 
-TaskDialogWidget::TaskDialogWidget(const TaskDialogSpec &spec, QWidget *parent,
+TaskDialogWidget::TaskDialogWidget(const TaskDialogSpec &desc, QWidget *parent,
                                    std::function<void(bool)> verifyClicked)
-    : QDialog(parent), m_spec(spec), m_verifyClicked(std::move(verifyClicked))
+    : QDialog(parent), m_spec(desc), m_verifyClicked(std::move(verifyClicked))
 {
-  setWindowTitle(qs(spec.title));
+  setWindowTitle(qs(desc.title));
   setMinimumWidth(360);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  if (!spec.cancelAllowed)
+  if (!desc.cancelAllowed)
     setWindowFlag(Qt::WindowCloseButtonHint, false);
-  m_answer.button = spec.defaultButton;
-  m_answer.verifyChecked = spec.verifyChecked;
-  m_answer.inputText = spec.inputText;
+  m_answer.button = desc.defaultButton;
+  m_answer.verifyChecked = desc.verifyChecked;
+  m_answer.inputText = desc.inputText;
 
   auto *outer = new QVBoxLayout(this);
   auto *top = new QHBoxLayout;
   outer->addLayout(top);
-  if (spec.icon != TaskDialogIcon::none)
-    top->addWidget(iconLabel(this, spec.icon, 32));
+  if (desc.icon != TaskDialogIcon::none)
+    top->addWidget(iconLabel(this, desc.icon, 32));
   auto *body = new QVBoxLayout;
   top->addLayout(body, 1);
 
-  if (!spec.instruction.empty()) {
+  if (!desc.instruction.empty()) {
     m_instruction = new QLabel(this);
     m_instruction->setTextFormat(Qt::PlainText);
-    m_instruction->setText(qs(plainLinkedText(spec.instruction)));
+    m_instruction->setText(qs(plainLinkedText(desc.instruction)));
     m_instruction->setWordWrap(true);
     QFont font = m_instruction->font();
     font.setBold(true);
@@ -105,29 +105,29 @@ TaskDialogWidget::TaskDialogWidget(const TaskDialogSpec &spec, QWidget *parent,
     m_instruction->setFont(font);
     body->addWidget(m_instruction);
   }
-  m_content = addTextLabel(body, spec.content, spec.linksAllowed);
+  m_content = addTextLabel(body, desc.content, desc.linksAllowed);
 
-  if (spec.marquee) {
+  if (desc.marquee) {
     auto *bar = new QProgressBar(this);
     bar->setRange(0, 0);
     body->addWidget(bar);
   }
-  if (spec.kind == TaskDialogKind::input && spec.inputType != 6) {
-    if (spec.inputType == 1) {
-      m_text = new QPlainTextEdit(qs(spec.inputText), this);
+  if (desc.kind == TaskDialogKind::input && desc.inputType != 6) {
+    if (desc.inputType == 1) {
+      m_text = new QPlainTextEdit(qs(desc.inputText), this);
       body->addWidget(m_text);
     } else {
-      m_line = new QLineEdit(qs(spec.inputText), this);
+      m_line = new QLineEdit(qs(desc.inputText), this);
       body->addWidget(m_line);
     }
   }
-  if (!spec.expandedText.empty()) {
-    m_expandButton = new QPushButton(qs(spec.collapseCaption), this);
+  if (!desc.expandedText.empty()) {
+    m_expandButton = new QPushButton(qs(desc.collapseCaption), this);
     m_expandButton->setFlat(true);
     m_expandButton->setCheckable(true);
     m_expandButton->setAutoDefault(false);
     body->addWidget(m_expandButton, 0, Qt::AlignLeft);
-    m_expanded = addTextLabel(body, spec.expandedText, spec.linksAllowed);
+    m_expanded = addTextLabel(body, desc.expandedText, desc.linksAllowed);
     m_expanded->setVisible(false);
     connect(m_expandButton, &QPushButton::toggled, this, [this](bool open) {
       m_expanded->setVisible(open);
@@ -137,7 +137,7 @@ TaskDialogWidget::TaskDialogWidget(const TaskDialogSpec &spec, QWidget *parent,
 
   auto *row = new QHBoxLayout;
   QPushButton *defaultButton = nullptr;
-  for (const TaskDialogButton &b : spec.buttons) {
+  for (const TaskDialogButton &b : desc.buttons) {
     QPushButton *button = nullptr;
     if (b.commandLink) {
       button = new QCommandLinkButton(qs(b.caption), this);
@@ -148,12 +148,12 @@ TaskDialogWidget::TaskDialogWidget(const TaskDialogSpec &spec, QWidget *parent,
     m_buttons[b.id] = button;
     const int id = b.id;
     connect(button, &QPushButton::clicked, this, [this, id] { choose(id); });
-    if (b.id == spec.defaultButton)
+    if (b.id == desc.defaultButton)
       defaultButton = button;
   }
-  if (!spec.verifyText.empty()) {
-    m_verify = new QCheckBox(qs(spec.verifyText), this);
-    m_verify->setChecked(spec.verifyChecked);
+  if (!desc.verifyText.empty()) {
+    m_verify = new QCheckBox(qs(desc.verifyText), this);
+    m_verify->setChecked(desc.verifyChecked);
     connect(m_verify, &QCheckBox::toggled, this, [this](bool on) {
       m_answer.verifyChecked = on;
       if (m_verifyClicked)
@@ -162,20 +162,20 @@ TaskDialogWidget::TaskDialogWidget(const TaskDialogSpec &spec, QWidget *parent,
     row->addWidget(m_verify);
   }
   row->addStretch(1);
-  for (const TaskDialogButton &b : spec.buttons)
+  for (const TaskDialogButton &b : desc.buttons)
     if (!b.commandLink)
       row->addWidget(m_buttons[b.id]);
   outer->addLayout(row);
 
-  if (!spec.footer.empty()) {
+  if (!desc.footer.empty()) {
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     outer->addWidget(line);
     auto *footerRow = new QHBoxLayout;
-    if (footerIconOf(spec.footerIcon) != TaskDialogIcon::none)
-      footerRow->addWidget(iconLabel(this, footerIconOf(spec.footerIcon), 16));
+    if (footerIconOf(desc.footerIcon) != TaskDialogIcon::none)
+      footerRow->addWidget(iconLabel(this, footerIconOf(desc.footerIcon), 16));
     auto *footerBox = new QVBoxLayout;
-    m_footer = addTextLabel(footerBox, spec.footer, spec.linksAllowed);
+    m_footer = addTextLabel(footerBox, desc.footer, desc.linksAllowed);
     footerRow->addLayout(footerBox, 1);
     outer->addLayout(footerRow);
   }

@@ -1,6 +1,6 @@
 // The program's own task dialog: renders a TaskDialogSpec with Qt widgets (instruction, content,
 // expandable text, input field, verification box, buttons or command links, footer). Every text
-// is plain; only links marked with taskDialogLink become links, and only when the spec allows.
+// is plain; only links marked with taskDialogLink become links, and only when the desc allows.
 #pragma once
 
 #include "app/dialogs/taskdialogspec.h"
@@ -21,7 +21,7 @@ class QVBoxLayout;
 class TaskDialogWidget : public QDialog {
   Q_OBJECT
 public:
-  TaskDialogWidget(const TaskDialogSpec &spec, QWidget *parent = nullptr,
+  TaskDialogWidget(const TaskDialogSpec &desc, QWidget *parent = nullptr,
                    std::function<void(bool)> verifyClicked = {});
 
   // How the dialog was closed (valid after it closed; before, the state so far).

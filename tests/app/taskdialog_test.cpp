@@ -204,9 +204,9 @@ TEST(TaskDialogWidget, ClickingACustomButtonGivesItsIdAndTextStaysPlain)
   extras.addCustomButton(u"&Discard");
   extras.setFooterInfo((u"Server said <b>hi</b>; see " + taskDialogLink(u"https://example.org", u"site")).c_str(), 0);
   extras.verifyText = u"Remember";
-  TaskDialogSpec spec = buildTaskDialogSpec(u"File <b>x.html</b> & more", u"Velmora: Test", 0x21, nullptr, &extras);
+  TaskDialogSpec desc = buildTaskDialogSpec(u"File <b>x.html</b> & more", u"Velmora: Test", 0x21, nullptr, &extras);
   std::vector<bool> clicks;
-  TaskDialogWidget dialog(spec, nullptr, [&](bool on) { clicks.push_back(on); });
+  TaskDialogWidget dialog(desc, nullptr, [&](bool on) { clicks.push_back(on); });
   EXPECT_EQ(dialog.contentLabel()->textFormat(), Qt::PlainText);
   EXPECT_EQ(dialog.contentLabel()->text(), QStringLiteral("File <b>x.html</b> & more"));
   EXPECT_EQ(dialog.footerLabel()->textFormat(), Qt::RichText);

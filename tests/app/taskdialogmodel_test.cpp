@@ -34,11 +34,11 @@ TEST_P(TaskDialogModelTable, ButtonsDefaultEscapeAndIcon)
     for (const auto &c : row.custom)
       extras.addCustomButton(c.c_str());
   }
-  TaskDialogSpec spec = buildTaskDialogSpec(u"content", u"Caption", row.type, nullptr, pExtras);
-  EXPECT_EQ(spec.buttonIds(), row.ids);
-  EXPECT_EQ(spec.defaultButton, row.defaultButton);
-  EXPECT_EQ(spec.cancelAllowed, row.escape);
-  EXPECT_EQ(spec.icon, row.icon);
+  TaskDialogSpec desc = buildTaskDialogSpec(u"content", u"Caption", row.type, nullptr, pExtras);
+  EXPECT_EQ(desc.buttonIds(), row.ids);
+  EXPECT_EQ(desc.defaultButton, row.defaultButton);
+  EXPECT_EQ(desc.cancelAllowed, row.escape);
+  EXPECT_EQ(desc.icon, row.icon);
 }
 
 using I = TaskDialogIcon;
@@ -71,18 +71,18 @@ TEST(TaskDialogModel, SaveAndReloadSetsCaptionsAndTheirLastingFlags)
 {
   ZRTDInfo extras;
   extras.flags = 0x200;
-  TaskDialogSpec spec = buildTaskDialogSpec(nullptr, u"C", 0, nullptr, &extras);
-  ASSERT_EQ(spec.buttons.size(), 3u);
-  EXPECT_EQ(spec.buttons[0].caption, save);
-  EXPECT_EQ(spec.buttons[1].caption, dontSave);
+  TaskDialogSpec desc = buildTaskDialogSpec(nullptr, u"C", 0, nullptr, &extras);
+  ASSERT_EQ(desc.buttons.size(), 3u);
+  EXPECT_EQ(desc.buttons[0].caption, save);
+  EXPECT_EQ(desc.buttons[1].caption, dontSave);
   EXPECT_EQ(extras.flags, 0x200u | 0x10 | 0x8);  // the set changes the extras for good
   EXPECT_EQ(extras.defaultButton, 100);
 
   ZRTDInfo reload;
   reload.flags = 0x800 | 0x1000 | 0x400;
-  spec = buildTaskDialogSpec(nullptr, u"C", 0, nullptr, &reload);
+  desc = buildTaskDialogSpec(nullptr, u"C", 0, nullptr, &reload);
   std::vector<std::u16string> captions;
-  for (const auto &b : spec.buttons)
+  for (const auto &b : desc.buttons)
     captions.push_back(b.caption);
   EXPECT_EQ(captions, (std::vector<std::u16string>{u"&Reload", u"Do&n't Reload", u"Reload &All"}));
   EXPECT_EQ(reload.flags & 0x18u, 0x10u);
@@ -97,9 +97,9 @@ TEST(TaskDialogModel, InstructionFallsBackToArgumentThenCaption)
   extras.setInstruction(u"Extra");
   EXPECT_EQ(buildTaskDialogSpec(u"x", u"Caption", 0, u"Arg", &extras).instruction, u"Extra");
   EXPECT_EQ(buildTaskDialogSpec(u"x", u"Caption", 0, u"Arg", &extras).instruction, u"Extra");  // kept
-  TaskDialogSpec spec = buildTaskDialogSpec(nullptr, u"Caption", 0, nullptr, nullptr);
-  EXPECT_EQ(spec.title, u"Caption");
-  EXPECT_EQ(spec.content, u"");
+  TaskDialogSpec desc = buildTaskDialogSpec(nullptr, u"Caption", 0, nullptr, nullptr);
+  EXPECT_EQ(desc.title, u"Caption");
+  EXPECT_EQ(desc.content, u"");
 }
 
 TEST(TaskDialogModel, OnceTextsAreUsedUpByOneDialog)
@@ -141,26 +141,26 @@ TEST(TaskDialogModel, VerificationStateFollowsFlagInAndAnswerOut)
   extras.verifyText = u"Show these results";
   extras.flags |= 0x100;
   extras.verifyState = 0;
-  TaskDialogSpec spec = buildTaskDialogSpec(u"c", u"Cap", 0x40, nullptr, &extras);
-  EXPECT_EQ(spec.verifyText, u"Show these results");
-  EXPECT_TRUE(spec.verifyChecked);
+  TaskDialogSpec desc = buildTaskDialogSpec(u"c", u"Cap", 0x40, nullptr, &extras);
+  EXPECT_EQ(desc.verifyText, u"Show these results");
+  EXPECT_TRUE(desc.verifyChecked);
   EXPECT_EQ(extras.verifyState & 1u, 1u);
 
-  applyTaskDialogAnswer(&extras, spec, {IDOK, false, {}});
+  applyTaskDialogAnswer(&extras, desc, {IDOK, false, {}});
   EXPECT_EQ(extras.flags & 0x100u, 0u);
   EXPECT_EQ(extras.verifyState & 1u, 0u);
 
-  spec = buildTaskDialogSpec(u"c", u"Cap", 0x40, nullptr, &extras);
-  EXPECT_FALSE(spec.verifyChecked);
-  applyTaskDialogAnswer(&extras, spec, {IDOK, true, {}});
+  desc = buildTaskDialogSpec(u"c", u"Cap", 0x40, nullptr, &extras);
+  EXPECT_FALSE(desc.verifyChecked);
+  applyTaskDialogAnswer(&extras, desc, {IDOK, true, {}});
   EXPECT_EQ(extras.flags & 0x100u, 0x100u);
 
   // Without a box the flag is left as the caller set it.
   ZRTDInfo noBox;
   noBox.flags |= 0x100;
-  spec = buildTaskDialogSpec(u"c", u"Cap", 0, nullptr, &noBox);
-  EXPECT_TRUE(spec.verifyText.empty());
-  applyTaskDialogAnswer(&noBox, spec, {IDOK, false, {}});
+  desc = buildTaskDialogSpec(u"c", u"Cap", 0, nullptr, &noBox);
+  EXPECT_TRUE(desc.verifyText.empty());
+  applyTaskDialogAnswer(&noBox, desc, {IDOK, false, {}});
   EXPECT_EQ(noBox.flags & 0x100u, 0x100u);
 }
 
@@ -170,12 +170,12 @@ TEST(TaskDialogModel, OptionsFromExtrasFlags)
   extras.flags = 0x2 | 0x4;
   extras.addCustomButton(u"Link one");
   extras.addCustomButton(nullptr);  // ignored
-  TaskDialogSpec spec = buildTaskDialogSpec(u"c", u"Cap", 0, nullptr, &extras);
-  EXPECT_FALSE(spec.linksAllowed);
-  EXPECT_TRUE(spec.marquee);
-  ASSERT_EQ(spec.buttons.size(), 2u);
-  EXPECT_TRUE(spec.buttons[0].commandLink);
-  EXPECT_FALSE(spec.buttons[1].commandLink);  // OK stays a button
+  TaskDialogSpec desc = buildTaskDialogSpec(u"c", u"Cap", 0, nullptr, &extras);
+  EXPECT_FALSE(desc.linksAllowed);
+  EXPECT_TRUE(desc.marquee);
+  ASSERT_EQ(desc.buttons.size(), 2u);
+  EXPECT_TRUE(desc.buttons[0].commandLink);
+  EXPECT_FALSE(desc.buttons[1].commandLink);  // OK stays a button
   EXPECT_TRUE(buildTaskDialogSpec(u"c", u"Cap", 0, nullptr, &(extras = ZRTDInfo())).linksAllowed);
   EXPECT_FALSE(buildTaskDialogSpec(u"c", u"Cap", 0, nullptr, nullptr).linksAllowed);
 }
@@ -187,14 +187,14 @@ TEST(TaskDialogModel, InputDialogKeepsTextAndSkipsTheTaskExtras)
   extras.inputText = u"start";
   extras.flags = 0x200 | 0x100 | 0x2;
   extras.verifyText = u"box";
-  TaskDialogSpec spec = buildInputTaskDialogSpec(u"Name?", u"Cap", 0x1, nullptr, &extras);
-  EXPECT_EQ(spec.kind, TaskDialogKind::input);
-  EXPECT_EQ(spec.buttonIds(), (std::vector<int>{IDOK, IDCANCEL}));
-  EXPECT_EQ(spec.inputText, u"start");
-  EXPECT_TRUE(spec.verifyText.empty());
-  EXPECT_FALSE(spec.marquee);
+  TaskDialogSpec desc = buildInputTaskDialogSpec(u"Name?", u"Cap", 0x1, nullptr, &extras);
+  EXPECT_EQ(desc.kind, TaskDialogKind::input);
+  EXPECT_EQ(desc.buttonIds(), (std::vector<int>{IDOK, IDCANCEL}));
+  EXPECT_EQ(desc.inputText, u"start");
+  EXPECT_TRUE(desc.verifyText.empty());
+  EXPECT_FALSE(desc.marquee);
   EXPECT_EQ(extras.flags, 0x200u | 0x100 | 0x2);  // no set was applied
-  applyTaskDialogAnswer(&extras, spec, {IDOK, false, u"typed"});
+  applyTaskDialogAnswer(&extras, desc, {IDOK, false, u"typed"});
   EXPECT_EQ(extras.inputText.toU16String(), u"typed");
 }
 
