@@ -3,6 +3,7 @@
 
 #include "app/core/prgclass.h"
 #include "app/core/volatileclass.h"
+#include "app/filetypes/parserclass.h"
 #include "app/settings/interfaceclass.h"
 #include "app/settings/prgconfigclass.h"
 #include "editing/flash/flashlines.h"
@@ -43,6 +44,19 @@ int PaneDocumentServices::saveFileFormat()
 std::u16string PaneDocumentServices::tempFolder()
 {
   return prg && prg->runState ? prg->runState->tempFolder.toU16String() : DocumentServices::tempFolder();
+}
+
+const std::vector<DocumentFileType> &PaneDocumentServices::fileTypes()
+{
+  fileTypes_.clear();
+  const FileTypeList *list = prg && prg->runState ? prg->runState->fileTypes.get() : nullptr;
+  if (!list)
+    return fileTypes_;
+  for (unsigned i = 0; i < list->logicalLength(); ++i)
+    if (const parserclass *record = list->getPointer(i))
+      fileTypes_.push_back({record->parserType, record->parserFlags, record->id.toU16String(),
+                            record->extensions.toU16String(), record->delimiters.toU16String()});
+  return fileTypes_;
 }
 
 void PaneDocumentServices::prepareEditDocument(vlm::EditDocument &document, unsigned flags)

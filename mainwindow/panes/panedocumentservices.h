@@ -1,7 +1,7 @@
 // The document services as the main window answers them: the settings of the root object, the
 // editor set-up of new editor documents, flashing lines, and the panes (a document's tab, the
-// current document and edit view, the results pane). The file-type list and the engine calls are
-// added by the wiring of the parts that own them (override fileTypes, freeResultHandle,
+// current document and edit view, the results pane) and the run state's file types. The engine
+// calls are added by the wiring of the parts that own them (override freeResultHandle,
 // engineInteger, updateMessages, refreshLineHighlights).
 #pragma once
 
@@ -20,6 +20,8 @@ public:
   uint32_t editorFlags40() override;
   int saveFileFormat() override;
   std::u16string tempFolder() override;
+  // The run state's file types as they stand now (the file-type dialog edits them in place).
+  const std::vector<DocumentFileType> &fileTypes() override;
 
   void prepareEditDocument(vlm::EditDocument &document, unsigned flags) override;
   void removeFlashLines(vlm::EditDocument &document) override;
@@ -30,4 +32,7 @@ public:
 
 protected:
   DocumentTabs &tabs_;
+
+private:
+  std::vector<DocumentFileType> fileTypes_;
 };
