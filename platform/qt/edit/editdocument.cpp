@@ -87,13 +87,25 @@ long EditDocument::positionFromOffset(int offset) const
   const long base = scintillaCall(host_, SB::SCI_INDEXPOSITIONFROMLINE, static_cast<std::uintptr_t>(line),
                         SB::SC_LINECHARACTERINDEX_UTF16);
   const long relative = offset - base;
-  long pos = scintillaCall(host_, SB::SCI_POSITIONRELATIVECODEUNITS, static_cast<std::uintptr_t>(start), relative);
-  if (pos == 0 && relative > 0) {
-    // Scintilla answers 0 past the end and inside a surrogate pair: round down to the pair's start.
-    const long before = scintillaCall(host_, SB::SCI_POSITIONRELATIVECODEUNITS, static_cast<std::uintptr_t>(start),
-                                      relative - 1);
-    pos = (before > 0 || relative == 1) ? before : bytes;
+  // Walk the line's UTF-8 bytes counting UTF-16 units (Scintilla's own relative-position call
+  // runs to the document's end when asked for the middle of a surrogate pair). An offset inside
+  // a pair rounds down to the pair's start.
+  const long next = scintillaCall(host_, SB::SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line + 1));
+  const long end = next > start ? next : bytes;
+  const auto *p = reinterpret_cast<const unsigned char *>(
+      scintillaCall(host_, SB::SCI_GETRANGEPOINTER, static_cast<std::uintptr_t>(start), end - start));
+  long i = 0;
+  long units = 0;
+  while (start + i < end && units < relative) {
+    const unsigned char b = p[i];
+    const long len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    const long u = len == 4 ? 2 : 1;
+    if (units + u > relative)
+      break;
+    units += u;
+    i += len;
   }
+  const long pos = start + i;
   return std::min(pos, bytes);
 }
 
