@@ -254,6 +254,11 @@ int DocumentTabs::RefreshResultsPane(fileinfoclass *document, unsigned flags)
   return 0;
 }
 
+void DocumentTabs::FileNewClick()
+{
+  host_.addNewFileTab(nullptr, std::u16string(), -1, 0);
+}
+
 void DocumentTabs::TabControlChange(QTabBar *tabs)
 {
   host_.formFlags() |= 1;

@@ -95,6 +95,7 @@ public:
   int RefreshResultsPane(fileinfoclass *document, unsigned flags);
 
   // --- commands ---
+  void FileNewClick();
   void TabControlChange(QTabBar *tabs);
   void ViewNextDocumentClick();
   void ViewPreviousDocumentClick();
