@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <array>
@@ -335,16 +336,7 @@ bool EditView::applySettings(const EditViewSettings &s)
     scintillaCall(this, SCI_SETWRAPMODE, SC_WRAP_WORD);
     break;
   }
-  // Wrapping at the ruler: the text area ends at the ruler's column.
-  int rightPixels = 0;
-  if (s.wrap == EditWrapMode::RightMargin) {
-    const long charWidth = scintillaCall(this, SCI_TEXTWIDTH, STYLE_DEFAULT, reinterpret_cast<std::intptr_t>("n"));
-    int textLeft = 0;
-    for (int m = 0; m < 3; ++m)
-      textLeft += static_cast<int>(scintillaCall(this, SCI_GETMARGINWIDTHN, static_cast<std::uintptr_t>(m)));
-    rightPixels = std::max(0, viewport()->width() - textLeft - static_cast<int>(charWidth) * s.rightMargin);
-  }
-  scintillaCall(this, SCI_SETMARGINRIGHT, 0, rightPixels);
+  applyWrapMargin();
   scintillaCall(this, SCI_SETEDGECOLUMN, static_cast<std::uintptr_t>(std::max(0, s.rightMargin)));
   scintillaCall(this, SCI_SETEDGEMODE, s.showRightMargin ? EDGE_LINE : EDGE_NONE);
   scintillaCall(this, SCI_SETVIRTUALSPACEOPTIONS, s.caretBoundToChars ? SCVS_NONE : SCVS_USERACCESSIBLE);
@@ -363,6 +355,20 @@ bool EditView::applySettings(const EditViewSettings &s)
   if (changed && onStatusChanged)
     onStatusChanged(*this, scViewSettings);
   return true;
+}
+
+void EditView::applyWrapMargin()
+{
+  // Wrapping at the ruler: the text area ends at the ruler's column.
+  int rightPixels = 0;
+  if (settings_.wrap == EditWrapMode::RightMargin) {
+    const long charWidth = scintillaCall(this, SCI_TEXTWIDTH, STYLE_DEFAULT, reinterpret_cast<std::intptr_t>("n"));
+    int textLeft = 0;
+    for (int m = 0; m < 3; ++m)
+      textLeft += static_cast<int>(scintillaCall(this, SCI_GETMARGINWIDTHN, static_cast<std::uintptr_t>(m)));
+    rightPixels = std::max(0, viewport()->width() - textLeft - static_cast<int>(charWidth) * settings_.rightMargin);
+  }
+  scintillaCall(this, SCI_SETMARGINRIGHT, 0, rightPixels);
 }
 
 void EditView::applyReadOnly()
@@ -781,6 +787,14 @@ void EditView::contextMenuEvent(QContextMenuEvent *e)
   }
   popup_->popup(e->globalPos());
   e->accept();
+}
+
+void EditView::resizeEvent(QResizeEvent *e)
+{
+  QsciScintilla::resizeEvent(e);
+  // Wrapping at the ruler keeps the text area's right edge at the ruler's column.
+  if (settings_.wrap == EditWrapMode::RightMargin)
+    applyWrapMargin();
 }
 
 void EditView::focusInEvent(QFocusEvent *e)

@@ -188,6 +188,7 @@ protected:
   void keyPressEvent(QKeyEvent *e) override;
   bool focusNextPrevChild(bool next) override;
   void focusInEvent(QFocusEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
   void contextMenuEvent(QContextMenuEvent *e) override;
 
 private:
@@ -204,6 +205,7 @@ private:
   void saveState();
   void forgetDocument(EditDocument *doc);
   void applyReadOnly();
+  void applyWrapMargin();
   void applyStyles();
   void applyLineColors();
   void clearLineColors();

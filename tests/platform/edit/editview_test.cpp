@@ -290,6 +290,14 @@ TEST_F(EditViewTest, BookmarksAndSettings)
   EXPECT_TRUE(view1->applySettings(s));
   EXPECT_EQ(view1->SendScintilla(SB::SCI_GETTABWIDTH), 8);
   EXPECT_EQ(view1->SendScintilla(SB::SCI_GETWRAPMODE), long(SB::SC_WRAP_WORD));
+  // Wrapping at the ruler: the text area ends at the ruler's column, also after a resize.
+  s.wrap = EditWrapMode::RightMargin;
+  s.rightMargin = 10;
+  ASSERT_TRUE(view1->applySettings(s));
+  const long narrow = view1->SendScintilla(SB::SCI_GETMARGINRIGHT);
+  view1->resize(600, 300);
+  QApplication::processEvents();
+  EXPECT_GT(view1->SendScintilla(SB::SCI_GETMARGINRIGHT), narrow);
 }
 
 } // namespace
