@@ -1,13 +1,16 @@
 // Loading an edit document from a file and saving it, through the code-page layer.
 #include "platform/base/codepage.h"
+#include "platform/base/fileio.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/sciutil.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
+
+#include <cstdio>
+#include <cstring>
 
 namespace vlm {
 
@@ -124,14 +127,13 @@ bool EditDocument::saveToFile(const std::u16string &path, int codePage, bool bom
     }
     out += encoded;
   }
-  QSaveFile file(toQString(path));
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = u"Could not write \"" + path + u"\": " + fromQString(file.errorString());
-    return false;
-  }
-  if (file.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size()) || !file.commit()) {
-    error = u"Could not write \"" + path + u"\": " + fromQString(file.errorString());
-    file.cancelWriting();
+  // Written beside the target and renamed over it, so a failed write never truncates the old file.
+  AtomicFileWriter writer(path);
+  std::FILE *file = writer.open();
+  if (!file || std::fwrite(out.data(), 1, out.size(), file) != out.size() || !writer.commit()) {
+    writer.discard();
+    error = u"Could not write \"" + path + u"\": " + fromQString(QString::fromLocal8Bit(std::strerror(writer.error()))) +
+            u" (" + fromQString(QString::fromLatin1(writer.failedStep())) + u")";
     return false;
   }
   return true;

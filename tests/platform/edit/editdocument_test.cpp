@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace vlm {
 namespace {
 
@@ -224,6 +227,39 @@ TEST_F(EditDocumentTest, CopyLinesIntoANewDocument)
   EXPECT_EQ(b.text(), a.text());
   EXPECT_FALSE(b.canUndo());
   EXPECT_FALSE(b.isModified());
+}
+
+// A write cut short by the disk (here: a file-size limit) must fail and leave the old file whole.
+TEST_F(EditDocumentTest, ShortWriteFailsAndKeepsTheOldFile)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath("old.txt");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old text");
+  }
+  EditDocument doc;
+  doc.setText(u"a text that is longer than the sixteen bytes the limit allows");
+  std::u16string error;
+  bool saved = true;
+  {
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    saved = doc.saveToFile(path.toStdU16String(), 65001, false, error);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_FALSE(error.empty());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("old text"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1); // no temporary file left
 }
 
 } // namespace
