@@ -1,11 +1,12 @@
 // The program's entry point.
 #include "app/core/commandlinetext.h"
 #include "app/core/winmain.h"
-
-#include <QApplication>
+#include "mainwindow/app/vlmapplication.h"
+#include "mainwindow/mainformrun.h"
 
 int main(int argc, char** argv)
 {
-  QApplication application(argc, argv);
+  VlmApplication application(argc, argv);
+  installMainWindowHooks();
   return WinMain(ProgramStart::current(argc, argv), commandLineFromArguments(argc, argv));
 }

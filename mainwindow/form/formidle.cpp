@@ -1,0 +1,216 @@
+// The application's idle call: start-up finished in stages, the command queue drained, the quit
+// carried out and the command states kept in step with the view and the document.
+#include "mainwindow/form/runstate.h"
+#include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/idle/commandstates.h"
+
+#include "app/dialogs/splashform.h"
+#include "platform/base/charclass.h"
+
+#include "mainwindow/editorviews/editorviews.h"
+#include "platform/qt/edit/editdocument.h"
+#include "platform/qt/edit/editview.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QTabBar>
+#include <QTimer>
+
+namespace {
+
+constexpr uint32_t kRunAskUpdateCheck = 0x2;
+constexpr uint32_t kRunQuit = 0x8;
+constexpr uint32_t kRunQuietStart = 0x40;
+constexpr uint32_t kRunQuitAtFirstIdle = 0x100;
+constexpr uint32_t kOptionReopenLastDocuments = 0x400000;  // editor option word
+constexpr uint32_t kOptionUpdateCheck = 0x08000000;        // editor option word
+constexpr uint32_t kValidateOnOpen = 0x2;                  // Flags2V45
+
+// Some line has a character other than white space.
+bool holdsText(const vlm::EditDocument* doc)
+{
+  if (!doc)
+    return false;
+  for (int i = 0; i < doc->lineCount(); ++i)
+    for (char16_t c : doc->lineText(i))
+      if (!isSpaceChar(c))
+        return true;
+  return false;
+}
+
+// Whether a view's document accepts changes, asked quietly: the idle call never beeps or
+// reports (no document counts as read-only).
+bool viewWritable(const vlm::EditView* view) { return view && view->isEditable(); }
+
+} // namespace
+
+void TVLMQEForm::ApplicationEvents1Idle()
+{
+  if (!formstate::rootExists() || formstate::closing())
+    return;
+  if (!formstate::startupFinished()) {
+    if (formstate::runFlags() & kRunQuitAtFirstIdle) {
+      ProcessCommandQueue();
+      step("quit at first idle");
+      closeMainForm();
+      return;
+    }
+    FinishStartup();
+  }
+  MainFormHooks& hooks = mainFormHooks();
+  if (idleCalls_ < 50) {
+    ++idleCalls_;
+    switch (idleCalls_) {
+    case 2:
+      IdleStage2();
+      break;
+    case 3:
+      IdleStage3();
+      break;
+    case 10:
+      step("stage 10");
+      if (hooks.startQuickUpdateCheck)
+        hooks.startQuickUpdateCheck(*this);
+      break;
+    case 50:
+      IdleStage50();
+      break;
+    default:
+      break;
+    }
+  }
+  ProcessCommandQueue();
+  if (formstate::runFlags() & kRunQuit) {
+    closeMainForm();
+    return;
+  }
+  QWidget* active = focusWidget();
+  if (!active)
+    return;
+  auto* view = qobject_cast<EditViewWidget*>(active);
+  // Only the two editor panes count as command views; the message text view does not.
+  if (view != LMDEdit1 && view != LMDEdit2)
+    view = nullptr;
+  EditViewWidget* commandView = view ? view : CurrentEditView;
+  if (!commandView)
+    return;
+  setEditCommandStates(commandView, view != nullptr);
+  if (hooks.updateInterface)
+    hooks.updateInterface(*this, 0x800);
+  if (hooks.refreshResults)
+    hooks.refreshResults(*this);
+  formstate::updateInserterToolbars(2);
+  if (hooks.longLineNotice)
+    hooks.longLineNotice(*this);
+  if (QRandomGenerator::global()->bounded(100) == 0) {
+    if (hooks.housekeeping)
+      hooks.housekeeping(*this);
+    formstate::deleteFinishedDialogs();
+  }
+}
+
+void TVLMQEForm::setEditCommandStates(EditViewWidget* view, bool focusInEditView)
+{
+  CommandStateFacts f;
+  f.focusInEditView = focusInEditView;
+  f.viewIsCurrent = view == CurrentEditView;
+  vlm::EditDocument* doc = view->document();
+  f.selection = view->hasSelection();
+  f.text = holdsText(doc);
+  f.writable = viewWritable(view);
+  const QMimeData* clip = QApplication::clipboard()->mimeData();
+  f.clipboardText = clip && clip->hasText();
+  f.viewCanUndo = doc && doc->canUndo();
+  f.viewCanRedo = doc && doc->canRedo();
+  if (!f.viewIsCurrent) {
+    // A read-only view stands for the current one, as the editing commands would take it.
+    EditViewWidget* editable = viewWritable(view) ? view : CurrentEditView;
+    f.editableViewCanUndo = viewWritable(editable) && editable->document()->canUndo();
+    f.editableViewCanRedo = viewWritable(editable) && editable->document()->canRedo();
+  }
+  MainFormHooks& hooks = mainFormHooks();
+  f.allDocumentsUnmodified = hooks.allDocumentsUnmodified ? hooks.allDocumentsUnmodified() : true;
+  f.canSpellCheck = hooks.canSpellCheck && hooks.canSpellCheck();
+  MainFormHooks::DocumentFacts current;
+  if (hooks.currentDocumentFacts && hooks.currentDocumentFacts(current)) {
+    f.document = true;
+    f.documentBlank = current.blank;
+    f.documentHasUndoVersion = current.hasUndoVersion;
+    f.documentHasRedoVersion = current.hasRedoVersion;
+    f.documentCanReload = current.canReload;
+    f.documentEditable = current.editable;
+  }
+  for (const CommandState& s : computeCommandStates(f))
+    SetCommandEnabled(s.name, s.enabled);
+}
+
+void TVLMQEForm::FinishStartup()
+{
+  formstate::setStartupFinished();
+  step("finish start-up");
+  MainFormHooks& hooks = mainFormHooks();
+  if (hooks.showDragDropWindow)
+    hooks.showDragDropWindow(*this);
+  SetStartupStatus(u"Finishing up...", 0);
+  if (hooks.buildDynamicHelpButton)
+    hooks.buildDynamicHelpButton(*this);
+  if ((formstate::editorOptions() & kOptionReopenLastDocuments) && hooks.reopenLastDocuments)
+    hooks.reopenLastDocuments(*this);
+  if (hooks.updateTabControls)
+    hooks.updateTabControls(*this);
+  SetStartupHints();
+  if (hooks.startDynamicHelp)
+    hooks.startDynamicHelp(*this);
+  FocusControlSafe(LMDEdit1);
+  fileinfoclass* document = nullptr;
+  std::u16string name;
+  bool modified = false, readOnly = false;
+  if (hooks.tabDocument && hooks.tabDocument(nullptr, document, name, modified, readOnly) && document)
+    UpdateStatusBar(0x1C, !modified, readOnly);
+  UpdateWindowCaption();
+  FiveMinuteTimer->start();
+  CloseSplashScreen();
+}
+
+void TVLMQEForm::IdleStage2()
+{
+  step("stage 2");
+  MainFormHooks& hooks = mainFormHooks();
+  if (formstate::configHandle() < 0) {
+    SetStatusText(u"Loading configuration...", 0);
+    if (formstate::configHandle() < 0 && hooks.loadEngineConfig)
+      hooks.loadEngineConfig(*this);
+  }
+  if (hooks.loadNetworkConfig)
+    hooks.loadNetworkConfig(*this);
+  if (hooks.updateInterface)
+    hooks.updateInterface(*this, 0x20);
+  if ((formstate::editorOptions() & kOptionReopenLastDocuments) && (formstate::flags2V45() & kValidateOnOpen)) {
+    SetStatusText(u"Validating documents...", kStatusSuccess);
+    if (hooks.validateAll)
+      hooks.validateAll(*this);
+  }
+}
+
+void TVLMQEForm::IdleStage3()
+{
+  step("stage 3");
+  if (mainFormHooks().loadSystemImageList)
+    mainFormHooks().loadSystemImageList(*this);
+}
+
+void TVLMQEForm::IdleStage50()
+{
+  step("stage 50");
+  const uint32_t flags = formstate::runFlags();
+  if ((flags & kRunAskUpdateCheck) && (formstate::editorOptions() & kOptionUpdateCheck) && !(flags & kRunQuietStart) &&
+      StartupPromptAllowed())
+    formstate::queueCommand(u"-CheckForUpdates", 0);
+}
+
+bool TVLMQEForm::StartupPromptAllowed() const
+{
+  return !(mainFormHooks().openFromWebDialogVisible && mainFormHooks().openFromWebDialogVisible());
+}

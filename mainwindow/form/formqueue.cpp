@@ -1,0 +1,144 @@
+// Draining the command queue at each idle call: the internal commands and the documents handed
+// to this instance.
+#include "mainwindow/commands/commanddrain.h"
+#include "mainwindow/form/runstate.h"
+#include "mainwindow/form/vlmqeform.h"
+
+#include "app/dialogs/taskdialog.h"
+#include "app/dialogs/tipform.h"
+#include "app/dialogs/zrtdinfo.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+constexpr uint32_t kRunAskUpdateCheck = 0x2;
+constexpr uint32_t kRunQuit = 0x8;
+constexpr uint32_t kRunQuietStart = 0x40;
+
+class FormQueueTargets : public QueueCommandTargets {
+public:
+  explicit FormQueueTargets(TVLMQEForm& form) : form_(form) {}
+
+  void beginDrain() override { foreground_ = QApplication::activeWindow(); }
+
+  void bringToFront() override { formstate::bringMainFormToFront(&form_, 1); }
+
+  void requestQuit() override { formstate::setRunFlags(kRunQuit | kRunQuietStart); }
+
+  bool modalDialogOpen() const override { return QApplication::activeModalWidget() != nullptr; }
+
+  void openDocument(const std::u16string& word) override
+  {
+    QString path = QString::fromStdU16String(word);
+    if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+      path = QUrl(path).toLocalFile();
+    path = QFileInfo(path).absoluteFilePath();
+    if (mainFormHooks().openDocument) {
+      mainFormHooks().openDocument(path.toStdU16String());
+    } else {
+      // Until this build can open documents, each one handed to it is listed on standard
+      // output, as the stand-in window before the main form did.
+      std::printf("Queued: \"%s\"\n", path.toUtf8().constData());
+      std::fflush(stdout);
+    }
+  }
+
+  void runCommand(QueueCommandKind kind) override
+  {
+    switch (kind) {
+    case QueueCommandKind::LinkCheckMessage:
+      break;
+    case QueueCommandKind::EngineOptions:
+    case QueueCommandKind::ConfigurationEditor:
+    case QueueCommandKind::EditorOptions:
+      // A dialog of this program over the window the user was in: bring ours forward for it
+      // and give the foreground back afterwards.
+      bringToFront();
+      runLater(kind);
+      restoreForeground();
+      break;
+    case QueueCommandKind::BringToFront:
+      bringToFront();
+      break;
+    case QueueCommandKind::FullScreenTip:
+      ShowOneTimeTip(nullptr,
+                     u"The editor is starting in full screen mode. Because of this, the window title bar, status bar, "
+                     u"and other components may not be visible. To toggle full screen mode, select 'View->Full "
+                     u"Screen' or press F10.",
+                     formstate::tipFlagsWord(), 0, 0x20);
+      break;
+    case QueueCommandKind::PhpSyntaxCheckTip:
+      if (*formstate::tipFlagsWord() & 0x4000)
+        ShowOneTimeTip(nullptr,
+                       u"PHP syntax checking messages can be included in the validator messages with an optional "
+                       u"free download.\n\nSee the 'PHP Checker' page in the 'Validator Engine Options' or the "
+                       u"documentation for more information.",
+                       formstate::tipFlagsWord(), 0, 0x4000);
+      break;
+    case QueueCommandKind::ShowStartupTips:
+      ShowStartupTips(0);
+      break;
+    case QueueCommandKind::CheckForUpdates:
+      askForUpdateCheck();
+      break;
+    default:
+      runLater(kind);
+      break;
+    }
+  }
+
+private:
+  void runLater(QueueCommandKind kind)
+  {
+    if (mainFormHooks().runQueueCommand)
+      mainFormHooks().runQueueCommand(static_cast<int>(kind));
+  }
+
+  void restoreForeground()
+  {
+    if (foreground_ && foreground_ != &form_)
+      foreground_->activateWindow();
+  }
+
+  void askForUpdateCheck()
+  {
+    ZRTDInfo extras;
+    extras.setFooterInfo(u"If you don't want to be asked this again, then you can disable the option to periodically ask "
+                     u"to check for a new version. This option is in the 'Startup' page at 'Options->Editor Options'.",
+                         0);
+    const int answer = ShowTaskDialog(
+        &form_,
+        u"We recommend that you check for an update to Velmora Lite v12.01. An Internet connection is required.\n\n"
+        u"Do you want to check for an update (or new version) now? (Recommended)",
+        u"Velmora: Check For Updates?", 0x10024, u"Check for updates?", &extras);
+    MainFormHooks& hooks = mainFormHooks();
+    if (answer == 6) {
+      if (hooks.startUpdateCheck)
+        hooks.startUpdateCheck(form_, 96);
+    } else if (hooks.declineUpdateCheck) {
+      hooks.declineUpdateCheck(form_);
+    }
+    formstate::setRunFlags(0, kRunAskUpdateCheck);
+  }
+
+  TVLMQEForm& form_;
+  QPointer<QWidget> foreground_;
+};
+
+} // namespace
+
+void TVLMQEForm::ProcessCommandQueue()
+{
+  CommandQueueAccess* queue = formstate::commandQueue();
+  std::recursive_mutex* lock = formstate::queueLock();
+  if (!queue || !lock)
+    return;
+  FormQueueTargets targets(*this);
+  drainCommandQueue(*queue, targets, *lock);
+}

@@ -1,0 +1,55 @@
+// The edit views as the main form sets them up and follows them: the view set-up context, the
+// entered view becoming current, caret and mode changes on the status bar.
+#include "mainwindow/form/runstate.h"
+#include "mainwindow/form/vlmqeform.h"
+
+#include "mainwindow/editorviews/editorviews.h"
+#include "platform/qt/edit/editdocument.h"
+#include "platform/qt/edit/editview.h"
+
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+void TVLMQEForm::setupEditorViews()
+{
+  EditorViewContext& ctx = editorViewContext();
+  ctx.masterDocument = MasterEditDocument;
+  ctx.firstPaneView = LMDEdit1;
+  ctx.currentEditView = LMDEdit1;
+  ctx.editorPopupMenu = EditorPopupMenu;
+  ctx.genericEditViewPopup = GenericEditViewPopup;
+  ctx.resultsFont = ResultsPageControl->font();
+  ctx.onEnter = [this](vlm::EditView& view) { LMDEditEnter(view); };
+  ctx.onStatusChanged = [this](vlm::EditView& view, unsigned changes) { LMDEditStatusChanged(view, changes); };
+  ctx.clearTypedText = [this] { TypedText = StrStoreW(); };
+  SetupListView(ResultsListView);
+  SetupEditView(LMDEdit1, kEditViewPane);
+  SetupEditView(LMDEdit2, kEditViewPane);
+  SetupEditView(LMDResultsMessageEdit, kEditViewMessages);
+}
+
+void TVLMQEForm::LMDEditEnter(EditViewWidget& view)
+{
+  if (formstate::closing())
+    return;
+  if (&view != CurrentEditView) {
+    TypedText = StrStoreW();
+    CurrentEditView = &view;
+    editorViewContext().currentEditView = &view;
+  }
+  UpdateStatusBar(0x50, false, false);
+}
+
+void TVLMQEForm::LMDEditStatusChanged(EditViewWidget& view, unsigned changes)
+{
+  if (formstate::closing() || (formstate::runFlags() & 0x10) || &view != CurrentEditView)
+    return;
+  unsigned flags = 0;
+  if (changes & vlm::EditView::scCursor)
+    flags |= 0x10;
+  if (changes & vlm::EditView::scViewSettings)
+    flags |= 0x08;
+  if (flags)
+    UpdateStatusBar(flags, false, false);
+}

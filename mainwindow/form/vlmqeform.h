@@ -1,0 +1,208 @@
+// The one main window: menus and toolbars on the top dock, the two editor panes with their tab
+// bars, the results pane with the message window, the status bar; it drives the program from
+// the application's idle call. Handlers are grouped by concern in the form_*.cpp files.
+#pragma once
+
+#include "foundation/intstorew.h"
+#include "foundation/strstorew.h"
+#include "mainwindow/form/formhooks.h"
+#include "mainwindow/status/statusgate.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QSplitter;
+class QStatusBar;
+class QTabBar;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+class QWidget;
+class QDockWidget;
+namespace vlm {
+class EditDocument;
+class EditView;
+} // namespace vlm
+class QFileDialog;
+class IdleDriver;
+class TFileEncodingDlg;
+class ZRTDInfo;
+class fileinfoclass;
+class StatusTextLabel;
+
+using EditViewWidget = vlm::EditView;
+
+class TVLMQEForm : public QMainWindow {
+  Q_OBJECT
+public:
+  explicit TVLMQEForm(QWidget* owner = nullptr);
+  ~TVLMQEForm() override;
+
+  // ---- components, named as the window's layout names them ----
+  // The top dock (the window's top tool-bar area with the menu bar above it) holds the menu
+  // bar, the File and Main toolbars and the inserter toolbars.
+  QMenuBar* EditorMainMenuSPX = nullptr;
+  QToolBar* FileToolbarSPX = nullptr;
+  QToolBar* MainToolbarSPX = nullptr;
+  QStatusBar* TBXStatusBar = nullptr;
+  QLabel* DocLocationStatusBarLabel = nullptr;
+  QLabel* EditorStatusBarInsOvrLabel = nullptr;
+  QLabel* DocModifiedStatusBarLabel = nullptr;
+  StatusTextLabel* StatusTextStatusBarLabel = nullptr;
+  QSplitter* EditorAndResultsPanel = nullptr;  // MainPanel over ResultsPanel; its handle is EditorResultsSplitter
+  QMainWindow* MainPanel = nullptr;            // its left/right dock areas are EditorLeftDock/EditorRightDock
+  QMainWindow* ResultsPanel = nullptr;         // its right dock area is ResultWindowRightDock
+  QTabWidget* ResultsPageControl = nullptr;
+  QWidget* MessagesSheet = nullptr;
+  QTreeWidget* ResultsListView = nullptr;
+  QLabel* MessagesPanel = nullptr;             // the placeholder shown before validation
+  QDockWidget* MessagePanelSPX = nullptr;
+  EditViewWidget* LMDResultsMessageEdit = nullptr;
+  QWidget* EditorsAndWBPanel = nullptr;
+  QToolBar* EditorToolbarSPX = nullptr;
+  QTabWidget* MainPageControl = nullptr;
+  QWidget* LMDEditorsSheet = nullptr;
+  QSplitter* BothLMDEditsPanel = nullptr;      // its handle is LMDEditsSplitter
+  QWidget* LMDEdit1Panel = nullptr;
+  QWidget* LMDEdit2Panel = nullptr;
+  QTabBar* LMDTabControl1 = nullptr;
+  QTabBar* LMDTabControl2 = nullptr;
+  EditViewWidget* LMDEdit1 = nullptr;
+  EditViewWidget* LMDEdit2 = nullptr;
+  QMenu* EditorPopupMenu = nullptr;
+  QMenu* ResultsPopupMenu = nullptr;
+  QMenu* GenericEditViewPopup = nullptr;
+  QTimer* Timer1 = nullptr;                    // 2000 ms: keeps idle calls coming; closes on quit
+  QTimer* FiveMinuteTimer = nullptr;           // 300000 ms: saves the lists and flushes settings
+  vlm::EditDocument* MasterEditDocument = nullptr;  // the schemes every document copies; owned
+
+  // ---- own state ----
+  uint32_t FormFlags = 0;                      // 0x1: a programmatic focus change is in progress
+  EditViewWidget* CurrentEditView = nullptr;   // the view commands act on
+  QWidget* ColorDialog = nullptr;              // made on first use
+  StrStoreW LastReplaceAllSummary;
+  TFileEncodingDlg* EncodingDialog = nullptr;  // made on first use
+  uint8_t ShowAfterOpen = 1;
+  uint8_t TabSelectionEnabled = 1;
+  QTimer* DeferredMarkTimer = nullptr;         // 750 ms results timer, made on first use
+  uint8_t LineHighlighting = 0;
+  StrStoreW CaptionText;
+  StrStoreW LastEncloseElement;
+  QFileDialog* OpenDialog = nullptr;           // owned by the form
+  IntStoreW SearchOptionList;
+  std::array<uint8_t, 4> SearchOptions{};      // the four option bytes of the find and replace state
+  StrStoreW TypedText;
+  void* Printer = nullptr;                     // printer objects, made on first print
+  void* PrintTask = nullptr;
+  StrStoreW DynamicHelpKeyword, DynamicHelpKeyword2;
+  int32_t DynamicHelpLine = -1, DynamicHelpColumn = -1, DynamicHelpKind = -1;
+  QTimer* DynamicHelpTimer = nullptr;
+  QObject* QuickUpdateClient = nullptr;        // update-check HTTP clients
+  QObject* FullUpdateClient = nullptr;
+  QTimer* UpdateCheckTimer = nullptr;
+  QAction* ValidateDropDownItems[3] = {};      // run-time items of the Validate drop-down
+  uint32_t LastColoredStatusTick = 0;
+  StrStoreW HintText;
+  void* LastSavedOpenFiles = nullptr;          // the open-document list as last written
+  StrStoreW* ExternalEditorPath = nullptr;     // found on first use; owned
+  int32_t RepeatLastCommand = -1, RepeatLastFlags = 0;
+
+  // ---- commands ----
+  // The menu item or toolbar button of that name; null when there is none.
+  QAction* action(const char* name) const;
+  QMenu* menu(const char* name) const;
+  // Attaches what a command does. Until then the command is present and disabled; the idle
+  // call's enabling rules only ever enable attached commands.
+  void AttachCommand(const char* name, std::function<void()> handler);
+  bool CommandAttached(const char* name) const;
+  // Enables or disables an item, subject to the rule above.
+  void SetCommandEnabled(const char* name, bool enabled);
+
+  // ---- status line, caption, user messages ----
+  int SetStatusText(const char16_t* text, unsigned flags);
+  void FoldStatusNewlines(const char16_t* text, unsigned flags);
+  void SetStatusCaption(const std::u16string& text);
+  std::u16string StatusCaption() const;
+  int UpdateStatusBar(unsigned flags, bool unmodified, bool readOnly);
+  bool BuildWindowCaption(QTabBar* tabControl, fileinfoclass* document, std::u16string& caption);
+  void UpdateWindowCaption(QTabBar* tabControl = nullptr, fileinfoclass* document = nullptr);
+  int RefreshCaption(unsigned flags);
+  int ShowUserMessage(const char16_t* content, const char16_t* caption, ZRTDInfo* extras,
+                      const char16_t* instruction, unsigned flags);
+  void ShowNotAvailableMessage(unsigned flags);
+  // The pane views' focus and status events: the entered view becomes current; caret and
+  // mode changes of the current view refresh the status bar.
+  void LMDEditEnter(EditViewWidget& view);
+  void LMDEditStatusChanged(EditViewWidget& view, unsigned changes);
+  // Milliseconds of the status protection clock; tests replace it.
+  std::function<uint32_t()> tickCount;
+  // The beep of a status message; tests count it.
+  std::function<void()> beep;
+  const StatusMessageGate& statusGate() const { return statusGate_; }
+  // The word item 4 shows, as cached: 0x1 "READ ONLY", 0x2 "CHANGED", 0x4 "UNCHANGED".
+  unsigned statusBarTag() const { return statusBarTag_; }
+
+  // ---- idle call, start-up, queue ----
+  void ApplicationEvents1Idle();
+  void FinishStartup();
+  void IdleStage2();
+  void IdleStage3();
+  void IdleStage50();
+  bool StartupPromptAllowed() const;
+  void ProcessCommandQueue();
+  uint32_t idleCallCounter() const { return idleCalls_; }
+
+  // Records the start-up steps in order (constructor and first idle call), for the start-up
+  // order to be checked; a plain list of step names.
+  const std::vector<std::string>& startupTrace() const { return trace_; }
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void buildLayout();
+  void buildStatusBar();
+  void buildResultsPanel();
+  void buildEditorPanes();
+  void buildMenus();
+  void buildToolbars();
+  void buildBookmarkItems();
+  void applySearchOptions();
+  void setupEditorViews();
+  void setEditCommandStates(EditViewWidget* view, bool focusInEditView);
+  void SetStartupHints();
+  void runHandler(const std::string& name);
+  void step(const char* name) { trace_.push_back(name); }
+  void Timer1Timer();
+  // Closes the form unless a modal dialog is open (the request then waits for a later call).
+  void closeMainForm();
+  bool formEventsAttached_ = false;  // the form's resize and show handling (off while building)
+
+  std::map<std::string, QAction*> actions_;
+  std::map<std::string, QMenu*> menus_;
+  std::map<std::string, std::function<void()>> handlers_;
+  std::set<std::string> attached_;
+  StatusMessageGate statusGate_;
+  unsigned statusBarTag_ = 0;
+  uint32_t idleCalls_ = 0;
+  std::vector<std::string> trace_;
+};
+
+// The main form; set by its constructor before anything else can need it, cleared by its
+// destructor.
+extern TVLMQEForm* VLMQEForm;

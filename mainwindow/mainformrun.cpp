@@ -1,0 +1,60 @@
+// Main form creation, message loop and deletion.
+#include "mainwindow/mainformrun.h"
+
+#include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/idle/idledriver.h"
+
+#include "app/core/apphooks.h"
+#include "app/core/prgclass.h"
+#include "app/core/volatileclass.h"
+#include "app/instance/messagewindow.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace {
+
+// What the post-create set-up does as far as it is built: the message window starts
+// listening, so that other starts reach this instance from now on.
+void postCreateInit(TVLMQEForm& form)
+{
+  auto* messages = new TVLMEditorMessageWindow(&form);  // owned by the form
+  if (!messages->isListening())
+    std::fprintf(stderr, "Velmora Lite: other starts cannot reach this one: %s\n",
+                 qPrintable(messages->errorText()));
+}
+
+} // namespace
+
+bool runMainForm()
+{
+  auto* form = new TVLMQEForm(nullptr);  // deleted by deleteMainForm after the loop
+  postCreateInit(*form);
+  // The idle calls start with the loop: the first one finishes start-up (or, when the engine
+  // could not be loaded, drains the queued quit and closes the hidden form).
+  IdleDriver idle([] {
+    if (VLMQEForm)
+      VLMQEForm->ApplicationEvents1Idle();
+  });
+  QApplication::exec();
+  if (prg && prg->runState)
+    prg->runState->shuttingDown = 1;
+  return true;
+}
+
+void deleteMainForm()
+{
+  delete VLMQEForm;
+}
+
+void installMainWindowHooks()
+{
+  AppHooks& hooks = appHooks();
+  hooks.runMainWindow = runMainForm;
+  hooks.deleteMainForm = deleteMainForm;
+  hooks.mainForm = []() -> QWidget* { return VLMQEForm; };
+  hooks.setStatusText = [](const char16_t* text, int kind) {
+    return VLMQEForm ? VLMQEForm->SetStatusText(text, static_cast<unsigned>(kind)) : 0;
+  };
+}
