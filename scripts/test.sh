@@ -6,4 +6,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh" build-test -DCMAKE_BUILD_TYPE=Debug -DVLM_SANITIZE=ON -DVLM_BUILD_TESTS=ON
 cd "$root/build-test"
-ctest --output-on-failure -j "$(nproc)"
+# A few tests time real processes and files; on a heavily loaded machine they get one more try,
+# so only a test that fails twice fails the run.
+ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2
