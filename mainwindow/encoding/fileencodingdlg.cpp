@@ -117,8 +117,6 @@ bool TFileEncodingDlg::RunForSave(QFileDialog *saveDialog, int &codePage, bool &
   BuildEncodingList();
   SelectEncodingItem(codePage);
   cbPreamble->setChecked(signature);
-  if (saveDialog && !saveDialog->selectedFiles().isEmpty())
-    edPath->setText(saveDialog->selectedFiles().constFirst());
   if (dialogSeam().runModal(*this) != QDialog::Accepted)
     return false;
   const int code = selectedCode();

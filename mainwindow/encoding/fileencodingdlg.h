@@ -28,7 +28,8 @@ public:
   // On OK: path := the path box, codePage := the chosen code page (0 for autodetect),
   // autodetect := whether "Unicode (autodetect)" was chosen. Cancel leaves the outputs alone.
   bool RunForOpen(QFileDialog *openDialog, std::u16string &path, int &codePage, bool &autodetect);
-  // saveDialog (not owned) is the Save dialog just run. On OK: codePage := the chosen code page,
+  // saveDialog (not owned) is the Save dialog that Browse runs; the caller fills the path box
+  // (edPath) first and reads it afterwards. On OK: codePage := the chosen code page,
   // signature := whether a byte-order mark is to be written (never for a code page without one).
   bool RunForSave(QFileDialog *saveDialog, int &codePage, bool &signature);
 

@@ -1,0 +1,270 @@
+// Opening and saving documents on a stand-in main form: duplicates, the blank document that
+// gives way, a missing file, dropped files, Save As with another encoding and its refusals.
+#include "mainwindow/panes/panetestsupport.h"
+
+#include "app/appenv.h"
+#include "app/core/prgclass.h"
+#include "mainwindow/encoding/fileencodingdlg.h"
+#include "mainwindow/files/documentfiles.h"
+#include "platform/qt/edit/editdocument.h"
+#include "validation/documents/fileinfoclass.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum { kYes = 6, kNo = 7, kCancel = 2 };
+
+// The stand-in form with the real opening and saving.
+class FilesForm : public panetest::TestForm {
+public:
+  DocumentFiles files{tabs, &window};
+  std::vector<std::pair<std::u16string, unsigned>> allStatus;
+
+  int addNewFileTab(QTabBar *tabControl, const std::u16string &path, int codePage, unsigned addFlags) override
+  {
+    AddNewFileTabParmClass parm;
+    parm.tabControl = tabControl;
+    parm.path = path.c_str();
+    parm.codePage = codePage;
+    parm.flags = addFlags;
+    return files.AddNewFileTab(parm);
+  }
+  int saveFileTab(QTabBar *tabControl, fileinfoclass &document, unsigned saveFlags) override
+  {
+    return files.SaveFileTab(tabControl, &document, saveFlags);
+  }
+  void setStatusText(const std::u16string &text, unsigned kind) override
+  {
+    allStatus.emplace_back(text, kind);
+    TestForm::setStatusText(text, kind);
+  }
+};
+
+class DocumentFilesTest : public AppEnvironment {
+protected:
+  void SetUp() override
+  {
+    AppEnvironment::SetUp();
+    makeRoot();
+    form.reset();  // one stand-in form at a time: each installs its document services
+    form = std::make_unique<FilesForm>();
+  }
+  void TearDown() override
+  {
+    form.reset();
+    AppEnvironment::TearDown();
+  }
+
+  std::u16string writeFile(const char *name, const QByteArray &bytes)
+  {
+    const QString file = path("data") + "/" + name;
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return file.toStdU16String();
+  }
+  static QByteArray readFile(const std::u16string &file)
+  {
+    QFile in(QString::fromStdU16String(file));
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    return in.readAll();
+  }
+  int open(const std::u16string &file, unsigned flags = kAddNoTypeQuestion, int codePage = -1)
+  {
+    AddNewFileTabParmClass parm;
+    parm.path = file.c_str();
+    parm.flags = flags;
+    parm.codePage = codePage;
+    return form->files.AddNewFileTab(parm);
+  }
+
+  std::unique_ptr<FilesForm> form;
+};
+
+TEST_F(DocumentFilesTest, OpeningTheSameFileTwiceSelectsIt)
+{
+  const std::u16string a = writeFile("a.html", "<p>a</p>\r\n");
+  const std::u16string b = writeFile("b.html", "<p>b</p>\r\n");
+  ASSERT_EQ(open(a), 0);
+  ASSERT_EQ(open(b), 0);
+  EXPECT_EQ(form->allStatus.back().first.rfind(u"Opened \"b.html\"", 0), 0u);
+  fileinfoclass *first = form->files.FindOpenDocument(a.c_str());
+  ASSERT_NE(first, nullptr);
+
+  ASSERT_EQ(open(a), 0);
+  EXPECT_EQ(form->documentList.getCount(), 2u);
+  EXPECT_EQ(form->tabs1->count(), 2);
+  EXPECT_EQ(form->tabs.GetCurrentDocument(), first);
+  EXPECT_EQ(form->allStatus.back().first.rfind(u"Already opened: \"a.html\"", 0), 0u);
+  EXPECT_EQ(form->allStatus.back().second, 4u);
+}
+
+TEST_F(DocumentFilesTest, AnUntouchedBlankDocumentGivesWayButATypedOneStays)
+{
+  for (bool typed : {false, true}) {
+    form.reset();  // one stand-in form at a time: each installs its document services
+    form = std::make_unique<FilesForm>();
+    form->addNewFileTab(nullptr, u"", -1, kAddAutoBlank);
+    fileinfoclass *blank = form->documentList.getPointer(0);
+    if (typed)
+      blank->editDocument->setText(u"typed");
+    const std::u16string a = writeFile("a.html", "<p>a</p>");
+    ASSERT_EQ(open(a), 0) << typed;
+    EXPECT_EQ(form->tabs1->count(), typed ? 2 : 1) << typed;
+    EXPECT_EQ(form->tabs2->count(), typed ? 2 : 1) << typed;
+    EXPECT_EQ(form->tabs.GetCurrentDocument(), form->files.FindOpenDocument(a.c_str())) << typed;
+    if (typed) {
+      EXPECT_FALSE(blank->stateFlags & kDocAutoBlank);
+    }
+  }
+}
+
+TEST_F(DocumentFilesTest, AMissingFileGivesTheErrorInTheErrorColourAndNoTab)
+{
+  const std::u16string missing = path("data").toStdU16String() + u"/gone.html";
+  dialogs().answer(kCancel);
+  EXPECT_EQ(open(missing), -6);
+  ASSERT_EQ(dialogs().shown().size(), 1u);
+  EXPECT_EQ(dialogs().last().title, u"Velmora: Error Opening File");
+  EXPECT_EQ(dialogs().last().instruction, u"Can't open document.");
+  EXPECT_EQ(form->documentList.getCount(), 0u);
+  EXPECT_EQ(form->tabs1->count(), 0);
+  ASSERT_FALSE(form->allStatus.empty());
+  EXPECT_EQ(form->allStatus.back().second, 2u);  // red, not the success green
+  EXPECT_NE(form->allStatus.back().first.find(u"An error occurred trying to open"), std::u16string::npos);
+}
+
+TEST_F(DocumentFilesTest, DroppedFilesOpenInOrderWithTheirWholePaths)
+{
+  // Deeper than the 256 characters a fixed path buffer would hold.
+  const QString part = QString(100, QLatin1Char('d'));
+  const QString deep = path("data") + "/" + part + "/" + part + "/" + part;
+  ASSERT_TRUE(QDir().mkpath(deep));
+  const std::u16string a = writeFile("a.htm", "a");
+  const std::u16string b = writeFile("b.htm", "b");
+  const QString c = deep + "/c.htm";
+  {
+    QFile out(c);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("c");
+  }
+  // No file types are set up here: each file gets the unrecognised-type question.
+  dialogs().answer(kYes).answer(kYes).answer(kYes);
+  form->files.OpenDroppedFiles({QString::fromStdU16String(a), path("data"), QString::fromStdU16String(b), c});
+  std::vector<std::u16string> progress;
+  for (const auto &[text, kind] : form->allStatus)
+    if (kind == 0)
+      progress.push_back(text);
+  EXPECT_EQ(progress, (std::vector<std::u16string>{u"[1<>4] a.htm", u"[3<>4] b.htm", u"[4<>4] c.htm"}));
+  ASSERT_EQ(form->documentList.getCount(), 3u);
+  fileinfoclass *last = form->files.FindOpenDocument(c.toStdU16String().c_str());
+  ASSERT_NE(last, nullptr);  // the long path came through whole
+  EXPECT_EQ(form->tabs.GetCurrentDocument(), last);
+}
+
+TEST_F(DocumentFilesTest, SaveAsInAnotherEncodingAndBackGivesTheOriginalBytes)
+{
+  const QByteArray original = "<p>caf\xC3\xA9</p>\r\n";
+  const std::u16string file = writeFile("cafe.html", original);
+  ASSERT_EQ(open(file), 0);
+  fileinfoclass *doc = form->files.FindOpenDocument(file.c_str());
+  ASSERT_NE(doc, nullptr);
+
+  auto chooseEncoding = [](const QString &name) {
+    return [name](QDialog &dialog) {
+      auto &dlg = static_cast<TFileEncodingDlg &>(dialog);
+      dlg.cbEncodings->setCurrentIndex(dlg.cbEncodings->findText(name));
+      return int(QDialog::Accepted);
+    };
+  };
+  // Own path, another encoding: no overwrite question.
+  dialogs().answerModal(chooseEncoding("Western European (Windows)"));
+  EXPECT_EQ(form->files.SaveFileTab(nullptr, doc, kSaveWithEncoding), 0);
+  EXPECT_EQ(readFile(file), QByteArray("<p>caf\xE9</p>\r\n"));
+  EXPECT_EQ(doc->saveCodePage, 1252);
+
+  dialogs().answerModal(chooseEncoding("Unicode (UTF-8)"));
+  EXPECT_EQ(form->files.SaveFileTab(nullptr, doc, kSaveWithEncoding), 0);
+  EXPECT_EQ(readFile(file), original);
+  EXPECT_TRUE(dialogs().shown().empty());
+
+  // A cancelled Save As leaves the encoding as it was.
+  dialogs().answerModal([](QDialog &dialog) {
+    auto &dlg = static_cast<TFileEncodingDlg &>(dialog);
+    dlg.cbEncodings->setCurrentIndex(dlg.cbEncodings->findText("Cyrillic (Windows)"));
+    return int(QDialog::Rejected);
+  });
+  EXPECT_EQ(form->files.SaveFileTab(nullptr, doc, kSaveWithEncoding), 1);
+  EXPECT_EQ(doc->saveCodePage, 65001);
+  EXPECT_EQ(form->allStatus.back().first, u"Save cancelled.");
+}
+
+TEST_F(DocumentFilesTest, SaveAsRefusesAnOpenDocumentAndAsksBeforeOverwriting)
+{
+  const std::u16string a = writeFile("a.html", "a");
+  const std::u16string b = writeFile("b.html", "b");
+  const std::u16string other = writeFile("other.html", "keep me");
+  ASSERT_EQ(open(a), 0);
+  ASSERT_EQ(open(b), 0);
+  fileinfoclass *docB = form->files.FindOpenDocument(b.c_str());
+  auto pick = [](const std::u16string &target) {
+    return [target](QDialog &dialog) {
+      static_cast<QFileDialog &>(dialog).selectFile(QString::fromStdU16String(target));
+      return int(QDialog::Accepted);
+    };
+  };
+  // The path of the other open document: refused; Cancel ends the Save As.
+  dialogs().answerModal(pick(a)).answer(kCancel);
+  EXPECT_EQ(form->files.SaveFileTab(nullptr, docB, kSaveAs), 1);
+  EXPECT_EQ(dialogs().last().title, u"Velmora: Cannot Save");
+  EXPECT_EQ(readFile(a), QByteArray("a"));
+
+  // An existing file: No asks again, Cancel ends it; the file is untouched.
+  dialogs().answerModal(pick(other)).answer(kNo).answerModal(pick(other)).answer(kCancel);
+  EXPECT_EQ(form->files.SaveFileTab(nullptr, docB, kSaveAs), 1);
+  EXPECT_EQ(dialogs().last().instruction, u"Overwrite document?");
+  EXPECT_EQ(readFile(other), QByteArray("keep me"));
+  EXPECT_EQ(docB->path.toU16String(), b);
+
+  // Yes overwrites and the document takes the new name.
+  dialogs().answerModal(pick(other)).answer(kYes);
+  EXPECT_EQ(form->files.SaveFileTab(nullptr, docB, kSaveAs), 0);
+  EXPECT_EQ(readFile(other), QByteArray("b"));
+  EXPECT_EQ(docB->path.toU16String(), other);
+  EXPECT_EQ(dialogs().pending(), 0u);
+}
+
+TEST_F(DocumentFilesTest, SaveCopyLeavesTheDocumentAsItIs)
+{
+  const std::u16string a = writeFile("a.html", "a");
+  ASSERT_EQ(open(a), 0);
+  fileinfoclass *doc = form->files.FindOpenDocument(a.c_str());
+  doc->editDocument->setText(u"edited");
+  const std::u16string copy = path("data").toStdU16String() + u"/copy.html";
+  dialogs().answerModal([&](QDialog &dialog) {
+    static_cast<QFileDialog &>(dialog).selectFile(QString::fromStdU16String(copy));
+    return int(QDialog::Accepted);
+  });
+  EXPECT_EQ(form->files.SaveFileTab(nullptr, doc, kSaveCopy), 0);
+  EXPECT_EQ(readFile(copy), QByteArray("edited"));
+  EXPECT_EQ(readFile(a), QByteArray("a"));
+  EXPECT_EQ(doc->path.toU16String(), a);
+  EXPECT_TRUE(doc->editDocument->isModified());
+  EXPECT_EQ(form->allStatus.back().first.rfind(u"Saved copy to \"" + copy + u"\"", 0), 0u);
+}
+
+TEST(QtNameFilters, ProgramFiltersBecomeQtFilters)
+{
+  EXPECT_EQ(qtNameFilters(u"Web Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*"),
+            (QStringList{"Web Files (*.htm *.html)", "All Files (*.*)"}));
+  EXPECT_TRUE(qtNameFilters(u"").isEmpty());
+}
+
+} // namespace
