@@ -85,7 +85,15 @@ public:
   void append(const char16_t *text, int n = -1, flags_t flags = 0);
   void append(const StrStoreW &text) { append(text.items, static_cast<int>(text.length)); }
   void append(std::u16string_view text) { append(text.data(), static_cast<int>(text.size())); }
-  void appendChar(char16_t c) { append(&c, 1); }
+  void appendChar(char16_t c)
+  {
+    if (c && length + 1 < capacity) {  // fits: in place, as append would do it
+      items[length++] = c;
+      items[length] = 0;
+    } else {
+      append(&c, 1);
+    }
+  }
   void appendAnsi(const char *ansi, int n = -1);
 
   // --- Code pages, HTML and URL texts (foundation/text/) ---
