@@ -1,0 +1,24 @@
+// The engine's own syntax checks for style sheets and scripts (libtidy checks neither).
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/records.h"
+#include "engine/core/textutil.h"
+
+namespace vlmengine {
+
+// Checks the CSS in flat.text()[begin, end): comments, strings, braces, parentheses and each
+// declaration's property name against the property table. Messages go to `out`.
+void checkCss(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out);
+
+// Checks the script in flat.text()[begin, end): comments, strings, template literals, regular
+// expression literals and the balance of (), [] and {}.
+void checkScript(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out);
+
+// A message at an offset of the flat text.
+Message messageAt(const FlatText& flat, size_t offset, int32_t length, int32_t type, Checker checker,
+                  int32_t code, std::u16string text);
+
+}  // namespace vlmengine

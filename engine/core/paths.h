@@ -1,0 +1,20 @@
+// Where the engine finds its shipped data and keeps its own files.
+#pragma once
+
+#include <QString>
+
+namespace vlmengine {
+
+QString libraryFolder();   // the folder this library was loaded from
+QString dataFolder();      // shipped data: beside the library, else the installed data folder
+QString helpFolder();      // dataFolder()/help
+QString defaultConfigurationPath();
+QString settingsPath();    // $XDG_CONFIG_HOME/velmora-lite/vlmvalidatorlite.conf
+QString defaultLogPath();  // $XDG_DATA_HOME/velmora-lite/validation.log
+QString runtimeFolder();   // $XDG_RUNTIME_DIR/velmora-lite, the instance finder's folder
+
+// Creates `folder` (and parents) when missing and gives it mode 0700 when we own it; false when
+// it cannot be made private.
+bool makePrivateFolder(const QString& folder);
+
+}  // namespace vlmengine

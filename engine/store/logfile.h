@@ -1,0 +1,11 @@
+// The validation log: one line per job while logging is on.
+#pragma once
+
+#include <QString>
+
+namespace vlmengine {
+
+// Appends `line` and a line feed to the log at `path`, creating it (mode 0600) and its folder.
+bool appendLogLine(const QString& path, const QString& line);
+
+}  // namespace vlmengine

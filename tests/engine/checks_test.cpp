@@ -1,0 +1,224 @@
+// Validation jobs through the entry points: HTML faults at the right UTF-16 position, own CSS
+// and script checks, file mode with binary and mis-encoded files.
+#include <QDir>
+#include <QFile>
+#include <string>
+
+#include "engineclient.h"
+
+namespace api = vlm::engineapi;
+using namespace enginetest;
+
+namespace {
+
+class EngineChecks : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    config = newConfiguration();
+  }
+  void TearDown() override { e.VLMFreeHandle(config, 0); }
+
+  // The first message whose text holds `fragment`; fails the test when there is none.
+  static ReportedMessage find(const std::vector<ReportedMessage>& messages, const std::u16string& fragment) {
+    for (const auto& m : messages)
+      if (m.text.find(fragment) != std::u16string::npos) return m;
+    std::string all;
+    for (const auto& m : messages) all += "\n  " + utf8(m.text);
+    ADD_FAILURE() << "no message with \"" << utf8(fragment) << "\" among:" << all;
+    return {0, 0, 0, 0, 0, u""};
+  }
+
+  std::string writeFile(const std::string& name, const std::string& bytes) {
+    const std::string path = tempFolder() + "/" + name;
+    QFile f(QString::fromStdString(path));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return path;
+  }
+
+  int32_t validateFile(const std::string& path, int32_t codePage) {
+    const int32_t job = e.VLMGetNewHandle(api::kHandleJob);
+    e.VLMSetInteger(job, api::kJobKind, api::kJobKindValidate);
+    e.VLMSetInteger(job, api::kJobCodePage, codePage);
+    const std::u16string name = QString::fromStdString(path).toStdU16String();
+    EXPECT_EQ(e.VLMSetStringW(job, api::kJobTextName, name.c_str()), 0);
+    for (uint32_t mask : {api::kJobFlagFileMode, 0x800u, 2u}) EXPECT_EQ(e.VLMSetFlag(job, api::kJobFlags, mask, 1), 0);
+    const int32_t result = e.VLMRunJob(0, config, job, 0);
+    e.VLMFreeHandle(job, 0);
+    return result;
+  }
+
+  int32_t config = -1;
+};
+
+struct FaultCase {
+  const char* fixture;
+  const char16_t* fragment;
+  int32_t type, line, character;
+};
+
+TEST_F(EngineChecks, HtmlFaultsAtTheirUtf16Position) {
+  const FaultCase cases[] = {
+      {"unclosed_element.html", u"missing </b>", 2, 5, 9},
+      {"unknown_element.html", u"<blink2> is not recognized", 1, 5, 9},
+      {"bad_attribute.html", u"proprietary attribute \"colour\"", 2, 5, 1},
+      // two TABs count one unit each
+      {"tab_before_fault.html", u"<blink2> is not recognized", 1, 5, 6},
+      // two characters outside the BMP take two units each: "<p>" 3 + 2 + 2 + blank 1, then '<'
+      {"non_bmp_before_fault.html", u"<blink2> is not recognized", 1, 5, 9},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const int32_t result = validateLines(config, fixtureLines(c.fixture), api::kJobKindValidate);
+    ASSERT_GT(result, 0);
+    const ReportedMessage m = find(messagesOf(result), c.fragment);
+    EXPECT_EQ(m.type, c.type);
+    EXPECT_EQ(m.line, c.line);
+    EXPECT_EQ(m.character, c.character);
+    EXPECT_EQ(m.checker, 1);
+    EXPECT_EQ(e.VLMGetIntegerEZ(result, api::kResultErrors) > 0, c.type == 1);
+    EXPECT_EQ(e.VLMFreeHandle(result, 0), 0);
+  }
+}
+
+TEST_F(EngineChecks, ResultCodesAndMessageLines) {
+  const int32_t result = validateLines(config, fixtureLines("unknown_element.html"), api::kJobKindValidate);
+  ASSERT_GT(result, 0);
+  const int32_t n = e.VLMGetIntegerEZ(result, api::kResultMessages);
+  ASSERT_GE(n, 2);
+  EXPECT_EQ(e.VLMGetIntegerEZ(result, api::kResultErrors) + e.VLMGetIntegerEZ(result, api::kResultWarnings) +
+                e.VLMGetIntegerEZ(result, api::kResultComments) + e.VLMGetIntegerEZ(result, api::kResultPlainMessages),
+            n);
+  EXPECT_EQ(e.VLMGetIntegerEZ(result, api::kResultOutputLines), -1);
+  EXPECT_EQ(e.VLMGetIntegerEZ(result, api::kResultInputLines), 8);
+  EXPECT_EQ(e.VLMGetFlag(result, api::kResultFlags, 0), 0);
+  EXPECT_EQ(e.VLMGetInteger2EZ(result, api::kMsgType, 0), api::kErrBadArgument);
+  EXPECT_EQ(e.VLMGetInteger2EZ(result, api::kMsgType, n + 1), api::kErrBadArgument);
+  EXPECT_EQ(e.VLMGetString2W(result, api::kTextMessage, n + 1), nullptr);
+  // The editor moves a message to the line its bookmark went to.
+  EXPECT_EQ(e.VLMSetInteger2(result, api::kMsgLine, 1, 42), 0);
+  EXPECT_EQ(e.VLMGetInteger2EZ(result, api::kMsgLine, 1), 42);
+  EXPECT_EQ(e.VLMGetInteger2EZ(result, api::kMsgOriginalLine, 1), 5);
+  EXPECT_EQ(e.VLMSetInteger2(result, api::kMsgType, 1, 2), api::kErrUnknownCode);
+  e.VLMFreeHandle(result, 0);
+}
+
+TEST_F(EngineChecks, JobsThatCannotRun) {
+  const int32_t job = e.VLMGetNewHandle(api::kHandleJob);
+  EXPECT_EQ(e.VLMRunJob(0, config, job, 0), api::kErrJobInput);  // neither lines nor a file
+  e.VLMSetInteger(job, api::kJobKind, 1);                         // a processing tool
+  e.VLMSetStringW(job, api::kJobTextLine, u"<p>x</p>");
+  EXPECT_EQ(e.VLMRunJob(0, config, job, 0), api::kErrJobKind);
+  EXPECT_EQ(e.VLMRunJob(0, job, job, 0), api::kErrBadHandle);
+  e.VLMSetInteger(job, api::kJobKind, api::kJobKindValidate);
+  e.VLMSetFlag(job, api::kJobFlags, api::kJobFlagFileMode, 1);
+  e.VLMSetStringW(job, api::kJobTextName, u"/nonexistent/file.html");
+  EXPECT_EQ(e.VLMRunJob(0, config, job, 0), api::kErrJobInput);
+  e.VLMFreeHandle(job, 0);
+}
+
+TEST_F(EngineChecks, CssJobFindsUnknownPropertiesAndOpenBlocks) {
+  const int32_t result = validateLines(config, {u"p { color: red; colr: blue; }", u".a { margin: 0", u"/* open"},
+                                       api::kJobKindCss);
+  ASSERT_GT(result, 0);
+  const auto messages = messagesOf(result);
+  const ReportedMessage unknown = find(messages, u"Unknown property \"colr\"");
+  EXPECT_EQ(unknown.type, 2);
+  EXPECT_EQ(unknown.line, 1);
+  EXPECT_EQ(unknown.character, 17);
+  EXPECT_EQ(unknown.length, 4);
+  EXPECT_EQ(unknown.checker, 2);
+  const ReportedMessage open = find(messages, u"Missing '}'");
+  EXPECT_EQ(open.line, 2);
+  EXPECT_EQ(open.character, 4);
+  EXPECT_EQ(find(messages, u"Unterminated comment").line, 3);
+  e.VLMFreeHandle(result, 0);
+
+  const int32_t clean = validateLines(config,
+                                      {u"@media screen { a:hover { color: red } }",
+                                       u"b { background: url(data:image/png;base64,AA==); --my-var: 1; -webkit-x: 2 }"},
+                                      api::kJobKindCss);
+  EXPECT_EQ(e.VLMGetIntegerEZ(clean, api::kResultMessages), 0);
+  e.VLMFreeHandle(clean, 0);
+}
+
+TEST_F(EngineChecks, ScriptJobFindsUnbalancedBracketsAndStrings) {
+  const int32_t result = validateLines(
+      config, {u"function f() {", u"  var s = 'abc;", u"  return [1, 2);", u"  var r = /a\\/[/]b/g; var t = `x${y}z`;"},
+      api::kJobKindScript);
+  ASSERT_GT(result, 0);
+  const auto messages = messagesOf(result);
+  EXPECT_EQ(find(messages, u"Unterminated string").line, 2);
+  const ReportedMessage mismatch = find(messages, u"Unexpected ')'");
+  EXPECT_EQ(mismatch.line, 3);
+  EXPECT_EQ(mismatch.character, 15);
+  EXPECT_EQ(find(messages, u"Missing ']'").line, 3);
+  EXPECT_EQ(find(messages, u"Missing '}'").line, 1);
+  for (const auto& m : messages) EXPECT_NE(m.line, 4) << "the regular expression and template are fine";
+  e.VLMFreeHandle(result, 0);
+}
+
+TEST_F(EngineChecks, StyleAndScriptInsideHtmlFollowTheirFlags) {
+  const std::vector<std::u16string> page = {
+      u"<!DOCTYPE html>", u"<html><head><title>t</title>", u"<style>", u"  p { colr: red }", u"</style>",
+      u"<script>if (a) { b(); </script>", u"</head><body><p>x</p></body></html>"};
+  int32_t result = validateLines(config, page, api::kJobKindValidate);
+  const auto messages = messagesOf(result);
+  const ReportedMessage css = find(messages, u"Unknown property \"colr\"");
+  EXPECT_EQ(css.line, 4);
+  EXPECT_EQ(css.character, 7);
+  EXPECT_EQ(find(messages, u"Missing '}'").line, 6);
+  e.VLMFreeHandle(result, 0);
+
+  e.VLMSetFlag(config, api::kFlagCssChecking, 1, 0);
+  e.VLMSetFlag(config, api::kFlagScriptChecking, api::kMaskScriptChecking, 0);
+  result = validateLines(config, page, api::kJobKindValidate);
+  for (const auto& m : messagesOf(result)) EXPECT_EQ(m.checker, 1) << utf8(m.text);
+  e.VLMFreeHandle(result, 0);
+}
+
+TEST_F(EngineChecks, BinaryAndMisEncodedFilesGiveAResult) {
+  std::string binary("\x7f" "ELF\x02\x01\x01", 7);
+  binary.append(200, '\0');
+  binary += "<p>";
+  int32_t result = validateFile(writeFile("program.bin", binary), -1);
+  ASSERT_GT(result, 0);
+  auto messages = messagesOf(result);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].type, 1);
+  EXPECT_EQ(messages[0].checker, 4);
+  e.VLMFreeHandle(result, 0);
+
+  const std::string bad = "<!DOCTYPE html>\n<html><head><title>t</title></head>\n<body><p>caf\xe9 \xff\xfe</p>\n</body></html>\n";
+  result = validateFile(writeFile("latin.html", bad), 65001);
+  ASSERT_GT(result, 0);
+  const ReportedMessage invalid = find(messagesOf(result), u"not valid UTF-8");
+  EXPECT_EQ(invalid.type, 2);
+  EXPECT_EQ(invalid.line, 3);
+  e.VLMFreeHandle(result, 0);
+
+  result = validateFile(writeFile("latin-detect.html", bad), -1);
+  ASSERT_GT(result, 0);
+  EXPECT_EQ(find(messagesOf(result), u"windows-1252").type, 3);
+  e.VLMFreeHandle(result, 0);
+
+  // Lone surrogates in supplied lines are checked like any other character.
+  result = validateLines(config, {std::u16string(u"<p>") + char16_t(0xD800) + u"<blink2>x</blink2></p>"}, 6);
+  EXPECT_EQ(find(messagesOf(result), u"<blink2> is not recognized").character, 5);
+  e.VLMFreeHandle(result, 0);
+}
+
+TEST_F(EngineChecks, FileModeReadsUtf16WithByteOrderMark) {
+  const std::u16string text = u"<!DOCTYPE html>\r\n<html><head><title>t</title></head><body>\r\n<p><blink2>x</blink2></p></body></html>";
+  std::string bytes = "\xff\xfe";
+  for (char16_t c : text) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  const int32_t result = validateFile(writeFile("utf16.html", bytes), -1);
+  ASSERT_GT(result, 0);
+  const ReportedMessage m = find(messagesOf(result), u"<blink2> is not recognized");
+  EXPECT_EQ(m.line, 3);
+  EXPECT_EQ(m.character, 4);
+  e.VLMFreeHandle(result, 0);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// Configuration files, the engine's settings file, the log, cookies and the display calls.
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <string>
+
+#include "engineclient.h"
+
+namespace api = vlm::engineapi;
+using namespace enginetest;
+
+namespace {
+
+class EngineServices : public EngineTest {};
+
+std::u16string text(const char16_t* t) { return t ? std::u16string(t) : u"<null>"; }
+
+TEST_F(EngineServices, DefaultConfigurationFileLoads) {
+  const int32_t config = e.VLMGetNewHandle(api::kHandleConfiguration);
+  EXPECT_EQ(e.VLMSetStringW(config, api::kTextCaller, u"VLMEditor"), 0);
+  EXPECT_EQ(e.VLMReadFromRegistry(config, 0), 0);
+  EXPECT_EQ(e.VLMHTMLConfiguration(0, config, api::kConfigLoadDefault), 0);
+  EXPECT_EQ(text(e.VLMGetStringW(config, api::kTextConfigVersion)), u"12.0110.1");
+  EXPECT_TRUE(text(e.VLMGetStringW(config, api::kTextConfigPath)).ends_with(u"/validator/default.vlmcfg"));
+  EXPECT_EQ(text(e.VLMGetStringW(config, api::kTextCaller)), u"VLMEditor");
+  EXPECT_EQ(text(e.VLMGetStringW(config, api::kTextDatePicture)), u"yyyy-MM-dd");
+  EXPECT_EQ(text(e.VLMGetStringW(config, api::kTextTimePicture)), u"HH:mm");
+  EXPECT_EQ(e.VLMSetStringW(config, api::kTextConfigVersion, u"forged"), api::kErrBadArgument);
+
+  // A named file that is missing fails and keeps what was loaded.
+  EXPECT_EQ(e.VLMSetStringW(config, api::kTextConfigPath, u"/nonexistent/x.vlmcfg"), 0);
+  EXPECT_EQ(e.VLMHTMLConfiguration(0, config, api::kConfigLoadNamed), api::kErrFile);
+  EXPECT_EQ(text(e.VLMGetStringW(config, api::kTextConfigVersion)), u"12.0110.1");
+  e.VLMFreeHandle(config, 0);
+}
+
+TEST_F(EngineServices, SettingsRoundTripWithoutThePassword) {
+  const int32_t config = e.VLMGetNewHandle(api::kHandleConfiguration);
+  e.VLMSetFlag(config, api::kFlagOffline, api::kMaskOffline, 1);
+  e.VLMSetInteger(config, api::kIntMaxErrors, 25);
+  e.VLMSetInteger(config, api::kIntNetworkFlags, 0x7FFF);
+  e.VLMSetStringW(config, api::kTextProxyHost, u"proxy.example\nsecond line");
+  e.VLMSetStringW(config, api::kTextProxyPassword, u"s3cret-word");
+  ASSERT_EQ(e.VLMWriteToRegistry(0, config, 0), 0);
+
+  const QString path = QString::fromStdU16String(text(e.VLMGetStringW(config, api::kTextSettingsPath)));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(file.readAll().contains("s3cret-word"));
+  struct stat st{};
+  ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  const int32_t second = e.VLMGetNewHandle(api::kHandleConfiguration);
+  EXPECT_EQ(e.VLMGetFlag(second, api::kFlagOffline, api::kMaskOffline), 0);
+  ASSERT_EQ(e.VLMReadFromRegistry(second, 0), 0);
+  EXPECT_EQ(e.VLMGetFlag(second, api::kFlagOffline, api::kMaskOffline), 1);
+  EXPECT_EQ(e.VLMGetIntegerEZ(second, api::kIntMaxErrors), 25);
+  EXPECT_EQ(e.VLMGetIntegerEZ(second, api::kIntNetworkFlags), 0x7FFF);
+  EXPECT_EQ(text(e.VLMGetStringW(second, api::kTextProxyHost)), u"proxy.example\nsecond line");
+  EXPECT_EQ(text(e.VLMGetStringW(second, api::kTextProxyPassword)), u"");
+  e.VLMFreeHandle(config, 0);
+  e.VLMFreeHandle(second, 0);
+  QFile::remove(path);
+}
+
+TEST_F(EngineServices, LoggingWritesOneLinePerJob) {
+  const int32_t config = newConfiguration();
+  const std::string log = tempFolder() + "/logs/validation.log";
+  const std::u16string logPath = QString::fromStdString(log).toStdU16String();
+  e.VLMSetStringW(config, api::kTextLogPath, logPath.c_str());
+  e.VLMFreeHandle(validateLines(config, {u"<p>one"}, 6), 0);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(log))) << "logging is off";
+  e.VLMSetFlag(config, api::kFlagLogging, api::kMaskLogging, 1);
+  e.VLMFreeHandle(validateLines(config, {u"<p>two"}, 6), 0);
+  e.VLMFreeHandle(validateLines(config, {u"<p>three"}, 6), 0);
+  QFile file(QString::fromStdString(log));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].contains("test document"));
+  e.VLMFreeHandle(config, 0);
+}
+
+TEST_F(EngineServices, CookiesByDomainAndPath) {
+  EXPECT_EQ(e.VLMSetCookie(u"sid=abc; Path=/app; HttpOnly", u"http://www.example.com/app/page.html"), 0);
+  EXPECT_EQ(e.VLMSetCookie(u"lang=en; Domain=example.com", u"http://www.example.com/index.html"), 0);
+  EXPECT_EQ(e.VLMSetCookie(u"evil=1; Domain=other.org", u"http://www.example.com/"), api::kErrBadArgument);
+
+  struct Row {
+    const char16_t* url;
+    const char16_t* expected;
+  } rows[] = {{u"http://www.example.com/app/x", u"sid=abc; lang=en"},
+              {u"http://www.example.com/application", u"lang=en"},
+              {u"http://shop.example.com/app/x", u"lang=en"},
+              {u"http://other.org/app/x", nullptr}};
+  for (const Row& row : rows) {
+    const intptr_t object = e.VLMGetCookies(row.url);
+    if (!row.expected) {
+      EXPECT_EQ(object, 0) << utf8(row.url);
+      continue;
+    }
+    ASSERT_NE(object, 0) << utf8(row.url);
+    // The editor reads the text through the object's second pointer-sized field.
+    const char16_t* cookieText = reinterpret_cast<const char16_t* const*>(object)[1];
+    EXPECT_EQ(std::u16string(cookieText), row.expected);
+    EXPECT_EQ(e.VLMFreeObject(object), 0);
+    EXPECT_EQ(e.VLMFreeObject(object), api::kErrBadHandle);
+  }
+  EXPECT_EQ(e.VLMSetCookie(u"sid=gone; Path=/app; Max-Age=0", u"http://www.example.com/app/"), 0);
+  const intptr_t object = e.VLMGetCookies(u"http://www.example.com/app/x");
+  ASSERT_NE(object, 0);
+  EXPECT_EQ(std::u16string(reinterpret_cast<VLMCookieObject*>(object)->text), u"lang=en");
+  e.VLMFreeObject(object);
+}
+
+TEST_F(EngineServices, DisplayOpensOnlySafeAddressesAndShippedTopics) {
+  ASSERT_EQ(e.VLMSetInteger3(api::kGlobalDisplayRecord, 1), 0);  // record instead of opening
+  const std::string localFile = std::string(VLM_TEST_DATA_DIR) + "/bad_attribute.html";
+  const std::u16string local = QString::fromStdString(localFile).toStdU16String();
+  struct Row {
+    int32_t code;
+    const char16_t* text;
+    int32_t flags;
+    int32_t expected;
+  } rows[] = {
+      {api::kHelpAddress, u"https://www.w3.org/TR/html5/", 0, 0},
+      {api::kHelpAddress, u"mailto:help@example.com", 0, 0},
+      {api::kHelpAddress, u"javascript:alert(1)", 0, api::kErrBadArgument},
+      {api::kHelpAddress, u"file:///etc/passwd", 0, api::kErrBadArgument},
+      {api::kHelpAddress, u"/usr/bin/env", api::kHelpFlagLocalFile, api::kErrBadArgument},
+      {api::kHelpAddress, u"relative.html", api::kHelpFlagLocalFile, api::kErrFile},
+      {api::kHelpAddress, local.c_str(), api::kHelpFlagLocalFile, 0},
+      {api::kHelpTopic, u"getting_started.htm", 0, 0},
+      {api::kHelpTopic, u"validate_a_url.htm", 0, 0},
+      {api::kHelpTopic, u"../../etc/passwd", 0, api::kErrBadArgument},
+      {api::kHelpTopic, u"no_such_topic.htm", 0, api::kErrFile},
+      {34999, u"x", 0, api::kErrUnknownCode},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(e.VLMDisplayHelpW(0, row.code, row.text, row.flags), row.expected) << utf8(row.text);
+  }
+  EXPECT_EQ(e.VLMDisplayHelpW(0, api::kHelpTopic, u"tools.htm", 0), 0);
+  EXPECT_TRUE(text(e.VLMGetString3W(api::kGlobalLastDisplayed)).ends_with(u"/help/tools.htm"));
+  EXPECT_EQ(e.VLMDisplayHelpW(0, api::kHelpAddress, nullptr, 0), api::kErrBadArgument);
+}
+
+}  // namespace
