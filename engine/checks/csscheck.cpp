@@ -80,28 +80,17 @@ class CssChecker {
 
  private:
   size_t skipComment(size_t i) {
-    const size_t close = s_.find(u"*/", i + 2);
-    if (close == std::u16string::npos || close + 2 > end_) {
-      report(i, 2, kTypeError, kCssUnterminatedComment, u"Unterminated comment: '/*' has no '*/'.");
-      return end_;
-    }
-    return close + 2;
+    const PieceEnd piece = blockCommentEnd(s_, i, end_);
+    if (!piece.closed) report(i, 2, kTypeError, kCssUnterminatedComment, u"Unterminated comment: '/*' has no '*/'.");
+    return piece.next;
   }
 
   size_t skipString(size_t i) {
-    const char16_t quote = s_[i];
-    for (size_t k = i + 1; k < end_; ++k) {
-      if (s_[k] == u'\\') {
-        ++k;
-      } else if (s_[k] == quote) {
-        return k + 1;
-      } else if (s_[k] == u'\n') {
-        report(i, static_cast<int32_t>(k - i), kTypeError, kCssUnterminatedString, u"Unterminated string.");
-        return k + 1;
-      }
+    const PieceEnd piece = quotedStringEnd(s_, i, end_);
+    if (!piece.closed) {
+      report(i, static_cast<int32_t>(piece.next - i), kTypeError, kCssUnterminatedString, u"Unterminated string.");
     }
-    report(i, static_cast<int32_t>(end_ - i), kTypeError, kCssUnterminatedString, u"Unterminated string.");
-    return end_;
+    return piece.next;
   }
 
   size_t skipBlanks(size_t i, size_t to) {
@@ -173,6 +162,26 @@ Message messageAt(const FlatText& flat, size_t offset, int32_t length, int32_t t
   m.checkerCode = code;
   m.text = std::move(text);
   return m;
+}
+
+PieceEnd blockCommentEnd(const std::u16string& s, size_t i, size_t end) {
+  const size_t close = s.find(u"*/", i + 2);
+  if (close == std::u16string::npos || close + 2 > end) return {end, false};
+  return {close + 2, true};
+}
+
+PieceEnd quotedStringEnd(const std::u16string& s, size_t i, size_t end) {
+  const char16_t quote = s[i];
+  for (size_t k = i + 1; k < end; ++k) {
+    if (s[k] == u'\\') {
+      ++k;  // an escaped line break continues the string
+    } else if (s[k] == quote) {
+      return {k + 1, true};
+    } else if (s[k] == u'\n') {
+      return {k, false};
+    }
+  }
+  return {end, false};
 }
 
 void checkCss(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out) {

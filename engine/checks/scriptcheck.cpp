@@ -115,28 +115,15 @@ class ScriptChecker {
   }
 
   size_t skipComment(size_t i) {
-    const size_t close = s_.find(u"*/", i + 2);
-    if (close == std::u16string::npos || close + 2 > end_) {
-      report(i, 2, kJsUnterminatedComment, u"Unterminated comment: '/*' has no '*/'.");
-      return end_;
-    }
-    return close + 2;
+    const PieceEnd piece = blockCommentEnd(s_, i, end_);
+    if (!piece.closed) report(i, 2, kJsUnterminatedComment, u"Unterminated comment: '/*' has no '*/'.");
+    return piece.next;
   }
 
   size_t skipString(size_t i) {
-    const char16_t quote = s_[i];
-    for (size_t k = i + 1; k < end_; ++k) {
-      if (s_[k] == u'\\') {
-        ++k;  // an escaped line break continues the string
-      } else if (s_[k] == quote) {
-        return k + 1;
-      } else if (s_[k] == u'\n') {
-        report(i, static_cast<int32_t>(k - i), kJsUnterminatedString, u"Unterminated string.");
-        return k + 1;
-      }
-    }
-    report(i, static_cast<int32_t>(end_ - i), kJsUnterminatedString, u"Unterminated string.");
-    return end_;
+    const PieceEnd piece = quotedStringEnd(s_, i, end_);
+    if (!piece.closed) report(i, static_cast<int32_t>(piece.next - i), kJsUnterminatedString, u"Unterminated string.");
+    return piece.next;
   }
 
   // Scans template text from `i` (after '`' or after the '}' of an expression) to the closing

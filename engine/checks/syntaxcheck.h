@@ -17,6 +17,15 @@ void checkCss(const FlatText& flat, size_t begin, size_t end, std::vector<Messag
 // expression literals and the balance of (), [] and {}.
 void checkScript(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out);
 
+// Where a lexical piece that starts at `i` ends, for both checks. `closed` is false when the
+// piece runs to `end` (a comment) or to the line break (a string) without its closing mark.
+struct PieceEnd {
+  size_t next;  // offset to continue at
+  bool closed;
+};
+PieceEnd blockCommentEnd(const std::u16string& s, size_t i, size_t end);  // "/*" at i
+PieceEnd quotedStringEnd(const std::u16string& s, size_t i, size_t end);  // quote at i; backslash escapes
+
 // A message at an offset of the flat text.
 Message messageAt(const FlatText& flat, size_t offset, int32_t length, int32_t type, Checker checker,
                   int32_t code, std::u16string text);

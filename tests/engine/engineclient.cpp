@@ -52,7 +52,10 @@ std::unique_ptr<QApplication>& application() {
 // The application ends with the test run, before the program's exit handlers run.
 class ApplicationEnvironment : public ::testing::Environment {
  public:
-  void TearDown() override { application().reset(); }
+  void TearDown() override {
+    application().reset();
+    QDir(QString::fromStdString(tempFolder())).removeRecursively();
+  }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
