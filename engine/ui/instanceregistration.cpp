@@ -16,6 +16,10 @@ namespace vlmengine {
 
 namespace {
 
+// The hand-over answers of the editor's instance finder.
+constexpr char kAckAccepted = 'A';
+constexpr quint32 kMaxHandOverBytes = 1 << 20;
+
 bool peerIsSameUser(QLocalSocket* socket) {
   struct ucred cred{};
   socklen_t length = sizeof cred;
@@ -23,11 +27,48 @@ bool peerIsSameUser(QLocalSocket* socket) {
   return fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == getuid();
 }
 
+// Reads one hand-over (4-byte big-endian length, then that many bytes) as it arrives; any text
+// brings the window forward and is acknowledged. A bare connection (a finder's liveness probe)
+// does nothing.
+void serve(QLocalSocket* socket, QPointer<QWidget> target) {
+  QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, target] {
+    if (socket->bytesAvailable() < 4) return;
+    const QByteArray header = socket->peek(4);
+    const quint32 length = (quint32(quint8(header[0])) << 24) | (quint32(quint8(header[1])) << 16) |
+                           (quint32(quint8(header[2])) << 8) | quint32(quint8(header[3]));
+    if (length > kMaxHandOverBytes) {
+      socket->abort();
+      return;
+    }
+    if (socket->bytesAvailable() < qint64(4 + length)) return;
+    socket->read(4 + length);
+    if (target) {
+      target->raise();
+      target->activateWindow();
+    }
+    socket->write(&kAckAccepted, 1);
+    socket->flush();
+    socket->disconnectFromServer();
+  });
+}
+
 }  // namespace
 
 QString InstanceRegistration::socketName(const QString& windowClass, const QString& title) {
-  const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).toHex();
-  return windowClass + QLatin1Char('.') + QString::fromLatin1(hash.left(16));
+  QByteArray encoded;
+  for (const char ch : windowClass.toUtf8()) {
+    const auto b = static_cast<unsigned char>(ch);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '_' || b == '-') {
+      encoded += ch;
+    } else {
+      static const char hex[] = "0123456789ABCDEF";
+      encoded += '%';
+      encoded += hex[b >> 4];
+      encoded += hex[b & 0xF];
+    }
+  }
+  const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).left(16).toHex();
+  return QString::fromLatin1(encoded + '.' + hash);
 }
 
 InstanceRegistration::InstanceRegistration(const QString& windowClass, const QString& title, QWidget* window) {
@@ -53,11 +94,7 @@ InstanceRegistration::InstanceRegistration(const QString& windowClass, const QSt
         socket->abort();
         continue;
       }
-      if (target) {
-        target->raise();
-        target->activateWindow();
-      }
-      socket->disconnectFromServer();
+      serve(socket, target);
     }
   });
   server_ = std::move(server);

@@ -1,5 +1,6 @@
 // Makes an engine window findable by another process of the same user while it is open: a
-// local socket in $XDG_RUNTIME_DIR/velmora-lite/ (mode 0700) named from window class and title.
+// local socket in $XDG_RUNTIME_DIR/velmora-lite/ (mode 0700; else /tmp/velmora-lite-<uid>) named
+// from window class and title.
 #pragma once
 
 #include <QString>
@@ -21,9 +22,11 @@ class InstanceRegistration {
   bool active() const;
   QString socketPath() const;
 
-  // The socket's file name: the class, ".", and the first 16 hexadecimal digits (lower case)
-  // of the SHA-256 of the title's UTF-8. A finder looking for "any title" lists the folder for
-  // names starting with the class and ".".
+  // The socket's file name, by the rule the editor's instance finder uses: the class's UTF-8
+  // with every byte other than A-Z, a-z, 0-9, '_' and '-' written as '%' and two upper-case
+  // hexadecimal digits, then '.', then the first 16 bytes of the SHA-256 of the title's UTF-8
+  // as 32 lower-case hexadecimal digits. Any hand-over text received brings the window forward
+  // and is acknowledged ('A'); a bare connection (a liveness probe) changes nothing.
   static QString socketName(const QString& windowClass, const QString& title);
 
  private:

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QLocalSocket>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -47,26 +49,40 @@ TEST_F(EngineDialogs, OptionsDialogOwnedOpenOnPageAndFindable) {
   QWidget* parent = nullptr;
   int tab = -1;
   QStringList sockets;
+  QByteArray acknowledgement;
   whenModalShown([&](QWidget* dialog) {
     title = dialog->windowTitle();
     objectName = dialog->objectName();
     parent = dialog->parentWidget();
     tab = dialog->findChild<QTabWidget*>()->currentIndex();
     sockets = QDir(socketFolder).entryList(QDir::System);
-    // Tick "Enable logging" on the logging page, then OK.
+    // Tick "Enable logging" on the logging page.
     for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
       if (box->text().contains(QStringLiteral("logging"))) box->setChecked(true);
-    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    // Hand the window a text as the editor's start-up gate does; the acknowledgement closes it with OK.
+    auto* client = new QLocalSocket(dialog);
+    QObject::connect(client, &QLocalSocket::connected, client, [client] {
+      const QByteArray text = "-BringToFront";
+      const char header[4] = {0, 0, 0, static_cast<char>(text.size())};
+      client->write(header, 4);
+      client->write(text);
+    });
+    QObject::connect(client, &QLocalSocket::readyRead, client, [client, dialog, &acknowledgement] {
+      acknowledgement = client->readAll();
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    client->connectToServer(socketFolder + QLatin1Char('/') + sockets.value(0));
   });
   EXPECT_EQ(e.VLMOpenValidatorOptions(static_cast<intptr_t>(owner.winId()), config, api::kPageLogging), 1);
   EXPECT_EQ(title, QStringLiteral("Validator Engine Options - Velmora Lite 12.01"));
   EXPECT_EQ(objectName, QStringLiteral("TValOptionsForm"));
   EXPECT_EQ(parent, &owner);
   EXPECT_EQ(tab, 1);
-  // The socket is the class, '.', and 16 hex digits of the title's SHA-256.
+  // The socket is the class, '.', and 32 hex digits of the title's SHA-256 (the finder's rule).
   ASSERT_EQ(sockets.size(), 1);
-  EXPECT_TRUE(sockets[0].startsWith(QStringLiteral("TValOptionsForm.")));
-  EXPECT_EQ(sockets[0].size(), 16 + 16);
+  const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).left(16).toHex();
+  EXPECT_EQ(sockets[0], QStringLiteral("TValOptionsForm.") + QString::fromLatin1(hash));
+  EXPECT_EQ(acknowledgement, QByteArray("A"));
   struct stat st{};
   ASSERT_EQ(stat(QFile::encodeName(socketFolder).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);

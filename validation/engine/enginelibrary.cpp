@@ -1,0 +1,69 @@
+// Finding, loading and binding the validator engine library.
+#include "validation/engine/enginelibrary.h"
+
+#include <dlfcn.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+int BindEngineEntryPoints(void* module, vlm::engineapi::EntryPoints& table) {
+  if (!module) return -1;
+  int missing = 0;
+#define VLM_BIND_ENTRY(name, result, params)                               \
+  table.name = reinterpret_cast<name##Fn>(dlsym(module, #name));           \
+  if (!table.name) ++missing;
+  VLM_ENGINE_ENTRY_POINTS(VLM_BIND_ENTRY)
+#undef VLM_BIND_ENTRY
+  return missing == 0 ? 0 : -1;
+}
+
+namespace vlm {
+
+QString engineVersionText(int version) { return QString::asprintf("%.4f", version / 10000.0); }
+
+EngineLibrary::~EngineLibrary() { unload(); }
+
+bool EngineLibrary::load(const QString& programFolder) {
+  unload();
+  QStringList errors;
+  for (const char* fileName : vlm::engineapi::kLibraryFileNames) {
+    // Beside the program first, then the system's search order (bare file name).
+    QStringList candidates;
+    if (!programFolder.isEmpty()) {
+      const QString beside = QDir(programFolder).filePath(QString::fromLatin1(fileName));
+      if (QFileInfo::exists(beside)) candidates << beside;
+    }
+    candidates << QString::fromLatin1(fileName);
+    for (const QString& candidate : candidates) {
+      dlerror();
+      module_ = dlopen(QFile::encodeName(candidate).constData(), RTLD_NOW | RTLD_LOCAL);
+      if (module_) {
+        loadedPath_ = candidate;
+        loadError_.clear();
+        return true;
+      }
+      const char* why = dlerror();
+      errors << (why ? QString::fromLocal8Bit(why) : candidate);
+    }
+  }
+  loadError_ = errors.join(QLatin1Char('\n'));
+  return false;
+}
+
+int EngineLibrary::bind() {
+  entries_ = {};
+  bound_ = module_ && BindEngineEntryPoints(module_, entries_) == 0;
+  accepted_ = false;
+  return bound_ ? 0 : -1;
+}
+
+void EngineLibrary::unload() {
+  if (module_) dlclose(module_);
+  module_ = nullptr;
+  bound_ = accepted_ = false;
+  entries_ = {};
+  loadedPath_.clear();
+}
+
+}  // namespace vlm
