@@ -67,7 +67,7 @@ QString InstanceRegistration::socketName(const QString& windowClass, const QStri
       encoded += hex[b & 0xF];
     }
   }
-  const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).left(16).toHex();
+  const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
   return QString::fromLatin1(encoded + '.' + hash);
 }
 

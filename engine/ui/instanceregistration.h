@@ -24,8 +24,8 @@ class InstanceRegistration {
 
   // The socket's file name, by the rule the editor's instance finder uses: the class's UTF-8
   // with every byte other than A-Z, a-z, 0-9, '_' and '-' written as '%' and two upper-case
-  // hexadecimal digits, then '.', then the first 16 bytes of the SHA-256 of the title's UTF-8
-  // as 32 lower-case hexadecimal digits. Any hand-over text received brings the window forward
+  // hexadecimal digits, then '.', then the first 16 lower-case hexadecimal digits of the SHA-256
+  // of the title's UTF-8. Any hand-over text received brings the window forward
   // and is acknowledged ('A'); a bare connection (a liveness probe) changes nothing.
   static QString socketName(const QString& windowClass, const QString& title);
 

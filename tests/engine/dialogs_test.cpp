@@ -78,9 +78,9 @@ TEST_F(EngineDialogs, OptionsDialogOwnedOpenOnPageAndFindable) {
   EXPECT_EQ(objectName, QStringLiteral("TValOptionsForm"));
   EXPECT_EQ(parent, &owner);
   EXPECT_EQ(tab, 1);
-  // The socket is the class, '.', and 32 hex digits of the title's SHA-256 (the finder's rule).
+  // The socket is the class, '.', and 16 hex digits of the title's SHA-256 (the finder's rule).
   ASSERT_EQ(sockets.size(), 1);
-  const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).left(16).toHex();
+  const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
   EXPECT_EQ(sockets[0], QStringLiteral("TValOptionsForm.") + QString::fromLatin1(hash));
   EXPECT_EQ(acknowledgement, QByteArray("A"));
   struct stat st{};
