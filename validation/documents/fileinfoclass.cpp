@@ -355,6 +355,7 @@ void fileinfoclass::ClearResults(unsigned flags)
     messageCounters[static_cast<int>(i)] = 0;
   messagesUpToDate = 1;
   selectedMessage = nullptr;
+  DropMessages();
   resultFlags = 0;
   listedLineCount = -1;
   if (editDocument) {

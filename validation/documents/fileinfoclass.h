@@ -15,6 +15,7 @@
 #include <memory>
 
 class FileStoreW;
+class ValidatorMessages;
 class fileinfoclass;
 struct DocumentFileType;
 
@@ -104,6 +105,14 @@ public:
   void SetResultsHandle(int handle);
   // Drops messages, highlights and the result handle; flags 2 also refreshes the results pane.
   void ClearResults(unsigned flags);
+  // --- validator messages (validation/messages/fileinfoclass_messages.cpp) ---
+  // flags 8: brings the message list up to date with the kept result (3 already was, 4 no result
+  // handle, 0 read, -1 out of memory); 0x40 refreshes the XHTML flag.
+  int UpdateMessages(unsigned flags);
+  // The message list (made on first use; empty until UpdateMessages reads it).
+  ValidatorMessages &GetMessages();
+  // Deletes the message list with its bookmarks.
+  void DropMessages();
 
   // --- loading, saving, reloading (fileinfoclass_file.cpp) ---
   int LoadFromFile(const char16_t *path, unsigned flags);
@@ -141,6 +150,7 @@ public:
   int32_t saveCodePage = -1;       // -1 not decided
   uint8_t saveBom = 0;
   void *selectedMessage = nullptr; // not owned
+  ValidatorMessages *messageList = nullptr;  // owned; read from the result on demand
   StrStoreW lastError;
   int32_t resultHandle = -1;       // owned engine handle; -1 none
   vlm::FileTime fileTime;
