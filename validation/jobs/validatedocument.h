@@ -1,0 +1,34 @@
+// Validating a document (or, in file mode, a file on disk) and keeping the engine's result with
+// the document. What the main window provides around it comes through ValidationHost.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class fileinfoclass;
+
+class ValidationHost {
+public:
+  virtual ~ValidationHost() = default;
+  // SetStatusText of the main window (flags 2 red, 4 green).
+  virtual void setStatusText(const char16_t *text, unsigned flags)
+  {
+    (void)text;
+    (void)flags;
+  }
+  // The engine's configuration handle, created when it is still -1.
+  virtual int configuration() { return -1; }
+  // The window that owns the engine's dialogs during the run.
+  virtual intptr_t ownerWindow() { return 0; }
+  // ShowMessageCounts of the main window.
+  virtual void showMessageCounts() {}
+  // File mode: the path of the file to validate.
+  virtual std::u16string pathToValidate() { return {}; }
+  // The last validated file (for Revalidate Last Document).
+  virtual void setLastValidatedFile(const std::u16string &path) { (void)path; }
+};
+
+// Answers as RunValidationJob (0 validated, -1, -2, -3, -6, -7). Flags as ValidationFlags.
+// A failed run shows "Validation failed." (unless quiet) and keeps the document's earlier
+// results; a successful one replaces them and decides the document's file type again.
+int ValidateDocument(ValidationHost &host, fileinfoclass *document, int mode, unsigned flags);
