@@ -8,9 +8,7 @@ namespace {
 
 std::u16string counted(int count, const char16_t *word)
 {
-  std::u16string text;
-  for (const char c : std::to_string(count))
-    text.push_back(static_cast<char16_t>(c));
+  std::u16string text = StrStoreW(count).toU16String();
   text += u' ';
   text += makePlural(word, count).view();
   return text;

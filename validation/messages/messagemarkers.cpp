@@ -1,5 +1,6 @@
 #include "validation/messages/messagemarkers.h"
 
+#include "foundation/strstorew.h"
 #include "platform/qt/edit/editdocument.h"
 
 #include <algorithm>
@@ -9,10 +10,7 @@ namespace {
 
 std::u16string numbered(const char16_t *prefix, int number)
 {
-  std::u16string name(prefix);
-  for (const char c : std::to_string(number))
-    name.push_back(static_cast<char16_t>(c));
-  return name;
+  return std::u16string(prefix) + StrStoreW(number).toU16String();
 }
 
 } // namespace

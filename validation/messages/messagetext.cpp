@@ -1,7 +1,6 @@
 #include "validation/messages/messagetext.h"
 
 #include "app/ui/shellopen.h"
-#include "platform/base/charclass.h"
 #include "platform/qt/edit/editdocument.h"
 #include "validation/messages/msginfoclass.h"
 #include "validation/messages/validatormessages.h"
@@ -14,13 +13,7 @@
 
 namespace {
 
-std::u16string decimal(int value)
-{
-  std::u16string out;
-  for (const char c : std::to_string(value))
-    out.push_back(static_cast<char16_t>(c));
-  return out;
-}
+std::u16string decimal(int value) { return StrStoreW(value).toU16String(); }
 
 // Appends a piece's lines: split at LF, a final LF ending the last line.
 void addPiece(std::vector<std::u16string> &lines, std::u16string_view piece)
@@ -52,16 +45,6 @@ int compareNoCase(std::u16string_view a, std::u16string_view b)
 {
   return QString::localeAwareCompare(QString(reinterpret_cast<const QChar *>(a.data()), static_cast<qsizetype>(a.size())).toLower(),
                                      QString(reinterpret_cast<const QChar *>(b.data()), static_cast<qsizetype>(b.size())).toLower());
-}
-
-bool equalsNoCase(std::u16string_view a, std::u16string_view b)
-{
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (vlm::toLowerUnit(a[i]) != vlm::toLowerUnit(b[i]))
-      return false;
-  return true;
 }
 
 int lineNumber(std::u16string_view text)
@@ -186,8 +169,9 @@ const char16_t *GetValidateFirstText(int kind)
 int MessageTypeRank(std::u16string_view typeName)
 {
   static const char16_t *const names[] = {u"Error", u"Warning", u"Message", u"Comment"};
+  const StrStoreW name{std::u16string(typeName)};
   for (int i = 0; i < 4; ++i)
-    if (equalsNoCase(typeName, names[i]))
+    if (StrStoreW::isEqualNoCase(name, StrStoreW(names[i])))
       return i + 1;
   return -1;
 }
