@@ -3,7 +3,7 @@
 // ScriptedDialogs, which answers from a queue and records everything.
 #pragma once
 
-#include "app/dialogs/taskdialogspec.h"
+#include "app/dialogs/taskdialogdescription.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 // identifiers), with the optional extras of a ZRTDInfo. All dialogs go through dialogSeam().
 #pragma once
 
-#include "app/dialogs/taskdialogspec.h"
+#include "app/dialogs/taskdialogdescription.h"
 #include "app/dialogs/zrtdinfo.h"
 
 class QWidget;

@@ -2,7 +2,7 @@
 // shows (buttons with identifiers, default, cancel rule, icon, texts). No Qt.
 #pragma once
 
-#include "app/dialogs/taskdialogspec.h"
+#include "app/dialogs/taskdialogdescription.h"
 #include "app/dialogs/zrtdinfo.h"
 
 // The task dialog for ShowTaskDialog. Applies what showing it does to the extras: the Save and

@@ -3,7 +3,7 @@
 // is plain; only links marked with taskDialogLink become links, and only when the desc allows.
 #pragma once
 
-#include "app/dialogs/taskdialogspec.h"
+#include "app/dialogs/taskdialogdescription.h"
 
 #include <QDialog>
 

@@ -13,9 +13,9 @@ using namespace panetest;
 
 namespace {
 
-std::vector<int> buttonIds(const TaskDialogSpec &spec)
+std::vector<int> buttonIds(const TaskDialogSpec &desc)
 {
-  return spec.buttonIds();
+  return desc.buttonIds();
 }
 
 TEST(CloseDocument, UnmodifiedClosesAndSelectsTheNeighbour)
