@@ -3,6 +3,7 @@
 
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/idle/idledriver.h"
+#include "mainwindow/wiring/mainformwiring.h"
 
 #include "app/core/apphooks.h"
 #include "app/core/prgclass.h"
@@ -51,6 +52,7 @@ void deleteMainForm()
 void installMainWindowHooks()
 {
   AppHooks& hooks = appHooks();
+  installMainFormWiring();
   hooks.runMainWindow = runMainForm;
   hooks.deleteMainForm = deleteMainForm;
   hooks.mainForm = []() -> QWidget* { return VLMQEForm; };

@@ -58,6 +58,10 @@ struct MainFormHooks {
   std::function<bool(DocumentFacts&)> currentDocumentFacts;
   std::function<bool()> allDocumentsUnmodified;
   std::function<bool()> canSpellCheck;
+  // The results pane as the panes see it: the message counts of the current document on the
+  // status line, and a document's results list (RefreshResults with its flags).
+  std::function<void(TVLMQEForm&)> showMessageCounts;
+  std::function<void(TVLMQEForm&, fileinfoclass& document, unsigned flags)> refreshDocumentResults;
 
   // ---- command queue ----
   std::function<void(const std::u16string& path)> openDocument;  // a document word, made a full path

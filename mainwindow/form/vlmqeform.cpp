@@ -11,6 +11,7 @@
 #include "foundation/ui/windowcontrol.h"
 
 #include "mainwindow/editorviews/editorviews.h"
+#include "mainwindow/wiring/formpanes.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
 
@@ -203,6 +204,8 @@ TVLMQEForm::~TVLMQEForm()
   // 3: the run-time state with every document, pane and the engine; from here on the root's
   // pointer to it is null.
   formstate::deleteRunState();
+  // The panes' services outlive the documents that call them.
+  panes_.reset();
   // 4-6
   CurrentEditView = nullptr;
   editorViewContext() = EditorViewContext();  // its views go with the form
@@ -214,6 +217,11 @@ TVLMQEForm::~TVLMQEForm()
   if (vlm::screenCursorHost() == &cursorHost())
     vlm::setScreenCursorHost(nullptr);
   // 7: the base form deletes the components.
+}
+
+void TVLMQEForm::SetPanes(std::unique_ptr<FormPanes> panes)
+{
+  panes_ = std::move(panes);
 }
 
 void TVLMQEForm::applySearchOptions()

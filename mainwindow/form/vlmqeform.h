@@ -44,6 +44,7 @@ class TFileEncodingDlg;
 class ZRTDInfo;
 class fileinfoclass;
 class StatusTextLabel;
+class FormPanes;
 
 using EditViewWidget = vlm::EditView;
 
@@ -122,6 +123,11 @@ public:
   StrStoreW* ExternalEditorPath = nullptr;     // found on first use; owned
   int32_t RepeatLastCommand = -1, RepeatLastFlags = 0;
 
+  // ---- documents ----
+  // The form's panes, opening and saving; null until the pane-building step has run.
+  FormPanes* Panes() const { return panes_.get(); }
+  void SetPanes(std::unique_ptr<FormPanes> panes);
+
   // ---- commands ----
   // The menu item or toolbar button of that name; null when there is none.
   QAction* action(const char* name) const;
@@ -193,6 +199,7 @@ private:
   void closeMainForm();
   bool formEventsAttached_ = false;  // the form's resize and show handling (off while building)
 
+  std::unique_ptr<FormPanes> panes_;
   std::map<std::string, QAction*> actions_;
   std::map<std::string, QMenu*> menus_;
   std::map<std::string, std::function<void()>> handlers_;

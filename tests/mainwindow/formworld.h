@@ -5,7 +5,11 @@
 #pragma once
 
 #include "app/appenv.h"
+#include "app/core/apphooks.h"
 #include "mainwindow/form/formhooks.h"
+#include "mainwindow/mainformrun.h"
+
+#include <QFile>
 
 class FormWorld : public AppEnvironment {
 protected:
@@ -13,17 +17,31 @@ protected:
   {
     AppEnvironment::SetUp();
     savedHooks_ = mainFormHooks();
+    savedAppHooks_ = appHooks();
     makeRoot();
   }
 
   void TearDown() override
   {
-    mainFormHooks() = savedHooks_;
     AppEnvironment::TearDown();
+    mainFormHooks() = savedHooks_;
+    appHooks() = savedAppHooks_;
   }
 
   prgclass& root() { return *prg; }
 
+  // The program's own wiring of the main form (panes, documents, engine, shut-down, validation),
+  // with a root object made after it so its run state has the lists the wiring creates.
+  prgclass& wireProgram()
+  {
+    // The program folder gets the built program's data and engine library, as installed.
+    for (const char* shipped : {"ParserSchemes", "help", "validator", "vlmvalidatorliteV120.so"})
+      QFile::link(QStringLiteral(VLM_BIN_DIR "/") + shipped, path("prog") + "/" + shipped);
+    installMainWindowHooks();
+    return makeRoot();
+  }
+
 private:
   MainFormHooks savedHooks_;
+  AppHooks savedAppHooks_;
 };

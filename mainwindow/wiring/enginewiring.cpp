@@ -1,0 +1,3 @@
+#include "mainwindow/wiring/mainformwiring.h"
+
+void installEngineWiring(MainFormHooks&, AppHooks&) {}

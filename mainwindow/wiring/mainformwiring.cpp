@@ -1,0 +1,15 @@
+// The order matters only where a later concern wraps a hook an earlier one set.
+#include "mainwindow/wiring/mainformwiring.h"
+
+#include "app/core/apphooks.h"
+#include "mainwindow/form/formhooks.h"
+
+void installMainFormWiring()
+{
+  MainFormHooks& form = mainFormHooks();
+  AppHooks& app = appHooks();
+  installPaneWiring(form, app);
+  installEngineWiring(form, app);
+  installLifecycleWiring(form, app);
+  installValidationWiring(form, app);
+}

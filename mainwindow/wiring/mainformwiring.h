@@ -1,0 +1,18 @@
+// Plugs the landed parts of the program into the main form's hooks and the application's hooks:
+// one entry point per concern, each in its own file of this folder.
+#pragma once
+
+struct AppHooks;
+struct MainFormHooks;
+
+// Panes, the document and pane lists of the run state, file types, opening and saving.
+void installPaneWiring(MainFormHooks& form, AppHooks& app);
+// Loading the validator engine and its configuration.
+void installEngineWiring(MainFormHooks& form, AppHooks& app);
+// The set-up after the form is made, and shut-down.
+void installLifecycleWiring(MainFormHooks& form, AppHooks& app);
+// Validating documents and the results pane.
+void installValidationWiring(MainFormHooks& form, AppHooks& app);
+
+// All of the above, in that order.
+void installMainFormWiring();
