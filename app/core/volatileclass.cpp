@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QWidget>
 
-#include <dlfcn.h>
 #include <sys/utsname.h>
 
 namespace {
@@ -94,10 +93,7 @@ volatileclass::~volatileclass()
   parkedDialogs.deleteAll();
   printer_.reset();
   // The engine library goes last: everything above may still hold its handles.
-  if (engineModule) {
-    ::dlclose(engineModule);
-    engineModule = nullptr;
-  }
+  engineLibrary.reset();
 }
 
 void volatileclass::deleteFinishedDialogs() { parkedDialogs.deleteAll(); }

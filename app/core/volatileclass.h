@@ -22,6 +22,9 @@ class FlashLineClass;
 class NetworkConfigClassW;
 class QObject;
 class QWidget;
+namespace vlm {
+class EngineLibrary;
+}
 
 // Run-time flags (volatileclass::runFlags).
 enum RunFlag : uint32_t {
@@ -61,7 +64,9 @@ public:
   // Connection settings; created by the network code (AppHooks::createRunStateParts).
   std::shared_ptr<NetworkConfigClassW> network;
   uint8_t startupFinished = 0;
-  void* engineModule = nullptr;   // dlopen handle of the validator engine, closed last
+  // The validator engine library for the run (null until the first load is tried). Made and
+  // given its deleter by the engine loader; released last by the destructor.
+  std::shared_ptr<vlm::EngineLibrary> engineLibrary;
   int32_t engineVersion = 0;
   // Owning lists whose items are defined by the document, pane and file-type code; created and
   // deleted through AppHooks (null until then).

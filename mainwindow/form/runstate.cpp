@@ -14,6 +14,7 @@
 #include "foundation/intstorew.h"
 #include "foundation/settings/stringarraystorew.h"
 #include "foundation/text/strstoreexw.h"
+#include "validation/engine/enginelibrary.h"
 
 #include <QCoreApplication>
 
@@ -62,7 +63,7 @@ void setRunFlags(uint32_t set, uint32_t clear)
     rs->runFlags = (rs->runFlags & ~clear) | set;
 }
 int32_t configHandle() { return runState() ? runState()->configHandle : -1; }
-bool engineLoaded() { return runState() && runState()->engineModule; }
+bool engineLoaded() { return runState() && runState()->engineLibrary && runState()->engineLibrary->isUsable(); }
 std::u16string lastUpdateMessage()
 {
   if (!prg || !prg->interfaceSettings)

@@ -26,7 +26,7 @@ uint32_t runFlags();
 void setRunFlags(uint32_t set, uint32_t clear = 0);
 // The engine's configuration handle (negative: not created).
 int32_t configHandle();
-// The engine library is loaded.
+// The engine library is loaded, bound and of an accepted version: its entry points may be called.
 bool engineLoaded();
 // The update message last shown, kept with the interface settings.
 std::u16string lastUpdateMessage();

@@ -1,0 +1,193 @@
+// Loading the engine for the run: each answer of LoadValidatorDLL with its dialog and the queued
+// quit, a library that failed never being called again, an exception during the load, and the
+// real engine with its configuration handle.
+#include "enginetestworld.h"
+
+#include "app/dialogs/dialoghost.h"
+#include "foundation/exception.h"
+#include "validation/engine/enginecalls.h"
+#include "validation/engine/engineloader.h"
+#include "validation/engine/enginelibrary.h"
+#include "validation/messages/messageengine.h"
+
+#include <QWidget>
+
+namespace api = vlm::engineapi;
+
+namespace {
+
+using EngineLoad = EngineWorld;
+
+const std::u16string kNotFoundContent =
+    u"Cannot load validator DLL (this DLL is required). Reinstalling this software using the setup program may "
+    u"correct the problem.";
+const std::u16string kPointerContent =
+    u"Cannot initialize DLL pointers. This is usually caused by an older version of \"vlmvalidatorliteV120.so\" or "
+    u"\"vlmvalidator.so\" on your system.\n\nPlease try reinstalling and/or upgrading to the latest version so that "
+    u"the DLL is updated.";
+const std::u16string kTooOldContent =
+    u"The validator DLL version (12.0059) is too old for this version of the integrated editor (12.0110). "
+    u"Reinstalling this software using the setup program may correct the problem.";
+
+TEST_F(EngineLoad, EachLibraryGivesItsAnswerDialogAndQuit)
+{
+  struct Row {
+    const char* variant;  // folder under enginestubs; "" an empty folder
+    int result;
+    int version;  // kept in the run-time state; 0 when never asked
+    const std::u16string* content;
+    const char16_t* caption;
+    const char16_t* instruction;
+  } rows[] = {
+      {"current", kEngineLoaded, 120110, nullptr, nullptr, nullptr},
+      {"second", kEngineLoaded, 120110, nullptr, nullptr, nullptr},
+      {"oldest_accepted", kEngineLoaded, 120060, nullptr, nullptr, nullptr},
+      {"", kEngineNotFound, 0, &kNotFoundContent, u"vlmvalidatorliteV120.so", u"Can't load DLL. Can't continue."},
+      {"incomplete", kEngineEntryMissing, 0, &kPointerContent, u"Velmora: DLL Pointer Initialization Error",
+       u"Can't initialize DLL pointers."},
+      {"old", kEngineTooOld, 120059, &kTooOldContent, u"Velmora: DLL Version Is Too Old", u"Validator DLL is too old."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.variant);
+    makeRoot();
+    if (*row.variant)
+      useStub(row.variant);
+    else
+      programFolderIs(path("prog"));
+    const size_t shownBefore = dialogs().shown().size();
+    QWidget owner;
+
+    EXPECT_EQ(LoadValidatorDLL(run(), &owner, 0), row.result);
+    EXPECT_EQ(run().engineVersion, row.version);
+    if (!row.content) {
+      EXPECT_EQ(dialogs().shown().size(), shownBefore);
+      EXPECT_FALSE(run().runFlags & kRunQuitAtFirstIdle);
+      ASSERT_NE(UsableEngine(), nullptr);
+      EXPECT_EQ(MessageEngine(), UsableEngine()) << "the message readers use the accepted library";
+      continue;
+    }
+    ASSERT_EQ(dialogs().shown().size(), shownBefore + 1);
+    const TaskDialogSpec& shown = dialogs().last();
+    EXPECT_EQ(shown.content, *row.content);
+    EXPECT_EQ(shown.title, row.caption);
+    EXPECT_EQ(shown.instruction, row.instruction);
+    EXPECT_EQ(shown.icon, TaskDialogIcon::error);
+    EXPECT_TRUE(quitQueued());
+    EXPECT_EQ(UsableEngine(), nullptr);
+    EXPECT_EQ(MessageEngine(), nullptr);
+  }
+}
+
+// After a missing entry point or a too-old version the library stays loaded, but neither the
+// wrappers, the configuration nor a repeated identity step call it. The stand-ins answer 0 to
+// every call, so an answer of -1 shows that no call was made.
+TEST_F(EngineLoad, AFailedLibraryIsNeverCalledAgain)
+{
+  for (const char* variant : {"incomplete", "old"}) {
+    SCOPED_TRACE(variant);
+    makeRoot();
+    useStub(variant);
+    ASSERT_LT(LoadValidatorDLL(run(), nullptr, 0), 0);
+    ASSERT_TRUE(run().engineLibrary && run().engineLibrary->isLoaded()) << "kept loaded";
+    const size_t shown = dialogs().shown().size();
+
+    EXPECT_EQ(EngineSetInteger(1, api::kJobKind, api::kJobKindValidate), -1);
+    EXPECT_EQ(EngineFreeHandle(5, 0), -1);
+    EXPECT_EQ(EngineGetNewHandle(kEngineNewJobHandle), -1);
+    EXPECT_EQ(EngineRunJob(0, 1, 2, 0), -1);
+    EXPECT_EQ(dialogs().shown().size(), shown) << "no report for calls that were never made";
+    try {
+      loadDLLConfig(run());
+      ADD_FAILURE() << "no configuration from a library that failed";
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.message(), u"volatileclass::loadDLLConfig(): DLL missing or bad");
+    }
+    EXPECT_EQ(run().configHandle, -1);
+  }
+
+  // Repeating the identity step on a library whose binding failed asks it nothing.
+  makeRoot();
+  useStub("incomplete");
+  ASSERT_EQ(LoadValidatorDLL(run(), nullptr, 0), kEngineEntryMissing);
+  EXPECT_EQ(LoadValidatorDLL(run(), nullptr, kEngineLoadRepeatIdentity), kEngineEntryMissing);
+  EXPECT_EQ(run().engineVersion, 0);
+}
+
+TEST_F(EngineLoad, RepeatingTheIdentityStepKeepsTheLibrary)
+{
+  useStub("current");
+  ASSERT_EQ(LoadValidatorDLL(run(), nullptr, 0), kEngineLoaded);
+  const QString loaded = run().engineLibrary->loadedPath();
+  useStub("second");  // a reload would now find the other library
+  EXPECT_EQ(LoadValidatorDLL(run(), nullptr, kEngineLoadRepeatIdentity), kEngineLoaded);
+  EXPECT_EQ(run().engineLibrary->loadedPath(), loaded);
+  EXPECT_EQ(LoadValidatorDLL(run(), nullptr, 0), kEngineLoaded);
+  EXPECT_TRUE(run().engineLibrary->loadedPath().endsWith(QStringLiteral("/second/vlmvalidator.so")));
+}
+
+// The status line breaks down while the library loads: the user still learns that the engine is
+// missing and the run still ends, so the program never stays alive without a window.
+TEST_F(EngineLoad, AnExceptionWhileLoadingIsShownAndQuits)
+{
+  struct FailingStatusLine : MemoryDialogLayerHost {
+    void setStatusText(const std::u16string&, int) override { throw Exception(u"status line gone"); }
+  } host;
+  QWidget form;
+  host.started = true;
+  host.form = &form;
+  DialogLayerHost* previous = installDialogLayerHost(&host);
+  useStub("current");
+
+  const int result = LoadValidatorDLL(run(), &form, 0);
+  installDialogLayerHost(previous);
+
+  EXPECT_EQ(result, kEngineLoadFailed);
+  ASSERT_EQ(dialogs().shown().size(), 1u);
+  EXPECT_EQ(dialogs().last().instruction, u"Can't load DLL. Can't continue.");
+  EXPECT_NE(dialogs().last().content.find(u"status line gone"), std::u16string::npos);
+  EXPECT_TRUE(quitQueued());
+  EXPECT_EQ(UsableEngine(), nullptr);
+}
+
+TEST_F(EngineLoad, TheRealEngineLoadsAndMakesAConfiguration)
+{
+  useRealEngine();
+  ASSERT_EQ(LoadValidatorDLL(run(), nullptr, 0), kEngineLoaded);
+  EXPECT_EQ(run().engineVersion, api::kEngineVersion);
+  const api::EntryPoints* engine = UsableEngine();
+  ASSERT_NE(engine, nullptr);
+  EXPECT_EQ(std::u16string(engine->VLMGetString3W(api::kGlobalCallerVersion)), u"12.0110");
+  EXPECT_EQ(run().configHandle, -1) << "the configuration comes later";
+
+  const int first = loadDLLConfig(run());
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(run().configHandle, first);
+  EXPECT_EQ(std::u16string(engine->VLMGetStringW(first, api::kTextCaller)), u"VLMEditor");
+  EXPECT_FALSE(EngineConfigurationVersion().empty());
+  EXPECT_EQ(EngineConfigurationVersion(), std::u16string(engine->VLMGetStringW(first, api::kTextConfigVersion)));
+  EXPECT_TRUE(dialogs().shown().empty());
+
+  // A second call frees the first handle before making the next one.
+  const int second = loadDLLConfig(run());
+  ASSERT_GE(second, 0);
+  EXPECT_NE(second, first);
+  EXPECT_LT(engine->VLMFreeHandle(first, 0), 0) << "the first handle is gone";
+  EXPECT_EQ(run().configHandle, second);
+}
+
+TEST_F(EngineLoad, AConfigurationWithoutALibraryLoadsItFirst)
+{
+  useRealEngine();
+  ASSERT_FALSE(run().engineLibrary);
+  EXPECT_GE(loadDLLConfig(run()), 0);
+  EXPECT_NE(UsableEngine(), nullptr);
+
+  makeRoot();
+  programFolderIs(path("prog"));
+  EXPECT_THROW(loadDLLConfig(run()), Exception);
+  ASSERT_EQ(dialogs().shown().size(), 1u);
+  EXPECT_EQ(dialogs().last().content, kNotFoundContent);
+  EXPECT_TRUE(quitQueued());
+}
+
+} // namespace
