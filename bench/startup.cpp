@@ -54,18 +54,31 @@ double timedRun(const QString& program, const QStringList& args, const QProcessE
   return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
-// Whether a top-level window with this name is mapped (viewable) on the display.
-bool windowMapped(const QString& name)
+// Whether a top-level window of this class (WM_CLASS name) whose title begins with titleStart is
+// mapped (viewable) on the display.
+bool windowMapped(const QString& windowClass, const QString& titleStart)
 {
-  QProcess q;
-  q.start("xwininfo", {"-name", name});
-  q.waitForFinished(5000);
-  return q.exitCode() == 0 && q.readAllStandardOutput().contains("IsViewable");
+  QProcess tree;
+  tree.start("xwininfo", {"-root", "-tree"});
+  tree.waitForFinished(5000);
+  const QString needle = "\"" + titleStart;
+  const QString classNeedle = "(\"" + windowClass + "\"";
+  for (const QString& line : QString::fromLocal8Bit(tree.readAllStandardOutput()).split('\n')) {
+    if (!line.contains(needle) || !line.contains(classNeedle))
+      continue;
+    const QString id = line.trimmed().section(' ', 0, 0);
+    QProcess info;
+    info.start("xwininfo", {"-id", id});
+    info.waitForFinished(5000);
+    if (info.readAllStandardOutput().contains("IsViewable"))
+      return true;
+  }
+  return false;
 }
 
 // Milliseconds from start until the program's window maps (the program is then ended).
-double timedUntilMapped(const QString& program, const QStringList& args, const QString& windowName,
-                        const QProcessEnvironment& env)
+double timedUntilMapped(const QString& program, const QStringList& args, const QString& windowClass,
+                        const QString& titleStart, const QProcessEnvironment& env)
 {
   QProcess p;
   p.setProcessEnvironment(env);
@@ -76,7 +89,7 @@ double timedUntilMapped(const QString& program, const QStringList& args, const Q
   p.start(program, args);
   double result = -1;
   while (clock.elapsed() < 30000) {
-    if (windowMapped(windowName)) {
+    if (windowMapped(windowClass, titleStart)) {
       result = static_cast<double>(clock.nsecsElapsed()) / 1e6;
       break;
     }
@@ -137,13 +150,13 @@ int main(int argc, char** argv)
   report("velmora-lite -Quit, X display (first idle, exit)",
          repeat(runs, [&] { return timedRun(editor, {"-Quit"}, xcb); }));
   report("velmora-lite, X display (window mapped)",
-         repeat(runs, [&] { return timedUntilMapped(editor, {}, "Velmora Lite v12.01", xcb); }));
+         repeat(runs, [&] { return timedUntilMapped(editor, {}, "velmora-lite", "Velmora Lite v12.01", xcb); }));
   const QString featherpad = QStandardPaths::findExecutable("featherpad");
   if (featherpad.isEmpty()) {
     std::printf("FeatherPad is not installed: no comparison.\n");
     return 0;
   }
   report("featherpad, X display (window mapped)",
-         repeat(runs, [&] { return timedUntilMapped(featherpad, {"--standalone"}, "Untitled - FeatherPad", xcb); }));
+         repeat(runs, [&] { return timedUntilMapped(featherpad, {"--standalone"}, "featherpad", "Untitled", xcb); }));
   return 0;
 }

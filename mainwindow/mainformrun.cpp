@@ -2,7 +2,9 @@
 #include "mainwindow/mainformrun.h"
 
 #include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/files/documentfiles.h"
 #include "mainwindow/idle/idledriver.h"
+#include "mainwindow/wiring/formpanes.h"
 #include "mainwindow/wiring/mainformwiring.h"
 
 #include "app/core/apphooks.h"
@@ -31,6 +33,9 @@ void postCreateInit(TVLMQEForm& form)
 bool runMainForm()
 {
   auto* form = new TVLMQEForm(nullptr);  // deleted by deleteMainForm after the loop
+  // The one encoding dialog of the run, kept by the form's opening and saving.
+  if (form->Panes())
+    form->EncodingDialog = &form->Panes()->files().encodingDialog();
   postCreateInit(*form);
   // The idle calls start with the loop: the first one finishes start-up (or, when the engine
   // could not be loaded, drains the queued quit and closes the hidden form).
