@@ -7,4 +7,9 @@
 class FormDocumentServices : public PaneDocumentServices {
 public:
   using PaneDocumentServices::PaneDocumentServices;
+
+  // Frees a document's result handle in the engine (a refusal is reported).
+  void freeResultHandle(int handle) override;
+  // An integer of a result handle; -1 while the engine cannot be asked.
+  int engineInteger(int handle, int code) override;
 };
