@@ -4,31 +4,15 @@
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/files/documentfiles.h"
 #include "mainwindow/idle/idledriver.h"
+#include "mainwindow/lifecycle/postcreateinit.h"
 #include "mainwindow/wiring/formpanes.h"
 #include "mainwindow/wiring/mainformwiring.h"
 
 #include "app/core/apphooks.h"
 #include "app/core/prgclass.h"
 #include "app/core/volatileclass.h"
-#include "app/instance/messagewindow.h"
 
 #include <QApplication>
-
-#include <cstdio>
-
-namespace {
-
-// What the post-create set-up does as far as it is built: the message window starts
-// listening, so that other starts reach this instance from now on.
-void postCreateInit(TVLMQEForm& form)
-{
-  auto* messages = new TVLMEditorMessageWindow(&form);  // owned by the form
-  if (!messages->isListening())
-    std::fprintf(stderr, "Velmora Lite: other starts cannot reach this one: %s\n",
-                 qPrintable(messages->errorText()));
-}
-
-} // namespace
 
 bool runMainForm()
 {
@@ -36,7 +20,7 @@ bool runMainForm()
   // The one encoding dialog of the run, kept by the form's opening and saving.
   if (form->Panes())
     form->EncodingDialog = &form->Panes()->files().encodingDialog();
-  postCreateInit(*form);
+  PostCreateInit(*form);
   // The idle calls start with the loop: the first one finishes start-up (or, when the engine
   // could not be loaded, drains the queued quit and closes the hidden form).
   IdleDriver idle([] {
