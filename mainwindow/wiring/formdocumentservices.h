@@ -12,4 +12,7 @@ public:
   void freeResultHandle(int handle) override;
   // An integer of a result handle; -1 while the engine cannot be asked.
   int engineInteger(int handle, int code) override;
+
+  // The program's list of text encodings, built by the post-create set-up.
+  const std::vector<TextEncodingEntry>& textEncodings() override;
 };
