@@ -1,7 +1,7 @@
 // Where the parts of the program that set-up and shut-down call into, but that are built on
 // their own, plug in: the update check, the recent-file lists, the toolbar layout, the drag-and-
-// drop window, the engine's own settings and the spell-check service. Each hook may be empty;
-// the step is then skipped.
+// drop window, the options dialog, the inserters and the spell-check service. Each hook may be
+// empty; the step is then skipped.
 #pragma once
 
 #include <functional>
@@ -35,9 +35,6 @@ struct LifecycleHooks {
   // Deletes every inserter with its toolbar. Empty: the run state's inserter records are
   // deleted here, as no toolbar refers to them.
   std::function<void(TVLMQEForm&)> deleteInserters;
-  // Lets the engine write its settings (VLMWriteToRegistry with the configuration handle, made
-  // first while it is still -1); the result is not used.
-  std::function<void(TVLMQEForm&)> saveEngineSettings;
   // Tells the spell-check service to finish (its callback with null and 16).
   std::function<void()> finishSpellService;
   // Deletes the spell-check service's objects.

@@ -20,6 +20,8 @@
 #include "foundation/ui/windowcontrol.h"
 #include "platform/qt/edit/editview.h"
 #include "validation/documents/fileinfoclass.h"
+#include "validation/engine/enginelibrary.h"
+#include "validation/engine/engineloader.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -109,6 +111,23 @@ void deleteAllDocuments(TVLMQEForm* form, volatileclass& run)
   }
 }
 
+// The engine writes its own settings; a library that failed its checks is never called.
+void saveEngineSettings(TVLMQEForm& form, volatileclass& run)
+{
+  const vlm::engineapi::EntryPoints* engine = UsableEngine(&run);
+  if (!engine)
+    return;
+  int32_t configuration = run.configHandle;
+  if (configuration == -1) {
+    try {
+      configuration = loadDLLConfig(run);
+    } catch (const std::exception&) {
+      return;  // the engine cannot be used; nothing of it to save
+    }
+  }
+  engine->VLMWriteToRegistry(static_cast<intptr_t>(form.winId()), configuration, 0);
+}
+
 } // namespace
 
 int ShutDown()
@@ -124,7 +143,7 @@ int ShutDown()
   DeleteTipForm();
   // 2: without the engine nothing was loaded that could be saved.
   volatileclass* run = prg ? prg->runState : nullptr;
-  if (!run || !run->engineModule || !form)
+  if (!run || !run->engineLibrary || !run->engineLibrary->isLoaded() || !form)
     return 1;
   // 3
   if (hooks.abortFullUpdateCheck)
@@ -211,8 +230,7 @@ int ShutDown()
     run->inserters.deleteAll();
   // 23-25
   SaveSettings();
-  if (hooks.saveEngineSettings)
-    hooks.saveEngineSettings(*form);
+  saveEngineSettings(*form, *run);
   if (hooks.finishSpellService)
     hooks.finishSpellService();
   // 26

@@ -17,6 +17,7 @@
 #include "platform/qt/instance/findwindow.h"
 #include "support/otherprocess.h"
 #include "validation/documents/fileinfoclass.h"
+#include "validation/engine/engineloader.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -24,8 +25,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <optional>
 
@@ -57,8 +56,9 @@ protected:
   {
     auto form = std::make_unique<TVLMQEForm>();
     volatileclass& run = *prg->runState;
-    if (!run.engineModule)
-      run.engineModule = ::dlopen(nullptr, RTLD_NOW);  // closed with the run state
+    if (!run.engineLibrary) {
+      EXPECT_EQ(LoadValidatorDLL(run, form.get(), 0), kEngineLoaded);
+    }
     form->ApplicationEvents1Idle();
     return form;
   }
@@ -88,6 +88,9 @@ protected:
     QFile in(file);
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
   }
+
+  // The engine's own settings file, written when it saves its settings.
+  bool engineSettingsWritten() const { return QFile::exists(path("config") + "/velmora-lite/vlmvalidatorlite.conf"); }
 
   static unsigned openDocuments() { return prg->runState->documents->getCount(); }
 
@@ -139,6 +142,7 @@ TEST_P(SaveQuestionAtShutDown, DecidesWhetherClosingGoesOnAndWhatIsSaved)
     // Closing went on: settings written, documents gone, the window disabled.
     EXPECT_EQ(storedInterfaceValue(u"MainFormWidth"), 777);
     EXPECT_EQ(storedInterfaceValue(u"MainFormHeight"), 555);
+    EXPECT_TRUE(engineSettingsWritten());
     EXPECT_EQ(openDocuments(), 0u);
     EXPECT_EQ(form->LMDTabControl1->count(), 0);
     EXPECT_EQ(prg->runState->shuttingDown, 1);
@@ -148,6 +152,7 @@ TEST_P(SaveQuestionAtShutDown, DecidesWhetherClosingGoesOnAndWhatIsSaved)
   } else {
     // Refused: nothing written, the document and its edit still there, dynamic help running.
     EXPECT_EQ(storedInterfaceValue(u"MainFormWidth"), std::nullopt);
+    EXPECT_FALSE(engineSettingsWritten());
     ASSERT_EQ(openDocuments(), 1u);
     EXPECT_TRUE(prg->runState->documents->getPointer(0)->editDocument->isModified());
     EXPECT_EQ(prg->runState->shuttingDown, 0);
@@ -181,10 +186,11 @@ TEST_F(ShutDownTest, WithoutTheEngineTheWindowClosesAtOnceAndNothingIsWritten)
   bool listSaved = false;
   lifecycleHooks().saveOpenFileList = [&](TVLMQEForm&) { listSaved = true; };
   TVLMQEForm form;
-  ASSERT_EQ(prg->runState->engineModule, nullptr);
+  ASSERT_EQ(prg->runState->engineLibrary, nullptr);
   EXPECT_EQ(CanCloseMainForm(), 1);
   EXPECT_FALSE(listSaved);
   EXPECT_EQ(storedInterfaceValue(u"MainFormWidth"), std::nullopt);
+  EXPECT_FALSE(engineSettingsWritten());
   EXPECT_EQ(prg->runState->shuttingDown, 0);
 }
 
