@@ -185,6 +185,7 @@ TEST_F(ShutDownTest, WithoutTheEngineTheWindowClosesAtOnceAndNothingIsWritten)
 {
   bool listSaved = false;
   lifecycleHooks().saveOpenFileList = [&](TVLMQEForm&) { listSaved = true; };
+  mainFormHooks().loadValidatorDLL = nullptr;  // as when no library could be found
   TVLMQEForm form;
   ASSERT_EQ(prg->runState->engineLibrary, nullptr);
   EXPECT_EQ(CanCloseMainForm(), 1);
