@@ -41,6 +41,22 @@ protected:
     return makeRoot();
   }
 
+  // A file of this world's home folder with these bytes; its path.
+  QString writeFile(const char* name, const QByteArray& bytes)
+  {
+    const QString file = path("home") + "/" + name;
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return file;
+  }
+
+  static QByteArray readFile(const QString& file)
+  {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+  }
+
 private:
   MainFormHooks savedHooks_;
   AppHooks savedAppHooks_;

@@ -74,21 +74,6 @@ protected:
     return document;
   }
 
-  QString writeFile(const char* name, const QByteArray& bytes)
-  {
-    const QString file = path("home") + "/" + name;
-    QFile out(file);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(bytes);
-    return file;
-  }
-
-  static QByteArray readFile(const QString& file)
-  {
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-  }
-
   // The engine's own settings file, written when it saves its settings.
   bool engineSettingsWritten() const { return QFile::exists(path("config") + "/velmora-lite/vlmvalidatorlite.conf"); }
 

@@ -35,21 +35,6 @@ protected:
     wireProgram();
   }
 
-  QString writeFile(const char* name, const QByteArray& bytes)
-  {
-    const QString file = path("home") + "/" + name;
-    QFile out(file);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(bytes);
-    return file;
-  }
-
-  static QByteArray readFile(const QString& file)
-  {
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-  }
-
   static std::vector<std::u16string> documentPaths()
   {
     std::vector<std::u16string> out;
