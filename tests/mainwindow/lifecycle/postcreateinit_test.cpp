@@ -6,12 +6,14 @@
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/lifecycle/lifecyclehooks.h"
 #include "mainwindow/lifecycle/postcreateinit.h"
+#include "mainwindow/wiring/formpanes.h"
 
 #include "app/core/volatileclass.h"
 #include "app/instance/messagewindow.h"
 #include "platform/base/codepage.h"
 #include "platform/qt/instance/findwindow.h"
 #include "support/otherprocess.h"
+#include "validation/documents/fileinfoclass.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -126,6 +128,25 @@ TEST_F(PostCreate, WithoutItsTickTheFirstRunTimerStopsAtOnce)
   ASSERT_NE(timer, nullptr);
   timer->start(1);
   EXPECT_TRUE(waitFor([&] { return !timer->isActive(); }));
+}
+
+TEST_F(PostCreate, DocumentsNameTheirEncodingFromTheListTheFormTakesAlong)
+{
+  wireProgram();
+  const QString file = writeFile("latin.html", "<p>caf\xe9</p>\r\n");
+  {
+    TVLMQEForm form;
+    PostCreateInit(form);
+    form.ApplicationEvents1Idle();
+    mainFormHooks().openDocument(file.toStdU16String());
+    fileinfoclass* document = form.Panes()->tabs().GetCurrentDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->saveCodePage, 1252);
+    StrStoreW name;
+    const std::u16string description(vlm::codePageName(1252));
+    EXPECT_EQ(document->GetCodePageName(name, 1).toU16String(), u" [" + description + u"]");
+  }
+  EXPECT_TRUE(TextEncodingList().empty());  // emptied by the form's destructor
 }
 
 } // namespace
