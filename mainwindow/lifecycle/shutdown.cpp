@@ -33,11 +33,11 @@ namespace {
 constexpr unsigned kCloseAskOnly = 0x10;
 constexpr unsigned kCloseNoRefill = 0x8;
 constexpr unsigned kCloseDiscard = 0x2;
+// Closing every document after the questions were answered; bit 0x1 means nothing to CloseALLFiles.
 constexpr unsigned kCloseAll = 0x1 | kCloseDiscard | kCloseNoRefill;
 
 constexpr uint32_t kFlags40FullScreen = 0x800;
 constexpr uint32_t kFlags40Maximized = 0x4000;
-constexpr uint32_t kUpdateSaveWindowPosition = 0x800;  // UpdateInterface request
 
 bool shutDownRunning = false;
 
@@ -50,14 +50,12 @@ public:
   RunningGuard& operator=(const RunningGuard&) = delete;
 };
 
-// The save questions of every open document. Quit mode (a "-Quit" handed to this instance)
-// asks them too: a message from outside never discards the user's edits. 1: the user kept a
-// document (Cancel, or a save that did not happen).
-int askForUnsavedDocuments(DocumentTabs* tabs)
+// The save questions of every open document; the documents stay open. Quit mode (a "-Quit"
+// handed to this instance) asks them too: a message from outside never discards the user's
+// edits. True when the user kept a document (Cancel, or a save that did not happen).
+bool userKeptADocument(DocumentTabs* tabs)
 {
-  if (!tabs)
-    return 0;
-  return tabs->CloseALLFiles(kCloseAskOnly | kCloseNoRefill) == 1 ? 1 : 0;
+  return tabs && tabs->CloseALLFiles(kCloseAskOnly | kCloseNoRefill) == 1;
 }
 
 void storeSearchOptions(TVLMQEForm& form, interfaceclass& settings)
@@ -153,7 +151,7 @@ int ShutDown()
   // 4-6
   const bool quitMode = run->runFlags & kRunQuit;
   DocumentTabs* tabs = form->Panes() ? &form->Panes()->tabs() : nullptr;
-  if (askForUnsavedDocuments(tabs) == 1) {
+  if (userKeptADocument(tabs)) {
     // The user kept a document: the quit is called off, or the timers would ask again.
     run->runFlags &= ~kRunQuit;
     return 0;
@@ -212,10 +210,9 @@ int ShutDown()
   // 18
   if (prg->editorConfig && form->LMDEdit1)
     prg->editorConfig->editorFont = form->LMDEdit1->font();
-  // 19
-  MainFormHooks& formHooks = mainFormHooks();
-  if (formHooks.updateInterface)
-    formHooks.updateInterface(*form, kUpdateSaveWindowPosition);
+  // 19: a normal window's bounds are taken from the window itself below, and a maximized or
+  // full-screen one has no normal bounds to record: SaveWindowPosition would change nothing
+  // that is stored.
   if (settings)
     storeWindowRectangle(*form, *settings, *run);
   // 20-21
