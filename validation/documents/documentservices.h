@@ -66,6 +66,9 @@ public:
   virtual void updateMessages(fileinfoclass &document) { (void)document; }
   // Redraws the document's line highlights from its messages.
   virtual void refreshLineHighlights(fileinfoclass &document) { (void)document; }
+  // The document's results are being cleared: a results list showing them lets go of its rows
+  // (they point at the document's messages) and empties the message view.
+  virtual void clearResultsList(fileinfoclass &document) { (void)document; }
   // The results pane shows this document's (now cleared) results.
   virtual void refreshResultsPane(fileinfoclass &document) { (void)document; }
 

@@ -346,6 +346,7 @@ void fileinfoclass::SetResultsHandle(int handle)
 void fileinfoclass::ClearResults(unsigned flags)
 {
   DocumentServices &services = documentServices();
+  services.clearResultsList(*this);
   if (resultHandle != -1) {
     const int handle = resultHandle;
     resultHandle = -1;
