@@ -163,6 +163,22 @@ public:
   // The word item 4 shows, as cached: 0x1 "READ ONLY", 0x2 "CHANGED", 0x4 "UNCHANGED".
   unsigned statusBarTag() const { return statusBarTag_; }
 
+  // ---- validation and the results pane (mainwindow/results/) ----
+  // flags 1 the current document, 2 the given one, 4 also job flag 0x20, 0x40 the focus stays in
+  // the results list. -2 while closing, 1 when the current document is blank, else 0.
+  int ValidateIt(QObject* sender, fileinfoclass* document, unsigned flags, int mode);
+  // Every open document; flag 1: no summary.
+  void ValidateAll(QObject* sender, unsigned flags);
+  // The current document's counts on the status line: 1 while closing, 2 without document.
+  int ShowMessageCounts(unsigned flags);
+  // flags 2 errors and warnings only, 0x40 the focus stays in the list. 1 validation started,
+  // 2 no messages, 0 otherwise.
+  int GoToNextMessage(QObject* sender, unsigned flags);
+  void ViewNextMessageClick();
+  void ViewPreviousMessageClick();
+  void ToolsValidateClick();
+  void ToolsValidateAllClick();
+
   // ---- idle call, start-up, queue ----
   void ApplicationEvents1Idle();
   void FinishStartup();

@@ -3,6 +3,8 @@
 #include "mainwindow/encoding/textencodinglist.h"
 #include "validation/engine/enginecalls.h"
 #include "validation/engine/engineloader.h"
+#include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/results/validationcommands.h"
 
 void FormDocumentServices::freeResultHandle(int handle) { EngineFreeHandle(handle, 0); }
 
@@ -13,3 +15,12 @@ int FormDocumentServices::engineInteger(int handle, int code)
 }
 
 const std::vector<TextEncodingEntry>& FormDocumentServices::textEncodings() { return TextEncodingList(); }
+
+void FormDocumentServices::updateMessages(fileinfoclass &document) { UpdateDocumentMessages(document); }
+
+void FormDocumentServices::refreshLineHighlights(fileinfoclass &document)
+{
+  RefreshDocumentLineHighlights(VLMQEForm, document);
+}
+
+void FormDocumentServices::clearResultsList(fileinfoclass &document) { DocumentResultsCleared(VLMQEForm, document); }

@@ -15,4 +15,9 @@ public:
 
   // The program's list of text encodings, built by the post-create set-up.
   const std::vector<TextEncodingEntry>& textEncodings() override;
+
+  // --- validator messages and the results pane ---
+  void updateMessages(fileinfoclass &document) override;
+  void refreshLineHighlights(fileinfoclass &document) override;
+  void clearResultsList(fileinfoclass &document) override;
 };

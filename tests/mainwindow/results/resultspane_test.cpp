@@ -1,0 +1,192 @@
+// The results pane of the wired form after a validation: selecting a row moves the caret, next
+// and previous message, sorting by a column, message lines following edits, the clipboard
+// export and the popup menu's states.
+#include "validationworld.h"
+
+#include "app/core/prgclass.h"
+#include "app/settings/interfaceclass.h"
+#include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/results/validationcommands.h"
+#include "platform/qt/edit/editdocument.h"
+#include "platform/qt/edit/editview.h"
+#include "validation/documents/fileinfoclass.h"
+#include "validation/messages/messageengine.h"
+#include "validation/messages/msginfoclass.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace api = vlm::engineapi;
+
+class ResultsPaneTest : public ValidationWorld {
+protected:
+  void validateFixture()
+  {
+    makeForm();
+    documentPath = openFixture("unclosed_and_unknown.html");
+    run("ToolsValidate");
+    pane = ResultsPane::of(*form);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->itemCount(), 8);
+  }
+  void selectRow(int index) { form->ResultsListView->setCurrentItem(form->ResultsListView->topLevelItem(index)); }
+  std::vector<std::u16string> lineColumn()
+  {
+    std::vector<std::u16string> out;
+    for (const ShownRow &row : rows())
+      out.push_back(row.line);
+    return out;
+  }
+
+  ResultsPane *pane = nullptr;
+  QString documentPath;
+};
+
+TEST_F(ResultsPaneTest, SelectingARowMovesTheCaretToItsMessageAndShowsIt)
+{
+  validateFixture();
+  auto *view = qobject_cast<vlm::EditView *>(form->CurrentEditView);
+  struct Case {
+    int row, line;
+    const char16_t *details;
+  };
+  for (const Case &c : {Case{4, 8, u"<zz> is not recognized!"}, Case{1, 6, u"missing </b> before </p>"},
+                        Case{3, 7, u"<blink> is not approved by W3C"}}) {
+    selectRow(c.row);
+    EXPECT_EQ(caretLine(), c.line) << c.row;
+    EXPECT_EQ(pane->messageViewDocument().lineText(0), c.details) << c.row;
+    EXPECT_EQ(pane->messageViewDocument().lineText(1), u"---") << c.row;
+  }
+  // The unclosed element's span starts at its character: "<b>" of line 6 at character 9.
+  selectRow(1);
+  EXPECT_EQ(view->caretOffset(), view->document()->lineStart(5) + 8);
+  // The comment has no line: the caret stays where it is.
+  const int before = view->caretOffset();
+  selectRow(7);
+  EXPECT_EQ(view->caretOffset(), before);
+  EXPECT_EQ(pane->messageViewDocument().lineText(0), u"Document content looks like HTML5");
+}
+
+TEST_F(ResultsPaneTest, SelectingTheSameMessageAgainWithinTheDebounceMovesTheCaretOnce)
+{
+  validateFixture();
+  selectRow(4);
+  ASSERT_EQ(caretLine(), 8);
+  auto *view = qobject_cast<vlm::EditView *>(form->CurrentEditView);
+  view->setCaretOffset(0);
+  pane->ResultSelected(pane->messageAt(4), 2);
+  EXPECT_EQ(caretLine(), 1) << "the same message within 750 ms";
+  pane->ResultSelected(pane->messageAt(1), 2);
+  EXPECT_EQ(caretLine(), 6) << "another message goes at once";
+}
+
+TEST_F(ResultsPaneTest, NextAndPreviousMessageWrapAround)
+{
+  validateFixture();
+  ASSERT_EQ(pane->selectedIndex(), 0);
+  run("ViewPreviousMessage");
+  EXPECT_EQ(pane->selectedIndex(), 7) << "before the first comes the last";
+  run("ViewNextMessage");
+  EXPECT_EQ(pane->selectedIndex(), 0) << "after the last comes the first";
+  run("ViewNextMessage");
+  EXPECT_EQ(pane->selectedIndex(), 1);
+  EXPECT_EQ(caretLine(), 6);
+  run("ViewPreviousMessage");
+  EXPECT_EQ(pane->selectedIndex(), 0);
+  EXPECT_EQ(caretLine(), 5);
+  // Errors and warnings only: after the last warning only the comment follows.
+  selectRow(6);
+  form->GoToNextMessage(nullptr, 2);
+  EXPECT_EQ(pane->selectedIndex(), 6);
+}
+
+TEST_F(ResultsPaneTest, NextMessageWithoutResultsValidatesFirst)
+{
+  makeForm();
+  openFixture("unclosed_and_unknown.html");
+  run("ViewNextMessage");
+  EXPECT_EQ(rows().size(), 8u);
+  EXPECT_EQ(ResultsPane::of(*form)->selectedIndex(), 0);
+}
+
+TEST_F(ResultsPaneTest, ClickingAColumnSortsAndAgainReverses)
+{
+  validateFixture();
+  QHeaderView *header = form->ResultsListView->header();
+  emit header->sectionClicked(1);
+  EXPECT_EQ(lineColumn(), (std::vector<std::u16string>{u"5", u"6", u"7", u"7", u"8", u"8", u"8", u""}));
+  emit header->sectionClicked(1);
+  EXPECT_EQ(lineColumn(), (std::vector<std::u16string>{u"", u"8", u"8", u"8", u"7", u"7", u"6", u"5"}));
+  emit header->sectionClicked(0);
+  EXPECT_EQ(rows().front().type, u"Error");
+  EXPECT_EQ(rows().back().type, u"Comment");
+  // The sort stays with the document: a refill keeps it.
+  run("ResultsListRefresh");
+  EXPECT_EQ(rows().front().type, u"Error");
+}
+
+TEST_F(ResultsPaneTest, MessagesFollowLinesInsertedAboveThem)
+{
+  validateFixture();
+  fileinfoclass *document = currentDocument();
+  document->editDocument->insertText(0, u"<!-- added -->\r\n<!-- added -->\r\n");
+  // The idle call's refresh, as after typing.
+  RefreshResultsOnIdle(*form);
+  EXPECT_EQ(lineColumn(), (std::vector<std::u16string>{u"7", u"8", u"9", u"9", u"10", u"10", u"10", u""}));
+  selectRow(4);
+  EXPECT_EQ(caretLine(), 10);
+  const msginfoclass *error = pane->messageAt(4);
+  EXPECT_EQ(engine().VLMGetInteger2EZ(document->resultHandle, api::kMsgLine, error->number), 10)
+      << "the engine is told the new line";
+}
+
+TEST_F(ResultsPaneTest, CopyingMessagesPutsTheExportOnTheClipboard)
+{
+  validateFixture();
+  run("ResultsPopupCopyToClipboard");
+  const std::u16string text = QApplication::clipboard()->text().toStdU16String();
+  const std::u16string head = u"\r\nValidator message export for \"" + documentPath.toStdU16String() + u"\":\r\nGenerated by";
+  EXPECT_EQ(text.substr(0, head.size()), head);
+  EXPECT_NE(text.find(u"\r\n\r\n1. Warning in line 5 at character 1: <p> proprietary attribute \"colour\"\r\n\r\n"
+                      u"2. Warning in line 6 at character 9: missing </b> before </p>\r\n"),
+            std::u16string::npos);
+  EXPECT_NE(text.find(u"5. Error in line 8 at character 1: <zz> is not recognized!\r\n"), std::u16string::npos);
+  EXPECT_NE(text.find(u"8. Comment: Document content looks like HTML5\r\n"), std::u16string::npos);
+
+  // Ctrl+C in the list copies the selected message alone.
+  selectRow(4);
+  QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+  QApplication::sendEvent(form->ResultsListView, &copy);
+  EXPECT_TRUE(copy.isAccepted());
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Error in line 8 at character 1: <zz> is not recognized!");
+}
+
+TEST_F(ResultsPaneTest, PopupOffersClearAndCopyOnlyWithResults)
+{
+  validateFixture();
+  emit form->ResultsPopupMenu->aboutToShow();
+  EXPECT_TRUE(form->action("ResultsListClear")->isEnabled());
+  EXPECT_TRUE(form->action("ResultsPopupCopyToClipboard")->isEnabled());
+  run("ResultsListClear");
+  EXPECT_EQ(currentDocument()->resultHandle, -1);
+  EXPECT_TRUE(rows().empty());
+  EXPECT_FALSE(form->MessagesPanel->isHidden());
+  EXPECT_EQ(form->MessagesPanel->text(),
+            QStringLiteral("You must first validate the document (F6 or click here) to see the messages."));
+  emit form->ResultsPopupMenu->aboutToShow();
+  EXPECT_FALSE(form->action("ResultsListClear")->isEnabled());
+  EXPECT_FALSE(form->action("ResultsPopupCopyToClipboard")->isEnabled());
+  EXPECT_TRUE(form->action("ResultsPopupValidateHTML")->isEnabled());
+}
+
+} // namespace
