@@ -65,7 +65,10 @@ public:
   std::shared_ptr<NetworkConfigClassW> network;
   uint8_t startupFinished = 0;
   // The validator engine library for the run (null until the first load is tried). Made and
-  // given its deleter by the engine loader; released last by the destructor.
+  // given its deleter by the engine loader; released last by the destructor. Its entry points
+  // may be called only when it is usable: UsableEngine() (validation/engine/engineloader.h), or
+  // formstate::engineLoaded() in the main window. After a failed bind or version check it stays
+  // loaded but is never called, at shut-down neither.
   std::shared_ptr<vlm::EngineLibrary> engineLibrary;
   int32_t engineVersion = 0;
   // Owning lists whose items are defined by the document, pane and file-type code; created and
