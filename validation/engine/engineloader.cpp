@@ -103,6 +103,9 @@ int loadAndCheck(volatileclass& run, QWidget* owner, unsigned flags)
   if (load) {
     SetStartupStatus(u"Loading DLL...", 1);
     withdraw(library);
+    // A configuration handle belongs to the library instance that made it.
+    if (library.isLoaded())
+      run.configHandle = -1;
     if (!library.load(programFolder()))
       return notFound(run, owner);
     SetStartupStatus(u"Initializing DLL pointers...", 0);

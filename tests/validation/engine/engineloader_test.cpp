@@ -113,7 +113,7 @@ TEST_F(EngineLoad, AFailedLibraryIsNeverCalledAgain)
   EXPECT_EQ(run().engineVersion, 0);
 }
 
-TEST_F(EngineLoad, RepeatingTheIdentityStepKeepsTheLibrary)
+TEST_F(EngineLoad, RepeatingTheIdentityStepKeepsTheLibraryAndReloadingForgetsItsConfiguration)
 {
   useStub("current");
   ASSERT_EQ(LoadValidatorDLL(run(), nullptr, 0), kEngineLoaded);
@@ -121,8 +121,13 @@ TEST_F(EngineLoad, RepeatingTheIdentityStepKeepsTheLibrary)
   useStub("second");  // a reload would now find the other library
   EXPECT_EQ(LoadValidatorDLL(run(), nullptr, kEngineLoadRepeatIdentity), kEngineLoaded);
   EXPECT_EQ(run().engineLibrary->loadedPath(), loaded);
+  EXPECT_GE(loadDLLConfig(run()), 0);
+  EXPECT_EQ(LoadValidatorDLL(run(), nullptr, kEngineLoadRepeatIdentity), kEngineLoaded);
+  EXPECT_GE(run().configHandle, 0) << "the same library keeps its configuration";
+
   EXPECT_EQ(LoadValidatorDLL(run(), nullptr, 0), kEngineLoaded);
   EXPECT_TRUE(run().engineLibrary->loadedPath().endsWith(QStringLiteral("/second/vlmvalidator.so")));
+  EXPECT_EQ(run().configHandle, -1) << "a reloaded library has made no configuration yet";
 }
 
 // The status line breaks down while the library loads: the user still learns that the engine is
