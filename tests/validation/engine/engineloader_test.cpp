@@ -4,7 +4,9 @@
 #include "enginetestworld.h"
 
 #include "app/dialogs/dialoghost.h"
+#include "app/dialogs/splashform.h"
 #include "foundation/exception.h"
+#include "foundation/ui/uihost.h"
 #include "validation/engine/enginecalls.h"
 #include "validation/engine/engineloader.h"
 #include "validation/engine/enginelibrary.h"
@@ -128,6 +130,42 @@ TEST_F(EngineLoad, RepeatingTheIdentityStepKeepsTheLibraryAndReloadingForgetsIts
   EXPECT_EQ(LoadValidatorDLL(run(), nullptr, 0), kEngineLoaded);
   EXPECT_TRUE(run().engineLibrary->loadedPath().endsWith(QStringLiteral("/second/vlmvalidator.so")));
   EXPECT_EQ(run().configHandle, -1) << "a reloaded library has made no configuration yet";
+}
+
+// Loading with the main form and no splash shows the hourglass until the load is over, its
+// dialog included; with a splash the splash tells the user instead.
+TEST_F(EngineLoad, TheHourglassIsShownWhileLoadingWithTheMainFormAndNoSplash)
+{
+  struct Cursor : vlm::ScreenCursorHost {
+    int16_t shape = vlm::crDefault;
+    int16_t screenCursor() const override { return shape; }
+    void setScreenCursor(int16_t cursor) override { shape = cursor; }
+  } cursor;
+  struct CursorAtDialog : DialogOwners {
+    const Cursor* cursor = nullptr;
+    std::vector<int16_t> seen;
+    TaskDialogAnswer showTaskDialog(const TaskDialogSpec& desc, QWidget* parent,
+                                    const std::function<void(bool)>& verifyClicked) override
+    {
+      seen.push_back(cursor->shape);
+      return DialogOwners::showTaskDialog(desc, parent, verifyClicked);
+    }
+  } dialogsSeen;
+  dialogsSeen.cursor = &cursor;
+  vlm::setScreenCursorHost(&cursor);
+  QWidget form;
+  appHooks().mainForm = [&form] { return &form; };
+  programFolderIs(path("prog"));
+
+  EXPECT_EQ(LoadValidatorDLL(run(), &form, 0), kEngineNotFound);
+  SplashForm = new TSplashForm;
+  EXPECT_EQ(LoadValidatorDLL(run(), &form, 0), kEngineNotFound);
+  CloseSplashScreen();
+  vlm::setScreenCursorHost(nullptr);
+
+  EXPECT_EQ(dialogsSeen.seen, (std::vector<int16_t>{vlm::crHourGlass, vlm::crDefault}));
+  EXPECT_EQ(cursor.shape, vlm::crDefault) << "put back when the load is over";
+  EXPECT_EQ(dialogsSeen.owners, (std::vector<QWidget*>{&form, &form}));
 }
 
 // The status line breaks down while the library loads: the user still learns that the engine is
