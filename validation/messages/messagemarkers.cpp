@@ -58,13 +58,24 @@ int SetLineHighlight(vlm::EditDocument *document, int line, int kind)
   if (!document)
     return 0;
   try {
+    if (document->lineStart(line) < 0)
+      return 0;
+    document->markerSet(1).remove(LineHighlightName(line));
+  } catch (...) {
+    return 0;
+  }
+  return AddLineHighlight(document, line, kind);
+}
+
+int AddLineHighlight(vlm::EditDocument *document, int line, int kind)
+{
+  if (!document)
+    return 0;
+  try {
     const int start = document->lineStart(line);
     if (start < 0)
       return 0;
-    vlm::MarkerSet &set = document->markerSet(1);
-    const std::u16string name = LineHighlightName(line);
-    set.remove(name);
-    set.add(name, start, kind);
+    document->markerSet(1).add(LineHighlightName(line), start, kind);
     return 1;
   } catch (...) {
     return 0;

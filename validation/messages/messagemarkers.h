@@ -39,6 +39,9 @@ int GetLineHighlight(vlm::EditDocument *document, int line);
 // Replaces the line's highlight marker by one with this kind: 1 done, 0 failed.
 int SetLineHighlight(vlm::EditDocument *document, int line, int kind);
 void ClearLineHighlights(vlm::EditDocument *document);
+// Adds a highlight marker to a line that has none (the set being rebuilt in line order, so no
+// lookup by name is needed): 1 done, 0 failed.
+int AddLineHighlight(vlm::EditDocument *document, int line, int kind);
 
 // The offset a message's position maps to: the start of its 1-based line plus character - 1
 // (when positive), never past the end of that line; -1 when the line is not in the document.

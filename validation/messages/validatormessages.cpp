@@ -5,8 +5,10 @@
 #include "platform/qt/edit/editdocument.h"
 #include "validation/messages/messagemarkers.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace api = vlm::engineapi;
 
@@ -136,24 +138,27 @@ void RefreshLineHighlights(const ValidatorMessages &list, const MessageSource &s
   const uint32_t options = source.editorFlags40;
   if (!list.upToDate || !(options & kHighlightMessageLines))
     return;
+  // The kinds are worked out per line first and the markers added once, in line order: looking
+  // markers up by name for every message would grow with the square of the message count.
   const int lines = document->lineCount();
+  std::vector<uint8_t> kinds(static_cast<size_t>(std::max(lines, 0)), kHighlightNone);
   for (int i = 0; i < list.count(); ++i) {
     const msginfoclass *message = list.at(i);
     const int line = message->line - 1;
     if (line < 0 || line >= lines)
       continue;
-    const int current = GetLineHighlight(document, line);
-    int kind = current;
+    uint8_t &kind = kinds[static_cast<size_t>(line)];
     if (message->type == kMessageError && (options & kHighlightErrorLines))
       kind = kHighlightError;
-    else if (message->type == kMessageWarning && (options & kHighlightWarningLines) && current != kHighlightError)
+    else if (message->type == kMessageWarning && (options & kHighlightWarningLines) && kind != kHighlightError)
       kind = kHighlightWarning;
-    else if (message->type == kMessagePlain && (options & kHighlightPlainMessageLines) &&
-             current != kHighlightError && current != kHighlightWarning)
+    else if (message->type == kMessagePlain && (options & kHighlightPlainMessageLines) && kind != kHighlightError &&
+             kind != kHighlightWarning)
       kind = kHighlightMessage;
-    if (kind != current)
-      SetLineHighlight(document, line, kind);
   }
+  for (int line = 0; line < lines; ++line)
+    if (const int kind = kinds[static_cast<size_t>(line)])
+      AddLineHighlight(document, line, kind);
 }
 
 int SyncMessageLines(ValidatorMessages &list, const MessageSource &source)
@@ -161,12 +166,17 @@ int SyncMessageLines(ValidatorMessages &list, const MessageSource &source)
   if (source.result < 0 || !source.engine)
     return -1;
   UpdateMessages(list, source);
+  if (!source.document)
+    return 0;
+  // One pass over the marks (each carries its message) instead of a lookup by name per message.
+  vlm::MarkerSet &marks = source.document->markerSet(0);
   int moved = 0;
-  for (int i = 0; i < list.count(); ++i) {
-    msginfoclass *message = list.at(i);
-    if (message->bookmark < 0)
+  for (int k = 0; k < marks.count(); ++k) {
+    const vlm::NamedMarker *mark = marks.at(k);
+    auto *message = reinterpret_cast<msginfoclass *>(mark->data);
+    if (!message || message->bookmark < 0)
       continue;
-    const int line = GetMarkerLine(source.document, message->bookmark, 0);
+    const int line = marks.lineOf(*mark) + 1;
     if (line <= 0 || line == message->line)
       continue;
     message->line = line;
