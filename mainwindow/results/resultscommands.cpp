@@ -134,7 +134,10 @@ void ResultsPane::ResultsPopupMenuPopup()
     copy->setEnabled(results);
   form_.SetCommandEnabled("ResultsPopupExportLinksAll", false);
   form_.SetCommandEnabled("ResultsPopupExportLinksBad", false);
-  // The Options submenu's check marks.
+}
+
+void ResultsPane::ResultsPopupOptionsPopup()
+{
   const interfaceclass *settings = interfaceSettings();
   setChecked(form_, "ResultsWindowSelectBtn", settings && (settings->Flags2V45 & kResultsSelectSpan));
   setChecked(form_, "ResultsWindowMsgSingleClickBtn", settings && (settings->Flags2V45 & kResultsSingleClickFocus));

@@ -120,6 +120,8 @@ void ResultsPane::connectWidgets()
   }
   if (form_.ResultsPopupMenu)
     connect(form_.ResultsPopupMenu, &QMenu::aboutToShow, this, [this] { ResultsPopupMenuPopup(); });
+  if (QMenu *options = form_.menu("ResultsPopupOptions"))
+    connect(options, &QMenu::aboutToShow, this, [this] { ResultsPopupOptionsPopup(); });
   if (form_.ResultsPageControl)
     connect(form_.ResultsPageControl, &QTabWidget::currentChanged, this, [this] { ResultsPageControlChange(); });
   if (form_.EditorAndResultsPanel)

@@ -119,6 +119,8 @@ public:
   void ResultsWindowMsgSingleClickBtnClick();
   void ResultsPopupOptionsMsgWindowShowsAllClick();
   void ResultsPopupMenuPopup();
+  // The Options submenu's check marks from the option words.
+  void ResultsPopupOptionsPopup();
   void EditorResultsSplitterMoved();
   // flags 1 single click, 2 double click.
   void GoToSelectedResult(QObject *sender, unsigned flags);

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QSplitter>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -187,6 +188,39 @@ TEST_F(ResultsPaneTest, PopupOffersClearAndCopyOnlyWithResults)
   EXPECT_FALSE(form->action("ResultsListClear")->isEnabled());
   EXPECT_FALSE(form->action("ResultsPopupCopyToClipboard")->isEnabled());
   EXPECT_TRUE(form->action("ResultsPopupValidateHTML")->isEnabled());
+}
+
+TEST_F(ResultsPaneTest, SelectTextOptionSelectsTheMessageSpanAndShowsItsCheckMark)
+{
+  makeForm();
+  openFixture("unknown_property.css");
+  prg->interfaceSettings->Flags2V45 &= ~kResultsSelectSpan;
+  run("ToolsValidate");
+  ASSERT_EQ(rows().front(), (ShownRow{u"Warning", u"3", u"Unknown property \"colr\"."}));
+  auto *view = qobject_cast<vlm::EditView *>(form->CurrentEditView);
+  EXPECT_EQ(view->caretOffset(), view->document()->lineStart(2) + 2);
+  EXPECT_FALSE(view->hasSelection()) << "highlighted, not selected";
+  run("ResultsWindowSelectBtn");
+  EXPECT_NE(prg->interfaceSettings->Flags2V45 & kResultsSelectSpan, 0u);
+  emit form->menu("ResultsPopupOptions")->aboutToShow();
+  EXPECT_TRUE(form->action("ResultsWindowSelectBtn")->isChecked());
+  run("ToolsValidate");
+  ASSERT_TRUE(view->hasSelection());
+  EXPECT_EQ(view->selectedText(), u"colr");
+  run("ResultsWindowSelectBtn");
+  emit form->menu("ResultsPopupOptions")->aboutToShow();
+  EXPECT_FALSE(form->action("ResultsWindowSelectBtn")->isChecked());
+}
+
+TEST_F(ResultsPaneTest, DraggingTheSplitterStoresTheResultsPaneHeight)
+{
+  validateFixture();
+  QSplitter *splitter = form->EditorAndResultsPanel;
+  const int total = splitter->height();
+  splitter->setSizes({total - 300, 300});
+  emit splitter->splitterMoved(total - 300, 1);
+  EXPECT_EQ(prg->interfaceSettings->HorzSplit1Position, form->ResultsPanel->height());
+  EXPECT_EQ(form->ResultsPanel->height(), 300);
 }
 
 } // namespace
