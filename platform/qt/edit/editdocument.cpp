@@ -480,8 +480,10 @@ void EditDocument::applyLexer()
   const SyntaxScheme *scheme = syntaxScheme();
   const std::string lexer = scheme ? scheme->lexer() : std::string("null");
   host_->SendScintilla(SB::SCI_SETLEXERLANGUAGE, 0UL, lexer.c_str());
-  // Styling starts afresh; views style what they show as they paint.
+  // Styling starts afresh; views style what they show as they paint. Clearing leaves the whole
+  // text counted as styled (with the plain style), so the styled end goes back to the start.
   scintillaCall(host_, SB::SCI_CLEARDOCUMENTSTYLE);
+  scintillaCall(host_, SB::SCI_STARTSTYLING, 0, 0);
   if (scheme) {
     for (int set = 0; set < 9; ++set)
       host_->SendScintilla(SB::SCI_SETKEYWORDS, static_cast<unsigned long>(set), scheme->keywords(set).c_str());

@@ -69,6 +69,12 @@ TEST(EditSchemes, AViewPaintsTheDocumentWithItsSchemes)
   EXPECT_EQ(view.SendScintilla(SB::SCI_STYLEGETFORE, 1UL), 0x0000FF);
   EXPECT_EQ(view.SendScintilla(SB::SCI_STYLEGETBOLD, 1UL), 1);
   EXPECT_EQ(view.SendScintilla(SB::SCI_GETSTYLEAT, 13UL), 9); // inside the comment
+  // The scheme applied again while a view shows the document (as after validating it): the
+  // view styles the text again instead of painting it plain.
+  ASSERT_TRUE(doc.setSyntaxScheme(u"html"));
+  view.repaintNow();
+  EXPECT_EQ(view.SendScintilla(SB::SCI_GETSTYLEAT, 1UL), 1);
+  EXPECT_EQ(view.SendScintilla(SB::SCI_GETSTYLEAT, 13UL), 9);
   // Back to no scheme: plain text.
   ASSERT_TRUE(doc.setSyntaxScheme(u""));
   view.repaintNow();
