@@ -13,6 +13,7 @@
 #include "mainwindow/results/resultspane.h"
 #include "platform/qt/edit/editdocument.h"
 #include "validation/documents/fileinfoclass.h"
+#include "validation/engine/enginecalls.h"
 #include "validation/engine/engineloader.h"
 #include "validation/jobs/validatedocument.h"
 #include "validation/jobs/validationjob.h"
@@ -44,6 +45,7 @@ public:
   }
   intptr_t ownerWindow() override { return static_cast<intptr_t>(form_.winId()); }
   void showMessageCounts() override { form_.ShowMessageCounts(0); }
+  void reportEngineFailure(unsigned reportBit) override { ReportEngineFailure(reportBit); }
   void setLastValidatedFile(const std::u16string &path) override
   {
     if (prg && prg->toolSettings)

@@ -21,6 +21,7 @@ int ValidateDocument(ValidationHost &host, fileinfoclass *document, int mode, un
   ValidationRequest request;
   request.mode = mode;
   request.flags = flags;
+  request.callFailed = [&host](unsigned reportBit) { host.reportEngineFailure(reportBit); };
   std::u16string name;
   if (fileMode) {
     request.filePath = host.pathToValidate();

@@ -26,6 +26,8 @@ public:
   virtual std::u16string pathToValidate() { return {}; }
   // The last validated file (for Revalidate Last Document).
   virtual void setLastValidatedFile(const std::u16string &path) { (void)path; }
+  // An engine call was refused: its failure report (an EngineReportBit).
+  virtual void reportEngineFailure(unsigned reportBit) { (void)reportBit; }
 };
 
 // Answers as RunValidationJob (0 validated, -1, -2, -3, -6, -7). Flags as ValidationFlags.

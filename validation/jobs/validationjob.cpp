@@ -1,6 +1,7 @@
 #include "validation/jobs/validationjob.h"
 
 #include "platform/qt/edit/editdocument.h"
+#include "validation/engine/enginecalls.h"
 
 namespace api = vlm::engineapi;
 
@@ -42,7 +43,13 @@ int RunValidationJob(const api::EntryPoints &engine, const std::function<int()> 
   const bool fileMode = request.flags & kValidateFileMode;
   if (!fileMode && !request.document)
     return kNoDocument;
-  const int job = engine.VLMGetNewHandle(api::kHandleJob);
+  // An answer of the engine: a refusal is told (with its report bit) and passed on.
+  auto checked = [&request](int answer, unsigned reportBit) {
+    if (answer < 0 && request.callFailed)
+      request.callFailed(reportBit);
+    return answer;
+  };
+  const int job = checked(engine.VLMGetNewHandle(api::kHandleJob), kEngineReportGetNewHandle);
   if (job < 0)
     return kNoJobHandle;
   auto fail = [&](int answer) {
@@ -51,34 +58,46 @@ int RunValidationJob(const api::EntryPoints &engine, const std::function<int()> 
   };
   if (!fileMode)
     ConfigureValidationJob(engine, job, request);
-  if (engine.VLMSetInteger(job, api::kJobKind, ValidationJobKind(request.mode, request.fileType)) < 0)
+  auto setInteger = [&](int code, int value) {
+    return checked(engine.VLMSetInteger(job, code, value), kEngineReportSetInteger) >= 0;
+  };
+  auto setFlag = [&](int group, uint32_t mask, int value) {
+    return checked(engine.VLMSetFlag(job, group, mask, value), kEngineReportSetFlag) >= 0;
+  };
+  auto setString = [&](int code, const std::u16string &text) {
+    return checked(engine.VLMSetStringW(job, code, text.c_str()), kEngineReportSetString) >= 0;
+  };
+  if (!setInteger(api::kJobKind, ValidationJobKind(request.mode, request.fileType)))
     return fail(kJobKindRefused);
-  if (request.mode >= 0 && engine.VLMSetInteger(job, api::kJobMode, request.mode) < 0)
+  if (request.mode >= 0 && !setInteger(api::kJobMode, request.mode))
     return fail(kJobKindRefused);
 
   bool ok = true;
   if (request.flags & kValidateMarkJob)
-    ok &= engine.VLMSetFlag(job, api::kJobFlags2, 0x20, 1) >= 0;
+    ok &= setFlag(api::kJobFlags2, 0x20, 1);
   if (request.flags & kValidateKeepXhtml)
-    ok &= engine.VLMSetFlag(job, api::kJobFlags, 0x40000, 0) >= 0;
-  ok &= engine.VLMSetFlag(job, api::kJobFlags, 0x4000, 1) >= 0;
-  ok &= engine.VLMSetFlag(job, api::kJobFlags, 0x8000, 1) >= 0;
+    ok &= setFlag(api::kJobFlags, 0x40000, 0);
+  ok &= setFlag(api::kJobFlags, 0x4000, 1);
+  ok &= setFlag(api::kJobFlags, 0x8000, 1);
   if (fileMode) {
-    ok &= engine.VLMSetStringW(job, api::kJobTextName, request.filePath.c_str()) >= 0;
-    ok &= engine.VLMSetFlag(job, api::kJobFlags, api::kJobFlagFileMode, 1) >= 0;
-    ok &= engine.VLMSetFlag(job, api::kJobFlags, 0x800, 1) >= 0;
-    ok &= engine.VLMSetFlag(job, api::kJobFlags, 2, 1) >= 0;
+    ok &= setString(api::kJobTextName, request.filePath);
+    ok &= setFlag(api::kJobFlags, api::kJobFlagFileMode, 1);
+    ok &= setFlag(api::kJobFlags, 0x800, 1);
+    ok &= setFlag(api::kJobFlags, 2, 1);
   } else {
     SendDocumentLines(engine, *request.document, job);
-    ok &= engine.VLMSetFlag(job, api::kJobFlags, api::kJobFlagLinesSupplied, 1) >= 0;
-    ok &= engine.VLMSetStringW(job, api::kJobTextName, request.jobName.c_str()) >= 0;
+    ok &= setFlag(api::kJobFlags, api::kJobFlagLinesSupplied, 1);
+    ok &= setString(api::kJobTextName, request.jobName);
   }
   if (!ok)
     return fail(kJobSettingFailed);
 
   const int answer = engine.VLMRunJob(window, configuration ? configuration() : -1, job, 0);
-  if (answer < 0)
+  if (answer < 0) {
+    if (answer != api::kErrJobInput && answer != api::kErrJobKind)
+      checked(answer, kEngineReportRunJob);
     return fail(kRunFailed);
+  }
   engine.VLMFreeHandle(job, 0);
   result = answer;
   return kValidated;

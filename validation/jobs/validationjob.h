@@ -46,6 +46,9 @@ struct ValidationRequest {
   const vlm::EditDocument *document = nullptr; // document mode: the lines sent
   std::u16string jobName;                      // document mode: the name the engine reports
   std::u16string filePath;                     // file mode: the file to validate
+  // Told of each refused engine call (an EngineReportBit) so its failure report can be shown;
+  // run answers -10 and -20 are not told (the caller reports those as a failed validation).
+  std::function<void(unsigned reportBit)> callFailed;
 };
 
 // The job kind a document of this file type is validated with (kModeAlternate: 8).

@@ -119,14 +119,19 @@ TEST_F(ValidateForm, AFailedRunKeepsTheEarlierResultsAndSaysSo)
   SetMessageEngine(&failing);
   for (const int answer : {-1, -10, -20}) {
     failingAnswer = answer;
+    const size_t shown = dialogs().shown().size();
     run("ToolsValidate");
+    // A refused run has the engine call's report; -10 and -20 are told as a failed validation only.
+    ASSERT_EQ(dialogs().shown().size(), shown + (answer == -1 ? 1 : 0)) << answer;
+    if (answer == -1) {
+      EXPECT_EQ(dialogs().last().content, u"VLMRunJob() failed.");
+    }
     EXPECT_EQ(form->StatusCaption(), u"Validation failed.") << answer;
     EXPECT_EQ(form->MessagesPanel->text(), QStringLiteral("A problem occurred.")) << answer;
     EXPECT_EQ(document->resultHandle, kept) << answer;
     EXPECT_EQ(rows(), kFixtureRows) << answer;
   }
   SetMessageEngine(real);
-  EXPECT_EQ(dialogs().shown().size(), 0u) << "the run's failure is told on the status line only";
 }
 
 TEST_F(ValidateForm, F6OnTheOnlyDocumentWhenBlankOffersToOpenOne)

@@ -6,6 +6,7 @@
 #include "platform/qt/edit/editdocument.h"
 #include "validation/documents/documentservices.h"
 #include "validation/documents/fileinfoclass.h"
+#include "validation/engine/enginecalls.h"
 #include "validation/jobs/validatedocument.h"
 #include "validation/jobs/validationjob.h"
 #include "validation/messages/messageengine.h"
@@ -35,7 +36,9 @@ public:
   int configuration() override { return validationtest::configuration(); }
   void showMessageCounts() override { ++counts; }
   void setLastValidatedFile(const std::u16string &path) override { lastFile = path; }
+  void reportEngineFailure(unsigned reportBit) override { reports.push_back(reportBit); }
   std::vector<std::pair<std::u16string, unsigned>> status;
+  std::vector<unsigned> reports;
   int counts = 0;
   std::u16string lastFile;
 };
@@ -90,7 +93,11 @@ TEST_F(ValidateDocumentTest, AFailedRunKeepsTheEarlierResults)
     failingAnswer = answer;
     host.status.clear();
     host.counts = 0;
+    host.reports.clear();
     EXPECT_EQ(ValidateDocument(host, document.get(), kModeNone, 0), kRunFailed) << answer;
+    // Only a refusal of the run itself has a report of its own; -10 and -20 are the run's answer.
+    EXPECT_EQ(host.reports, answer == -1 ? std::vector<unsigned>{kEngineReportRunJob} : std::vector<unsigned>{})
+        << answer;
     ASSERT_FALSE(host.status.empty());
     EXPECT_EQ(host.status.back().first, u"Validation failed.");
     EXPECT_EQ(host.status.back().second, 2u) << "red";
