@@ -6,13 +6,14 @@
 #include "mainwindow/form/formhooks.h"
 #include "mainwindow/form/vlmqeform.h"
 
+#include "app/core/apphooks.h"
 #include "app/core/prgclass.h"
 #include "app/core/volatileclass.h"
 #include "validation/engine/engineloader.h"
 
 namespace api = vlm::engineapi;
 
-void installEngineWiring(MainFormHooks& form, AppHooks&)
+void installEngineWiring(MainFormHooks& form, AppHooks& app)
 {
   // Negative: the loader has said why and queued the quit; the form stays hidden.
   form.loadValidatorDLL = [](TVLMQEForm& mainForm, intptr_t ownerWindow) {
@@ -26,5 +27,16 @@ void installEngineWiring(MainFormHooks& form, AppHooks&)
   form.loadEngineConfig = [](TVLMQEForm&) {
     if (prg && prg->runState)
       loadDLLConfig(*prg->runState);
+  };
+  // Web addresses and help pages open through the engine while it is usable, whatever it answers
+  // (it refuses unsafe schemes, which the desktop must not get either); false: no engine, the
+  // desktop opens them.
+  app.displayHelpAddress = [](const std::u16string& address) {
+    const api::EntryPoints* engine = UsableEngine();
+    if (!engine)
+      return false;
+    const intptr_t window = VLMQEForm ? static_cast<intptr_t>(VLMQEForm->winId()) : 0;
+    engine->VLMDisplayHelpW(window, api::kHelpAddress, address.c_str(), 0);
+    return true;
   };
 }

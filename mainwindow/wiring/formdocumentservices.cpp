@@ -14,6 +14,14 @@ int FormDocumentServices::engineInteger(int handle, int code)
   return engine ? engine->VLMGetIntegerEZ(handle, code) : -1;
 }
 
+int FormDocumentServices::showUserMessage(const char16_t *content, const char16_t *caption, ZRTDInfo *extras,
+                                          const char16_t *instruction, unsigned flags)
+{
+  if (!VLMQEForm)
+    return PaneDocumentServices::showUserMessage(content, caption, extras, instruction, flags);
+  return VLMQEForm->ShowUserMessage(content, caption, extras, instruction, flags);
+}
+
 const std::vector<TextEncodingEntry>& FormDocumentServices::textEncodings() { return TextEncodingList(); }
 
 void FormDocumentServices::updateMessages(fileinfoclass &document) { UpdateDocumentMessages(document); }

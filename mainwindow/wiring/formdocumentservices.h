@@ -13,6 +13,11 @@ public:
   // An integer of a result handle; -1 while the engine cannot be asked.
   int engineInteger(int handle, int code) override;
 
+  // The main form's user messages (status-line echo and task dialog); the plain task dialog
+  // while no main form exists.
+  int showUserMessage(const char16_t *content, const char16_t *caption, ZRTDInfo *extras,
+                      const char16_t *instruction, unsigned flags) override;
+
   // The program's list of text encodings, built by the post-create set-up.
   const std::vector<TextEncodingEntry>& textEncodings() override;
 

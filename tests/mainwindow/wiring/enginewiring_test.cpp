@@ -9,11 +9,13 @@
 #include "mainwindow/wiring/formdocumentservices.h"
 #include "mainwindow/wiring/formpanes.h"
 
+#include "app/core/apphooks.h"
 #include "app/core/prgclass.h"
 #include "app/core/volatileclass.h"
 #include "validation/engine/enginecalls.h"
 #include "validation/engine/engineloader.h"
 
+#include <QApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -87,6 +89,30 @@ TEST_F(EngineWiring, WithoutTheEngineTheFormStaysHiddenAndTheFirstIdleCallQuits)
   EXPECT_FALSE(traced(form, "finish start-up"));
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(formstate::configHandle(), -1);
+}
+
+TEST_F(EngineWiring, EngineReportsGoThroughTheFormAndAddressesThroughTheEngine)
+{
+  wireProgram();
+  {
+    TVLMQEForm form;
+    form.ApplicationEvents1Idle();
+    // A failing engine call while the form is the active window: the report is echoed in red
+    // on the status line as well as shown.
+    QApplication::setActiveWindow(&form);
+    ASSERT_EQ(QApplication::activeWindow(), &form);
+    ReportEngineFailure(kEngineReportRunJob);
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_FALSE(form.StatusCaption().empty());
+    EXPECT_NE(form.StatusCaption().find(dialogs().last().content), std::u16string::npos);
+    // An address the engine refuses is not handed to the desktop instead.
+    ASSERT_TRUE(appHooks().displayHelpAddress);
+    EXPECT_TRUE(appHooks().displayHelpAddress(u"javascript:alert(1)"));
+    EXPECT_TRUE(dialogs().opened().empty());
+  }
+  // Without a usable engine the desktop opens addresses.
+  dropRoot();
+  EXPECT_FALSE(appHooks().displayHelpAddress(u"https://example.org/"));
 }
 
 } // namespace
