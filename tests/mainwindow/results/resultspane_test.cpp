@@ -176,6 +176,7 @@ TEST_F(ResultsPaneTest, PopupOffersClearAndCopyOnlyWithResults)
 {
   validateFixture();
   emit form->ResultsPopupMenu->aboutToShow();
+  EXPECT_FALSE(form->action("ResultsPopupMessageOptions")->isVisible()) << "no message options here";
   EXPECT_TRUE(form->action("ResultsListClear")->isEnabled());
   EXPECT_TRUE(form->action("ResultsPopupCopyToClipboard")->isEnabled());
   run("ResultsListClear");
