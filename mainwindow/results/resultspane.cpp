@@ -4,6 +4,7 @@
 
 #include "app/core/prgclass.h"
 #include "app/settings/interfaceclass.h"
+#include "foundation/ui/windowcontrol.h"
 #include "mainwindow/editorviews/editorviews.h"
 #include "mainwindow/form/formhooks.h"
 #include "mainwindow/form/runstate.h"
@@ -15,10 +16,9 @@
 #include "validation/messages/messagetext.h"
 #include "validation/messages/validatormessages.h"
 
-#include <QApplication>
-#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -76,7 +76,7 @@ ResultsPane::ResultsPane(TVLMQEForm &form) : QObject(&form), form_(form), deboun
 
 ResultsPane::~ResultsPane()
 {
-  // The message view may outlive this pane by a moment while the form is deleted.
+  // The message view belongs to the form: it lets go of the document this pane owns.
   if (form_.LMDResultsMessageEdit && messageView_ && form_.LMDResultsMessageEdit->document() == messageView_)
     form_.LMDResultsMessageEdit->attachDocument(nullptr);
 }
@@ -236,7 +236,8 @@ int ResultsPane::FillMessageList(fileinfoclass &document, unsigned flags)
   }
   form_.MessagesPanel->hide();
   list->show();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  WindowControl hourglass(0x1, nullptr);
+  hourglass.setScreenCursor(vlm::crHourGlass);
   document.UpdateMessages(8);
   const ValidatorMessages &messages = document.GetMessages();
   std::vector<msginfoclass *> rows;
@@ -250,7 +251,6 @@ int ResultsPane::FillMessageList(fileinfoclass &document, unsigned flags)
       return CompareMessageItems(rowOf(*a), rowOf(*b), state) < 0;
     });
   addRows(rows);
-  QApplication::restoreOverrideCursor();
   shown_ = &document;
   return 0;
 }
