@@ -282,6 +282,9 @@ void ResultsPane::SortMessageList(fileinfoclass &document, int column)
 
 void ResultsPane::ResultsCleared(fileinfoclass &document)
 {
+  // A new message may later take the address of one deleted now: the debounce must not take
+  // it for the message it last went to.
+  debounce_.reset();
   if (shown_ != &document)
     return;
   clearRows();

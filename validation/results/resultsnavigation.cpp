@@ -37,6 +37,13 @@ MessageSelectionDebounce::MessageSelectionDebounce(QObject *parent) : QObject(pa
 
 bool MessageSelectionDebounce::isRunning() const { return timer_ && timer_->isActive(); }
 
+void MessageSelectionDebounce::reset()
+{
+  tag_ = nullptr;
+  if (timer_)
+    timer_->stop();
+}
+
 void MessageSelectionDebounce::select(const void *message, bool detailsOnly,
                                       const std::function<void(const void *, bool)> &goTo)
 {

@@ -29,6 +29,8 @@ public:
   // goTo(message, detailsOnly) moves the caret (or shows the details only).
   void select(const void *message, bool detailsOnly, const std::function<void(const void *, bool)> &goTo);
   bool isRunning() const;
+  // Forgets the message the timer names (its message is about to be deleted) and stops it.
+  void reset();
   const void *currentMessage() const { return tag_; }
   static constexpr int kIntervalMs = 750;
 

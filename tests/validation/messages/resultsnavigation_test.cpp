@@ -57,6 +57,11 @@ TEST(ResultsNavigation, SelectingTheSameMessageWithin750msMovesTheCaretOnce)
   EXPECT_FALSE(debounce.isRunning());
   debounce.select(&b, false, goTo);
   EXPECT_EQ(moves, 3) << "after the timer ran out the same message moves the caret again";
+  // Cleared results: a message at a reused address is a new message.
+  debounce.reset();
+  EXPECT_FALSE(debounce.isRunning());
+  debounce.select(&b, false, goTo);
+  EXPECT_EQ(moves, 4);
 }
 
 } // namespace
