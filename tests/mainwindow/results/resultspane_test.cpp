@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QTreeWidget>
 
@@ -118,6 +119,21 @@ TEST_F(ResultsPaneTest, NextMessageWithoutResultsValidatesFirst)
   run("ViewNextMessage");
   EXPECT_EQ(rows().size(), 8u);
   EXPECT_EQ(ResultsPane::of(*form)->selectedIndex(), 0);
+}
+
+TEST_F(ResultsPaneTest, ClickingThePlaceholderValidates)
+{
+  makeForm();
+  openFixture("unclosed_and_unknown.html");
+  ASSERT_FALSE(form->MessagesPanel->isHidden());
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(form->MessagesPanel, &press);
+  QApplication::sendEvent(form->MessagesPanel, &release);
+  EXPECT_EQ(rows().size(), 8u);
+  EXPECT_TRUE(form->MessagesPanel->isHidden());
 }
 
 TEST_F(ResultsPaneTest, ClickingAColumnSortsAndAgainReverses)
