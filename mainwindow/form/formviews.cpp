@@ -1,11 +1,13 @@
 // The edit views as the main form sets them up and follows them: the view set-up context, the
-// entered view becoming current, caret and mode changes on the status bar.
+// entered view becoming current, caret and mode changes on the status bar, and the modified
+// state of the shown document on the status bar, its tab and the caption.
 #include "mainwindow/form/runstate.h"
 #include "mainwindow/form/vlmqeform.h"
 
 #include "mainwindow/editorviews/editorviews.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
+#include "validation/documents/fileinfoclass.h"
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -23,6 +25,9 @@ void TVLMQEForm::setupEditorViews()
   ctx.onEnter = [this](vlm::EditView& view) { LMDEditEnter(view); };
   ctx.onStatusChanged = [this](vlm::EditView& view, unsigned changes) { LMDEditStatusChanged(view, changes); };
   ctx.clearTypedText = [this] { TypedText = StrStoreW(); };
+  ctx.onDocumentChanged = [this](vlm::EditDocument& document, unsigned changes) {
+    DocumentChangedEvent(document, changes);
+  };
   SetupListView(ResultsListView);
   SetupEditView(LMDEdit1, kEditViewPane);
   SetupEditView(LMDEdit2, kEditViewPane);
@@ -52,4 +57,19 @@ void TVLMQEForm::LMDEditStatusChanged(EditViewWidget& view, unsigned changes)
     flags |= 0x08;
   if (flags)
     UpdateStatusBar(flags, false, false);
+}
+
+void TVLMQEForm::DocumentChangedEvent(vlm::EditDocument& document, unsigned changes)
+{
+  if (formstate::closing() || !(changes & vlm::docModifiedChanged))
+    return;
+  if (!CurrentEditView || CurrentEditView->document() != &document)
+    return;
+  UpdateStatusBar(0x4, !document.isModified(), document.isReadOnly());
+  if (auto* shown = static_cast<fileinfoclass*>(document.tag)) {
+    shown->UpdateModifiedState();
+    if (document.isModified() && (shown->stateFlags & kDocAutoBlank))
+      shown->SetStateFlag(kDocAutoBlank, false);
+  }
+  UpdateWindowCaption();
 }

@@ -155,6 +155,10 @@ public:
   // mode changes of the current view refresh the status bar.
   void LMDEditEnter(EditViewWidget& view);
   void LMDEditStatusChanged(EditViewWidget& view, unsigned changes);
+  // Every document's edit-document changes: when the modified state of the document shown in
+  // the current view turns, the status bar, its tab and the caption follow it, and an automatic
+  // blank document stops being one.
+  void DocumentChangedEvent(vlm::EditDocument& document, unsigned changes);
   // Milliseconds of the status protection clock; tests replace it.
   std::function<uint32_t()> tickCount;
   // The beep of a status message; tests count it.

@@ -116,4 +116,31 @@ TEST_F(WiredForm, FilesDroppedOnTheWindowOpenInOrder)
   EXPECT_EQ(currentDocument(form)->path.toU16String(), b.toStdU16String());
 }
 
+TEST_F(WiredForm, EditingTheShownDocumentMarksTheStatusBarTabAndCaption)
+{
+  const QString file = writeFile("style.css", "body { color: red }\n");
+  TVLMQEForm form;
+  form.ApplicationEvents1Idle();
+  fileinfoclass* blank = currentDocument(form);
+  ASSERT_NE(blank, nullptr);
+  // Typing into the automatic blank document makes it an ordinary one, which stays open.
+  blank->editDocument->insertText(0, u"kept");
+  EXPECT_FALSE(blank->stateFlags & kDocAutoBlank);
+  mainFormHooks().openDocument(file.toStdU16String());
+  EXPECT_EQ(documentPaths().size(), 2u);
+  fileinfoclass* document = currentDocument(form);
+  ASSERT_NE(document, blank);
+  ASSERT_EQ(form.CurrentEditView->document(), document->editDocument);
+
+  document->editDocument->insertText(0, u"/* x */");
+  EXPECT_EQ(form.DocModifiedStatusBarLabel->text(), QStringLiteral("CHANGED"));
+  EXPECT_EQ(form.windowTitle(), "Velmora Lite v12.01 - " + file + "**");
+  const int tab = form.LMDTabControl1->currentIndex();
+  EXPECT_EQ(form.LMDTabControl1->tabText(tab), QStringLiteral("style.css**"));
+  document->editDocument->undo();
+  EXPECT_EQ(form.DocModifiedStatusBarLabel->text(), QStringLiteral("UNCHANGED"));
+  EXPECT_EQ(form.windowTitle(), "Velmora Lite v12.01 - " + file);
+  EXPECT_EQ(form.LMDTabControl1->tabText(tab), QStringLiteral("style.css"));
+}
+
 } // namespace
