@@ -79,8 +79,9 @@ EditView::EditView(QWidget *parent) : QsciScintilla(parent)
                             [&](int k) { return std::find(standard.begin(), standard.end(), k) != standard.end(); }),
              keys.end());
   removeKeyBindings(keys);
+  // Typing moves the caret but reports only a content change, so both count as a caret move.
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-    if ((updated & SC_UPDATE_SELECTION) && onStatusChanged)
+    if ((updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) && onStatusChanged)
       onStatusChanged(*this, scCursor);
   });
   applySettings(settings_);

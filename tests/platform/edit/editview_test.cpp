@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <QApplication>
 
 namespace vlm {
@@ -152,6 +153,29 @@ TEST_F(EditViewTest, NumberedCommandsAndTheirEvents)
   // A read-only document takes no command.
   doc->setReadOnly(true);
   EXPECT_FALSE(view1->executeCommand(sedNewLine));
+}
+
+TEST_F(EditViewTest, TypingReportsTheCaretMove)
+{
+  view1->attachDocument(doc.get());
+  view1->setFocus();
+  QApplication::processEvents();
+  view1->setCaretOffset(0);
+  QApplication::processEvents();
+  std::vector<int> carets;
+  view1->onStatusChanged = [&](EditView &v, unsigned changes) {
+    if (changes & EditView::scCursor)
+      carets.push_back(v.caretOffset());
+  };
+  // Each typed character moves the caret; the status line hears of every move as it is painted.
+  for (const char *typed : {"a", "b"}) {
+    pressKey(view1.get(), Qt::Key_A, typed);
+    view1->repaintNow();
+    QApplication::processEvents();
+  }
+  ASSERT_FALSE(carets.empty());
+  EXPECT_EQ(carets.back(), 2);
+  EXPECT_NE(std::find(carets.begin(), carets.end(), 1), carets.end());
 }
 
 TEST_F(EditViewTest, NewLineIndentsAndDropsTrailingBlanks)
