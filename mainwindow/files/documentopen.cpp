@@ -320,7 +320,9 @@ void DocumentFiles::OpenFileDialogAndOpen(bool withEncoding, const char16_t *fol
   if (settings.openFilterIndex >= 1 && settings.openFilterIndex <= filters.size())
     dialog.selectNameFilter(filters[settings.openFilterIndex - 1]);
   dialog.setWindowTitle(QStringLiteral("Select File or Files to Open"));
-  dialog.setDirectory(QString::fromStdU16String(start.toU16String()));
+  // Without a kept folder (the first run) the dialog starts where the program was started, as
+  // the system's open dialog does.
+  dialog.setDirectory(start.isEmpty() ? QDir::currentPath() : QString::fromStdU16String(start.toU16String()));
   if (file && *file)
     setDialogInitialDir(&dialog, file);
   else

@@ -16,6 +16,7 @@
 #include "validation/documents/documentservices.h"
 #include "validation/documents/fileinfoclass.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -170,7 +171,8 @@ int DocumentFiles::saveAs(QTabBar *tabs, fileinfoclass &document, unsigned flags
     setDialogInitialDir(&dialog, startPath.c_str());
   } else {
     startPath = settings ? settings->LastSaveFileFolder.toU16String() : std::u16string();
-    dialog.setDirectory(QString::fromStdU16String(startPath));
+    // Without a kept folder the dialog starts where the program was started.
+    dialog.setDirectory(startPath.empty() ? QDir::currentPath() : QString::fromStdU16String(startPath));
     dialog.selectFile(QString());
   }
 
