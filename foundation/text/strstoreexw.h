@@ -10,7 +10,7 @@
 #include "foundation/intstorew.h"
 #include "foundation/pointerarraymanager.h"
 #include "foundation/strstorew.h"
-#include "foundation/text/specificlocationw.h"
+#include "foundation/text/sourcelocation.h"
 
 class StrStoreExW : public StrStoreW {
 public:

@@ -1,4 +1,4 @@
-// SpecificLocationW: where a piece of text came from (which source, which line, which column).
+// SpecificLocationW: a place in the text a reader took in (which source, which line, which column).
 #pragma once
 
 class SpecificLocationW {
