@@ -1,5 +1,6 @@
 // The file-encoding dialog: rows from the code-page layer, the path box, the signature box.
 #include "mainwindow/encoding/fileencodingdlg.h"
+#include "mainwindow/encoding/textencodinglist.h"
 
 #include "app/dialogs/dialogseam.h"
 #include "app/ui/widgethelpers.h"
@@ -149,11 +150,12 @@ void TFileEncodingDlg::BuildEncodingList()
     cbEncodings->addItem(QStringLiteral("Unicode (autodetect)"));
     m_codes.push_back(kAutodetect);
   }
-  for (const vlm::CodePageInfo &info : vlm::availableCodePages()) {
-    if (!vlm::isValidCodePage(info.codePage))
-      continue;
-    cbEncodings->addItem(QString::fromUtf16(info.name.data(), static_cast<qsizetype>(info.name.size())));
-    m_codes.push_back(info.codePage);
+  // The rows are the program's list of text encodings, built here when nothing built it yet.
+  if (TextEncodingList().empty())
+    BuildTextEncodingList();
+  for (const TextEncodingEntry &entry : TextEncodingList()) {
+    cbEncodings->addItem(QString::fromStdU16String(entry.description));
+    m_codes.push_back(entry.codePage);
   }
   m_builtFor = mode;
   cbEncodings->setCurrentIndex(0);
