@@ -40,11 +40,6 @@ DocumentTabs* formTabs()
   return VLMQEForm && VLMQEForm->Panes() ? &VLMQEForm->Panes()->tabs() : nullptr;
 }
 
-DocumentFiles* formFiles()
-{
-  return VLMQEForm && VLMQEForm->Panes() ? &VLMQEForm->Panes()->files() : nullptr;
-}
-
 // The document shown by a tab control's current tab; null: the current tab control.
 fileinfoclass* shownDocument(QTabBar* tabControl)
 {
@@ -146,12 +141,7 @@ void installPaneWiring(MainFormHooks& form, AppHooks& app)
   // A document handed to this instance or named on its command line: code page detected, no
   // further flags but the one the queue gives every such document.
   form.openDocument = [](const std::u16string& path) {
-    if (DocumentFiles* files = formFiles()) {
-      AddNewFileTabParmClass parm;
-      parm.path = path.c_str();
-      parm.codePage = -1;
-      parm.flags = kAddDownloadHttp;
-      files->AddNewFileTab(parm);
-    }
+    if (VLMQEForm && VLMQEForm->Panes())
+      VLMQEForm->Panes()->addNewFileTab(nullptr, path, -1, kAddDownloadHttp);
   };
 }
