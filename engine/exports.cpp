@@ -64,6 +64,9 @@ VLM_EXPORT int32_t VLMGetNewHandle(int32_t kind) {
 VLM_EXPORT int32_t VLMFreeHandle(int32_t handle, int32_t) {
   return guarded([&] { return Engine::instance().freeHandle(handle); });
 }
+VLM_EXPORT int32_t VLMGetNumberOfHandles(int32_t kind) {
+  return guarded([&] { return Engine::instance().handleCount(kind); });
+}
 VLM_EXPORT int32_t VLMGetFlag(int32_t handle, int32_t group, uint32_t mask) {
   return guarded([&] { return Engine::instance().getFlag(handle, group, mask); });
 }
@@ -183,7 +186,6 @@ VLM_EXPORT int32_t VLMGetInteger6(int32_t, int32_t, int32_t, int32_t, int32_t*) 
 VLM_EXPORT int32_t VLMGetInteger6EZ(int32_t, int32_t, int32_t, int32_t) { return api::kErrUnsupported; }
 VLM_EXPORT int32_t VLMGetInteger7(int32_t, int32_t, int32_t*) { return api::kErrUnsupported; }
 VLM_EXPORT int32_t VLMGetInteger7EZ(int32_t, int32_t) { return api::kErrUnsupported; }
-VLM_EXPORT int32_t VLMGetNumberOfHandles(int32_t) { return api::kErrUnsupported; }
 VLM_EXPORT const char16_t* VLMGetString4W(int32_t, int32_t, const char16_t*) { return nullptr; }
 VLM_EXPORT const char16_t* VLMGetString5W(int32_t, int32_t, int32_t, int32_t) { return nullptr; }
 VLM_EXPORT const char16_t* VLMGetString8W(int32_t, const char16_t*) { return nullptr; }

@@ -134,6 +134,8 @@ inline constexpr int32_t kErrJobKind = -20;      // VLMRunJob: this engine canno
 // ---- Handle kinds (VLMGetNewHandle) -----------------------------------------------------------
 inline constexpr int32_t kHandleConfiguration = 1;
 inline constexpr int32_t kHandleJob = 2;
+inline constexpr int32_t kHandleResult = 3;             // made by VLMRunJob; counted by VLMGetNumberOfHandles
+inline constexpr int32_t kHandleAnyKind = 0;            // VLMGetNumberOfHandles: every live handle
 
 // ---- Configuration flag groups (VLMGetFlag/VLMSetFlag on a configuration handle) --------------
 inline constexpr int32_t kFlagDropPause = 1003;          // mask 1: do not pause between dropped files
@@ -211,8 +213,10 @@ inline constexpr int32_t kResultMessages = 6003;
 inline constexpr int32_t kResultComments = 6004;
 inline constexpr int32_t kResultPlainMessages = 6005;    // messages of type 4
 inline constexpr int32_t kResultJobKind = 6006;
-inline constexpr int32_t kResultInputLines = 6007;
-inline constexpr int32_t kResultMilliseconds = 6008;
+inline constexpr int32_t kResultMessageCount = 6007;    // messages of type 4 (as the status line reads them)
+inline constexpr int32_t kResultCommentCount = 6008;    // comments (type 3)
+inline constexpr int32_t kResultInputLines = 6009;
+inline constexpr int32_t kResultMilliseconds = 6010;
 inline constexpr int32_t kTextOutputLine = 12000;        // index 0-based
 inline constexpr int32_t kTextMessage = 12001;           // index 1-based
 inline constexpr int32_t kTextMessageChecker = 12002;    // index 1-based: "HTML", "CSS", "Script", "Engine"

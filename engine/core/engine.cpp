@@ -19,7 +19,6 @@ namespace api = vlm::engineapi;
 
 namespace {
 
-constexpr int32_t kHandleResult = 3;
 constexpr int32_t kFirstJobFlagGroup = 2000, kLastJobFlagGroup = 2010;
 constexpr int32_t kFirstGlobalFlagGroup = 26000, kLastGlobalFlagGroup = 26010;
 
@@ -131,12 +130,23 @@ int32_t Engine::newHandle(int32_t kind) {
 
 int32_t Engine::addResult(std::unique_ptr<Result> result) {
   Entry e;
-  e.kind = kHandleResult;
+  e.kind = api::kHandleResult;
   e.result = std::move(result);
   return allocate(std::move(e));
 }
 
 int32_t Engine::freeHandle(int32_t handle) { return handles_.erase(handle) ? api::kOk : api::kErrBadHandle; }
+
+int32_t Engine::handleCount(int32_t kind) const {
+  if (kind != api::kHandleAnyKind && kind != api::kHandleConfiguration && kind != api::kHandleJob &&
+      kind != api::kHandleResult) {
+    return api::kErrUnknownCode;
+  }
+  int32_t count = 0;
+  for (const auto& [handle, e] : handles_)
+    if (kind == api::kHandleAnyKind || e.kind == kind) ++count;
+  return count;
+}
 
 Configuration* Engine::configuration(int32_t handle) {
   Entry* e = entry(handle);
@@ -208,7 +218,9 @@ int32_t Engine::getInteger(int32_t handle, int32_t code) {
     case api::kResultOutputLines: return r.hasOutput ? static_cast<int32_t>(r.outputLines.size()) : -1;
     case api::kResultMessages: return static_cast<int32_t>(r.messages.size());
     case api::kResultComments: return r.count(kTypeComment);
-    case api::kResultPlainMessages: return r.count(kTypeMessage);
+    case api::kResultPlainMessages:
+    case api::kResultMessageCount: return r.count(kTypeMessage);
+    case api::kResultCommentCount: return r.count(kTypeComment);
     case api::kResultJobKind: return r.jobKind;
     case api::kResultInputLines: return r.inputLines;
     case api::kResultMilliseconds: return r.milliseconds;

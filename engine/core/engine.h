@@ -23,6 +23,8 @@ class Engine {
   int32_t newHandle(int32_t kind);
   int32_t addResult(std::unique_ptr<Result> result);
   int32_t freeHandle(int32_t handle);
+  // Live handles of one kind (0: of every kind).
+  int32_t handleCount(int32_t kind) const;
   Configuration* configuration(int32_t handle);
   Job* job(int32_t handle);
   Result* result(int32_t handle);

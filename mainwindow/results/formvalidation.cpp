@@ -233,8 +233,8 @@ int TVLMQEForm::ShowMessageCounts(unsigned flags)
     SetStatusText(nullptr, kStatusClear);
     return 0;
   }
-  // The counts are the document's own (read from the result's messages); the engine's codes
-  // 6007 and 6008 hold the input lines and the run time.
+  // The counts are the document's own, read from the result's messages (the engine's 6000, 6001,
+  // 6007 and 6008 give the same numbers).
   document->UpdateMessages(8);
   const IntStoreW &counts = document->messageCounters;
   const std::u16string text = MessageCountsText(counts[kCounterErrors], counts[kCounterWarnings],

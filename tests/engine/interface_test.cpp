@@ -56,6 +56,35 @@ TEST_F(EngineInterface, HandleLifeCycle) {
   EXPECT_EQ(e.VLMFreeHandle(-1, 0), api::kErrBadHandle);
 }
 
+TEST_F(EngineInterface, HandleCountsFollowTheLiveHandles) {
+  struct Counts {
+    int32_t all, configurations, jobs, results;
+    bool operator==(const Counts&) const = default;
+  };
+  const auto counts = [&] {
+    return Counts{e.VLMGetNumberOfHandles(api::kHandleAnyKind), e.VLMGetNumberOfHandles(api::kHandleConfiguration),
+                  e.VLMGetNumberOfHandles(api::kHandleJob), e.VLMGetNumberOfHandles(api::kHandleResult)};
+  };
+  const Counts before = counts();
+  ASSERT_GE(before.configurations, 0);
+  ASSERT_GE(before.jobs, 0);
+  ASSERT_GE(before.results, 0);
+  EXPECT_EQ(before.all, before.configurations + before.jobs + before.results);
+
+  const int32_t config = newConfiguration();
+  const int32_t job = e.VLMGetNewHandle(api::kHandleJob);
+  e.VLMSetStringW(job, api::kJobTextLine, u"<p>x</p>");
+  const int32_t result = e.VLMRunJob(0, config, job, 0);
+  ASSERT_GT(result, 0);
+  EXPECT_EQ(counts(), (Counts{before.all + 3, before.configurations + 1, before.jobs + 1, before.results + 1}));
+  e.VLMFreeHandle(job, 0);
+  EXPECT_EQ(counts(), (Counts{before.all + 2, before.configurations + 1, before.jobs, before.results + 1}));
+  e.VLMFreeHandle(result, 0);
+  e.VLMFreeHandle(config, 0);
+  EXPECT_EQ(counts(), before);
+  EXPECT_EQ(e.VLMGetNumberOfHandles(7), api::kErrUnknownCode);
+}
+
 TEST_F(EngineInterface, FlagsAnswerZeroOrOneForAMask) {
   const int32_t config = e.VLMGetNewHandle(api::kHandleConfiguration);
   struct Row {

@@ -89,6 +89,7 @@ TEST_F(ValidateDocumentTest, AFailedRunKeepsTheEarlierResults)
   failing.VLMRunJob = failingRun;
   SetMessageEngine(&failing);
   const int jobsBefore = engine().VLMGetNumberOfHandles(api::kHandleJob);
+  ASSERT_GE(jobsBefore, 0) << "the engine counts its handles";
   for (const int answer : {-1, -10, -20}) {
     failingAnswer = answer;
     host.status.clear();

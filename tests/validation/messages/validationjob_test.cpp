@@ -53,6 +53,7 @@ TEST(ValidationJob, AFailedRunGivesMinus3AndNoResult)
 {
   ensureQtTestApp();
   const int before = engine().VLMGetNumberOfHandles(api::kHandleJob);
+  ASSERT_GE(before, 0) << "the engine counts its handles";
   ValidationRequest request;
   request.flags = kValidateFileMode;
   request.filePath = u"/nonexistent/folder/missing.html";
