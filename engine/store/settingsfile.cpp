@@ -4,7 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/vlmengineapi.h"
 
@@ -100,15 +107,43 @@ bool writeEngineSettings(const QString& path, const Configuration& config) {
     if (isStoredText(code))
       content += QStringLiteral("text.%1=%2\n").arg(code).arg(escape(QString::fromStdU16String(value)));
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  const QByteArray bytes = content.toUtf8();
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
+  return writeFileReplacing(QFile::encodeName(path).toStdString(), content.toUtf8().toStdString());
+}
+
+bool writeFileReplacing(const std::string& name, const std::string& bytes) {
+  // A symbolic link keeps pointing at the file it names; that file is replaced.
+  std::string path = name;
+  if (char* real = realpath(name.c_str(), nullptr)) {
+    path = real;
+    std::free(real);
+  }
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  std::string temp = (slash == std::string::npos ? std::string() : folder) + ".vlmsettings.XXXXXX";
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  // Every step is checked; the old file is replaced only when the new one is complete on disk.
+  bool ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  ok = ok && fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
     return false;
   }
-  return file.commit();
+  // The rename itself reaches the disk with the folder.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    ::close(dir);
+  }
+  return true;
 }
 
 }  // namespace vlmengine

@@ -1,5 +1,11 @@
 // Configuration files, the engine's settings file, the log, cookies and the display calls.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
 
 #include <QFile>
 #include <QFileInfo>
@@ -62,6 +68,48 @@ TEST_F(EngineServices, SettingsRoundTripWithoutThePassword) {
   EXPECT_EQ(text(e.VLMGetStringW(second, api::kTextProxyPassword)), u"");
   e.VLMFreeHandle(config, 0);
   e.VLMFreeHandle(second, 0);
+  QFile::remove(path);
+}
+
+// A write that fails part way (here the file-size limit, as a full disk would) keeps the old
+// settings file as it was and leaves no temporary file behind.
+TEST_F(EngineServices, AFailedSettingsWriteKeepsTheOldFile) {
+  const int32_t config = e.VLMGetNewHandle(api::kHandleConfiguration);
+  e.VLMSetInteger(config, api::kIntMaxErrors, 11);
+  ASSERT_EQ(e.VLMWriteToRegistry(0, config, 0), 0);
+  const QString path = QString::fromStdU16String(text(e.VLMGetStringW(config, api::kTextSettingsPath)));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  ASSERT_GT(before.size(), 64);
+
+  e.VLMSetInteger(config, api::kIntMaxErrors, 22);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{32, 32};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(e.VLMWriteToRegistry(0, config, 0) == api::kErrFile ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write reports the failure";
+
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  file.close();
+  const QStringList left = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_EQ(left, QStringList{QFileInfo(path).fileName()});
+
+  ASSERT_EQ(e.VLMWriteToRegistry(0, config, 0), 0);  // without the limit the same write succeeds
+  const int32_t second = e.VLMGetNewHandle(api::kHandleConfiguration);
+  ASSERT_EQ(e.VLMReadFromRegistry(second, 0), 0);
+  EXPECT_EQ(e.VLMGetIntegerEZ(second, api::kIntMaxErrors), 22);
+  e.VLMFreeHandle(second, 0);
+  e.VLMFreeHandle(config, 0);
   QFile::remove(path);
 }
 
