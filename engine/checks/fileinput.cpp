@@ -2,8 +2,12 @@
 // recognising files that are not text at all.
 #include "engine/checks/fileinput.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <memory>
 
 #include "engine/core/textutil.h"
@@ -69,16 +73,32 @@ std::vector<std::u16string> splitLines(const std::u16string& text) {
 
 FileInput readInputFile(const std::string& path, int32_t codePage) {
   FileInput result;
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return result;
+  // Opening never waits (a FIFO without writer would block a plain open), and only a regular
+  // file (or a link to one) is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return result;
+  const std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* f) {
+    ::close(*f);
+    delete f;
+  });
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return result;
+  if (!S_ISREG(st.st_mode)) {
+    result.status = FileInput::Status::NotRegular;
+    return result;
+  }
+  if (static_cast<unsigned long long>(st.st_size) > kMaxInputBytes) return result;
   std::string bytes;
+  bytes.reserve(static_cast<size_t>(st.st_size));
   char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-    bytes.append(buffer, n);
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return result;
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
     if (bytes.size() > kMaxInputBytes) return result;
   }
-  if (std::ferror(file.get())) return result;
 
   std::u16string text;
   const std::string_view b(bytes);

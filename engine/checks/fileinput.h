@@ -9,14 +9,15 @@
 namespace vlmengine {
 
 struct FileInput {
-  enum class Status { Ok, Unreadable, Binary };
+  enum class Status { Ok, Unreadable, Binary, NotRegular };
   Status status = Status::Unreadable;
   std::vector<std::u16string> lines;
   int32_t firstInvalidLine = 0;  // 1-based line of the first byte that was not valid UTF-8; 0 none
   bool decodedAsLegacy = false;  // not UTF-8: decoded as windows-1252
 };
 
-// Reads `path` (UTF-8 file name). codePage: 65001 UTF-8 (invalid bytes become U+FFFD),
+// Reads `path` (UTF-8 file name) without ever blocking: anything but a regular file (or a link
+// to one) is NotRegular and is not read. codePage: 65001 UTF-8 (invalid bytes become U+FFFD),
 // 1200/1201 UTF-16 LE/BE, 1252 and 28591 single-byte, -1 or 0 detect (UTF-8 when the bytes
 // are valid UTF-8, otherwise windows-1252). A byte-order mark wins over the code page.
 FileInput readInputFile(const std::string& path, int32_t codePage);

@@ -20,7 +20,14 @@ namespace api = vlm::engineapi;
 
 namespace {
 
-enum EngineCode : int32_t { kEngineBinaryFile = 1, kEngineInvalidUtf8, kEngineLegacyDecoding, kEngineTooMany };
+enum EngineCode : int32_t {
+  kEngineBinaryFile = 1,
+  kEngineInvalidUtf8,
+  kEngineLegacyDecoding,
+  kEngineTooMany,
+  kEngineNotRegularFile,
+  kEngineNestingTooDeep,
+};
 
 Message engineMessage(int32_t type, int32_t line, int32_t code, std::u16string text) {
   Message m;
@@ -114,6 +121,10 @@ int32_t runJob(int32_t configurationHandle, int32_t jobHandle) {
   if (job->flag(api::kJobFlags, api::kJobFlagFileMode)) {
     file = readInputFile(QString::fromStdU16String(job->name).toStdString(), job->codePage);
     if (file.status == FileInput::Status::Unreadable) return api::kErrJobInput;
+    if (file.status == FileInput::Status::NotRegular) {
+      result->messages.push_back(engineMessage(kTypeError, 0, kEngineNotRegularFile,
+                                               u"\"" + job->name + u"\" is not a regular file (a folder, device or pipe); it was not read."));
+    }
     if (file.status == FileInput::Status::Binary) {
       result->messages.push_back(engineMessage(kTypeError, 0, kEngineBinaryFile,
                                                u"\"" + job->name + u"\" is not a text file (it holds NUL bytes); it was not checked."));
@@ -130,7 +141,7 @@ int32_t runJob(int32_t configurationHandle, int32_t jobHandle) {
     return api::kErrJobInput;
   }
 
-  if (file.status != FileInput::Status::Binary) checkLines(kind, *lines, *config, result->messages);
+  if (file.status != FileInput::Status::Binary && file.status != FileInput::Status::NotRegular) checkLines(kind, *lines, *config, result->messages);
   orderAndLimit(result->messages, *config);
   result->inputLines = static_cast<int32_t>(lines->size());
   result->milliseconds = static_cast<int32_t>(timer.elapsed());

@@ -1,5 +1,8 @@
 // Validation jobs through the entry points: HTML faults at the right UTF-16 position, own CSS
 // and script checks, file mode with binary and mis-encoded files.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <string>
@@ -207,6 +210,36 @@ TEST_F(EngineChecks, BinaryAndMisEncodedFilesGiveAResult) {
   result = validateLines(config, {std::u16string(u"<p>") + char16_t(0xD800) + u"<blink2>x</blink2></p>"}, 6);
   EXPECT_EQ(find(messagesOf(result), u"<blink2> is not recognized").character, 5);
   e.VLMFreeHandle(result, 0);
+}
+
+// File mode never blocks and reads only regular files: anything else gets a message and no check.
+TEST_F(EngineChecks, FileModeRefusesWhatIsNotARegularFile) {
+  const std::string folder = tempFolder() + "/kinds";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  const std::string fifo = folder + "/pipe.html";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string page = writeFile("linked-target.html", "<p><blink2>x</blink2></p>");
+  const std::string link = folder + "/link.html";
+  ASSERT_EQ(symlink(page.c_str(), link.c_str()), 0);
+  struct Case {
+    std::string path;
+    bool checked;
+  } cases[] = {{fifo, false}, {folder, false}, {"/dev/null", false}, {link, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const int32_t result = validateFile(c.path, -1);
+    ASSERT_GT(result, 0);
+    const auto messages = messagesOf(result);
+    if (c.checked) {
+      EXPECT_EQ(find(messages, u"<blink2> is not recognized").line, 1);
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0].type, 1);
+      EXPECT_EQ(messages[0].checker, 4);
+      EXPECT_NE(messages[0].text.find(u"is not a regular file"), std::u16string::npos) << utf8(messages[0].text);
+    }
+    e.VLMFreeHandle(result, 0);
+  }
 }
 
 TEST_F(EngineChecks, FileModeReadsUtf16WithByteOrderMark) {
