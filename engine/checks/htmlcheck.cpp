@@ -1,5 +1,5 @@
-// HTML checking through libtidy: every report becomes a message at the UTF-16 position of the
-// original line.
+// HTML checking through libtidy: every report the configuration asks for becomes a message at
+// the UTF-16 position of the original line.
 #include "engine/checks/htmlcheck.h"
 
 #include <tidy/tidy.h>
@@ -8,61 +8,98 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/checks/tidytext.h"
+#include "engine/core/largestack.h"
 #include "engine/core/textutil.h"
 
 namespace vlmengine {
 
 namespace {
 
-struct TidyRun {
-  const std::vector<std::u16string>* lines;
-  const HtmlCheckOptions* options;
-  std::vector<Message>* out;
+// libtidy calls the message callback before it decides whether the report is shown ("show-info",
+// "show-warnings", "show-errors" and its cap, "quiet", "mute"). It writes each shown report to
+// the error sink right after the callback returns, so a report is kept when the sink has grown
+// by the time libtidy reports the next one, or finishes: exactly what the tidy command prints.
+struct PendingReport {
+  bool active = false;
+  size_t mark = 0;  // bytes in the error sink when the report was made
+  int32_t type = kTypeMessage;
+  uint32_t category = 0;
+  int32_t code = 0;
+  int line = 0, column = 0;
+  std::string text;  // empty when the report would only be counted
 };
+
+struct TidyRun {
+  const std::vector<std::u16string>* lines = nullptr;
+  const HtmlCheckOptions* options = nullptr;
+  MessageCollector* out = nullptr;
+  TidyColumnMap* columns = nullptr;
+  bool showKeys = false;  // "mute-id": the report's key follows its text
+  size_t written = 0;
+  PendingReport pending;
+};
+
+void settle(TidyRun& run) {
+  PendingReport& p = run.pending;
+  if (!p.active) return;
+  p.active = false;
+  if (run.written == p.mark) return;  // libtidy did not show it
+  if (!run.out->wants(p.type)) {
+    run.out->countDropped();
+    return;
+  }
+  Message m;
+  m.type = p.type;
+  m.category = p.category;
+  m.checker = Checker::Html;
+  m.checkerCode = p.code;
+  const auto lineCount = static_cast<int32_t>(run.lines->size());
+  if (p.line > 0 && p.line <= lineCount) {
+    m.line = p.line;
+    m.character = p.column > 0 ? run.columns->character(p.line, p.column) : -1;
+  } else if (p.line > 0) {
+    m.line = lineCount;  // reported past the end: the last line
+  }
+  m.originalLine = m.line;
+  m.text = fromUtf8(p.text);
+  run.out->add(std::move(m));
+}
+
+void TIDY_CALL countSinkByte(void* data, byte) { ++static_cast<TidyRun*>(data)->written; }
 
 Bool TIDY_CALL onTidyMessage(TidyMessage report) {
   auto* run = static_cast<TidyRun*>(tidyGetAppData(tidyGetMessageDoc(report)));
-  Message m;
-  m.checker = Checker::Html;
-  m.checkerCode = static_cast<int32_t>(tidyGetMessageCode(report));
+  settle(*run);
+  PendingReport& p = run->pending;
+  p.category = 0;
   switch (tidyGetMessageLevel(report)) {
-    case TidyInfo:
-      m.type = kTypeComment;
-      break;
-    case TidyWarning:
-      m.type = kTypeWarning;
-      break;
+    case TidyInfo: p.type = kTypeComment; break;
+    case TidyWarning: p.type = kTypeWarning; break;
     case TidyAccess:
-      m.type = kTypeWarning;
-      m.category = 2;  // accessibility
+      p.type = kTypeWarning;
+      p.category = 2;  // accessibility
       break;
-    case TidyConfig:
-      m.type = kTypeMessage;
-      break;
+    case TidyConfig: p.type = kTypeMessage; break;
     case TidyError:
     case TidyBadDocument:
-    case TidyFatal:
-      m.type = kTypeError;
-      break;
-    default:
-      return no;  // summaries and footnotes are not messages about the document
+    case TidyFatal: p.type = kTypeError; break;
+    default: return yes;  // summaries and footnotes are not messages about the document
   }
-  if (m.type != kTypeError && !run->options->styleMessages && m.category == 0) return no;
-  const int line = tidyGetMessageLine(report);
-  const int column = tidyGetMessageColumn(report);
-  const auto& lines = *run->lines;
-  if (line > 0 && static_cast<size_t>(line) <= lines.size()) {
-    m.line = line;
-    // libtidy counts code points with TAB as one column (tab size 1); the editor counts UTF-16 units.
-    m.character = column > 0 ? utf16Character(lines[static_cast<size_t>(line) - 1], column) : -1;
-  } else if (line > 0) {
-    m.line = static_cast<int32_t>(lines.size());  // reported past the end: the last line
+  if (p.type != kTypeError && p.category == 0 && !run->options->styleMessages) return yes;
+  p.active = true;
+  p.mark = run->written;
+  p.code = static_cast<int32_t>(tidyGetMessageCode(report));
+  p.line = tidyGetMessageLine(report);
+  p.column = tidyGetMessageColumn(report);
+  p.text.clear();
+  if (run->out->wants(p.type)) {
+    const char* text = tidyGetMessage(report);
+    p.text = text ? text : "";
+    const char* key = run->showKeys ? tidyGetMessageKey(report) : nullptr;
+    if (key) p.text.append(" (").append(key).append(")");
   }
-  m.originalLine = m.line;
-  const char* text = tidyGetMessage(report);
-  m.text = fromUtf8(text ? text : "");
-  run->out->push_back(std::move(m));
-  return no;  // never printed by libtidy itself
+  return yes;  // libtidy's own filters decide, as for the command line
 }
 
 struct TidyDocDeleter {
@@ -75,8 +112,43 @@ struct TidyDocDeleter {
 constexpr std::string_view kAllowedOptions[] = {
     "doctype", "new-blocklevel-tags", "new-empty-tags", "new-inline-tags", "new-pre-tags",
     "custom-tags", "drop-proprietary-attributes", "fix-uri", "literal-attributes",
-    "lower-literals", "show-warnings", "show-info", "warn-proprietary-attributes", "xml",
-    "input-xml", "mute", "mute-id"};
+    "lower-literals", "show-warnings", "show-info", "show-errors", "quiet",
+    "warn-proprietary-attributes", "xml", "input-xml", "mute", "mute-id", "accessibility-check"};
+
+void runTidy(const std::vector<std::u16string>& lines, const HtmlCheckOptions& options, MessageCollector& out) {
+  TidyColumnMap columns(lines);
+  TidyRun run;
+  run.lines = &lines;
+  run.options = &options;
+  run.out = &out;
+  run.columns = &columns;
+  std::unique_ptr<TidyDoc, TidyDocDeleter> doc(new TidyDoc(tidyCreate()));
+  const TidyDoc tdoc = *doc;
+  tidySetAppData(tdoc, &run);
+  tidySetMessageCallback(tdoc, onTidyMessage);
+  TidyOutputSink sink;
+  tidyInitSink(&sink, &run, &countSinkByte);
+  tidySetErrorSink(tdoc, &sink);  // counts what libtidy shows; nothing reaches the terminal
+  tidyOptSetValue(tdoc, TidyInCharEncoding, "utf8");
+  tidyOptSetValue(tdoc, TidyOutCharEncoding, "utf8");
+  tidyOptSetInt(tdoc, TidyTabSize, 1);
+  tidyOptSetInt(tdoc, TidyShowErrors, static_cast<ulong>(options.maxErrors > 0 ? options.maxErrors : 1));
+  tidyOptSetBool(tdoc, TidyShowMarkup, no);
+  for (const auto& [name, value] : options.checkerOptions) {
+    if (!isAllowedCheckerOption(name) || name == "accessibility-check") continue;
+    const TidyOptionId id = tidyOptGetIdForName(name.c_str());
+    if (id != N_TIDY_OPTIONS) tidyOptParseValue(tdoc, name.c_str(), value.c_str());
+  }
+  tidyOptSetInt(tdoc, TidyAccessibilityCheckLevel, static_cast<ulong>(options.accessibilityLevel));
+  run.showKeys = tidyOptGetBool(tdoc, TidyMuteShow);
+
+  TidyTextSource text(lines);
+  int status = tidyParseSource(tdoc, text.source());
+  if (status >= 0) status = tidyCleanAndRepair(tdoc);
+  if (status >= 0) tidyRunDiagnostics(tdoc);
+  doc.reset();
+  settle(run);
+}
 
 }  // namespace
 
@@ -86,51 +158,16 @@ bool isAllowedCheckerOption(const std::string& name) {
   return false;
 }
 
+int32_t accessibilityLevelOf(const std::string& value) {
+  const size_t first = value.find_first_not_of(" \t");
+  if (first == std::string::npos || value[first] < '0' || value[first] > '3') return -1;
+  return value[first] - '0';
+}
+
 std::string checkerLibraryVersion() { return tidyLibraryVersion(); }
 
-void checkHtml(const std::vector<std::u16string>& lines, const HtmlCheckOptions& options,
-               std::vector<Message>& out) {
-  std::string input;
-  size_t total = 0;
-  for (const auto& l : lines) total += l.size() + 1;
-  input.reserve(total + total / 8);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    appendUtf8(input, lines[i]);
-    input.push_back('\n');
-  }
-
-  TidyRun run{&lines, &options, &out};
-  std::unique_ptr<TidyDoc, TidyDocDeleter> doc(new TidyDoc(tidyCreate()));
-  const TidyDoc tdoc = *doc;
-  tidySetAppData(tdoc, &run);
-  tidySetMessageCallback(tdoc, onTidyMessage);
-  TidyBuffer errors;
-  tidyBufInit(&errors);
-  tidySetErrorBuffer(tdoc, &errors);  // keeps anything else libtidy says off the terminal
-  tidyOptSetValue(tdoc, TidyInCharEncoding, "utf8");
-  tidyOptSetValue(tdoc, TidyOutCharEncoding, "utf8");
-  tidyOptSetInt(tdoc, TidyTabSize, 1);
-  tidyOptSetInt(tdoc, TidyShowErrors, static_cast<ulong>(options.maxErrors > 0 ? options.maxErrors : 1));
-  tidyOptSetBool(tdoc, TidyShowWarnings, yes);
-  tidyOptSetBool(tdoc, TidyShowInfo, yes);
-  tidyOptSetBool(tdoc, TidyQuiet, yes);
-  tidyOptSetBool(tdoc, TidyShowMarkup, no);
-  tidyOptSetInt(tdoc, TidyAccessibilityCheckLevel, options.accessibility ? 1 : 0);
-  for (const auto& [name, value] : options.checkerOptions) {
-    if (!isAllowedCheckerOption(name)) continue;
-    const TidyOptionId id = tidyOptGetIdForName(name.c_str());
-    if (id != N_TIDY_OPTIONS) tidyOptParseValue(tdoc, name.c_str(), value.c_str());
-  }
-
-  TidyBuffer in;
-  tidyBufInit(&in);
-  tidyBufAttach(&in, reinterpret_cast<byte*>(input.data()), static_cast<uint>(input.size()));
-  int status = tidyParseBuffer(tdoc, &in);
-  if (status >= 0) status = tidyCleanAndRepair(tdoc);
-  if (status >= 0) tidyRunDiagnostics(tdoc);
-  tidyBufDetach(&in);
-  doc.reset();  // the document may still write to the error buffer while it is released
-  tidyBufFree(&errors);
+bool checkHtml(const std::vector<std::u16string>& lines, const HtmlCheckOptions& options, MessageCollector& out) {
+  return runOnLargeStack(kCheckerStackBytes, [&] { runTidy(lines, options, out); });
 }
 
 }  // namespace vlmengine

@@ -4,13 +4,14 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
-#include <algorithm>
 
 #include "engine/checks/embedded.h"
 #include "engine/checks/fileinput.h"
 #include "engine/checks/htmlcheck.h"
+#include "engine/checks/nesting.h"
 #include "engine/checks/syntaxcheck.h"
 #include "engine/core/engine.h"
+#include "engine/core/messagecollector.h"
 #include "engine/core/textutil.h"
 #include "engine/store/logfile.h"
 
@@ -27,6 +28,7 @@ enum EngineCode : int32_t {
   kEngineTooMany,
   kEngineNotRegularFile,
   kEngineNestingTooDeep,
+  kEngineCheckerNotStarted,
 };
 
 Message engineMessage(int32_t type, int32_t line, int32_t code, std::u16string text) {
@@ -39,52 +41,76 @@ Message engineMessage(int32_t type, int32_t line, int32_t code, std::u16string t
   return m;
 }
 
-void checkLines(int32_t kind, const std::vector<std::u16string>& lines, const Configuration& config,
-                std::vector<Message>& out) {
-  if (kind == api::kJobKindCss || kind == api::kJobKindScript) {
-    const FlatText flat(lines);
-    if (kind == api::kJobKindCss) checkCss(flat, 0, flat.text().size(), out);
-    else checkScript(flat, 0, flat.text().size(), out);
+// Own checks of a style sheet or script: the checks collect per block, the collector keeps them.
+template <typename Check>
+void collect(Check check, const FlatText& flat, size_t begin, size_t end, MessageCollector& out) {
+  std::vector<Message> found;
+  check(flat, begin, end, found);
+  for (Message& m : found) out.add(std::move(m));
+}
+
+// The accessibility priority: the switch turns the checks on, the configuration file's
+// "accessibility-check" picks the priority (1 when it names none).
+int32_t accessibilityLevel(const Configuration& config) {
+  if (!config.flag(api::kFlagAccessibility, api::kMaskAccessibility)) return 0;
+  int32_t level = 1;
+  for (const auto& [name, value] : config.checkerOptions) {
+    if (name == "accessibility-check" && accessibilityLevelOf(value) > 0) level = accessibilityLevelOf(value);
+  }
+  return level;
+}
+
+void checkHtmlLines(const std::vector<std::u16string>& lines, const Configuration& config, MessageCollector& out) {
+  const Nesting nesting = deepestNesting(lines, kMaxCheckedNesting);
+  if (nesting.depth > kMaxCheckedNesting) {
+    Message m = engineMessage(kTypeError, nesting.line, kEngineNestingTooDeep,
+                              u"Nesting too deep to check: elements are nested more than " +
+                                  u16(std::to_string(kMaxCheckedNesting)) +
+                                  u" levels deep here; the HTML checks were not run.");
+    m.character = nesting.character;
+    out.add(std::move(m));
     return;
   }
   HtmlCheckOptions options;
   options.maxErrors = config.integer(api::kIntMaxErrors, 1000);
   options.styleMessages = config.flag(api::kFlagTidyMessages, 1);
-  options.accessibility = config.flag(api::kFlagAccessibility, api::kMaskAccessibility);
+  options.accessibilityLevel = accessibilityLevel(config);
   options.checkerOptions = config.checkerOptions;
-  checkHtml(lines, options, out);
+  if (!checkHtml(lines, options, out)) {
+    out.add(engineMessage(kTypeError, 0, kEngineCheckerNotStarted,
+                          u"The HTML checks could not be started (no memory for their thread)."));
+  }
+}
+
+void checkLines(int32_t kind, const std::vector<std::u16string>& lines, const Configuration& config,
+                MessageCollector& out) {
+  if (kind == api::kJobKindCss || kind == api::kJobKindScript) {
+    const FlatText flat(lines);
+    collect(kind == api::kJobKindCss ? checkCss : checkScript, flat, 0, flat.text().size(), out);
+    return;
+  }
+  checkHtmlLines(lines, config, out);
 
   const bool css = config.flag(api::kFlagCssChecking, 1);
   const bool script = config.flag(api::kFlagScriptChecking, api::kMaskScriptChecking);
   if (!css && !script) return;
   const FlatText flat(lines);
   for (const EmbeddedBlock& block : findEmbeddedBlocks(flat.text())) {
-    if (block.script && script) checkScript(flat, block.begin, block.end, out);
-    if (!block.script && css) checkCss(flat, block.begin, block.end, out);
+    if (block.script && script) collect(checkScript, flat, block.begin, block.end, out);
+    if (!block.script && css) collect(checkCss, flat, block.begin, block.end, out);
   }
 }
 
-// Messages in document order (messages without a line last); then the configured limits.
-void orderAndLimit(std::vector<Message>& messages, const Configuration& config) {
-  std::stable_sort(messages.begin(), messages.end(), [](const Message& a, const Message& b) {
-    const int32_t la = a.line > 0 ? a.line : INT32_MAX, lb = b.line > 0 ? b.line : INT32_MAX;
-    if (la != lb) return la < lb;
-    return a.character < b.character;
-  });
-  const int32_t maxErrors = config.integer(api::kIntMaxErrors, 1000);
-  const int32_t maxOthers = config.integer(api::kIntMaxWarnings, 10000);
-  int32_t errors = 0, others = 0, dropped = 0;
-  std::erase_if(messages, [&](const Message& m) {
-    const bool keep = m.type == kTypeError ? ++errors <= maxErrors : ++others <= maxOthers;
-    if (!keep) ++dropped;
-    return !keep;
-  });
-  if (dropped > 0) {
+// The kept messages in document order, and a note of how many more there were.
+std::vector<Message> finishMessages(MessageCollector& out) {
+  std::vector<Message> messages = out.takeSorted();
+  if (out.dropped() > 0) {
     messages.push_back(engineMessage(kTypeMessage, 0, kEngineTooMany,
-                                     u16(std::to_string(dropped)) +
+                                     u16(std::to_string(out.dropped())) +
                                          u" further messages were not reported (the maximum number of "
                                          u"errors or warnings was reached)."));
   }
+  return messages;
 }
 
 void writeLog(const Configuration& config, const Job& job, const Result& result) {
@@ -116,33 +142,36 @@ int32_t runJob(int32_t configurationHandle, int32_t jobHandle) {
   timer.start();
   auto result = std::make_unique<Result>();
   result->jobKind = kind;
+  MessageCollector out(config->integer(api::kIntMaxErrors, 1000), config->integer(api::kIntMaxWarnings, 10000));
   const std::vector<std::u16string>* lines = &job->lines;
   FileInput file;
+  bool readable = true;
   if (job->flag(api::kJobFlags, api::kJobFlagFileMode)) {
     file = readInputFile(QString::fromStdU16String(job->name).toStdString(), job->codePage);
     if (file.status == FileInput::Status::Unreadable) return api::kErrJobInput;
     if (file.status == FileInput::Status::NotRegular) {
-      result->messages.push_back(engineMessage(kTypeError, 0, kEngineNotRegularFile,
-                                               u"\"" + job->name + u"\" is not a regular file (a folder, device or pipe); it was not read."));
+      readable = false;
+      out.add(engineMessage(kTypeError, 0, kEngineNotRegularFile,
+                            u"\"" + job->name + u"\" is not a regular file (a folder, device or pipe); it was not read."));
     }
     if (file.status == FileInput::Status::Binary) {
-      result->messages.push_back(engineMessage(kTypeError, 0, kEngineBinaryFile,
-                                               u"\"" + job->name + u"\" is not a text file (it holds NUL bytes); it was not checked."));
+      readable = false;
+      out.add(engineMessage(kTypeError, 0, kEngineBinaryFile,
+                            u"\"" + job->name + u"\" is not a text file (it holds NUL bytes); it was not checked."));
     }
     lines = &file.lines;
     if (file.firstInvalidLine > 0) {
-      result->messages.push_back(engineMessage(kTypeWarning, file.firstInvalidLine, kEngineInvalidUtf8,
-                                               u"The file holds bytes that are not valid UTF-8; each was read as U+FFFD."));
+      out.add(engineMessage(kTypeWarning, file.firstInvalidLine, kEngineInvalidUtf8,
+                            u"The file holds bytes that are not valid UTF-8; each was read as U+FFFD."));
     } else if (file.decodedAsLegacy && job->codePage != 1252 && job->codePage != 28591) {
-      result->messages.push_back(engineMessage(kTypeComment, 0, kEngineLegacyDecoding,
-                                               u"The file is not valid UTF-8; it was read as windows-1252."));
+      out.add(engineMessage(kTypeComment, 0, kEngineLegacyDecoding, u"The file is not valid UTF-8; it was read as windows-1252."));
     }
   } else if (!job->flag(api::kJobFlags, api::kJobFlagLinesSupplied) && job->lines.empty()) {
     return api::kErrJobInput;
   }
 
-  if (file.status != FileInput::Status::Binary && file.status != FileInput::Status::NotRegular) checkLines(kind, *lines, *config, result->messages);
-  orderAndLimit(result->messages, *config);
+  if (readable) checkLines(kind, *lines, *config, out);
+  result->messages = finishMessages(out);
   result->inputLines = static_cast<int32_t>(lines->size());
   result->milliseconds = static_cast<int32_t>(timer.elapsed());
   writeLog(*config, *job, *result);

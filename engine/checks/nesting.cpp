@@ -1,0 +1,187 @@
+// How deeply the elements of an HTML document nest, estimated from its tags.
+#include "engine/checks/nesting.h"
+
+#include <string_view>
+
+namespace vlmengine {
+
+namespace {
+
+// Elements that never hold content, and elements whose end tag may be left out (a following
+// sibling closes them, so they do not stack up).
+constexpr std::string_view kNotNesting[] = {
+    "area", "base", "basefont", "bgsound", "br", "col", "command", "embed", "frame", "hr", "img",
+    "input", "isindex", "keygen", "link", "meta", "param", "source", "spacer", "track", "wbr",
+    "html", "head", "body", "p", "li", "dt", "dd", "option", "optgroup", "tr", "td", "th",
+    "thead", "tbody", "tfoot", "colgroup", "caption", "rb", "rt", "rp", "rtc"};
+// Elements whose content libtidy reads as text up to their end tag.
+constexpr std::string_view kRawText[] = {"script", "style"};
+
+template <size_t N>
+bool isOneOf(const std::string& name, const std::string_view (&list)[N]) {
+  for (std::string_view entry : list)
+    if (entry == name) return true;
+  return false;
+}
+
+bool isNameChar(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+         c == u':' || c == u'_' || c == u'.';
+}
+
+char lowerAscii(char16_t c) { return static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c); }
+
+class NestingScanner {
+ public:
+  NestingScanner(int32_t limit) : limit_(limit) {}
+
+  // Feeds one character; false once the limit is passed.
+  bool feed(char16_t c, int32_t line, int32_t character);
+  const Nesting& result() const { return result_; }
+
+ private:
+  enum class State { Text, AfterLt, StartName, EndName, Attributes, Quoted, Bang, Comment, RawText };
+  bool endStartTag();
+
+  int32_t limit_;
+  Nesting result_;
+  State state_ = State::Text;
+  int32_t depth_ = 0;
+  std::string name_;
+  std::string rawName_;    // the element whose text content is being skipped
+  size_t rawMatched_ = 0;  // characters of "</" + rawName_ seen
+  char16_t quote_ = 0;
+  bool afterEquals_ = false;
+  char16_t previous_ = 0;
+  int dashes_ = 0;
+  int32_t tagLine_ = 0, tagCharacter_ = 0;
+};
+
+bool NestingScanner::endStartTag() {
+  state_ = State::Text;
+  if (isOneOf(name_, kRawText)) {
+    if (previous_ != u'/') {
+      state_ = State::RawText;
+      rawName_ = name_;
+      rawMatched_ = 0;
+    }
+    return true;
+  }
+  if (previous_ == u'/' || isOneOf(name_, kNotNesting)) return true;
+  if (++depth_ > result_.depth) result_.depth = depth_;
+  if (depth_ <= limit_) return true;
+  result_ = {depth_, tagLine_, tagCharacter_};
+  return false;
+}
+
+bool NestingScanner::feed(char16_t c, int32_t line, int32_t character) {
+  bool goOn = true;
+  switch (state_) {
+    case State::Text:
+      if (c == u'<') {
+        state_ = State::AfterLt;
+        tagLine_ = line;
+        tagCharacter_ = character;
+      }
+      break;
+    case State::AfterLt:
+      name_.clear();
+      if (c == u'/') {
+        state_ = State::EndName;
+      } else if (c == u'!') {
+        state_ = State::Bang;
+        dashes_ = 0;
+      } else if (c == u'?') {
+        state_ = State::Bang;
+        dashes_ = -1;
+      } else if (isNameChar(c)) {
+        state_ = State::StartName;
+        name_.push_back(lowerAscii(c));
+      } else {
+        state_ = c == u'<' ? State::AfterLt : State::Text;
+      }
+      break;
+    case State::StartName:
+      if (isNameChar(c)) {
+        if (name_.size() < 32) name_.push_back(lowerAscii(c));
+      } else if (c == u'>') {
+        goOn = endStartTag();
+      } else {
+        state_ = State::Attributes;
+        afterEquals_ = false;
+      }
+      break;
+    case State::Attributes:  // a quote opens a value only after '=', as libtidy reads it
+      if ((c == u'"' || c == u'\'') && afterEquals_) {
+        state_ = State::Quoted;
+        quote_ = c;
+      } else if (c == u'>') {
+        goOn = endStartTag();
+      }
+      if (c == u'=') afterEquals_ = true;
+      else if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f') afterEquals_ = false;
+      break;
+    case State::Quoted:
+      if (c == quote_) {
+        state_ = State::Attributes;
+        afterEquals_ = false;
+      }
+      break;
+    case State::EndName:
+      if (c == u'>') {
+        state_ = State::Text;
+        if (!name_.empty() && !isOneOf(name_, kNotNesting) && !isOneOf(name_, kRawText) && depth_ > 0) --depth_;
+      } else if (isNameChar(c) && name_.size() < 32) {
+        name_.push_back(lowerAscii(c));
+      }
+      break;
+    case State::Bang:  // <!DOCTYPE ...>, <![CDATA[...]]>, <?...?> end at '>'; "<!--" opens a comment
+      if (c == u'-' && dashes_ >= 0 && dashes_ < 2) {
+        if (++dashes_ == 2) {
+          state_ = State::Comment;
+          dashes_ = 0;
+        }
+      } else if (c == u'>') {
+        state_ = State::Text;
+      } else {
+        dashes_ = -1;
+      }
+      break;
+    case State::Comment:
+      if (c == u'>' && dashes_ >= 2) state_ = State::Text;
+      dashes_ = c == u'-' ? dashes_ + 1 : 0;
+      break;
+    case State::RawText: {
+      const size_t length = rawName_.size() + 2;
+      const char expected = rawMatched_ == 0 ? '<' : rawMatched_ == 1 ? '/' : rawName_[rawMatched_ - 2];
+      if (lowerAscii(c) == expected) {
+        if (++rawMatched_ == length) {
+          state_ = State::EndName;
+          name_ = rawName_;
+        }
+      } else {
+        rawMatched_ = c == u'<' ? 1 : 0;
+      }
+      break;
+    }
+  }
+  previous_ = c;
+  return goOn;
+}
+
+}  // namespace
+
+Nesting deepestNesting(const std::vector<std::u16string>& lines, int32_t limit) {
+  NestingScanner scanner(limit);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::u16string& text = lines[i];
+    const auto line = static_cast<int32_t>(i + 1);
+    for (size_t k = 0; k < text.size(); ++k) {
+      if (!scanner.feed(text[k], line, static_cast<int32_t>(k + 1))) return scanner.result();
+    }
+    if (!scanner.feed(u'\n', line, static_cast<int32_t>(text.size() + 1))) return scanner.result();
+  }
+  return scanner.result();
+}
+
+}  // namespace vlmengine

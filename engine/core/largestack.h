@@ -1,0 +1,18 @@
+// Runs work on a thread of the engine's own with a large stack and waits for it, so a checker
+// library that recurses once per nesting level does not overflow the caller's stack.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace vlmengine {
+
+// The stack libtidy runs on: deep enough for every document the nesting limit lets through.
+inline constexpr size_t kCheckerStackBytes = size_t(64) << 20;
+
+// Runs `work` on a new thread with a stack of `stackBytes` and returns when it has finished; an
+// exception thrown by `work` is thrown again here. False (and nothing run) when no such thread
+// could be started.
+bool runOnLargeStack(size_t stackBytes, const std::function<void()>& work);
+
+}  // namespace vlmengine
