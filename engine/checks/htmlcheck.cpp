@@ -35,7 +35,6 @@ struct TidyRun {
   const HtmlCheckOptions* options = nullptr;
   MessageCollector* out = nullptr;
   TidyColumnMap* columns = nullptr;
-  bool showKeys = false;  // "mute-id": the report's key follows its text
   size_t written = 0;
   PendingReport pending;
 };
@@ -96,7 +95,9 @@ Bool TIDY_CALL onTidyMessage(TidyMessage report) {
   if (run->out->wants(p.type)) {
     const char* text = tidyGetMessage(report);
     p.text = text ? text : "";
-    const char* key = run->showKeys ? tidyGetMessageKey(report) : nullptr;
+    // "mute-id" as it stands when the report is made (a report made while the options are read
+    // sees only the options before it).
+    const char* key = tidyOptGetBool(tidyGetMessageDoc(report), TidyMuteShow) ? tidyGetMessageKey(report) : nullptr;
     if (key) p.text.append(" (").append(key).append(")");
   }
   return yes;  // libtidy's own filters decide, as for the command line
@@ -140,7 +141,6 @@ void runTidy(const std::vector<std::u16string>& lines, const HtmlCheckOptions& o
     if (id != N_TIDY_OPTIONS) tidyOptParseValue(tdoc, name.c_str(), value.c_str());
   }
   tidyOptSetInt(tdoc, TidyAccessibilityCheckLevel, static_cast<ulong>(options.accessibilityLevel));
-  run.showKeys = tidyOptGetBool(tdoc, TidyMuteShow);
 
   TidyTextSource text(lines);
   int status = tidyParseSource(tdoc, text.source());

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <string>
 
@@ -104,6 +105,28 @@ TEST_F(EngineChecks, ResultCodesAndMessageLines) {
   EXPECT_EQ(e.VLMGetInteger2EZ(result, api::kMsgLine, 1), 42);
   EXPECT_EQ(e.VLMGetInteger2EZ(result, api::kMsgOriginalLine, 1), 5);
   EXPECT_EQ(e.VLMSetInteger2(result, api::kMsgType, 1, 2), api::kErrUnknownCode);
+  e.VLMFreeHandle(result, 0);
+}
+
+// The status line reads 6000, 6001, 6007 and 6008 as errors, warnings, messages and comments.
+TEST_F(EngineChecks, CountsOfEachMessageType) {
+  e.VLMSetInteger(config, api::kIntMaxWarnings, 2);  // the rest is summed up in one message
+  const int32_t result = validateLines(
+      config, {u"<p>a", u"<p>b <blink2>x</blink2> <blink3>y</blink3>", u"<table><tr><td>a</td></tr><p>x</p></table>"},
+      api::kJobKindValidate);
+  ASSERT_GT(result, 0);
+  const auto messages = messagesOf(result);
+  const auto ofType = [&](int32_t type) {
+    return static_cast<int32_t>(std::count_if(messages.begin(), messages.end(), [type](const ReportedMessage& m) { return m.type == type; }));
+  };
+  EXPECT_EQ(e.VLMGetIntegerEZ(result, api::kResultErrors), ofType(1));
+  EXPECT_EQ(e.VLMGetIntegerEZ(result, api::kResultWarnings), ofType(2));
+  EXPECT_EQ(e.VLMGetIntegerEZ(result, api::kResultMessageCount), ofType(4));
+  EXPECT_EQ(e.VLMGetIntegerEZ(result, api::kResultCommentCount), ofType(3));
+  EXPECT_EQ(ofType(1), 2);
+  EXPECT_EQ(ofType(2) + ofType(3), 2);
+  EXPECT_EQ(ofType(4), 1) << "the note of the messages not kept";
+  EXPECT_EQ(e.VLMGetIntegerEZ(result, api::kResultInputLines), 3);
   e.VLMFreeHandle(result, 0);
 }
 

@@ -1,0 +1,159 @@
+// Input meant to break the checker: deep nesting, a huge line, a flood of messages, NUL
+// characters and invalid UTF-8. Every job finishes with a result.
+#include <QFile>
+#include <algorithm>
+#include <string>
+
+#include "engineclient.h"
+
+namespace api = vlm::engineapi;
+using namespace enginetest;
+
+namespace {
+
+class HostileInput : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    config = newConfiguration();
+  }
+  void TearDown() override { e.VLMFreeHandle(config, 0); }
+
+  static std::u16string repeat(std::u16string_view piece, size_t times) {
+    std::u16string out;
+    out.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+  }
+  static const ReportedMessage* find(const std::vector<ReportedMessage>& messages, std::u16string_view fragment) {
+    for (const auto& m : messages)
+      if (m.text.find(fragment) != std::u16string::npos) return &m;
+    return nullptr;
+  }
+
+  int32_t config = -1;
+};
+
+TEST_F(HostileInput, NestingTooDeepIsRefusedWithAMessage) {
+  e.VLMSetFlag(config, api::kFlagAccessibility, api::kMaskAccessibility, 1);
+  struct Case {
+    const char* name;
+    std::vector<std::u16string> lines;
+    int32_t line, character;  // where the limit is passed
+  } cases[] = {
+      {"60,000 nested div",
+       {u"<!DOCTYPE html><title>t</title>", repeat(u"<div>", 60000) + u"x" + repeat(u"</div>", 60000)},
+       2,
+       10000 * 5 + 1},
+      {"50,000 unclosed inline elements, one per line",
+       [] {
+         std::vector<std::u16string> lines(50000, u"<span class=\"a\"><b>");
+         lines.insert(lines.begin(), u"<!DOCTYPE html><title>t</title>");
+         return lines;
+       }(),
+       5002,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t result = validateLines(config, c.lines, api::kJobKindValidate);
+    ASSERT_GT(result, 0);
+    const auto messages = messagesOf(result);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].type, 1);
+    EXPECT_TRUE(messages[0].text.starts_with(u"Nesting too deep to check: ")) << utf8(messages[0].text);
+    EXPECT_EQ(messages[0].line, c.line);
+    EXPECT_EQ(messages[0].character, c.character);
+    e.VLMFreeHandle(result, 0);
+  }
+
+  // Up to the limit (here 9,999 div and the unknown element) libtidy checks the page.
+  const int32_t result = validateLines(
+      config, {u"<!DOCTYPE html><title>t</title>", repeat(u"<div>", 9999) + u"<blink2>x</blink2>" + repeat(u"</div>", 9999)},
+      api::kJobKindValidate);
+  ASSERT_GT(result, 0);
+  const auto messages = messagesOf(result);
+  const ReportedMessage* fault = find(messages, u"<blink2> is not recognized");
+  ASSERT_NE(fault, nullptr);
+  EXPECT_EQ(fault->character, 9999 * 5 + 1);
+  EXPECT_EQ(find(messages, u"Nesting too deep"), nullptr);
+  e.VLMFreeHandle(result, 0);
+}
+
+TEST_F(HostileInput, AHugeLineKeepsExactPositions) {
+  const size_t words = 4 << 20;  // 20 MB of text on one line
+  std::u16string line = u"<p>" + repeat(u"word ", words) + u"<blink2>x</blink2></p>";
+  const int32_t result = validateLines(config, {u"<!DOCTYPE html><title>t</title>", line}, api::kJobKindValidate);
+  ASSERT_GT(result, 0);
+  const auto messages = messagesOf(result);
+  const ReportedMessage* fault = find(messages, u"<blink2> is not recognized");
+  ASSERT_NE(fault, nullptr);
+  EXPECT_EQ(fault->line, 2);
+  EXPECT_EQ(fault->character, static_cast<int32_t>(3 + words * 5 + 1));
+  const ReportedMessage* end = find(messages, u"discarding unexpected </blink2>");
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(end->character, static_cast<int32_t>(3 + words * 5 + 10));
+  e.VLMFreeHandle(result, 0);
+}
+
+// A flood of warnings on one line: the kept ones are capped and the rest counted.
+TEST_F(HostileInput, MessagesPastTheMaximumAreCountedNotKept) {
+  e.VLMSetFlag(config, api::kFlagAccessibility, api::kMaskAccessibility, 1);  // one report per image
+  const size_t images = 30000;
+  const std::u16string line = u"<p>" + repeat(u"<img src=\"a.png\">", images) + u"</p>";
+  const int32_t result = validateLines(config, {u"<!DOCTYPE html><title>t</title>", line}, api::kJobKindValidate);
+  ASSERT_GT(result, 0);
+  const auto messages = messagesOf(result);
+  const auto warnings = std::count_if(messages.begin(), messages.end(), [](const ReportedMessage& m) { return m.type != 1 && m.type != 4; });
+  EXPECT_EQ(warnings, 10000);
+  ASSERT_FALSE(messages.empty());
+  const ReportedMessage& note = messages.back();
+  EXPECT_EQ(note.type, 4);
+  const size_t count = std::stoul(utf8(note.text));
+  EXPECT_GE(count, images);  // every image has at least one more report than were kept
+  EXPECT_NE(note.text.find(u"further messages were not reported"), std::u16string::npos);
+  // The kept reports come in document order with exact characters: image k starts at 4 + 17k.
+  for (const auto& m : messages) {
+    if (m.text.find(u"missing 'alt' text") != std::u16string::npos) {
+      EXPECT_EQ((m.character - 4) % 17, 0) << m.character;
+    }
+  }
+  e.VLMFreeHandle(result, 0);
+}
+
+// NUL bytes past the part that decides "binary" and invalid UTF-8 bytes each become one U+FFFD.
+TEST_F(HostileInput, NulBytesAndInvalidUtf8AreCheckedAtTheirPlace) {
+  const auto validateFile = [&](const std::string& name, const std::string& bytes) {
+    const std::string path = tempFolder() + "/" + name;
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    file.close();
+    const int32_t job = e.VLMGetNewHandle(api::kHandleJob);
+    e.VLMSetInteger(job, api::kJobCodePage, 65001);
+    const std::u16string path16 = QString::fromStdString(path).toStdU16String();
+    e.VLMSetStringW(job, api::kJobTextName, path16.c_str());
+    e.VLMSetFlag(job, api::kJobFlags, api::kJobFlagFileMode, 1);
+    const int32_t result = e.VLMRunJob(0, config, job, 0);
+    e.VLMFreeHandle(job, 0);
+    return result;
+  };
+  const int32_t result = validateFile("nul.html", "<p>" + std::string(70000, 'a') + std::string(2, '\0') + "<blink2>x</blink2></p>");
+  ASSERT_GT(result, 0);
+  const auto withNul = messagesOf(result);
+  const ReportedMessage* fault = find(withNul, u"<blink2> is not recognized");
+  ASSERT_NE(fault, nullptr);
+  EXPECT_EQ(fault->character, 3 + 70000 + 2 + 1);
+  e.VLMFreeHandle(result, 0);
+
+  const int32_t fromFile = validateFile("invalid-utf8.html", "<p>\xff\xfe\xc3<blink2>x</blink2></p>\n<p>\xed\xa0\x80</p>");
+  ASSERT_GT(fromFile, 0);
+  const auto messages = messagesOf(fromFile);
+  const ReportedMessage* invalid = find(messages, u"<blink2> is not recognized");
+  ASSERT_NE(invalid, nullptr);
+  EXPECT_EQ(invalid->character, 7) << "each invalid byte is one U+FFFD";
+  EXPECT_NE(find(messages, u"not valid UTF-8"), nullptr);
+  e.VLMFreeHandle(fromFile, 0);
+}
+
+}  // namespace
