@@ -227,4 +227,8 @@ void checkScript(const FlatText& flat, size_t begin, size_t end, std::vector<Mes
   ScriptChecker(flat, begin, end, out).run();
 }
 
+void checkScriptHandler(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out) {
+  checkScript(flat, begin, end, out);
+}
+
 }  // namespace vlmengine

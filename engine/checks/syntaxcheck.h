@@ -9,13 +9,17 @@
 
 namespace vlmengine {
 
-// Checks the CSS in flat.text()[begin, end): comments, strings, braces, parentheses and each
-// declaration's property name against the property table. Messages go to `out`.
+// Checks the style sheet in flat.text()[begin, end): comments, strings and blocks, at-rules,
+// selectors, and each declaration's property and value. Messages go to `out`.
 void checkCss(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out);
+// Checks the declarations of a style attribute's value (character references still encoded).
+void checkCssDeclarations(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out);
 
 // Checks the script in flat.text()[begin, end): comments, strings, template literals, regular
 // expression literals and the balance of (), [] and {}.
 void checkScript(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out);
+// Checks an event-handler attribute's value as a function body (character references still encoded).
+void checkScriptHandler(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out);
 
 // Where a lexical piece that starts at `i` ends, for both checks. `closed` is false when the
 // piece runs to `end` (a comment) or to the line break (a string) without its closing mark.

@@ -9,6 +9,7 @@
 #include "engine/checks/embedded.h"
 #include "engine/checks/fileinput.h"
 #include "engine/checks/htmlcheck.h"
+#include "engine/checks/inlinecode.h"
 #include "engine/checks/syntaxcheck.h"
 #include "engine/core/engine.h"
 #include "engine/core/textutil.h"
@@ -54,6 +55,10 @@ void checkLines(int32_t kind, const std::vector<std::u16string>& lines, const Co
   for (const EmbeddedBlock& block : findEmbeddedBlocks(flat.text())) {
     if (block.script && script) checkScript(flat, block.begin, block.end, out);
     if (!block.script && css) checkCss(flat, block.begin, block.end, out);
+  }
+  for (const InlineCode& code : findInlineCode(flat.text())) {
+    if (code.script && script) checkScriptHandler(flat, code.begin, code.end, out);
+    if (!code.script && css) checkCssDeclarations(flat, code.begin, code.end, out);
   }
 }
 
