@@ -415,26 +415,6 @@ Message messageAt(const FlatText& flat, size_t offset, int32_t length, int32_t t
   return m;
 }
 
-PieceEnd blockCommentEnd(const std::u16string& s, size_t i, size_t end) {
-  const size_t close = s.find(u"*/", i + 2);
-  if (close == std::u16string::npos || close + 2 > end) return {end, false};
-  return {close + 2, true};
-}
-
-PieceEnd quotedStringEnd(const std::u16string& s, size_t i, size_t end) {
-  const char16_t quote = s[i];
-  for (size_t k = i + 1; k < end; ++k) {
-    if (s[k] == u'\\') {
-      ++k;  // an escaped line break continues the string
-    } else if (s[k] == quote) {
-      return {k + 1, true};
-    } else if (s[k] == u'\n') {
-      return {k, false};
-    }
-  }
-  return {end, false};
-}
-
 void checkCss(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out) {
   CssChecker(flat, flat.text(), nullptr, out).run(static_cast<uint32_t>(begin), static_cast<uint32_t>(end), false);
 }

@@ -53,7 +53,10 @@ void checkLines(int32_t kind, const std::vector<std::u16string>& lines, const Co
   if (!css && !script) return;
   const FlatText flat(lines);
   for (const EmbeddedBlock& block : findEmbeddedBlocks(flat.text())) {
-    if (block.script && script) checkScript(flat, block.begin, block.end, out);
+    if (block.script && script) {
+      checkScript(flat, block.begin, block.end, out,
+                  block.module ? ScriptKind::Module : block.json ? ScriptKind::Json : ScriptKind::Classic);
+    }
     if (!block.script && css) checkCss(flat, block.begin, block.end, out);
   }
   for (const InlineCode& code : findInlineCode(flat.text())) {

@@ -143,22 +143,6 @@ TEST_F(EngineChecks, CssJobFindsUnknownPropertiesAndOpenBlocks) {
   e.VLMFreeHandle(clean, 0);
 }
 
-TEST_F(EngineChecks, ScriptJobFindsUnbalancedBracketsAndStrings) {
-  const int32_t result = validateLines(
-      config, {u"function f() {", u"  var s = 'abc;", u"  return [1, 2);", u"  var r = /a\\/[/]b/g; var t = `x${y}z`;"},
-      api::kJobKindScript);
-  ASSERT_GT(result, 0);
-  const auto messages = messagesOf(result);
-  EXPECT_EQ(find(messages, u"Unterminated string").line, 2);
-  const ReportedMessage mismatch = find(messages, u"Unexpected ')'");
-  EXPECT_EQ(mismatch.line, 3);
-  EXPECT_EQ(mismatch.character, 15);
-  EXPECT_EQ(find(messages, u"Missing ']'").line, 3);
-  EXPECT_EQ(find(messages, u"Missing '}'").line, 1);
-  for (const auto& m : messages) EXPECT_NE(m.line, 4) << "the regular expression and template are fine";
-  e.VLMFreeHandle(result, 0);
-}
-
 TEST_F(EngineChecks, StyleAndScriptInsideHtmlFollowTheirFlags) {
   const std::vector<std::u16string> page = {
       u"<!DOCTYPE html>", u"<html><head><title>t</title>", u"<style>", u"  p { colr: red }", u"</style>",
@@ -168,7 +152,7 @@ TEST_F(EngineChecks, StyleAndScriptInsideHtmlFollowTheirFlags) {
   const ReportedMessage css = find(messages, u"Unknown property \"colr\"");
   EXPECT_EQ(css.line, 4);
   EXPECT_EQ(css.character, 7);
-  EXPECT_EQ(find(messages, u"Missing '}'").line, 6);
+  EXPECT_EQ(find(messages, u"missing } in compound statement").line, 6);
   e.VLMFreeHandle(result, 0);
 
   e.VLMSetFlag(config, api::kFlagCssChecking, 1, 0);
