@@ -62,6 +62,20 @@ std::string_view withoutVendorPrefix(std::string_view name) {
   return name.substr(name.find('-', 1) + 1);
 }
 
+constexpr int kMaxNesting = 200;
+
+// Counts one level of block nesting while it lives.
+class Nesting {
+ public:
+  explicit Nesting(int& depth) : depth_(++depth) {}
+  ~Nesting() { --depth_; }
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
+
+ private:
+  int& depth_;
+};
+
 class CssChecker {
  public:
   CssChecker(const FlatText& flat, std::u16string_view text, const std::vector<uint32_t>* offsets,
@@ -81,6 +95,8 @@ class CssChecker {
   // --- structure -------------------------------------------------------------------------------
 
   void rules(uint32_t i, uint32_t to, Body body, bool top) {
+    const Nesting nesting(depth_);
+    if (depth_ > kMaxNesting) return;  // beyond any real style sheet; the stack stays bounded
     while (i < to) {
       const Token& t = t_[i];
       if (t.kind == Tok::Space || t.kind == Tok::StrayClose || (top && (t.kind == Tok::Cdo || t.kind == Tok::Cdc))) {
@@ -158,6 +174,8 @@ class CssChecker {
 
   // A declaration list; nested at-rules and rules are allowed (CSS nesting).
   void declarations(uint32_t i, uint32_t to, Body body, std::string_view atName) {
+    const Nesting nesting(depth_);
+    if (depth_ > kMaxNesting) return;
     while (i < to) {
       const Token& t = t_[i];
       if (t.kind == Tok::Space || t.kind == Tok::Semicolon || t.kind == Tok::StrayClose || t.kind == Tok::Cdo ||
@@ -398,6 +416,7 @@ class CssChecker {
   const std::vector<uint32_t>* offsets_;
   std::vector<Message>& out_;
   std::vector<Token> t_;
+  int depth_ = 0;
 };
 
 }  // namespace

@@ -138,4 +138,20 @@ TEST_F(CssCheck, RealStyleSheetsHaveNoErrors) {
   }
 }
 
+TEST_F(CssCheck, HostileStyleSheetsFinish) {
+  const std::u16string nested = std::u16string(50000, u'{') + u"p { color: red }";
+  const std::u16string selectors = u"a" + [] {
+    std::u16string s;
+    for (int i = 0; i < 50000; ++i) s += u":not(";
+    return s;
+  }() + u"b { color: red }";
+  std::u16string nul = u"p { color: red; width: 1px }";
+  nul[5] = 0;
+  const std::u16string wide(20 << 20, u'a');
+  for (const std::u16string& text : {nested, selectors, nul, wide}) {
+    const auto messages = check({text}, api::kJobKindCss);
+    EXPECT_FALSE(messages.empty());
+  }
+}
+
 }  // namespace

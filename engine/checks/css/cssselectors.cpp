@@ -30,9 +30,12 @@ bool isLegacyPseudoElement(std::string_view name) {
   return name == "before" || name == "after" || name == "first-line" || name == "first-letter";
 }
 
+constexpr int kMaxNesting = 64;  // selectors nested deeper are not looked into
+
 class SelectorChecker {
  public:
-  SelectorChecker(std::u16string_view text, const std::vector<Token>& tokens) : s_(text), t_(tokens) {}
+  SelectorChecker(std::u16string_view text, const std::vector<Token>& tokens, int depth = 0)
+      : s_(text), t_(tokens), depth_(depth) {}
 
   std::optional<SelectorProblem> list(uint32_t from, uint32_t to, bool relative) {
     uint32_t start = from;
@@ -195,8 +198,9 @@ class SelectorChecker {
     i = function ? t.after() : i + 1;
     if (function && t.closed &&
         (name == "not" || name == "is" || name == "where" || name == "has" || name == "matches" ||
-         name == "-webkit-any" || name == "-moz-any" || name == "host" || name == "host-context" || name == "slotted")) {
-      if (const auto inner = SelectorChecker(s_, t_).list(static_cast<uint32_t>(&t - t_.data()) + 1, t.pair, name == "has")) {
+         name == "-webkit-any" || name == "-moz-any" || name == "host" || name == "host-context" || name == "slotted") &&
+        depth_ < kMaxNesting) {
+      if (const auto inner = SelectorChecker(s_, t_, depth_ + 1).list(static_cast<uint32_t>(&t - t_.data()) + 1, t.pair, name == "has")) {
         problem_ = inner;
         return false;
       }
@@ -207,6 +211,7 @@ class SelectorChecker {
   std::u16string_view s_;
   const std::vector<Token>& t_;
   std::optional<SelectorProblem> problem_;
+  int depth_;
 };
 
 }  // namespace

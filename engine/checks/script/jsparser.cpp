@@ -23,7 +23,7 @@ namespace vlmengine::script {
 
 namespace {
 
-constexpr uint32_t kHeapBytes = 64u * 1024 * 1024;
+constexpr uint32_t kHeapBytes = 1024u * 1024 * 1024;  // a ceiling: collection keeps the heap far below
 constexpr size_t kNativeStackQuota = 1024 * 1024;  // deep nesting ends as "too much recursion", not a crash
 constexpr uint32_t kHandlerHeadLines = 2;
 constexpr size_t kCollectAfterBytes = 4u * 1024 * 1024;
