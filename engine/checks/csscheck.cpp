@@ -63,6 +63,18 @@ std::string_view withoutVendorPrefix(std::string_view name) {
 }
 
 constexpr int kMaxNesting = 200;
+constexpr uint32_t kMaxValueTokens = 4096;  // longer values are not matched: the cost stays linear
+
+// The margin boxes inside @page.
+bool isPageMarginRule(std::string_view name) {
+  static constexpr std::string_view kBoxes[] = {
+      "top-left-corner", "top-left", "top-center", "top-right", "top-right-corner", "bottom-left-corner",
+      "bottom-left", "bottom-center", "bottom-right", "bottom-right-corner", "left-top", "left-middle",
+      "left-bottom", "right-top", "right-middle", "right-bottom"};
+  for (std::string_view box : kBoxes)
+    if (box == name) return true;
+  return false;
+}
 
 // Counts one level of block nesting while it lives.
 class Nesting {
@@ -120,7 +132,7 @@ class CssChecker {
     }
     const auto problem = body == Body::Keyframes ? checkKeyframeSelector(s_, t_, i, k) : checkSelectorList(s_, t_, i, k);
     if (problem) reportSelector(*problem, i, k);
-    declarations(k + 1, t_[k].pair, body == Body::Keyframes ? Body::Declarations : Body::Declarations, {});
+    declarations(k + 1, t_[k].pair, Body::Declarations, {});
     return t_[k].after();
   }
 
@@ -133,6 +145,10 @@ class CssChecker {
     const uint32_t after = k >= to ? to : block ? t_[k].after() : k + 1;
 
     std::string_view base = name;
+    if (isPageMarginRule(base)) {
+      if (block) declarations(k + 1, t_[k].pair, Body::Declarations, {});
+      return after;
+    }
     if (!isKnownAtRule(base)) {
       base = withoutVendorPrefix(name);
       if (base == name || !isKnownAtRule(base)) {
@@ -202,39 +218,44 @@ class CssChecker {
 
   // --- declarations ----------------------------------------------------------------------------
 
+  // One declaration in [i, to); a missing ';' makes it several, checked one after the other.
   void declaration(uint32_t i, uint32_t to, Body body, std::string_view atName) {
-    const Token& nameToken = t_[i];
-    if (nameToken.kind == Tok::Delim && (s_[nameToken.begin] == u'*' || s_[nameToken.begin] == u'_')) return;  // old IE hacks
-    if (nameToken.kind != Tok::Ident) {
-      report(nameToken.begin, nameToken.end - nameToken.begin, kTypeError, kCssExpectedName, u"Expected a property name.");
-      return;
-    }
-    const std::u16string name = text(i);
-    uint32_t k = skipSpace(i + 1, to);
-    if (k >= to || t_[k].kind != Tok::Colon) {
-      report(nameToken.begin, nameToken.end - nameToken.begin, kTypeError, kCssMissingColon,
-             u"Expected ':' after \"" + name + u"\".");
-      return;
-    }
-    const uint32_t valueFrom = k + 1;
-    if (startsWith(i, u"--")) return;  // custom property: any value
-    const std::string lname = lowerAscii(name);
+    for (;;) {
+      const Token& nameToken = t_[i];
+      const bool hack = nameToken.kind == Tok::Delim && (s_[nameToken.begin] == u'*' || s_[nameToken.begin] == u'_');
+      if (hack || (nameToken.kind == Tok::Ident && s_[nameToken.begin] == u'_')) return;  // old IE hacks
+      if (nameToken.kind != Tok::Ident) {
+        report(nameToken.begin, nameToken.end - nameToken.begin, kTypeError, kCssExpectedName, u"Expected a property name.");
+        return;
+      }
+      const std::u16string name = text(i);
+      const uint32_t k = skipSpace(i + 1, to);
+      if (k >= to || t_[k].kind != Tok::Colon) {
+        report(nameToken.begin, nameToken.end - nameToken.begin, kTypeError, kCssMissingColon,
+               u"Expected ':' after \"" + name + u"\".");
+        return;
+      }
+      const uint32_t valueFrom = k + 1;
+      if (startsWith(i, u"--")) return;  // custom property: any value
+      const std::string lname = lowerAscii(name);
 
-    // A second "name:" inside the value: the ';' before it is missing.
-    uint32_t valueTo = to;
-    for (uint32_t c = valueFrom; c < to; c = next(c)) {
-      if (t_[c].kind != Tok::Colon) continue;
-      const uint32_t prev = lastNonSpace(valueFrom, c);
-      if (prev == UINT32_MAX || t_[prev].kind != Tok::Ident || isLegacyFilter(lname, prev)) break;
-      const uint32_t before = lastNonSpace(valueFrom, prev);
-      if (before == UINT32_MAX) break;
-      report(t_[before].end, 1, kTypeError, kCssMissingSemicolon, u"Missing ';' after the value of \"" + name + u"\".");
-      valueTo = before + 1;
+      // A second "name:" inside the value: the ';' before it is missing.
+      uint32_t nextName = UINT32_MAX, valueTo = to;
+      for (uint32_t c = valueFrom; c < to; c = next(c)) {
+        if (t_[c].kind != Tok::Colon) continue;
+        const uint32_t prev = lastNonSpace(valueFrom, c);
+        if (prev == UINT32_MAX || t_[prev].kind != Tok::Ident || isLegacyFilter(lname, prev)) break;
+        const uint32_t before = lastNonSpace(valueFrom, prev);
+        if (before == UINT32_MAX) break;
+        report(endOf(before), 1, kTypeError, kCssMissingSemicolon, u"Missing ';' after the value of \"" + name + u"\".");
+        nextName = prev;
+        valueTo = before + 1;
+        break;
+      }
       checkValue(i, name, lname, valueFrom, valueTo, body, atName);
-      declaration(prev, to, body, atName);
-      return;
+      if (nextName == UINT32_MAX) return;
+      i = nextName;
     }
-    checkValue(i, name, lname, valueFrom, valueTo, body, atName);
   }
 
   bool isLegacyFilter(const std::string& property, uint32_t ident) const {
@@ -275,7 +296,7 @@ class CssChecker {
       }
       return;
     }
-    if (!checkable(from, to)) return;
+    if (!checkable(from, to) || to - from > kMaxValueTokens) return;
     if ((lname == "filter" || lname == "-ms-filter") && lowerAscii(text(first)) == "progid") return;  // old IE filters
     const uint32_t end = lastNonSpace(from, to) + 1;
     if (end == first + 1 && t_[first].kind == Tok::Ident) {

@@ -63,6 +63,8 @@ TEST_F(CssCheck, StyleSheetFaultsAtTheirPositionWithTheirText) {
        {u"p {", u"  margin: 10px", u"  width: 100pz;", u"}"},
        {{1, 2, 15, u"Missing ';' after the value of \"margin\"."},
         {1, 3, 10, u"Invalid value \"100pz\" for property \"width\"."}}},
+      {"missing semicolon after a function", {u"p { width: calc(1px + 2px) color: red }"},
+       {{1, 1, 27, u"Missing ';' after the value of \"width\"."}}},
       {"bad hex colour", {u"a { color: #12345G }"}, {{1, 1, 12, u"Invalid value \"#12345G\" for property \"color\"."}}},
       {"keyword that the property does not take",
        {u"div { display: blok; float: left right }"},
@@ -107,7 +109,8 @@ TEST_F(CssCheck, StyleSheetFaultsAtTheirPositionWithTheirText) {
         u"@media (min-width: 576px) and (max-width: 767.98px) { .e { width: 50% } }",
         u"@supports (display: grid) { .f { display: grid } } @keyframes spin { from { transform: rotate(0deg) } 50%, to { transform: rotate(360deg) } }",
         u".g { -webkit-appearance: none; -webkit-tap-highlight-color: transparent; *zoom: 1; color: inherit; filter: progid:DXImageTransform.Microsoft.gradient(enabled=false) }",
-        u".h { & > .i { color: red } }"},
+        u".h { & > .i { color: red } }", u"@page :first { margin: 1in; @top-center { content: \"T\" } }",
+        u".j { _height: 1px; width: calc(100% - 2px) }"},
        {}},
   };
   for (const CssCase& c : cases) {
