@@ -153,8 +153,7 @@ class CssChecker {
       base = withoutVendorPrefix(name);
       if (base == name || !isKnownAtRule(base)) {
         const bool vendor = isVendorPrefixed(name);
-        report(at.begin, at.end - at.begin, vendor ? kTypeWarning : kTypeError,
-               vendor ? kCssVendorAtRule : kCssUnknownAtRule,
+        report(at.begin, at.end - at.begin, kTypeWarning, vendor ? kCssVendorAtRule : kCssUnknownAtRule,
                (vendor ? u"Unknown vendor-specific at-rule \"" : u"Unknown at-rule \"") + text(i) + u"\".");
         return after;
       }
@@ -288,10 +287,10 @@ class CssChecker {
         report(nameToken.begin, nameToken.end - nameToken.begin, kTypeWarning, kCssVendorProperty,
                u"Unknown vendor-specific property \"" + name + u"\".");
       } else if (descriptor && !atName.empty()) {
-        report(nameToken.begin, nameToken.end - nameToken.begin, kTypeError, kCssUnknownDescriptor,
+        report(nameToken.begin, nameToken.end - nameToken.begin, kTypeWarning, kCssUnknownDescriptor,
                u"Unknown descriptor \"" + name + u"\" in \"@" + u16(atName) + u"\".");
       } else {
-        report(nameToken.begin, nameToken.end - nameToken.begin, kTypeError, kCssUnknownProperty,
+        report(nameToken.begin, nameToken.end - nameToken.begin, kTypeWarning, kCssUnknownProperty,
                u"Unknown property \"" + name + u"\".");
       }
       return;

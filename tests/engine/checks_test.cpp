@@ -124,7 +124,7 @@ TEST_F(EngineChecks, CssJobFindsUnknownPropertiesAndOpenBlocks) {
   ASSERT_GT(result, 0);
   const auto messages = messagesOf(result);
   const ReportedMessage unknown = find(messages, u"Unknown property \"colr\"");
-  EXPECT_EQ(unknown.type, 1);
+  EXPECT_EQ(unknown.type, 2);
   EXPECT_EQ(unknown.line, 1);
   EXPECT_EQ(unknown.character, 17);
   EXPECT_EQ(unknown.length, 4);
