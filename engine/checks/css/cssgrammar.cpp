@@ -412,7 +412,7 @@ class Matcher {
     return equalsNoCase(std::u16string_view(s_.data() + t.begin, t.end - t.begin), lit);
   }
 
-  std::u16string_view unit(const Token& t) const { return std::u16string_view(s_.data() + t.unit, t.end - t.unit); }
+  std::u16string_view unit(const Token& t) const { return std::u16string_view(s_.data() + t.unit(), t.end - t.unit()); }
 
   bool isMath(const Token& t) const {
     if (t.kind != Tok::Function) return false;

@@ -17,6 +17,7 @@ class Tokenizer {
       : s_(s), i_(begin), end_(end), problems_(problems) {}
 
   std::vector<Token> run() {
+    tokens_.reserve((end_ - i_) / 3 + 16);  // real style sheets hold a token per 3 to 5 characters
     while (i_ < end_) next();
     for (uint32_t open : stack_) {
       tokens_[open].closed = false;
@@ -53,7 +54,7 @@ class Tokenizer {
       }
     }
   }
-  void push(Tok kind, uint32_t begin) { tokens_.push_back({kind, true, begin, i_, 0, 0}); }
+  void push(Tok kind, uint32_t begin) { tokens_.push_back({kind, true, begin, i_, 0}); }
 
   static char16_t bracketOf(const Token& t) {
     return t.kind == Tok::OpenSquare ? u'[' : t.kind == Tok::OpenCurly ? u'{' : u'(';
@@ -127,7 +128,7 @@ class Tokenizer {
       const uint32_t unit = i_;
       consumeName();
       push(Tok::Dimension, begin);
-      tokens_.back().unit = unit;
+      tokens_.back().pair = unit;
     } else if (at(i_) == u'%') {
       ++i_;
       push(Tok::Percentage, begin);

@@ -20,10 +20,12 @@ struct Token {
   bool closed = true;    // openers (Function, OpenSquare, OpenParen, OpenCurly): their closer was found
   uint32_t begin = 0;    // offsets into the checked text
   uint32_t end = 0;
-  uint32_t pair = 0;     // openers: index of the closing token, or where the content ends when not closed
-  uint32_t unit = 0;     // Dimension: offset where the unit starts
+  // Openers: index of the closing token, or where the content ends when not closed.
+  // Dimension: offset where the unit starts.
+  uint32_t pair = 0;
   // After an opener: the index past its block.
   uint32_t after() const { return closed ? pair + 1 : pair; }
+  uint32_t unit() const { return pair; }
 };
 
 // A fault the tokenizer found: where, how long, and which.
