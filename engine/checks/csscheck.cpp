@@ -1,10 +1,18 @@
-// CSS syntax check: balanced blocks, closed strings and comments, known property names.
+// CSS check: the style sheet's structure (blocks, strings, comments), its at-rules and selectors,
+// and each declaration's property and value against the grammars from MDN's CSS data.
+#include <algorithm>
 #include <string>
 
+#include "engine/checks/attrtext.h"
+#include "engine/checks/css/cssgrammar.h"
+#include "engine/checks/css/cssselectors.h"
+#include "engine/checks/css/csstokenizer.h"
 #include "engine/checks/syntaxcheck.h"
 #include "engine/checks/tables.h"
 
 namespace vlmengine {
+
+using namespace css;
 
 namespace {
 
@@ -18,135 +26,417 @@ enum CssCode : int32_t {
   kCssMissingValue,
   kCssUnclosedParen,
   kCssExpectedName,
+  kCssInvalidValue,
+  kCssMissingSemicolon,
+  kCssUnknownAtRule,
+  kCssMalformedSelector,
+  kCssUnknownPseudoClass,
+  kCssUnknownPseudoElement,
+  kCssVendorProperty,
+  kCssVendorAtRule,
+  kCssUnknownDescriptor,
+  kCssMissingBlock,
+  kCssVendorValue,
 };
 
-bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
-bool isNameChar(char16_t c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
-         c == u'_' || c >= 0x80;
+// What a block holds.
+enum class Body { Rules, Keyframes, Declarations, Descriptors, Skipped };
+
+std::string lowerAscii(std::u16string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char16_t c : s) {
+    if (c >= 0x80) return {};
+    out.push_back(static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c));
+  }
+  return out;
 }
+
+bool isVendorPrefixed(std::string_view name) {
+  return name.starts_with("-webkit-") || name.starts_with("-moz-") || name.starts_with("-ms-") ||
+         name.starts_with("-o-") || name.starts_with("-khtml-") || name.starts_with("-epub-");
+}
+
+std::string_view withoutVendorPrefix(std::string_view name) {
+  if (!isVendorPrefixed(name)) return name;
+  return name.substr(name.find('-', 1) + 1);
+}
+
+constexpr int kMaxNesting = 200;
+constexpr uint32_t kMaxValueTokens = 4096;  // longer values are not matched: the cost stays linear
+
+// The margin boxes inside @page.
+bool isPageMarginRule(std::string_view name) {
+  static constexpr std::string_view kBoxes[] = {
+      "top-left-corner", "top-left", "top-center", "top-right", "top-right-corner", "bottom-left-corner",
+      "bottom-left", "bottom-center", "bottom-right", "bottom-right-corner", "left-top", "left-middle",
+      "left-bottom", "right-top", "right-middle", "right-bottom"};
+  for (std::string_view box : kBoxes)
+    if (box == name) return true;
+  return false;
+}
+
+// Counts one level of block nesting while it lives.
+class Nesting {
+ public:
+  explicit Nesting(int& depth) : depth_(++depth) {}
+  ~Nesting() { --depth_; }
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
+
+ private:
+  int& depth_;
+};
 
 class CssChecker {
  public:
-  CssChecker(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out)
-      : flat_(flat), s_(flat.text()), begin_(begin), end_(end), out_(out) {}
+  CssChecker(const FlatText& flat, std::u16string_view text, const std::vector<uint32_t>* offsets,
+             std::vector<Message>& out)
+      : flat_(flat), s_(text), offsets_(offsets), out_(out) {}
 
-  void run() {
-    std::vector<size_t> blocks;
-    size_t segment = begin_;
-    size_t parenDepth = 0, parenOpen = 0;
-    size_t i = begin_;
-    while (i < end_) {
-      const char16_t c = s_[i];
-      if (c == u'/' && i + 1 < end_ && s_[i + 1] == u'*') {
-        i = skipComment(i);
-        continue;
-      }
-      if (c == u'"' || c == u'\'') {
-        i = skipString(i);
-        continue;
-      }
-      if (c == u'(') {
-        if (parenDepth++ == 0) parenOpen = i;
-      } else if (c == u')') {
-        if (parenDepth > 0) --parenDepth;
-      } else if (parenDepth > 0 && (c == u'{' || c == u'}')) {
-        report(parenOpen, 1, kTypeError, kCssUnclosedParen, u"Missing ')' for the '(' opened here.");
-        parenDepth = 0;
-        continue;  // look at the brace again outside the parentheses
-      } else if (parenDepth > 0) {
-        // ';' inside url(...) and other functions belongs to the value
-      } else if (c == u'{') {
-        blocks.push_back(i);
-        segment = i + 1;
-      } else if (c == u'}') {
-        if (blocks.empty()) {
-          report(i, 1, kTypeError, kCssUnexpectedClose, u"Unexpected '}' without a matching '{'.");
-        } else {
-          checkDeclaration(segment, i);
-          blocks.pop_back();
-        }
-        segment = i + 1;
-      } else if (c == u';') {
-        if (!blocks.empty()) checkDeclaration(segment, i);
-        segment = i + 1;
-      }
-      ++i;
-    }
-    if (parenDepth > 0) report(parenOpen, 1, kTypeError, kCssUnclosedParen, u"Missing ')' for the '(' opened here.");
-    if (!blocks.empty()) checkDeclaration(segment, end_);
-    for (size_t open : blocks) report(open, 1, kTypeError, kCssUnclosedBlock, u"Missing '}' for the block opened here.");
+  void run(uint32_t begin, uint32_t end, bool declarationsOnly) {
+    std::vector<LexProblem> problems;
+    t_ = tokenize(s_, begin, end, problems);
+    for (const LexProblem& p : problems) reportLex(p);
+    const uint32_t n = static_cast<uint32_t>(t_.size());
+    if (declarationsOnly) declarations(0, n, Body::Declarations, {});
+    else rules(0, n, Body::Rules, true);
   }
 
  private:
-  size_t skipComment(size_t i) {
-    const PieceEnd piece = blockCommentEnd(s_, i, end_);
-    if (!piece.closed) report(i, 2, kTypeError, kCssUnterminatedComment, u"Unterminated comment: '/*' has no '*/'.");
-    return piece.next;
-  }
+  // --- structure -------------------------------------------------------------------------------
 
-  size_t skipString(size_t i) {
-    const PieceEnd piece = quotedStringEnd(s_, i, end_);
-    if (!piece.closed) {
-      report(i, static_cast<int32_t>(piece.next - i), kTypeError, kCssUnterminatedString, u"Unterminated string.");
-    }
-    return piece.next;
-  }
-
-  size_t skipBlanks(size_t i, size_t to) {
+  void rules(uint32_t i, uint32_t to, Body body, bool top) {
+    const Nesting nesting(depth_);
+    if (depth_ > kMaxNesting) return;  // beyond any real style sheet; the stack stays bounded
     while (i < to) {
-      if (isSpace(s_[i])) {
+      const Token& t = t_[i];
+      if (t.kind == Tok::Space || t.kind == Tok::StrayClose || (top && (t.kind == Tok::Cdo || t.kind == Tok::Cdc))) {
         ++i;
-      } else if (s_[i] == u'/' && i + 1 < to && s_[i + 1] == u'*') {
-        const size_t close = s_.find(u"*/", i + 2);
-        i = (close == std::u16string::npos || close + 2 > to) ? to : close + 2;
-      } else if (s_.compare(i, 4, u"<!--") == 0) {
-        i += 4;
-      } else if (s_.compare(i, 3, u"-->") == 0) {
-        i += 3;
+      } else if (t.kind == Tok::AtKeyword) {
+        i = atRule(i, to);
       } else {
+        i = qualifiedRule(i, to, body);
+      }
+    }
+  }
+
+  // A selector (or keyframe selector) and its block; returns the index past it.
+  uint32_t qualifiedRule(uint32_t i, uint32_t to, Body body) {
+    uint32_t k = i;
+    while (k < to && t_[k].kind != Tok::OpenCurly) k = next(k);
+    if (k >= to) {
+      report(t_[i].begin, length(i, to), kTypeError, kCssMissingBlock,
+             u"Expected '{' after \"" + shown(i, to) + u"\".");
+      return to;
+    }
+    const auto problem = body == Body::Keyframes ? checkKeyframeSelector(s_, t_, i, k) : checkSelectorList(s_, t_, i, k);
+    if (problem) reportSelector(*problem, i, k);
+    declarations(k + 1, t_[k].pair, Body::Declarations, {});
+    return t_[k].after();
+  }
+
+  uint32_t atRule(uint32_t i, uint32_t to) {
+    const Token& at = t_[i];
+    const std::string name = lowerAscii(s_.substr(at.begin + 1, at.end - at.begin - 1));
+    uint32_t k = i + 1;
+    while (k < to && t_[k].kind != Tok::OpenCurly && t_[k].kind != Tok::Semicolon) k = next(k);
+    const bool block = k < to && t_[k].kind == Tok::OpenCurly;
+    const uint32_t after = k >= to ? to : block ? t_[k].after() : k + 1;
+
+    std::string_view base = name;
+    if (isPageMarginRule(base)) {
+      if (block) declarations(k + 1, t_[k].pair, Body::Declarations, {});
+      return after;
+    }
+    if (!isKnownAtRule(base)) {
+      base = withoutVendorPrefix(name);
+      if (base == name || !isKnownAtRule(base)) {
+        const bool vendor = isVendorPrefixed(name);
+        report(at.begin, at.end - at.begin, kTypeWarning, vendor ? kCssVendorAtRule : kCssUnknownAtRule,
+               (vendor ? u"Unknown vendor-specific at-rule \"" : u"Unknown at-rule \"") + text(i) + u"\".");
+        return after;
+      }
+    }
+    if (!block) {
+      if (base == "import" && !importTarget(i + 1, k)) {
+        report(at.begin, at.end - at.begin, kTypeError, kCssInvalidValue,
+               u"Expected a URL or a string after \"" + text(i) + u"\".");
+      }
+      return after;
+    }
+    const uint32_t from = k + 1, end = t_[k].pair;
+    if (base == "media" || base == "supports" || base == "document" || base == "container" || base == "layer" ||
+        base == "scope" || base == "starting-style") {
+      rules(from, end, Body::Rules, false);
+    } else if (base == "keyframes") {
+      rules(from, end, Body::Keyframes, false);
+    } else if (base == "font-feature-values" || base == "import" || base == "charset" || base == "namespace") {
+      // nested blocks of their own kind, not checked
+    } else {
+      declarations(from, end, Body::Descriptors, base);
+    }
+    return after;
+  }
+
+  bool importTarget(uint32_t i, uint32_t to) const {
+    while (i < to && t_[i].kind == Tok::Space) ++i;
+    if (i >= to) return false;
+    const Token& t = t_[i];
+    if (t.kind == Tok::String || t.kind == Tok::Url || t.kind == Tok::BadUrl || t.kind == Tok::BadString) return true;
+    return t.kind == Tok::Function && lowerAscii(s_.substr(t.begin, t.end - t.begin)) == "url(";
+  }
+
+  // A declaration list; nested at-rules and rules are allowed (CSS nesting).
+  void declarations(uint32_t i, uint32_t to, Body body, std::string_view atName) {
+    const Nesting nesting(depth_);
+    if (depth_ > kMaxNesting) return;
+    while (i < to) {
+      const Token& t = t_[i];
+      if (t.kind == Tok::Space || t.kind == Tok::Semicolon || t.kind == Tok::StrayClose || t.kind == Tok::Cdo ||
+          t.kind == Tok::Cdc) {
+        ++i;
+        continue;
+      }
+      if (t.kind == Tok::AtKeyword) {
+        i = atRule(i, to);
+        continue;
+      }
+      // a custom property's value may hold blocks; anything else with a block is a nested rule
+      const bool custom = t.kind == Tok::Ident && startsWith(i, u"--");
+      uint32_t k = i;
+      while (k < to && t_[k].kind != Tok::Semicolon && (custom || t_[k].kind != Tok::OpenCurly)) k = next(k);
+      if (k < to && t_[k].kind == Tok::OpenCurly && !custom) {
+        i = qualifiedRule(i, to, Body::Rules);
+        continue;
+      }
+      declaration(i, k, body, atName);
+      i = k < to ? k + 1 : to;
+    }
+  }
+
+  // --- declarations ----------------------------------------------------------------------------
+
+  // One declaration in [i, to); a missing ';' makes it several, checked one after the other.
+  void declaration(uint32_t i, uint32_t to, Body body, std::string_view atName) {
+    for (;;) {
+      const Token& nameToken = t_[i];
+      const bool hack = nameToken.kind == Tok::Delim && (s_[nameToken.begin] == u'*' || s_[nameToken.begin] == u'_');
+      if (hack || (nameToken.kind == Tok::Ident && s_[nameToken.begin] == u'_')) return;  // old IE hacks
+      if (nameToken.kind != Tok::Ident) {
+        report(nameToken.begin, nameToken.end - nameToken.begin, kTypeError, kCssExpectedName, u"Expected a property name.");
+        return;
+      }
+      const std::u16string name = text(i);
+      const uint32_t k = skipSpace(i + 1, to);
+      if (k >= to || t_[k].kind != Tok::Colon) {
+        report(nameToken.begin, nameToken.end - nameToken.begin, kTypeError, kCssMissingColon,
+               u"Expected ':' after \"" + name + u"\".");
+        return;
+      }
+      const uint32_t valueFrom = k + 1;
+      if (startsWith(i, u"--")) return;  // custom property: any value
+      const std::string lname = lowerAscii(name);
+
+      // A second "name:" inside the value: the ';' before it is missing.
+      uint32_t nextName = UINT32_MAX, valueTo = to;
+      for (uint32_t c = valueFrom; c < to; c = next(c)) {
+        if (t_[c].kind != Tok::Colon) continue;
+        const uint32_t prev = lastNonSpace(valueFrom, c);
+        if (prev == UINT32_MAX || t_[prev].kind != Tok::Ident || isLegacyFilter(lname, prev)) break;
+        const uint32_t before = lastNonSpace(valueFrom, prev);
+        if (before == UINT32_MAX) break;
+        report(endOf(before), 1, kTypeError, kCssMissingSemicolon, u"Missing ';' after the value of \"" + name + u"\".");
+        nextName = prev;
+        valueTo = before + 1;
+        break;
+      }
+      checkValue(i, name, lname, valueFrom, valueTo, body, atName);
+      if (nextName == UINT32_MAX) return;
+      i = nextName;
+    }
+  }
+
+  bool isLegacyFilter(const std::string& property, uint32_t ident) const {
+    return (property == "filter" || property == "-ms-filter") && lowerAscii(text(ident)) == "progid";
+  }
+
+  void checkValue(uint32_t nameIndex, const std::u16string& name, const std::string& lname, uint32_t from,
+                  uint32_t to, Body body, std::string_view atName) {
+    const Token& nameToken = t_[nameIndex];
+    // "!important" at the end
+    uint32_t last = lastNonSpace(from, to);
+    if (last != UINT32_MAX && t_[last].kind == Tok::Ident && lowerAscii(text(last)) == "important") {
+      const uint32_t bang = lastNonSpace(from, last);
+      if (bang != UINT32_MAX && t_[bang].kind == Tok::Delim && s_[t_[bang].begin] == u'!') to = bang;
+    }
+    const uint32_t first = skipSpace(from, to);
+    if (first >= to) {
+      report(nameToken.begin, nameToken.end - nameToken.begin, kTypeError, kCssMissingValue,
+             u"Missing value for \"" + name + u"\".");
+      return;
+    }
+    const Node* grammar = nullptr;
+    const bool descriptor = body == Body::Descriptors;
+    if (descriptor) grammar = descriptorGrammar(atName, lname);
+    if (!grammar) grammar = propertyGrammar(lname);
+    if (!grammar) grammar = propertyGrammar(withoutVendorPrefix(lname));
+    if (!grammar) {
+      if (lname.empty() || isKnownCssProperty(name)) return;  // known, but without a grammar: not checked
+      if (isVendorPrefixed(lname)) {
+        report(nameToken.begin, nameToken.end - nameToken.begin, kTypeWarning, kCssVendorProperty,
+               u"Unknown vendor-specific property \"" + name + u"\".");
+      } else if (descriptor && !atName.empty()) {
+        report(nameToken.begin, nameToken.end - nameToken.begin, kTypeWarning, kCssUnknownDescriptor,
+               u"Unknown descriptor \"" + name + u"\" in \"@" + u16(atName) + u"\".");
+      } else {
+        report(nameToken.begin, nameToken.end - nameToken.begin, kTypeWarning, kCssUnknownProperty,
+               u"Unknown property \"" + name + u"\".");
+      }
+      return;
+    }
+    if (!checkable(from, to) || to - from > kMaxValueTokens) return;
+    if ((lname == "filter" || lname == "-ms-filter") && lowerAscii(text(first)) == "progid") return;  // old IE filters
+    const uint32_t end = lastNonSpace(from, to) + 1;
+    if (end == first + 1 && t_[first].kind == Tok::Ident) {
+      const std::string word = lowerAscii(text(first));
+      if (word == "inherit" || word == "initial" || word == "unset" || word == "revert" || word == "revert-layer") return;
+    }
+    if (matchesValue(grammar, s_, t_, first, end)) return;
+    const bool vendor = hasVendorWord(first, end);  // "-webkit-sticky": browser-specific, not wrong
+    report(t_[first].begin, endOf(end - 1) - t_[first].begin, vendor ? kTypeWarning : kTypeError,
+           vendor ? kCssVendorValue : kCssInvalidValue,
+           (vendor ? u"Vendor-specific value \"" : u"Invalid value \"") + shown(first, end) +
+               (descriptor && descriptorGrammar(atName, lname) ? u"\" for descriptor \"" : u"\" for property \"") + name +
+               u"\".");
+  }
+
+  bool hasVendorWord(uint32_t from, uint32_t to) const {
+    for (uint32_t i = from; i < to; ++i)
+      if ((t_[i].kind == Tok::Ident || t_[i].kind == Tok::Function) && isVendorPrefixed(lowerAscii(text(i)))) return true;
+    return false;
+  }
+
+  // Values with substitutions (var(), env(), attr()) are only known when used; values the
+  // tokenizer already reported are not checked again.
+  bool checkable(uint32_t from, uint32_t to) const {
+    for (uint32_t i = from; i < to; ++i) {
+      const Token& t = t_[i];
+      if (t.kind == Tok::BadString || t.kind == Tok::BadUrl || t.kind == Tok::StrayClose) return false;
+      if (isOpener(t.kind) && !t.closed) return false;
+      if (t.kind == Tok::Function) {
+        const std::string f = lowerAscii(s_.substr(t.begin, t.end - t.begin - 1));
+        if (f == "var" || f == "env" || f == "attr" || f == "if" || f == "expression" || f.starts_with("-")) return false;
+      }
+    }
+    return true;
+  }
+
+  // --- helpers ---------------------------------------------------------------------------------
+
+  uint32_t next(uint32_t i) const { return isOpener(t_[i].kind) ? t_[i].after() : i + 1; }
+  uint32_t skipSpace(uint32_t i, uint32_t to) const {
+    while (i < to && t_[i].kind == Tok::Space) ++i;
+    return i;
+  }
+  // The last token of this nesting level before `to` that is not a space; UINT32_MAX when none.
+  uint32_t lastNonSpace(uint32_t from, uint32_t to) const {
+    uint32_t found = UINT32_MAX;
+    for (uint32_t i = from; i < to; i = next(i))
+      if (t_[i].kind != Tok::Space) found = i;
+    return found;
+  }
+  bool startsWith(uint32_t i, std::u16string_view prefix) const {
+    return s_.substr(t_[i].begin, t_[i].end - t_[i].begin).starts_with(prefix);
+  }
+  std::u16string text(uint32_t i) const { return std::u16string(s_.substr(t_[i].begin, t_[i].end - t_[i].begin)); }
+  uint32_t length(uint32_t from, uint32_t to) const {
+    const uint32_t last = lastNonSpace(from, to);
+    return last == UINT32_MAX ? 1 : t_[last].end - t_[from].begin;
+  }
+  uint32_t endOf(uint32_t i) const { return isOpener(t_[i].kind) && t_[i].closed ? t_[t_[i].pair].end : t_[i].end; }
+
+  // The source of tokens [from, to) for a message: blanks folded, long texts shortened.
+  std::u16string shown(uint32_t from, uint32_t to) const {
+    from = skipSpace(from, to);
+    const uint32_t last = lastNonSpace(from, to);
+    if (last == UINT32_MAX) return {};
+    std::u16string out;
+    bool blank = false;
+    for (char16_t c : s_.substr(t_[from].begin, endOf(last) - t_[from].begin)) {
+      const bool space = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+      if (space) {
+        blank = true;
+        continue;
+      }
+      if (blank) out.push_back(u' ');
+      blank = false;
+      out.push_back(c);
+      if (out.size() >= 80) {
+        out += u"...";
         break;
       }
     }
-    return i;
+    return out;
   }
 
-  // One declaration "name: value" in [from, to).
-  void checkDeclaration(size_t from, size_t to) {
-    size_t i = skipBlanks(from, to);
-    if (i >= to) return;
-    const char16_t first = s_[i];
-    if (first == u'@' || first == u'*' || first == u'_') return;  // nested at-rule or a known hack
-    const size_t nameStart = i;
-    while (i < to && isNameChar(s_[i])) ++i;
-    const std::u16string_view name(s_.data() + nameStart, i - nameStart);
-    if (name.empty()) {
-      report(nameStart, 1, kTypeError, kCssExpectedName, u"Expected a property name.");
-      return;
-    }
-    const auto length = static_cast<int32_t>(name.size());
-    i = skipBlanks(i, to);
-    if (i >= to || s_[i] != u':') {
-      report(nameStart, length, kTypeError, kCssMissingColon, u"Expected ':' after \"" + std::u16string(name) + u"\".");
-      return;
-    }
-    if (skipBlanks(i + 1, to) >= to) {
-      report(nameStart, length, kTypeError, kCssMissingValue, u"Missing value for \"" + std::u16string(name) + u"\".");
-    }
-    if (name.starts_with(u"-")) return;  // custom and vendor-prefixed properties
-    if (!isKnownCssProperty(name)) {
-      report(nameStart, length, kTypeWarning, kCssUnknownProperty, u"Unknown property \"" + std::u16string(name) + u"\".");
+  void reportSelector(const SelectorProblem& p, uint32_t from, uint32_t to) {
+    const std::u16string name(s_.substr(p.offset, p.length));
+    switch (p.fault) {
+      case SelectorFault::UnknownPseudoClass:
+        report(p.offset, p.length, kTypeError, kCssUnknownPseudoClass, u"Unknown pseudo-class \"" + name + u"\".");
+        break;
+      case SelectorFault::UnknownPseudoElement:
+        report(p.offset, p.length, kTypeError, kCssUnknownPseudoElement, u"Unknown pseudo-element \"" + name + u"\".");
+        break;
+      case SelectorFault::Malformed:
+        report(p.offset, p.length, kTypeError, kCssMalformedSelector, u"Malformed selector \"" + shown(from, to) + u"\".");
+        break;
     }
   }
 
-  void report(size_t offset, int32_t length, int32_t type, int32_t code, std::u16string text) {
-    out_.push_back(messageAt(flat_, offset, length, type, Checker::Css, code, std::move(text)));
+  void reportLex(const LexProblem& p) {
+    switch (p.fault) {
+      case LexFault::UnclosedComment:
+        report(p.offset, 2, kTypeError, kCssUnterminatedComment, u"Unterminated comment: '/*' has no '*/'.");
+        break;
+      case LexFault::UnclosedString:
+        report(p.offset, p.length, kTypeError, kCssUnterminatedString, u"Unterminated string.");
+        break;
+      case LexFault::UnclosedBlock:
+        if (p.bracket == u'{') {
+          report(p.offset, 1, kTypeError, kCssUnclosedBlock, u"Missing '}' for the block opened here.");
+        } else {
+          const std::u16string open(1, p.bracket), close(1, p.bracket == u'[' ? u']' : u')');
+          report(p.offset, 1, kTypeError, kCssUnclosedParen, u"Missing '" + close + u"' for the '" + open + u"' opened here.");
+        }
+        break;
+      case LexFault::UnexpectedClose: {
+        const std::u16string close(1, p.bracket), open(1, p.bracket == u'}' ? u'{' : p.bracket == u']' ? u'[' : u'(');
+        report(p.offset, 1, kTypeError, kCssUnexpectedClose,
+               u"Unexpected '" + close + u"' without a matching '" + open + u"'.");
+        break;
+      }
+    }
+  }
+
+  void report(uint32_t offset, uint32_t length, int32_t type, int32_t code, std::u16string text) {
+    size_t at = offset;
+    int32_t units = static_cast<int32_t>(length);
+    if (offsets_) {
+      at = (*offsets_)[std::min<size_t>(offset, offsets_->size() - 1)];
+      const size_t stop = (*offsets_)[std::min<size_t>(offset + length, offsets_->size() - 1)];
+      units = static_cast<int32_t>(stop - at);
+    }
+    out_.push_back(messageAt(flat_, at, units, type, Checker::Css, code, std::move(text)));
   }
 
   const FlatText& flat_;
-  const std::u16string& s_;
-  size_t begin_, end_;
+  std::u16string_view s_;
+  const std::vector<uint32_t>* offsets_;
   std::vector<Message>& out_;
+  std::vector<Token> t_;
+  int depth_ = 0;
 };
 
 }  // namespace
@@ -164,28 +454,13 @@ Message messageAt(const FlatText& flat, size_t offset, int32_t length, int32_t t
   return m;
 }
 
-PieceEnd blockCommentEnd(const std::u16string& s, size_t i, size_t end) {
-  const size_t close = s.find(u"*/", i + 2);
-  if (close == std::u16string::npos || close + 2 > end) return {end, false};
-  return {close + 2, true};
-}
-
-PieceEnd quotedStringEnd(const std::u16string& s, size_t i, size_t end) {
-  const char16_t quote = s[i];
-  for (size_t k = i + 1; k < end; ++k) {
-    if (s[k] == u'\\') {
-      ++k;  // an escaped line break continues the string
-    } else if (s[k] == quote) {
-      return {k + 1, true};
-    } else if (s[k] == u'\n') {
-      return {k, false};
-    }
-  }
-  return {end, false};
-}
-
 void checkCss(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out) {
-  CssChecker(flat, begin, end, out).run();
+  CssChecker(flat, flat.text(), nullptr, out).run(static_cast<uint32_t>(begin), static_cast<uint32_t>(end), false);
+}
+
+void checkCssDeclarations(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out) {
+  const AttributeText value = decodeAttribute(flat.text(), begin, end);
+  CssChecker(flat, value.text, &value.offsets, out).run(0, static_cast<uint32_t>(value.text.size()), true);
 }
 
 }  // namespace vlmengine

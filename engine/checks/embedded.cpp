@@ -62,7 +62,7 @@ std::string attributeValue(std::u16string_view tag, std::string_view name) {
 
 bool isScriptType(const std::string& type) {
   if (type.empty()) return true;
-  for (std::string_view word : {"javascript", "ecmascript", "module", "json", "jscript"}) {
+  for (std::string_view word : {"javascript", "ecmascript", "module", "json", "jscript", "importmap"}) {
     if (type.find(word) != std::string::npos) return true;
   }
   return false;
@@ -101,7 +101,11 @@ std::vector<EmbeddedBlock> findEmbeddedBlocks(const std::u16string& text) {
     if (text[gt - 1] == u'/') continue;  // <script src="..." /> has no content
     const size_t close = findNoCase(text, script ? "</script" : "</style", i);
     const size_t end = close == std::u16string::npos ? text.size() : close;
-    if (!script || isScriptType(attributeValue(tag, "type"))) blocks.push_back({script, i, end});
+    const std::string type = script ? attributeValue(tag, "type") : std::string();
+    if (!script || isScriptType(type)) {
+      blocks.push_back({script, i, end, type.find("module") != std::string::npos,
+                        type.find("json") != std::string::npos || type == "importmap"});
+    }
     i = end;
   }
   return blocks;

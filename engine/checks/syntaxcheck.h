@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/records.h"
@@ -9,22 +10,20 @@
 
 namespace vlmengine {
 
-// Checks the CSS in flat.text()[begin, end): comments, strings, braces, parentheses and each
-// declaration's property name against the property table. Messages go to `out`.
+// Checks the style sheet in flat.text()[begin, end): comments, strings and blocks, at-rules,
+// selectors, and each declaration's property and value. Messages go to `out`.
 void checkCss(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out);
+// Checks the declarations of a style attribute's value (character references still encoded).
+void checkCssDeclarations(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out);
 
-// Checks the script in flat.text()[begin, end): comments, strings, template literals, regular
-// expression literals and the balance of (), [] and {}.
-void checkScript(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out);
+enum class ScriptKind : uint8_t { Classic, Module, Json };
 
-// Where a lexical piece that starts at `i` ends, for both checks. `closed` is false when the
-// piece runs to `end` (a comment) or to the line break (a string) without its closing mark.
-struct PieceEnd {
-  size_t next;  // offset to continue at
-  bool closed;
-};
-PieceEnd blockCommentEnd(const std::u16string& s, size_t i, size_t end);  // "/*" at i
-PieceEnd quotedStringEnd(const std::u16string& s, size_t i, size_t end);  // quote at i; backslash escapes
+// Parses the script in flat.text()[begin, end) without running it; its first syntax error, if
+// any, goes to `out` with the parser's own text.
+void checkScript(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out,
+                 ScriptKind kind = ScriptKind::Classic);
+// Checks an event-handler attribute's value as a function body (character references still encoded).
+void checkScriptHandler(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out);
 
 // A message at an offset of the flat text.
 Message messageAt(const FlatText& flat, size_t offset, int32_t length, int32_t type, Checker checker,

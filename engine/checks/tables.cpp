@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "engine/checks/css/cssdata.h"
 #include "engine/core/textutil.h"
 
 namespace vlmengine {
@@ -58,7 +59,7 @@ constexpr std::string_view kCssProperties[] = {
     "border-top-left-radius", "border-top-right-radius", "border-top-style",
     "border-top-width", "border-width", "bottom", "box-decoration-break", "box-shadow",
     "box-sizing", "break-after", "break-before", "break-inside", "caption-side", "caret-color",
-    "clear", "clip", "clip-path", "color", "color-scheme", "column-count", "column-fill",
+    "clear", "clip", "clip-path", "color", "color-adjust", "color-scheme", "column-count", "column-fill",
     "column-gap", "column-rule", "column-rule-color", "column-rule-style", "column-rule-width",
     "column-span", "column-width", "columns", "contain", "container", "container-name",
     "container-type", "content", "content-visibility", "counter-increment", "counter-reset",
@@ -139,6 +140,13 @@ bool elementTakesEndTag(std::u16string_view name) {
   return !inTable(kVoidElements, name);
 }
 
-bool isKnownCssProperty(std::u16string_view name) { return inTable(kCssProperties, name); }
+// The generated table from MDN's data, then the older names it no longer lists.
+bool isKnownCssProperty(std::u16string_view name) {
+  const std::string lower = asciiLower(name);
+  const auto end = css::kProperties + css::kPropertyCount;
+  const auto it = std::lower_bound(css::kProperties, end, lower,
+                                   [](const css::NamedSyntax& p, const std::string& n) { return p.name < n; });
+  return (it != end && it->name == lower) || inTable(kCssProperties, name);
+}
 
 }  // namespace vlmengine

@@ -8,6 +8,7 @@
 #include "engine/checks/embedded.h"
 #include "engine/checks/fileinput.h"
 #include "engine/checks/htmlcheck.h"
+#include "engine/checks/inlinecode.h"
 #include "engine/checks/nesting.h"
 #include "engine/checks/syntaxcheck.h"
 #include "engine/core/engine.h"
@@ -43,9 +44,9 @@ Message engineMessage(int32_t type, int32_t line, int32_t code, std::u16string t
 
 // Own checks of a style sheet or script: the checks collect per block, the collector keeps them.
 template <typename Check>
-void collect(Check check, const FlatText& flat, size_t begin, size_t end, MessageCollector& out) {
+void collect(Check check, MessageCollector& out) {
   std::vector<Message> found;
-  check(flat, begin, end, found);
+  check(found);
   for (Message& m : found) out.add(std::move(m));
 }
 
@@ -86,7 +87,10 @@ void checkLines(int32_t kind, const std::vector<std::u16string>& lines, const Co
                 MessageCollector& out) {
   if (kind == api::kJobKindCss || kind == api::kJobKindScript) {
     const FlatText flat(lines);
-    collect(kind == api::kJobKindCss ? checkCss : checkScript, flat, 0, flat.text().size(), out);
+    collect([&](std::vector<Message>& found) {
+      if (kind == api::kJobKindCss) checkCss(flat, 0, flat.text().size(), found);
+      else checkScript(flat, 0, flat.text().size(), found);
+    }, out);
     return;
   }
   checkHtmlLines(lines, config, out);
@@ -96,8 +100,18 @@ void checkLines(int32_t kind, const std::vector<std::u16string>& lines, const Co
   if (!css && !script) return;
   const FlatText flat(lines);
   for (const EmbeddedBlock& block : findEmbeddedBlocks(flat.text())) {
-    if (block.script && script) collect(checkScript, flat, block.begin, block.end, out);
-    if (!block.script && css) collect(checkCss, flat, block.begin, block.end, out);
+    if (block.script && script) {
+      const ScriptKind scriptKind = block.module ? ScriptKind::Module : block.json ? ScriptKind::Json : ScriptKind::Classic;
+      collect([&](std::vector<Message>& found) { checkScript(flat, block.begin, block.end, found, scriptKind); }, out);
+    }
+    if (!block.script && css)
+      collect([&](std::vector<Message>& found) { checkCss(flat, block.begin, block.end, found); }, out);
+  }
+  for (const InlineCode& code : findInlineCode(flat.text())) {
+    if (code.script && script)
+      collect([&](std::vector<Message>& found) { checkScriptHandler(flat, code.begin, code.end, found); }, out);
+    if (!code.script && css)
+      collect([&](std::vector<Message>& found) { checkCssDeclarations(flat, code.begin, code.end, found); }, out);
   }
 }
 

@@ -1,0 +1,29 @@
+// CSS tables generated from MDN's CSS data: names in byte order, grammars in the CSS value
+// definition syntax.
+#pragma once
+
+#include <cstddef>
+#include <iterator>
+#include <string_view>
+
+namespace vlmengine::css {
+
+struct NamedSyntax {
+  std::string_view name;
+  std::string_view syntax;
+};
+
+extern const NamedSyntax kProperties[];
+extern const size_t kPropertyCount;
+extern const NamedSyntax kTypes[];  // "length-percentage", "rgb()", ...
+extern const size_t kTypeCount;
+extern const std::string_view kAtRules[];  // without "@"
+extern const size_t kAtRuleCount;
+extern const NamedSyntax kDescriptors[];  // "font-face font-display"
+extern const size_t kDescriptorCount;
+extern const std::string_view kPseudoClasses[];  // without ":" and "()"
+extern const size_t kPseudoClassCount;
+extern const std::string_view kPseudoElements[];  // without "::" and "()"
+extern const size_t kPseudoElementCount;
+
+}  // namespace vlmengine::css

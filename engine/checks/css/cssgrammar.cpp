@@ -1,0 +1,523 @@
+// The value definition syntax: grammars parsed once from the generated tables, and a matcher that
+// follows every way a grammar can consume a value (sets of end positions, no backtracking stack).
+#include "engine/checks/css/cssgrammar.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "engine/checks/css/cssdata.h"
+
+namespace vlmengine::css {
+
+// Data types the grammars use but do not define, checked by code.
+enum class Native : uint8_t {
+  None, Length, Percentage, Number, Integer, Angle, Time, Frequency, Resolution, Flex, Dimension,
+  String, Url, Ident, CustomIdent, DashedIdent, HexColor, HashToken, AnyValue, Zero, UnicodeRange, AnyOne,
+};
+
+struct Node {
+  enum Kind : uint8_t { Keyword, Literal, Type, Prop, Function, Seq, All, Any, One };
+  Kind kind;
+  bool comma = false;  // "#": repetitions separated by commas
+  uint16_t min = 1, max = 1;
+  Native native = Native::None;
+  std::string name;  // keyword, literal, type or property name, function name ("" for a bare parenthesis)
+  std::vector<const Node*> kids;
+  const Node* target = nullptr;  // Type and Prop: the grammar referred to
+};
+
+namespace {
+
+constexpr uint16_t kUnbounded = 0xFFFF;
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+class Grammars {
+ public:
+  Grammars() {
+    for (size_t i = 0; i < kPropertyCount; ++i) properties_[std::string(kProperties[i].name)] = parse(kProperties[i].syntax);
+    for (size_t i = 0; i < kTypeCount; ++i) types_[std::string(kTypes[i].name)] = parse(kTypes[i].syntax);
+    for (size_t i = 0; i < kDescriptorCount; ++i) descriptors_[std::string(kDescriptors[i].name)] = parse(kDescriptors[i].syntax);
+    for (Node& n : nodes_) resolve(n);
+  }
+
+  const Node* property(std::string_view name) const { return find(properties_, name); }
+  const Node* descriptor(std::string_view key) const { return find(descriptors_, key); }
+
+ private:
+  static const Node* find(const std::map<std::string, const Node*, std::less<>>& map, std::string_view name) {
+    const auto it = map.find(name);
+    return it == map.end() ? nullptr : it->second;
+  }
+
+  void resolve(Node& n) {
+    if (n.kind == Node::Prop) {
+      n.target = property(n.name);
+      if (!n.target) n.native = Native::AnyOne;
+    } else if (n.kind == Node::Type) {
+      n.native = nativeOf(n.name);
+      if (n.native == Native::None) {
+        n.target = find(types_, n.name);
+        if (!n.target) n.native = Native::AnyOne;  // a type the data does not define: accept one value
+      }
+    }
+  }
+
+  static Native nativeOf(const std::string& name) {
+    static const std::unordered_map<std::string, Native> kNatives = {
+        {"length", Native::Length}, {"percentage", Native::Percentage}, {"number", Native::Number},
+        {"number-token", Native::Number}, {"integer", Native::Integer}, {"angle", Native::Angle},
+        {"time", Native::Time}, {"frequency", Native::Frequency}, {"resolution", Native::Resolution},
+        {"flex", Native::Flex}, {"dimension", Native::Dimension}, {"dimension-token", Native::Dimension},
+        {"string", Native::String}, {"string-token", Native::String}, {"url", Native::Url},
+        {"ident", Native::Ident}, {"ident-token", Native::Ident}, {"custom-ident", Native::CustomIdent},
+        {"dashed-ident", Native::DashedIdent}, {"custom-property-name", Native::DashedIdent},
+        {"hex-color", Native::HexColor}, {"hash-token", Native::HashToken},
+        {"declaration-value", Native::AnyValue}, {"any-value", Native::AnyValue}, {"zero", Native::Zero},
+        {"urange", Native::UnicodeRange}, {"unicode-range-token", Native::UnicodeRange},
+    };
+    const auto it = kNatives.find(name);
+    return it == kNatives.end() ? Native::None : it->second;
+  }
+
+  Node* make(Node::Kind kind, std::string name = {}) {
+    nodes_.emplace_back();
+    nodes_.back().kind = kind;
+    nodes_.back().name = std::move(name);
+    return &nodes_.back();
+  }
+
+  // Recursive descent over one syntax text; precedence from loose to tight: | then || then &&
+  // then juxtaposition.
+  const Node* parse(std::string_view syntax) {
+    s_ = syntax;
+    i_ = 0;
+    const Node* n = parseOne();
+    return n;
+  }
+
+  void blanks() {
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\t')) ++i_;
+  }
+  bool take(std::string_view word) {
+    blanks();
+    if (s_.substr(i_, word.size()) != word) return false;
+    if (word == "|" && s_.substr(i_, 2) == "||") return false;
+    i_ += word.size();
+    return true;
+  }
+  Node* combine(Node::Kind kind, std::vector<const Node*> kids) {
+    if (kids.size() == 1) return const_cast<Node*>(kids[0]);
+    Node* n = make(kind);
+    n->kids = std::move(kids);
+    return n;
+  }
+  Node* parseOne() {
+    std::vector<const Node*> kids{parseAny()};
+    while (take("|")) kids.push_back(parseAny());
+    return combine(Node::One, std::move(kids));
+  }
+  Node* parseAny() {
+    std::vector<const Node*> kids{parseAll()};
+    while (take("||")) kids.push_back(parseAll());
+    return combine(Node::Any, std::move(kids));
+  }
+  Node* parseAll() {
+    std::vector<const Node*> kids{parseSeq()};
+    while (take("&&")) kids.push_back(parseSeq());
+    return combine(Node::All, std::move(kids));
+  }
+  Node* parseSeq() {
+    std::vector<const Node*> kids;
+    for (;;) {
+      blanks();
+      if (i_ >= s_.size() || s_[i_] == ']' || s_[i_] == ')' || s_[i_] == '|' || s_.substr(i_, 2) == "&&") break;
+      kids.push_back(parseTerm());
+    }
+    if (kids.empty()) return make(Node::Seq);  // an empty group matches nothing consumed
+    return combine(Node::Seq, std::move(kids));
+  }
+  Node* parseTerm() {
+    Node* n = parsePrimary();
+    for (;;) {
+      if (i_ >= s_.size()) break;
+      const char c = s_[i_];
+      uint16_t mn, mx;
+      if (c == '?') mn = 0, mx = 1;
+      else if (c == '*') mn = 0, mx = kUnbounded;
+      else if (c == '+') mn = 1, mx = kUnbounded;
+      else if (c == '#') mn = 1, mx = kUnbounded;
+      else if (c == '!') { ++i_; continue; }  // "required non-empty group": the group is never empty here
+      else if (c == '{') {
+        const size_t close = s_.find('}', i_);
+        const std::string_view inside = s_.substr(i_ + 1, close - i_ - 1);
+        const size_t commaAt = inside.find(',');
+        mn = static_cast<uint16_t>(std::stoi(std::string(inside.substr(0, commaAt))));
+        if (commaAt == std::string_view::npos) mx = mn;
+        else if (commaAt + 1 == inside.size()) mx = kUnbounded;
+        else mx = static_cast<uint16_t>(std::stoi(std::string(inside.substr(commaAt + 1))));
+        i_ = close + 1;
+        if (n->comma && n->min == 1 && n->max == kUnbounded) {  // "#{m,n}"
+          n->min = mn, n->max = mx;
+          continue;
+        }
+        n = wrap(n);
+        n->min = mn, n->max = mx;
+        continue;
+      } else {
+        break;
+      }
+      ++i_;
+      n = wrap(n);
+      n->min = mn, n->max = mx, n->comma = c == '#';
+    }
+    return n;
+  }
+  // A node that can take a multiplier of its own.
+  Node* wrap(Node* n) {
+    if (n->min == 1 && n->max == 1 && !n->comma) return n;
+    Node* g = make(Node::Seq);
+    g->kids = {n};
+    return g;
+  }
+  Node* parsePrimary() {
+    blanks();
+    const char c = s_[i_];
+    if (c == '[') {
+      ++i_;
+      Node* inner = parseOne();
+      take("]");
+      return wrap(inner);  // a fresh node for the group's own multiplier
+    }
+    if (c == '<') {
+      const size_t close = s_.find('>', i_);
+      std::string_view inside = s_.substr(i_ + 1, close - i_ - 1);
+      i_ = close + 1;
+      if (inside.starts_with('\'')) return make(Node::Prop, lower(inside.substr(1, inside.size() - 2)));
+      const size_t blank = inside.find(' ');  // "<length [0,∞]>": the range is not checked
+      if (blank != std::string_view::npos) inside = inside.substr(0, blank);
+      return make(Node::Type, std::string(inside));
+    }
+    if (c == '\'') {
+      const size_t close = s_.find('\'', i_ + 1);
+      Node* n = make(Node::Literal, std::string(s_.substr(i_ + 1, close - i_ - 1)));
+      i_ = close + 1;
+      return n;
+    }
+    const auto nameChar = [](char ch) {
+      return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' || ch == '_';
+    };
+    size_t k = i_;
+    while (k < s_.size() && nameChar(s_[k])) ++k;
+    if (k == i_ && c == '(') ++k;  // a bare parenthesis block
+    if (k < s_.size() && s_[k] == '(') {
+      Node* f = make(Node::Function, lower(s_.substr(i_, k - i_)));
+      i_ = k + 1;
+      f->kids = {parseOne()};
+      take(")");
+      return f;
+    }
+    if (k == i_) {  // ',' '/' and other single characters
+      ++i_;
+      return make(Node::Literal, std::string(1, c));
+    }
+    Node* n = make(Node::Keyword, lower(s_.substr(i_, k - i_)));
+    i_ = k;
+    return n;
+  }
+
+  std::deque<Node> nodes_;
+  std::map<std::string, const Node*, std::less<>> properties_, types_, descriptors_;
+  std::string_view s_;
+  size_t i_ = 0;
+};
+
+const Grammars& grammars() {
+  static const Grammars g;
+  return g;
+}
+
+// End positions, each once.
+using Ends = std::vector<uint32_t>;
+void add(Ends& ends, uint32_t p) {
+  if (std::find(ends.begin(), ends.end(), p) == ends.end()) ends.push_back(p);
+}
+
+bool equalsNoCase(std::u16string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char16_t x = a[i];
+    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x - u'A' + u'a');
+    char y = b[i];
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != static_cast<unsigned char>(y)) return false;
+  }
+  return true;
+}
+
+bool isOneOf(std::u16string_view word, std::initializer_list<std::string_view> list) {
+  for (std::string_view w : list)
+    if (equalsNoCase(word, w)) return true;
+  return false;
+}
+
+class Matcher {
+ public:
+  Matcher(std::u16string_view text, const std::vector<Token>& tokens) : s_(text), t_(tokens) {}
+
+  using Items = std::vector<uint32_t>;  // token indices of one nesting level, spaces left out
+
+  Items items(uint32_t from, uint32_t to) const {
+    Items out;
+    for (uint32_t i = from; i < to;) {
+      if (t_[i].kind != Tok::Space) out.push_back(i);
+      i = isOpener(t_[i].kind) ? t_[i].after() : i + 1;
+    }
+    return out;
+  }
+
+  void match(const Node* n, const Items& it, uint32_t p, Ends& out) {
+    if (++depth_ > 400) {  // a grammar this deep is beyond the data's own; accept rather than guess
+      for (uint32_t q = p; q <= it.size(); ++q) add(out, q);
+      --depth_;
+      return;
+    }
+    if (n->min == 1 && n->max == 1 && !n->comma) {
+      matchOnce(n, it, p, out);
+    } else {
+      repeat(n, it, p, out);
+    }
+    --depth_;
+  }
+
+ private:
+  void repeat(const Node* n, const Items& it, uint32_t p, Ends& out) {
+    if (n->min == 0) add(out, p);
+    Ends frontier{p}, seen{p};
+    for (uint32_t count = 1; count <= n->max && !frontier.empty(); ++count) {
+      Ends next;
+      for (uint32_t q : frontier) {
+        uint32_t start = q;
+        if (n->comma && count > 1) {
+          if (q >= it.size() || t_[it[q]].kind != Tok::Comma) continue;
+          start = q + 1;
+        }
+        Ends once;
+        matchOnce(n, it, start, once);
+        for (uint32_t r : once) {
+          if (r == q && count > n->min) continue;  // an empty repetition adds nothing
+          if (count >= n->min && std::find(seen.begin(), seen.end(), r) != seen.end() && r != q) continue;
+          add(next, r);
+        }
+      }
+      if (count >= n->min)
+        for (uint32_t r : next) add(out, r);
+      for (uint32_t r : next) add(seen, r);
+      frontier = std::move(next);
+      if (count >= n->min && count > it.size() + 1) break;
+    }
+  }
+
+  void matchOnce(const Node* n, const Items& it, uint32_t p, Ends& out) {
+    switch (n->kind) {
+      case Node::Keyword:
+        if (p < it.size() && t_[it[p]].kind == Tok::Ident && equalsNoCase(text(it[p]), n->name)) add(out, p + 1);
+        return;
+      case Node::Literal:
+        if (p < it.size() && literal(t_[it[p]], n->name)) add(out, p + 1);
+        return;
+      case Node::Function: {
+        if (p >= it.size()) return;
+        const Token& tok = t_[it[p]];
+        const bool bare = n->name.empty();
+        if (!tok.closed || tok.kind != (bare ? Tok::OpenParen : Tok::Function)) return;
+        if (!bare && !equalsNoCase(std::u16string_view(s_.data() + tok.begin, tok.end - tok.begin - 1), n->name)) return;
+        const Items inner = items(it[p] + 1, tok.pair);
+        Ends ends;
+        match(n->kids[0], inner, 0, ends);
+        if (std::find(ends.begin(), ends.end(), inner.size()) != ends.end()) add(out, p + 1);
+        return;
+      }
+      case Node::Type:
+      case Node::Prop:
+        if (n->target) {
+          match(n->target, it, p, out);
+        } else if (n->native == Native::AnyValue) {
+          for (uint32_t q = p + 1; q <= it.size(); ++q) add(out, q);
+        } else if (p < it.size() && native(n->native, t_[it[p]])) {
+          add(out, p + 1);
+        }
+        return;
+      case Node::Seq: {
+        Ends at{p};
+        for (const Node* kid : n->kids) {
+          Ends next;
+          const bool comma = kid->kind == Node::Literal && kid->name == ",";
+          for (uint32_t q : at) {
+            match(kid, it, q, next);
+            if (comma && (q == p || q == it.size())) add(next, q);  // a comma next to nothing is left out
+          }
+          at = std::move(next);
+          if (at.empty()) return;
+        }
+        for (uint32_t q : at) add(out, q);
+        return;
+      }
+      case Node::One:
+        for (const Node* kid : n->kids) match(kid, it, p, out);
+        return;
+      case Node::All:
+      case Node::Any: {
+        // every order of the parts: states (parts used, position)
+        const uint32_t full = (1u << n->kids.size()) - 1;
+        std::vector<std::pair<uint32_t, uint32_t>> states{{0, p}};
+        for (size_t k = 0; k < states.size(); ++k) {
+          const auto [used, q] = states[k];
+          if (used == full) continue;
+          for (size_t j = 0; j < n->kids.size(); ++j) {
+            if (used & (1u << j)) continue;
+            Ends ends;
+            match(n->kids[j], it, q, ends);
+            for (uint32_t r : ends) {
+              const std::pair<uint32_t, uint32_t> state{used | (1u << j), r};
+              if (std::find(states.begin(), states.end(), state) == states.end()) states.push_back(state);
+            }
+          }
+        }
+        for (const auto& [used, q] : states)
+          if (n->kind == Node::All ? used == full : used != 0) add(out, q);
+        return;
+      }
+    }
+  }
+
+  std::u16string_view text(uint32_t index) const {
+    const Token& t = t_[index];
+    return std::u16string_view(s_.data() + t.begin, t.end - t.begin);
+  }
+
+  bool literal(const Token& t, const std::string& lit) const {
+    if (lit == ",") return t.kind == Tok::Comma;
+    if (lit == ":") return t.kind == Tok::Colon;
+    if (lit == ";") return t.kind == Tok::Semicolon;
+    if (t.kind != Tok::Delim && t.kind != Tok::Ident) return false;
+    return equalsNoCase(std::u16string_view(s_.data() + t.begin, t.end - t.begin), lit);
+  }
+
+  std::u16string_view unit(const Token& t) const { return std::u16string_view(s_.data() + t.unit(), t.end - t.unit()); }
+
+  bool isMath(const Token& t) const {
+    if (t.kind != Tok::Function) return false;
+    const std::u16string_view name(s_.data() + t.begin, t.end - t.begin - 1);
+    return isOneOf(name, {"calc", "min", "max", "clamp", "round", "mod", "rem", "sin", "cos", "tan", "asin", "acos",
+                          "atan", "atan2", "pow", "sqrt", "hypot", "log", "exp", "abs", "sign", "-webkit-calc",
+                          "-moz-calc"});
+  }
+
+  bool isZero(const Token& t) const {
+    if (t.kind != Tok::Number) return false;
+    for (uint32_t k = t.begin; k < t.end; ++k) {
+      const char16_t c = s_[k];
+      if (c == u'e' || c == u'E') break;
+      if (c >= u'1' && c <= u'9') return false;
+    }
+    return true;
+  }
+
+  bool native(Native kind, const Token& t) const {
+    const bool numeric = kind == Native::Length || kind == Native::Percentage || kind == Native::Number ||
+                         kind == Native::Integer || kind == Native::Angle || kind == Native::Time ||
+                         kind == Native::Frequency || kind == Native::Resolution || kind == Native::Flex ||
+                         kind == Native::Dimension;
+    if (numeric && isMath(t)) return true;
+    switch (kind) {
+      case Native::Length:
+        if (isZero(t)) return true;
+        return t.kind == Tok::Dimension &&
+               isOneOf(unit(t), {"px", "em", "rem", "ex", "rex", "ch", "rch", "ic", "ric", "cap", "rcap", "lh", "rlh",
+                                 "vw", "vh", "vi", "vb", "vmin", "vmax", "svw", "svh", "svi", "svb", "svmin", "svmax",
+                                 "lvw", "lvh", "lvi", "lvb", "lvmin", "lvmax", "dvw", "dvh", "dvi", "dvb", "dvmin",
+                                 "dvmax", "cqw", "cqh", "cqi", "cqb", "cqmin", "cqmax", "cm", "mm", "q", "in", "pt",
+                                 "pc"});
+      case Native::Percentage: return t.kind == Tok::Percentage;
+      case Native::Number: return t.kind == Tok::Number;
+      case Native::Integer: {
+        if (t.kind != Tok::Number) return false;
+        for (uint32_t k = t.begin; k < t.end; ++k)
+          if (s_[k] == u'.' || s_[k] == u'e' || s_[k] == u'E') return false;
+        return true;
+      }
+      case Native::Angle:
+        return isZero(t) || (t.kind == Tok::Dimension && isOneOf(unit(t), {"deg", "grad", "rad", "turn"}));
+      case Native::Time: return t.kind == Tok::Dimension && isOneOf(unit(t), {"s", "ms"});
+      case Native::Frequency: return t.kind == Tok::Dimension && isOneOf(unit(t), {"hz", "khz"});
+      case Native::Resolution: return t.kind == Tok::Dimension && isOneOf(unit(t), {"dpi", "dpcm", "dppx", "x"});
+      case Native::Flex: return t.kind == Tok::Dimension && isOneOf(unit(t), {"fr"});
+      case Native::Dimension: return t.kind == Tok::Dimension;
+      case Native::String: return t.kind == Tok::String;
+      case Native::Url: {
+        if (t.kind == Tok::Url) return true;
+        if (t.kind != Tok::Function || !t.closed) return false;
+        const std::u16string_view name(s_.data() + t.begin, t.end - t.begin - 1);
+        return isOneOf(name, {"url", "src"});
+      }
+      case Native::Ident: return t.kind == Tok::Ident;
+      case Native::CustomIdent:
+        return t.kind == Tok::Ident &&
+               !isOneOf(text(static_cast<uint32_t>(&t - t_.data())), {"initial", "inherit", "unset", "default", "revert",
+                                                                      "revert-layer"});
+      case Native::DashedIdent: return t.kind == Tok::Ident && t.end - t.begin > 2 && s_[t.begin] == u'-' && s_[t.begin + 1] == u'-';
+      case Native::HexColor: {
+        if (t.kind != Tok::Hash) return false;
+        const uint32_t n = t.end - t.begin - 1;
+        if (n != 3 && n != 4 && n != 6 && n != 8) return false;
+        for (uint32_t k = t.begin + 1; k < t.end; ++k) {
+          const char16_t c = s_[k];
+          if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) return false;
+        }
+        return true;
+      }
+      case Native::HashToken: return t.kind == Tok::Hash;
+      case Native::Zero: return isZero(t);
+      case Native::UnicodeRange: return t.kind == Tok::UnicodeRange;
+      case Native::AnyOne: return true;
+      case Native::AnyValue:
+      case Native::None: return false;
+    }
+    return false;
+  }
+
+  std::u16string_view s_;
+  const std::vector<Token>& t_;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+const Node* propertyGrammar(std::string_view name) { return grammars().property(name); }
+
+const Node* descriptorGrammar(std::string_view atRule, std::string_view name) {
+  std::string key(atRule);
+  key += ' ';
+  key += name;
+  return grammars().descriptor(key);
+}
+
+bool matchesValue(const Node* grammar, std::u16string_view text, const std::vector<Token>& tokens, uint32_t from,
+                  uint32_t to) {
+  Matcher m(text, tokens);
+  const Matcher::Items items = m.items(from, to);
+  Ends ends;
+  m.match(grammar, items, 0, ends);
+  return std::find(ends.begin(), ends.end(), items.size()) != ends.end();
+}
+
+}  // namespace vlmengine::css

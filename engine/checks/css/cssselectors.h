@@ -1,0 +1,29 @@
+// Selector check: well-formed selector lists with known pseudo-classes and pseudo-elements.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/checks/css/csstokenizer.h"
+
+namespace vlmengine::css {
+
+enum class SelectorFault : uint8_t { Malformed, UnknownPseudoClass, UnknownPseudoElement };
+
+struct SelectorProblem {
+  SelectorFault fault;
+  uint32_t offset;  // into the checked text
+  uint32_t length;
+};
+
+// The first fault of the selector list in tokens [from, to); none when it is well-formed.
+std::optional<SelectorProblem> checkSelectorList(std::u16string_view text, const std::vector<Token>& tokens,
+                                                 uint32_t from, uint32_t to);
+// Keyframe selectors: "from", "to" and percentages, separated by commas.
+std::optional<SelectorProblem> checkKeyframeSelector(std::u16string_view text, const std::vector<Token>& tokens,
+                                                     uint32_t from, uint32_t to);
+
+bool isKnownAtRule(std::string_view name);  // lower case, without "@"
+
+}  // namespace vlmengine::css
