@@ -79,9 +79,14 @@ protected:
       return false;
     }
     refresh();
-    if (unreadable_) {
+    if (unreadable_ && !everRead_) {
       journal_.clear(); // never written over; the changes live for this run only
       return true;
+    }
+    if (unreadable_) { // it was readable before: the changes wait until it is again
+      if (error) *error = problem_;
+      loaded_ = false;
+      return false;
     }
     bool ok = true;
     if (moveAside_) {
@@ -117,6 +122,7 @@ private:
     const FileReadResult result = readWholeFile(path_, bytes, &signature_, &error, kStoreFileSizeLimit);
     haveSignature_ = result == FileReadResult::ok;
     unreadable_ = false;
+    if (result == FileReadResult::ok || result == FileReadResult::missing) everRead_ = true;
     if (result == FileReadResult::ok) {
       moveAside_ = false;
       const size_t damaged = parse(bytes, model_);
@@ -138,8 +144,9 @@ private:
     } else if (result != FileReadResult::missing) {
       unreadable_ = true;
       haveSignature_ = currentSignature(path_, signature_);
-      note(error + ". The program runs with the default settings and does not write them until this is "
-                   "fixed.",
+      note(everRead_ ? error + ". The settings are not written over it until it can be read again."
+                     : error + ". The program runs with the default settings and does not write them until "
+                               "this is fixed.",
            false);
     }
     for (auto& change : journal_) change(model_);
@@ -164,6 +171,7 @@ private:
   bool moveAside_ = false;
   FileSignature asideSignature_;
   bool unreadable_ = false;
+  bool everRead_ = false;
   std::string problem_;
 };
 
