@@ -194,6 +194,7 @@ public:
   {
     std::lock_guard guard(mutex_);
     const bool deferred = storeChangeSetOpen();
+    refresh();
     // A hive that cannot be written refuses the first change of a set, so callers learn of it
     // then rather than losing the set at its end.
     if (!hasChanges() && !unreadable() && !writable()) return ERROR_ACCESS_DENIED;

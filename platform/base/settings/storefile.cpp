@@ -80,7 +80,8 @@ FileReadResult readWholeFile(const std::string& path, std::string& bytes, FileSi
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    if (errno == ENOENT) return FileReadResult::missing;
+    // A path through a file instead of a folder names no file either.
+    if (errno == ENOENT || errno == ENOTDIR) return FileReadResult::missing;
     if (error) *error = reason("Cannot open", path);
     return FileReadResult::failed;
   }
