@@ -11,6 +11,8 @@
 #include "app/core/volatileclass.h"
 #include "app/settings/interfaceclass.h"
 #include "app/settings/settingsio.h"
+#include "app/settings/settingsmessages.h"
+#include "platform/base/settings/storechangeset.h"
 
 #include <QGuiApplication>
 
@@ -24,9 +26,13 @@ int WinMain(const ProgramStart& start, const std::u16string& commandLine)
 {
   AppHooks& hooks = appHooks();
   int exitCode = kExitNormal;
+  // Settings changed until the first idle call are written as one change (or at the end of a
+  // run that never gets there).
+  vlm::beginStartupChangeSet();
   new prgclass(&prg, start);  // stores itself in prg; deleted below
   CoreDialogLayerHost dialogHost;
   DialogLayerHost* previousHost = installDialogLayerHost(&dialogHost);
+  SettingsMessageHost settingsMessages;
   prg->runState->commandLine.setString(commandLine.c_str());
   ScanCommandLine();
   try {
@@ -52,6 +58,8 @@ int WinMain(const ProgramStart& start, const std::u16string& commandLine)
     hooks.shutdownUpdateClient(*prg);
   if (hooks.deleteMainForm)
     hooks.deleteMainForm();
+  vlm::endStartupChangeSet();
+  vlm::flushStoreChanges();
   delete prg;  // clears prg
   prg = nullptr;
   installDialogLayerHost(previousHost);

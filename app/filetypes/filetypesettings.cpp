@@ -4,6 +4,7 @@
 #include "app/core/volatileclass.h"
 #include "app/filetypes/parserclass.h"
 #include "foundation/settings/zrregistryexw.h"
+#include "platform/base/settings/storechangeset.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ int forEachRecordKey(FileTypeList *list, const char16_t *keyPath, Step step)
   if (!list || !keyPath || !prg || !prg->settingsStore)
     return -2;
   ZRRegistryExW &s = *prg->settingsStore;
+  // Every record's values, and the missing ones written back, are one change.
+  vlm::StoreChangeSet changes;
   bool ok = true;
   for (unsigned i = 0; i < list->getCount(); ++i) {
     parserclass *r = list->getPointer(i);
@@ -29,6 +32,7 @@ int forEachRecordKey(FileTypeList *list, const char16_t *keyPath, Step step)
     ok = step(s, *r) && ok;
   }
   ok = s.CloseKeyAndFlush() && ok;
+  ok = changes.end() && ok;
   return ok ? 0 : -2;
 }
 

@@ -8,6 +8,7 @@
 #include "app/settings/prgconfigclass.h"
 #include "app/settings/toolsclass.h"
 #include "foundation/settings/zrregistryexw.h"
+#include "platform/base/settings/storechangeset.h"
 
 #include <variant>
 #include <vector>
@@ -226,6 +227,8 @@ bool LoadSettings()
   volatileclass& run = *prg->runState;
   interfaceclass& ui = *prg->interfaceSettings;
   prgconfigclass& cfg = *prg->editorConfig;
+  // The whole load, write-backs included, is written as one change.
+  vlm::StoreChangeSet changes;
   Pass p{*prg->settingsStore};
   p.s.Reset(true);
   p.s.SetRootKey(vlm::HKEY_CURRENT_USER);
@@ -271,7 +274,8 @@ bool LoadSettings()
     if (p.open(kProductKey))
       p.ok = p.s.WriteBool(u"FirstTimeAfterInstallEditorV120", false) && p.ok;
   }
-  return p.finish();
+  const bool ok = p.finish();
+  return changes.end() && ok;
 }
 
 bool SaveSettings()
@@ -279,6 +283,8 @@ bool SaveSettings()
   if (!prg || !prg->settingsStore || !prg->runState || !prg->interfaceSettings || !prg->editorConfig ||
       !prg->toolSettings)
     return false;
+  // The settings and the file types are written as one change.
+  vlm::StoreChangeSet changes;
   Pass p{*prg->settingsStore};
   p.s.Reset(false);
   p.s.SetRootKey(vlm::HKEY_CURRENT_USER);
@@ -295,7 +301,7 @@ bool SaveSettings()
   p.finish();
   if (appHooks().writeFileTypesToRegistry)
     p.ok = appHooks().writeFileTypesToRegistry() && p.ok;
-  return p.ok;
+  return changes.end() && p.ok;
 }
 
 void DeleteStoredCredentials(QWidget* owner, int type, unsigned flags)

@@ -4,6 +4,9 @@
 #include "foundation/ui/errorboxhost.h"
 #include "platform/base/settings/meminifile.h"
 #include "platform/base/settings/registry.h"
+#include "platform/base/settings/storechangeset.h"
+#include "platform/base/settings/storefile.h"
+#include "platform/base/settings/utf8text.h"
 
 #include <chrono>
 #include <thread>
@@ -30,16 +33,42 @@ bool startsWith(std::u16string_view text, std::u16string_view prefix)
   return !prefix.empty() && text.substr(0, prefix.size()) == prefix;
 }
 
+// Problems of the store files (a file that cannot be read, damage kept aside) are shown in the
+// program's window, also when they are found before it exists.
+void reportStoreProblem(const std::string& text, const std::string& caption)
+{
+  vlm::showErrorBoxNowOrLater(vlm::fromUtf8(text), vlm::fromUtf8(caption));
+}
+
 } // namespace
 
 ZRRegistryExW::ZRRegistryExW(bool useDefaultUserFallback) : registry_(std::make_unique<vlm::Registry>())
 {
+  vlm::setStoreProblemReporter(&reportStoreProblem);
   SetDefaultUserFallback(useDefaultUserFallback);
 }
 
 ZRRegistryExW::~ZRRegistryExW()
 {
   CloseKeyAndFlush();
+  // Changes held for an enclosing set cannot wait for it once the store is gone.
+  vlm::cancelStoreCommit(this);
+  writeIniFile(true);
+  if (keySetOpen_) endKeySet();
+}
+
+void ZRRegistryExW::beginKeySet()
+{
+  if (keySetOpen_) return;
+  keySetOpen_ = true;
+  vlm::beginStoreChangeSet();
+}
+
+bool ZRRegistryExW::endKeySet()
+{
+  if (!keySetOpen_) return true;
+  keySetOpen_ = false;
+  return vlm::endStoreChangeSet();
 }
 
 vlm::HKEY ZRRegistryExW::RootKey() const { return registry_->RootKey(); }
@@ -101,14 +130,16 @@ bool ZRRegistryExW::OpenIniFile(bool on, const char16_t* fileName)
 {
   if (!on) {
     if (iniMode()) {
-      FlushIniFile(true);
+      vlm::cancelStoreCommit(this);
+      writeIniFile(true);
       flags_ &= ~kIniMode;
     }
     return true;
   }
   if (!fileName || !*fileName) throw Exception(u"filename is NULL or empty");
   const std::u16string name(fileName); // fileName may be iniFileName_ itself
-  FlushIniFile(true);
+  vlm::cancelStoreCommit(this);
+  writeIniFile(true);
   iniFile_.reset();
   pendingIniChanges_ = 0;
   for (int attempt = 0; attempt < kIniCreateAttempts && !iniFile_; ++attempt) {
@@ -133,6 +164,18 @@ bool ZRRegistryExW::OpenIniFile(bool on, const char16_t* fileName)
 bool ZRRegistryExW::FlushIniFile(bool free)
 {
   if (!iniFile_) return true;
+  if (pendingIniChanges_ > 0 && vlm::storeChangeSetOpen()) {
+    // Written when the enclosing set ends; the in-memory file stays, so this store goes on reading
+    // its own changes until then.
+    vlm::deferStoreCommit(this, [this] { return writeIniFile(true); });
+    return true;
+  }
+  return writeIniFile(free);
+}
+
+bool ZRRegistryExW::writeIniFile(bool free)
+{
+  if (!iniFile_) return true;
   bool ok = true;
   if (pendingIniChanges_ > 0) {
     try {
@@ -152,7 +195,8 @@ bool ZRRegistryExW::FlushIniFile(bool free)
 bool ZRRegistryExW::CloseKeyAndFlush()
 {
   CloseKey();
-  return FlushIniFile(true);
+  const bool setWritten = endKeySet();
+  return FlushIniFile(true) && setWritten;
 }
 
 bool ZRRegistryExW::useFallback() const
@@ -162,6 +206,7 @@ bool ZRRegistryExW::useFallback() const
 
 bool ZRRegistryExW::OpenKey(const std::u16string& path, bool canCreate)
 {
+  beginKeySet();
   if (iniMode()) return OpenKeyIni(path, canCreate);
   flags_ &= ~kFallbackForOpenKey;
   registry_->SetAccess(vlm::KEY_ALL_ACCESS);
@@ -202,6 +247,7 @@ bool ZRRegistryExW::OpenKeyIni(const std::u16string& path, bool)
 
 bool ZRRegistryExW::OpenKeyReadOnly(const std::u16string& path)
 {
+  beginKeySet();
   if (iniMode()) return OpenKeyIni(path, false);
   flags_ &= ~kFallbackForOpenKey;
   try {
@@ -238,6 +284,7 @@ bool ZRRegistryExW::KeyExists(const std::u16string& path)
 
 bool ZRRegistryExW::DeleteKey(const std::u16string& path)
 {
+  beginKeySet();
   if (!iniMode()) {
     try {
       registry_->DeleteKey(path);

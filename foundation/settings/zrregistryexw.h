@@ -4,7 +4,10 @@
 // ("HCU_" or "HLM_") and its path. Callers write the same code for both modes.
 //
 // Ini mode works in batches: the file is read by the first OpenKey after CloseKeyAndFlush, changed
-// in memory, and written whole (atomically, mode 0600) by CloseKeyAndFlush when anything changed.
+// in memory, and written whole (atomically, mode 0600, merged under the file's lock with what other
+// processes wrote) by CloseKeyAndFlush when anything changed. In both modes the changes made while
+// a key is open, until CloseKeyAndFlush, are one change set (platform storechangeset.h); inside an
+// enclosing set (a settings load or save, the shut-down) they are written when that set ends.
 // Passwords must never be given to a store; keep them in memory for the run only.
 #pragma once
 
@@ -108,6 +111,9 @@ public:
 
 private:
   enum class ErrorBox { update, create, read };
+  void beginKeySet();
+  bool endKeySet();
+  bool writeIniFile(bool free);
   void showIniErrorBox(ErrorBox kind, const std::u16string& fileName);
   bool iniMode() const { return (flags_ & kIniMode) != 0; }
   vlm::MemIniFile& requireIni(const char16_t* message);
@@ -126,4 +132,5 @@ private:
   std::u16string section_;
   StrStoreW iniFileName_;
   unsigned pendingIniChanges_ = 0;
+  bool keySetOpen_ = false;
 };

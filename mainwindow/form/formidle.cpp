@@ -6,6 +6,7 @@
 
 #include "app/dialogs/splashform.h"
 #include "platform/base/charclass.h"
+#include "platform/base/settings/storechangeset.h"
 
 #include "mainwindow/editorviews/editorviews.h"
 #include "platform/qt/edit/editdocument.h"
@@ -58,7 +59,13 @@ void TVLMQEForm::ApplicationEvents1Idle()
       return;
     }
     FinishStartup();
+    // Settings changed from the start to here are written now, as one change.
+    vlm::endStartupChangeSet();
   }
+  // Changes left pending by a store whose key is still open are written shortly after they were
+  // made: at the next idle call.
+  if (vlm::storeChangesPending())
+    vlm::flushStoreChanges();
   MainFormHooks& hooks = mainFormHooks();
   if (idleCalls_ < 50) {
     ++idleCalls_;

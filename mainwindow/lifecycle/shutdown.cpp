@@ -18,6 +18,7 @@
 #include "app/settings/settingsio.h"
 #include "foundation/intstorew.h"
 #include "foundation/ui/windowcontrol.h"
+#include "platform/base/settings/storechangeset.h"
 #include "platform/qt/edit/editview.h"
 #include "validation/documents/fileinfoclass.h"
 #include "validation/engine/enginelibrary.h"
@@ -143,6 +144,9 @@ int ShutDown()
   volatileclass* run = prg ? prg->runState : nullptr;
   if (!run || !run->engineLibrary || !run->engineLibrary->isLoaded() || !form)
     return 1;
+  // Everything the shut-down stores (the open documents, lists, window and settings) is written
+  // to the settings store as one change, also when the close is refused after the first steps.
+  vlm::StoreChangeSet changes;
   // 3
   if (hooks.abortFullUpdateCheck)
     hooks.abortFullUpdateCheck(*form);

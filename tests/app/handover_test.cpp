@@ -15,7 +15,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <QWidget>
@@ -147,14 +149,37 @@ TEST_F(HandOverTest, OpenEngineWindowEndsWith10BeforeSettingsAreRead)
   appHooks() = saved;
 }
 
-TEST_F(HandOverTest, UnreadableSettingsAreExplainedBeforeExit1)
+// Settings that cannot be read are said in the window and never written over: the program runs
+// on the defaults. Settings that cannot be written end the start with 1, explained.
+TEST_F(HandOverTest, UnreadableSettingsRunOnTheDefaultsAndUnwritableOnesEndWith1)
 {
-  QDir().mkpath(path("config") + "/velmora-lite/user.reg");  // a folder where the settings file belongs
+  const QString hive = path("config") + "/velmora-lite/user.reg";
+  AppHooks saved = appHooks();
+  bool mainWindowRan = false;
+  appHooks().runMainWindow = [&] { return mainWindowRan = true; };
+  QDir().mkpath(hive);  // a folder where the settings file belongs: it cannot be read
+  dialogs().answer(1);
+  EXPECT_EQ(WinMain(start(), u""), 0);
+  EXPECT_TRUE(mainWindowRan);
+  ASSERT_FALSE(dialogs().shown().empty());
+  EXPECT_EQ(dialogs().shown().front().title, u"Error - Cannot Read Settings");
+  EXPECT_NE(dialogs().shown().front().content.find(u"user.reg"), std::u16string::npos);
+  EXPECT_TRUE(QFileInfo(hive).isDir());
+  EXPECT_TRUE(QDir(hive).isEmpty());
+  EXPECT_FALSE(QFile::exists(hive + ".bad"));
+
+  QDir(hive).removeRecursively();
+  QDir(path("config") + "/velmora-lite").removeRecursively();
+  QFile blocker(path("config") + "/velmora-lite");  // no folder can be made for the settings
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  mainWindowRan = false;
   dialogs().answer(1);
   EXPECT_EQ(WinMain(start(), u""), 1);
-  ASSERT_FALSE(dialogs().shown().empty());
+  EXPECT_FALSE(mainWindowRan);
   EXPECT_EQ(dialogs().last().title, u"Velmora: Settings Unreadable");
   EXPECT_NE(dialogs().last().content.find(u"user.reg"), std::u16string::npos);
+  appHooks() = saved;
 }
 
 TEST_F(HandOverTest, BringForwardAndWindowState)

@@ -11,16 +11,56 @@ namespace vlm {
 
 namespace {
 
-SettingsEntry* findEntry(SettingsSection& s, const std::u16string& name)
+const IniSection* findSection(const IniModel& m, const std::u16string& section)
 {
-  for (auto& e : s.entries)
-    if (equalsNoCase(e.name, name)) return &e;
-  return nullptr;
+  const auto it = m.index.find(lowerCaseKey(section));
+  return it == m.index.end() ? nullptr : &m.sections[it->second];
 }
 
-const SettingsEntry* findEntry(const SettingsSection& s, const std::u16string& name)
+IniSection* findSection(IniModel& m, const std::u16string& section)
 {
-  return findEntry(const_cast<SettingsSection&>(s), name);
+  return const_cast<IniSection*>(findSection(static_cast<const IniModel&>(m), section));
+}
+
+IniSection& sectionFor(IniModel& m, const std::u16string& section)
+{
+  if (IniSection* s = findSection(m, section)) return *s;
+  m.sections.push_back(IniSection{SettingsSection{section, {}}, {}});
+  m.index.emplace(lowerCaseKey(section), m.sections.size() - 1);
+  return m.sections.back();
+}
+
+const SettingsEntry* findEntry(const IniSection& s, const std::u16string& name)
+{
+  const auto it = s.index.find(lowerCaseKey(name));
+  return it == s.index.end() ? nullptr : &s.data.entries[it->second];
+}
+
+SettingsEntry* findEntry(IniSection& s, const std::u16string& name)
+{
+  return const_cast<SettingsEntry*>(findEntry(static_cast<const IniSection&>(s), name));
+}
+
+void setEntry(IniSection& s, const std::u16string& name, const std::u16string& value)
+{
+  if (SettingsEntry* e = findEntry(s, name)) {
+    e->value = value;
+    return;
+  }
+  s.data.entries.push_back(SettingsEntry{name, value});
+  s.index.emplace(lowerCaseKey(name), s.data.entries.size() - 1);
+}
+
+void reindex(IniSection& s)
+{
+  s.index.clear();
+  for (size_t i = 0; i < s.data.entries.size(); ++i) s.index.emplace(lowerCaseKey(s.data.entries[i].name), i);
+}
+
+void reindex(IniModel& m)
+{
+  m.index.clear();
+  for (size_t i = 0; i < m.sections.size(); ++i) m.index.emplace(lowerCaseKey(m.sections[i].data.name), i);
 }
 
 } // namespace
@@ -61,69 +101,62 @@ bool parseIniInteger(std::u16string_view text, int& value)
   return true;
 }
 
-MemIniFile::MemIniFile(const std::u16string& fileName) : fileName_(fileName)
+MemIniFile::MemIniFile(const std::u16string& fileName)
+    : JournaledFile<IniModel>(toUtf8(fileName), 0600, false), fileName_(fileName)
 {
-  std::string bytes;
-  std::string error;
-  switch (readWholeFile(toUtf8(fileName), bytes, nullptr, &error)) {
-  case FileReadResult::missing: return;
-  case FileReadResult::failed: throw IniFileError(error);
-  case FileReadResult::ok: break;
-  }
+  std::lock_guard guard(mutex_);
+  refresh();
+  if (unreadable() || tooLarge()) throw IniFileError(problem());
+}
+
+size_t MemIniFile::parse(std::string_view bytes, IniModel& model)
+{
   ParsedSettings parsed = parseSettingsText(bytes);
   damage_ = std::move(parsed.damage);
-  if (!damage_.empty()) damagedOriginal_ = std::move(bytes);
   // A header that occurs twice continues the first section of that name.
   for (auto& s : parsed.sections) {
-    SettingsSection& target = sectionFor(s.name);
-    for (auto& e : s.entries) {
-      if (SettingsEntry* old = findEntry(target, e.name)) old->value = std::move(e.value);
-      else target.entries.push_back(std::move(e));
-    }
+    IniSection& target = sectionFor(model, s.name);
+    for (auto& e : s.entries) setEntry(target, e.name, e.value);
   }
+  return damage_.size();
 }
 
-SettingsSection* MemIniFile::findSection(const std::u16string& section)
+std::string MemIniFile::format(const IniModel& model)
 {
-  for (auto& s : sections_)
-    if (equalsNoCase(s.name, section)) return &s;
-  return nullptr;
+  std::vector<SettingsSection> sections;
+  sections.reserve(model.sections.size());
+  for (const auto& s : model.sections) sections.push_back(s.data);
+  return formatSettingsText(sections, u"");
 }
 
-const SettingsSection* MemIniFile::findSection(const std::u16string& section) const
+long MemIniFile::change(Change c)
 {
-  return const_cast<MemIniFile*>(this)->findSection(section);
-}
-
-SettingsSection& MemIniFile::sectionFor(const std::u16string& section)
-{
-  if (SettingsSection* s = findSection(section)) return *s;
-  sections_.push_back(SettingsSection{section, {}});
-  return sections_.back();
+  std::lock_guard guard(mutex_);
+  return apply(std::move(c));
 }
 
 bool MemIniFile::SectionExists(const std::u16string& section) const
 {
-  return findSection(section) != nullptr;
+  return findSection(model_, section) != nullptr;
 }
 
 bool MemIniFile::ValueExists(const std::u16string& section, const std::u16string& name) const
 {
-  const SettingsSection* s = findSection(section);
+  const IniSection* s = findSection(model_, section);
   return s && findEntry(*s, name);
 }
 
 std::u16string MemIniFile::ReadString(const std::u16string& section, const std::u16string& name,
                                       const std::u16string& defaultText) const
 {
-  const SettingsSection* s = findSection(section);
+  const IniSection* s = findSection(model_, section);
   const SettingsEntry* e = s ? findEntry(*s, name) : nullptr;
   return e ? e->value : defaultText;
 }
 
 int MemIniFile::ReadInteger(const std::u16string& section, const std::u16string& name, int defaultValue) const
 {
-  const SettingsSection* s = findSection(section);
+  const IniSection* s = findSection(model_, section);
   const SettingsEntry* e = s ? findEntry(*s, name) : nullptr;
   int value = defaultValue;
   if (e && !parseIniInteger(e->value, value)) value = defaultValue;
@@ -137,9 +170,10 @@ bool MemIniFile::ReadBool(const std::u16string& section, const std::u16string& n
 
 void MemIniFile::WriteString(const std::u16string& section, const std::u16string& name, const std::u16string& text)
 {
-  SettingsSection& s = sectionFor(section);
-  if (SettingsEntry* e = findEntry(s, name)) e->value = text;
-  else s.entries.push_back(SettingsEntry{name, text});
+  change([section, name, text](IniModel& m) {
+    setEntry(sectionFor(m, section), name, text);
+    return 0L;
+  });
 }
 
 void MemIniFile::WriteInteger(const std::u16string& section, const std::u16string& name, int value)
@@ -155,53 +189,60 @@ void MemIniFile::WriteBool(const std::u16string& section, const std::u16string& 
 std::vector<std::u16string> MemIniFile::ReadSection(const std::u16string& section) const
 {
   std::vector<std::u16string> names;
-  if (const SettingsSection* s = findSection(section))
-    for (const auto& e : s->entries) names.push_back(e.name);
+  if (const IniSection* s = findSection(model_, section))
+    for (const auto& e : s->data.entries) names.push_back(e.name);
   return names;
 }
 
 std::vector<std::u16string> MemIniFile::ReadSections() const
 {
   std::vector<std::u16string> names;
-  for (const auto& s : sections_) names.push_back(s.name);
+  for (const auto& s : model_.sections) names.push_back(s.data.name);
   return names;
 }
 
 void MemIniFile::EraseSection(const std::u16string& section)
 {
-  std::erase_if(sections_, [&](const SettingsSection& s) { return equalsNoCase(s.name, section); });
+  change([section](IniModel& m) {
+    const size_t before = m.sections.size();
+    std::erase_if(m.sections, [&](const IniSection& s) { return equalsNoCase(s.data.name, section); });
+    if (m.sections.size() == before) return 1L;
+    reindex(m);
+    return 0L;
+  });
 }
 
 bool MemIniFile::DeleteKey(const std::u16string& section, const std::u16string& name)
 {
-  SettingsSection* s = findSection(section);
-  if (!s) return false;
-  return std::erase_if(s->entries, [&](const SettingsEntry& e) { return equalsNoCase(e.name, name); }) > 0;
+  return change([section, name](IniModel& m) {
+           IniSection* s = findSection(m, section);
+           if (!s || !findEntry(*s, name)) return 1L;
+           std::erase_if(s->data.entries, [&](const SettingsEntry& e) { return equalsNoCase(e.name, name); });
+           reindex(*s);
+           return 0L;
+         }) == 0;
 }
 
 bool MemIniFile::RenameKey(const std::u16string& section, const std::u16string& oldName,
                            const std::u16string& newName)
 {
-  SettingsSection* s = findSection(section);
-  SettingsEntry* e = s ? findEntry(*s, oldName) : nullptr;
-  if (!e) return false;
-  if (!equalsNoCase(oldName, newName))
-    std::erase_if(s->entries, [&](const SettingsEntry& x) { return equalsNoCase(x.name, newName); });
-  findEntry(*s, oldName)->name = newName;
-  return true;
+  return change([section, oldName, newName](IniModel& m) {
+           IniSection* s = findSection(m, section);
+           if (!s || !findEntry(*s, oldName)) return 1L;
+           if (!equalsNoCase(oldName, newName))
+             std::erase_if(s->data.entries, [&](const SettingsEntry& x) { return equalsNoCase(x.name, newName); });
+           reindex(*s);
+           findEntry(*s, oldName)->name = newName;
+           reindex(*s);
+           return 0L;
+         }) == 0;
 }
 
 void MemIniFile::UpdateFile()
 {
-  const std::string path = toUtf8(fileName_);
+  std::lock_guard guard(mutex_);
   std::string error;
-  StoreFileLock lock(path);
-  if (!damagedOriginal_.empty()) {
-    if (!writeFileAtomic(path + ".bad", damagedOriginal_, 0600, false, &error)) throw IniFileError(error);
-    damagedOriginal_.clear();
-  }
-  if (!writeFileAtomic(path, formatSettingsText(sections_, u""), 0600, false, &error))
-    throw IniFileError(error);
+  if (!commitLocked(&error)) throw IniFileError(error);
 }
 
 } // namespace vlm

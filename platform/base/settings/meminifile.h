@@ -1,13 +1,18 @@
 // In-memory ini file: the whole file is read at construction, changed in memory and written back
-// whole by UpdateFile (atomically, under the store lock, mode 0600; the last writer wins).
-// Section and value names compare without regard to case and keep the case they were written with.
+// whole by UpdateFile (atomically, mode 0600), as one locked read-merge-write: the file is read
+// again under its lock and this object's changes are applied on top, so another process's values
+// are kept and this object's writes, deletions and renames win. Section and value names compare
+// without regard to case, keep the case they were written with and are found through a hash.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/base/settings/journaledfile.h"
 #include "platform/base/settings/settingstext.h"
+
+#include <unordered_map>
 
 namespace vlm {
 
@@ -17,10 +22,21 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-class MemIniFile {
+struct IniSection {
+  SettingsSection data;
+  std::unordered_map<std::u16string, size_t> index; // case-folded name -> entry
+};
+
+struct IniModel {
+  std::vector<IniSection> sections;
+  std::unordered_map<std::u16string, size_t> index; // case-folded name -> section
+};
+
+class MemIniFile : private JournaledFile<IniModel> {
 public:
   // Reads fileName when it exists (a missing file gives an empty ini); throws IniFileError when it
-  // exists but cannot be read. Lines that cannot be read are skipped and listed in damage().
+  // exists but cannot be read, is not a regular file or is too large for a settings file. Lines
+  // that cannot be read are skipped and listed in damage().
   explicit MemIniFile(const std::u16string& fileName);
 
   const std::u16string& FileName() const { return fileName_; }
@@ -48,22 +64,23 @@ public:
   // An existing value named newName is replaced.
   bool RenameKey(const std::u16string& section, const std::u16string& oldName, const std::u16string& newName);
 
-  // Writes the whole file; throws IniFileError on failure. A file whose lines could not all be read
-  // at load is first kept beside it as "<name>.bad", so nothing the user wrote by hand is lost.
+  // Writes the whole file (when anything changed since it was last written); throws IniFileError
+  // on failure, keeping the changes for the next try. A file whose lines could not all be read at
+  // load is first kept beside it as "<name>.bad", so nothing the user wrote by hand is lost.
   void UpdateFile();
+  bool Modified() const { return hasChanges(); }
 
   // Descriptions of the lines that could not be read when the file was loaded.
   const std::vector<std::u16string>& damage() const { return damage_; }
 
 private:
-  SettingsSection* findSection(const std::u16string& section);
-  const SettingsSection* findSection(const std::u16string& section) const;
-  SettingsSection& sectionFor(const std::u16string& section);
+  size_t parse(std::string_view bytes, IniModel& model) override;
+  std::string format(const IniModel& model) override;
+  void problemFound(const std::string&, bool) override {}
+  long change(Change c);
 
   std::u16string fileName_;
-  std::vector<SettingsSection> sections_;
   std::vector<std::u16string> damage_;
-  std::string damagedOriginal_;
 };
 
 // Parses a 32-bit integer as the ini reader does: optional blanks and sign, decimal digits, or

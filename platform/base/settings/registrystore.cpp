@@ -1,7 +1,9 @@
 // Hive files, their process-wide cache and the keyed operations over the roots' layers.
 #include "platform/base/settings/registrystore.h"
 
+#include "platform/base/settings/journaledfile.h"
 #include "platform/base/settings/settingstext.h"
+#include "platform/base/settings/storechangeset.h"
 #include "platform/base/settings/storefile.h"
 #include "platform/base/settings/utf8text.h"
 
@@ -14,34 +16,77 @@
 #include <mutex>
 #include <pwd.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace vlm::reg {
 
 namespace {
 
+// Keys deeper than this are not kept: a hive holding one is damaged (the limit of the platform
+// whose registry this mirrors, and far more than any caller uses).
+constexpr size_t kMaxKeyDepth = 512;
+
+// A key with its values and subkeys in their order, each also found through a hash of its
+// case-folded name.
 struct Node {
   std::u16string name;
   std::vector<Value> values;
   std::vector<std::unique_ptr<Node>> keys;
+  std::unordered_map<std::u16string, size_t> valueIndex;
+  std::unordered_map<std::u16string, size_t> keyIndex;
 
   Node* child(std::u16string_view n)
   {
-    for (auto& k : keys)
-      if (equalsNoCase(k->name, n)) return k.get();
-    return nullptr;
+    const auto it = keyIndex.find(lowerCaseKey(n));
+    return it == keyIndex.end() ? nullptr : keys[it->second].get();
   }
   Node& childFor(std::u16string_view n)
   {
     if (Node* k = child(n)) return *k;
     keys.push_back(std::make_unique<Node>());
     keys.back()->name.assign(n);
+    keyIndex.emplace(lowerCaseKey(n), keys.size() - 1);
     return *keys.back();
+  }
+  bool eraseChild(std::u16string_view n)
+  {
+    const auto it = keyIndex.find(lowerCaseKey(n));
+    if (it == keyIndex.end()) return false;
+    keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(it->second));
+    keyIndex.clear();
+    for (size_t i = 0; i < keys.size(); ++i) keyIndex.emplace(lowerCaseKey(keys[i]->name), i);
+    return true;
   }
   Value* value(std::u16string_view n)
   {
-    for (auto& v : values)
-      if (equalsNoCase(v.name, n)) return &v;
-    return nullptr;
+    const auto it = valueIndex.find(lowerCaseKey(n));
+    return it == valueIndex.end() ? nullptr : &values[it->second];
+  }
+  // Sets the value, keeping the spelling of an existing value's name.
+  void setValue(const Value& v)
+  {
+    if (Value* old = value(v.name)) {
+      std::u16string keptName = std::move(old->name);
+      *old = v;
+      old->name = std::move(keptName);
+      return;
+    }
+    values.push_back(v);
+    valueIndex.emplace(lowerCaseKey(v.name), values.size() - 1);
+  }
+  bool eraseValue(std::u16string_view n)
+  {
+    const auto it = valueIndex.find(lowerCaseKey(n));
+    if (it == valueIndex.end()) return false;
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(it->second));
+    reindexValues();
+    return true;
+  }
+  void reindexValues()
+  {
+    valueIndex.clear();
+    for (size_t i = 0; i < values.size(); ++i) valueIndex.emplace(lowerCaseKey(values[i].name), i);
   }
 };
 
@@ -69,7 +114,8 @@ bool parseStoredValue(const std::u16string& stored, Value& v)
   }
   if (stored.starts_with(u"dword:")) {
     const std::string digits = toUtf8(std::u16string_view(stored).substr(6));
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos)
+      return false;
     const unsigned long long n = std::strtoull(digits.c_str(), nullptr, 10);
     if (n > 0xFFFFFFFFull) return false;
     v.type = REG_DWORD;
@@ -85,85 +131,100 @@ std::u16string storedValue(const Value& v)
   return u"sz:" + v.text;
 }
 
-void flatten(const Node& node, KeyPath& path, std::vector<SettingsSection>& out)
+// The tree as sections in depth-first order, walked with a stack of its own (never recursion, so
+// no stored depth can exhaust the thread's stack).
+std::vector<SettingsSection> flatten(const Node& root)
 {
-  // A key is written when it holds values or has no subkeys (so empty keys survive).
-  if (!node.values.empty() || node.keys.empty()) {
-    SettingsSection s{joinKeyPath(path), {}};
-    for (const auto& v : node.values) s.entries.push_back({v.name, storedValue(v)});
-    out.push_back(std::move(s));
+  std::vector<SettingsSection> out;
+  struct Step {
+    const Node* node;
+    size_t next;
+  };
+  std::vector<Step> stack{{&root, 0}};
+  KeyPath path;
+  auto emit = [&](const Node& node) {
+    // A key is written when it holds values or has no subkeys (so empty keys survive).
+    if (!node.values.empty() || node.keys.empty()) {
+      SettingsSection s{joinKeyPath(path), {}};
+      s.entries.reserve(node.values.size());
+      for (const auto& v : node.values) s.entries.push_back({v.name, storedValue(v)});
+      out.push_back(std::move(s));
+    }
+  };
+  emit(root);
+  while (!stack.empty()) {
+    Step& top = stack.back();
+    if (top.next == top.node->keys.size()) {
+      stack.pop_back();
+      if (!path.empty()) path.pop_back();
+      continue;
+    }
+    const Node& child = *top.node->keys[top.next++];
+    path.push_back(child.name);
+    emit(child);
+    stack.push_back({&child, 0});
   }
-  for (const auto& k : node.keys) {
-    path.push_back(k->name);
-    flatten(*k, path, out);
-    path.pop_back();
-  }
+  return out;
 }
 
-class Hive {
+void reportProblem(const std::string& text, bool damaged)
+{
+  reportStoreProblem(text, damaged ? "Error - Damaged Settings File" : "Error - Cannot Read Settings");
+}
+
+class Hive : public JournaledFile<Node> {
 public:
-  Hive(std::string file, bool perUser) : file_(std::move(file)), perUser_(perUser) {}
+  Hive(std::string file, bool perUser)
+      : JournaledFile<Node>(std::move(file), perUser ? 0600 : 0644, perUser)
+  {
+  }
 
   template <class F>
   auto read(F&& f)
   {
     std::lock_guard guard(mutex_);
     refresh();
-    return f(root_);
+    return f(model_);
   }
 
-  // Runs one change as read-merge-write under the hive lock. change leaves the tree untouched when
+  // Runs one change on the process's copy. Inside a change set the file is written when the set
+  // ends; otherwise at once (one locked read-merge-write). change leaves the tree untouched when
   // it fails.
-  LONG modify(const std::function<LONG(Node&)>& change)
+  LONG modify(std::function<LONG(Node&)> change)
   {
     std::lock_guard guard(mutex_);
-    StoreFileLock lock(file_, perUser_);
-    if (!lock.locked()) return ERROR_ACCESS_DENIED;
+    const bool deferred = storeChangeSetOpen();
     refresh();
-    const LONG result = change(root_);
-    if (result != ERROR_SUCCESS) return result;
-    std::vector<SettingsSection> sections;
-    KeyPath path;
-    flatten(root_, path, sections);
-    std::string error;
-    bool ok = true;
-    if (!damagedOriginal_.empty()) {
-      ok = writeFileAtomic(file_ + ".bad", damagedOriginal_, 0600, false, &error);
-      if (ok) damagedOriginal_.clear();
+    // A hive that cannot be written refuses the first change of a set, so callers learn of it
+    // then rather than losing the set at its end.
+    if (!hasChanges() && !unreadable() && !writable()) return ERROR_ACCESS_DENIED;
+    const long r = apply([change = std::move(change)](Node& root) -> long { return change(root); });
+    if (r != ERROR_SUCCESS) return static_cast<LONG>(r);
+    if (deferred) {
+      deferStoreCommit(this, [this] { return commit(); });
+      return ERROR_SUCCESS;
     }
-    ok = ok && writeFileAtomic(file_, formatSettingsText(sections, u"Velmora Lite registry hive"),
-                               perUser_ ? 0600 : 0644, perUser_, &error);
-    haveSignature_ = ok && currentSignature(file_, signature_);
-    if (!ok) {
-      std::fprintf(stderr, "velmora-lite: %s\n", error.c_str());
-      return ERROR_WRITE_FAULT;
-    }
-    return ERROR_SUCCESS;
+    return commitNow() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
   }
 
-private:
-  void refresh()
+  bool commit()
   {
-    FileSignature now;
-    if (!currentSignature(file_, now)) {
-      root_ = Node{};
-      haveSignature_ = false;
-      return;
-    }
-    if (haveSignature_ && now == signature_) return;
-    std::string bytes;
-    std::string error;
-    root_ = Node{};
-    haveSignature_ = false;
-    if (readWholeFile(file_, bytes, &signature_, &error) != FileReadResult::ok) {
-      std::fprintf(stderr, "velmora-lite: %s; the registry file is taken as empty\n", error.c_str());
-      return;
-    }
-    haveSignature_ = true;
+    std::lock_guard guard(mutex_);
+    return commitNow();
+  }
+
+protected:
+  size_t parse(std::string_view bytes, Node& root) override
+  {
     ParsedSettings parsed = parseSettingsText(bytes);
     size_t damaged = parsed.damage.size();
     for (const auto& s : parsed.sections) {
-      Node& node = walkCreating(root_, splitKeyPath(s.name));
+      const KeyPath path = splitKeyPath(s.name);
+      if (path.size() > kMaxKeyDepth) {
+        damaged += 1;
+        continue;
+      }
+      Node& node = walkCreating(root, path);
       for (const auto& e : s.entries) {
         Value v;
         v.name = e.name;
@@ -171,26 +232,28 @@ private:
           ++damaged;
           continue;
         }
-        if (Value* old = node.value(v.name)) *old = v;
-        else node.values.push_back(std::move(v));
+        node.setValue(v);
+        node.value(v.name)->name = v.name; // a later line of the same name wins, spelling too
       }
     }
-    if (damaged > 0) {
-      damagedOriginal_ = std::move(bytes);
-      std::fprintf(stderr,
-                   "velmora-lite: registry file \"%s\": %zu unreadable entries were skipped; the file "
-                   "as it was is kept as \"%s.bad\" at the next change\n",
-                   file_.c_str(), damaged, file_.c_str());
-    }
+    return damaged;
   }
 
-  std::string file_;
-  bool perUser_;
-  std::mutex mutex_;
-  Node root_;
-  FileSignature signature_;
-  bool haveSignature_ = false;
-  std::string damagedOriginal_;
+  std::string format(const Node& root) override
+  {
+    return formatSettingsText(flatten(root), u"Velmora Lite registry hive");
+  }
+
+  void problemFound(const std::string& text, bool damaged) override { reportProblem(text, damaged); }
+
+private:
+  bool commitNow()
+  {
+    std::string error;
+    if (commitLocked(&error)) return true;
+    std::fprintf(stderr, "velmora-lite: %s\n", error.c_str());
+    return false;
+  }
 };
 
 Hive& hiveAt(const std::string& file, bool perUser)
@@ -301,17 +364,23 @@ bool keyExists(HKEY root, const KeyPath& path)
   return std::any_of(layers.begin(), layers.end(), [](Layer& l) { return layerHasKey(l); });
 }
 
+// Changes are kept by the hive and run again on the file's newer content when another process
+// replaced it before they were written, so they capture what they need by value.
+
 LONG createKey(HKEY root, const KeyPath& path, bool* created)
 {
   if (created) *created = false;
   if (keyExists(root, path)) return ERROR_SUCCESS;
   auto layers = layersOf(root, path);
   if (layers.empty()) return ERROR_ACCESS_DENIED;
-  return layers[0].hive->modify([&](Node& r) {
-    if (!walk(r, layers[0].path) && created) *created = true;
-    walkCreating(r, layers[0].path);
+  // A key the hive would refuse to read back is not made.
+  if (layers[0].path.size() > kMaxKeyDepth) return ERROR_ACCESS_DENIED;
+  const LONG r = layers[0].hive->modify([p = layers[0].path](Node& tree) {
+    walkCreating(tree, p);
     return ERROR_SUCCESS;
   });
+  if (created) *created = r == ERROR_SUCCESS;
+  return r;
 }
 
 LONG readValue(HKEY root, const KeyPath& path, std::u16string_view name, Value& out)
@@ -334,17 +403,11 @@ LONG writeValue(HKEY root, const KeyPath& path, const Value& value)
   if (layers.empty()) return ERROR_ACCESS_DENIED;
   if (!keyExists(root, path)) return ERROR_KEY_DELETED;
   const bool merged = layers.size() > 1;
-  return layers[0].hive->modify([&](Node& r) {
-    Node* node = walk(r, layers[0].path);
+  return layers[0].hive->modify([p = layers[0].path, value, merged](Node& tree) {
+    Node* node = walk(tree, p);
     if (!node && !merged) return ERROR_KEY_DELETED; // removed by another process meanwhile
-    if (!node) node = &walkCreating(r, layers[0].path);
-    if (Value* old = node->value(value.name)) {
-      std::u16string keptName = std::move(old->name);
-      *old = value;
-      old->name = std::move(keptName);
-    } else {
-      node->values.push_back(value);
-    }
+    if (!node) node = &walkCreating(tree, p);
+    node->setValue(value);
     return ERROR_SUCCESS;
   });
 }
@@ -353,11 +416,9 @@ LONG deleteValue(HKEY root, const KeyPath& path, std::u16string_view name)
 {
   LONG result = ERROR_FILE_NOT_FOUND;
   for (auto& layer : layersOf(root, path)) {
-    const LONG r = layer.hive->modify([&](Node& tree) {
-      Node* node = walk(tree, layer.path);
-      if (!node || !node->value(name)) return ERROR_FILE_NOT_FOUND;
-      std::erase_if(node->values, [&](const Value& v) { return equalsNoCase(v.name, name); });
-      return ERROR_SUCCESS;
+    const LONG r = layer.hive->modify([p = layer.path, n = std::u16string(name)](Node& tree) {
+      Node* node = walk(tree, p);
+      return node && node->eraseValue(n) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     });
     if (r == ERROR_FILE_NOT_FOUND) continue;
     if (result == ERROR_FILE_NOT_FOUND || r != ERROR_SUCCESS) result = r;
@@ -368,14 +429,15 @@ LONG deleteValue(HKEY root, const KeyPath& path, std::u16string_view name)
 LONG renameValue(HKEY root, const KeyPath& path, std::u16string_view oldName, std::u16string_view newName)
 {
   for (auto& layer : layersOf(root, path)) {
-    const LONG r = layer.hive->modify([&](Node& tree) {
-      Node* node = walk(tree, layer.path);
-      if (!node || !node->value(oldName)) return ERROR_FILE_NOT_FOUND;
-      if (!equalsNoCase(oldName, newName))
-        std::erase_if(node->values, [&](const Value& v) { return equalsNoCase(v.name, newName); });
-      node->value(oldName)->name.assign(newName);
-      return ERROR_SUCCESS;
-    });
+    const LONG r = layer.hive->modify(
+        [p = layer.path, from = std::u16string(oldName), to = std::u16string(newName)](Node& tree) {
+          Node* node = walk(tree, p);
+          if (!node || !node->value(from)) return ERROR_FILE_NOT_FOUND;
+          if (!equalsNoCase(from, to)) node->eraseValue(to);
+          node->value(from)->name = to;
+          node->reindexValues();
+          return ERROR_SUCCESS;
+        });
     if (r != ERROR_FILE_NOT_FOUND) return r;
   }
   return ERROR_FILE_NOT_FOUND;
@@ -386,12 +448,12 @@ LONG deleteKey(HKEY root, const KeyPath& path, bool recursive)
   LONG result = ERROR_FILE_NOT_FOUND;
   for (auto& layer : layersOf(root, path)) {
     if (layer.path.empty()) return ERROR_ACCESS_DENIED;
-    const LONG r = layer.hive->modify([&](Node& tree) {
-      Node* parent = walk(tree, KeyPath(layer.path.begin(), layer.path.end() - 1));
-      Node* node = parent ? parent->child(layer.path.back()) : nullptr;
+    const LONG r = layer.hive->modify([p = layer.path, recursive](Node& tree) {
+      Node* parent = walk(tree, KeyPath(p.begin(), p.end() - 1));
+      Node* node = parent ? parent->child(p.back()) : nullptr;
       if (!node) return ERROR_FILE_NOT_FOUND;
       if (!recursive && !node->keys.empty()) return ERROR_ACCESS_DENIED;
-      std::erase_if(parent->keys, [&](const std::unique_ptr<Node>& k) { return k.get() == node; });
+      parent->eraseChild(p.back());
       return ERROR_SUCCESS;
     });
     // The first real outcome counts; a failure in a later layer is still reported.
@@ -401,19 +463,34 @@ LONG deleteKey(HKEY root, const KeyPath& path, bool recursive)
   return result;
 }
 
+namespace {
+
+// Names of several layers, each once (the first layer's spelling), looked up through a hash.
+class NameList {
+public:
+  void add(const std::u16string& name)
+  {
+    if (seen_.insert(lowerCaseKey(name)).second) names.push_back(name);
+  }
+  std::vector<std::u16string> names;
+
+private:
+  std::unordered_set<std::u16string> seen_;
+};
+
+} // namespace
+
 std::vector<std::u16string> valueNames(HKEY root, const KeyPath& path)
 {
-  std::vector<std::u16string> names;
+  NameList list;
   for (auto& layer : layersOf(root, path)) {
     layer.hive->read([&](Node& tree) {
       if (Node* node = walk(tree, layer.path))
-        for (const auto& v : node->values)
-          if (std::none_of(names.begin(), names.end(), [&](const auto& n) { return equalsNoCase(n, v.name); }))
-            names.push_back(v.name);
+        for (const auto& v : node->values) list.add(v.name);
       return 0;
     });
   }
-  return names;
+  return std::move(list.names);
 }
 
 std::vector<std::u16string> subKeyNames(HKEY root, const KeyPath& path)
@@ -421,17 +498,15 @@ std::vector<std::u16string> subKeyNames(HKEY root, const KeyPath& path)
   bool virtualRoot = false;
   auto layers = layersOf(root, path, &virtualRoot);
   if (virtualRoot) return {u".DEFAULT"};
-  std::vector<std::u16string> names;
+  NameList list;
   for (auto& layer : layers) {
     layer.hive->read([&](Node& tree) {
       if (Node* node = walk(tree, layer.path))
-        for (const auto& k : node->keys)
-          if (std::none_of(names.begin(), names.end(), [&](const auto& n) { return equalsNoCase(n, k->name); }))
-            names.push_back(k->name);
+        for (const auto& k : node->keys) list.add(k->name);
       return 0;
     });
   }
-  return names;
+  return std::move(list.names);
 }
 
 } // namespace vlm::reg

@@ -4,9 +4,12 @@
 // only by whoever may write that folder), HKEY_CLASSES_ROOT as the merged view of the user's and the
 // machine's "Software\Classes" (the user's wins; changes go to the user's).
 //
-// Every change re-reads its hive under the hive's lock, applies itself and replaces the file whole,
-// so concurrent processes merge their changes. Reads use the process's copy, refreshed whenever the
-// file on disk has changed. Names compare without regard to case and keep their first spelling.
+// Changes go to the process's copy of the hive at once. Inside a change set (storechangeset.h) the
+// file is written when the set ends, otherwise after each change; each write re-reads the hive
+// under its lock, applies this process's changes again on top and replaces the file whole, so
+// concurrent processes merge their changes. Reads use the process's copy, refreshed whenever the
+// file on disk has changed. Names compare without regard to case, keep their first spelling and
+// are found through a hash. Keys nested deeper than 512 levels are not kept.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 #include "platform/base/settings/storefile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -27,7 +28,23 @@ FileSignature signatureOf(const struct stat& st)
   return s;
 }
 
+StoreWriteHook writeHook = nullptr;
+
 } // namespace
+
+void setStoreWriteHook(StoreWriteHook hook) { writeHook = hook; }
+
+namespace {
+StoreProblemReporter problemReporter = nullptr;
+}
+
+void setStoreProblemReporter(StoreProblemReporter reporter) { problemReporter = reporter; }
+
+void reportStoreProblem(const std::string& text, const std::string& caption)
+{
+  if (problemReporter) problemReporter(text, caption);
+  else std::fprintf(stderr, "velmora-lite: %s\n", text.c_str());
+}
 
 std::string folderOf(const std::string& path)
 {
@@ -57,22 +74,36 @@ bool currentSignature(const std::string& path, FileSignature& signature)
 }
 
 FileReadResult readWholeFile(const std::string& path, std::string& bytes, FileSignature* signature,
-                             std::string* error)
+                             std::string* error, off_t sizeLimit)
 {
   bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    if (errno == ENOENT) return FileReadResult::missing;
+    // A path through a file instead of a folder names no file either.
+    if (errno == ENOENT || errno == ENOTDIR) return FileReadResult::missing;
     if (error) *error = reason("Cannot open", path);
     return FileReadResult::failed;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (error) *error = "Not a regular file: \"" + path + "\"";
+  if (::fstat(fd, &st) != 0) {
+    if (error) *error = reason("Cannot read", path);
     ::close(fd);
     return FileReadResult::failed;
   }
+  if (!S_ISREG(st.st_mode)) {
+    if (error) *error = "Not a regular file: \"" + path + "\"";
+    ::close(fd);
+    return FileReadResult::refused;
+  }
+  if (sizeLimit >= 0 && st.st_size > sizeLimit) {
+    if (error)
+      *error = "The file \"" + path + "\" is larger than " + std::to_string(sizeLimit / (1024 * 1024)) + " MiB";
+    ::close(fd);
+    return FileReadResult::refused;
+  }
   if (signature) *signature = signatureOf(st);
+  bytes.reserve(static_cast<size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -85,6 +116,12 @@ FileReadResult readWholeFile(const std::string& path, std::string& bytes, FileSi
       return FileReadResult::failed;
     }
     bytes.append(buffer, static_cast<size_t>(n));
+    if (sizeLimit >= 0 && bytes.size() > static_cast<size_t>(sizeLimit)) { // grew while being read
+      if (error) *error = "The file \"" + path + "\" is too large";
+      ::close(fd);
+      bytes.clear();
+      return FileReadResult::refused;
+    }
   }
   ::close(fd);
   return FileReadResult::ok;
@@ -118,11 +155,13 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, mode_t mod
     ok = false;
     if (error) *error = reason("Cannot close", temp);
   }
+  if (ok && writeHook) writeHook(path, StoreWriteStage::written);
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
     ok = false;
     if (error) *error = reason("Cannot replace", path);
   }
   if (!ok) ::unlink(temp.c_str());
+  else if (writeHook) writeHook(path, StoreWriteStage::replaced);
   return ok;
 }
 
@@ -147,6 +186,16 @@ StoreFileLock::~StoreFileLock()
     ::flock(fd_, LOCK_UN);
     ::close(fd_);
   }
+}
+
+} // namespace vlm
+
+namespace vlm {
+
+bool isRegularFile(const std::string& path)
+{
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace vlm

@@ -16,11 +16,19 @@ struct FileSignature {
   bool operator==(const FileSignature&) const = default;
 };
 
-enum class FileReadResult { ok, missing, failed };
+// ok, missing (no failure), failed (cannot be read), refused (not a regular file, or larger than
+// the limit given to readWholeFile: it is left as it is).
+enum class FileReadResult { ok, missing, failed, refused };
 
-// Reads the whole file at path (UTF-8 path). A missing file is no failure. error gets the reason.
+// Settings store files above this size are taken as damaged rather than read.
+constexpr off_t kStoreFileSizeLimit = 16 * 1024 * 1024;
+
+// Reads the whole file at path (UTF-8 path). The file is opened without blocking, so a FIFO or a
+// device never stalls the caller; anything but a regular file (or a symlink to one) is refused, as
+// is a file above sizeLimit (when not negative). A missing file is no failure. error gets the
+// reason.
 FileReadResult readWholeFile(const std::string& path, std::string& bytes, FileSignature* signature,
-                             std::string* error);
+                             std::string* error, off_t sizeLimit = -1);
 // Signature of the file now on disk; false when there is none.
 bool currentSignature(const std::string& path, FileSignature& signature);
 
@@ -29,6 +37,13 @@ bool currentSignature(const std::string& path, FileSignature& signature);
 // mode. With makeFolders the missing folders above path are created with mode 0700.
 bool writeFileAtomic(const std::string& path, std::string_view bytes, mode_t mode, bool makeFolders,
                      std::string* error);
+
+// Test hook of writeFileAtomic, called with the target path when the temporary file is complete
+// (not yet renamed) and again once it has replaced the target. It counts replacements and serves
+// as a kill point for crash tests. Null (the default) for none.
+enum class StoreWriteStage { written, replaced };
+using StoreWriteHook = void (*)(const std::string& path, StoreWriteStage stage);
+void setStoreWriteHook(StoreWriteHook hook);
 
 // Exclusive advisory lock (flock) on the side file "<path>.lock", held for a read-merge-write or a
 // whole-file update so that two processes never interleave. Released by the destructor.
@@ -43,6 +58,13 @@ public:
 private:
   int fd_ = -1;
 };
+
+// Problems with a store file that the user must hear of (a file that cannot be read, damage kept
+// aside). Without a reporter they go to standard error; the settings layer installs one that
+// shows them in the program's window.
+using StoreProblemReporter = void (*)(const std::string& text, const std::string& caption);
+void setStoreProblemReporter(StoreProblemReporter reporter);
+void reportStoreProblem(const std::string& text, const std::string& caption);
 
 // The folder part of a path ("." when it has none).
 std::string folderOf(const std::string& path);

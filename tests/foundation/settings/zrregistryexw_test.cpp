@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using vlm::fromUtf8;
@@ -391,4 +392,51 @@ TEST_F(IniStore, DamagedIniFileGivesTheDefaultsAndAMessage)
   EXPECT_EQ(b, 3);
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].second, u"Error - Cannot Read from Object");
+}
+
+// Two processes writing their own values through one ini file: every acknowledged value survives,
+// and a value one of them deleted in its batch is not brought back by the other's write.
+TEST_F(IniStore, TwoWritersLoseNothing)
+{
+  constexpr int kWriters = 2;
+  constexpr int kRounds = 40;
+  {
+    auto s = make();
+    ASSERT_TRUE(s->OpenKey(kKey, true));
+    ASSERT_TRUE(s->WriteInteger(u"Doomed", 1));
+    ASSERT_TRUE(s->CloseKeyAndFlush());
+  }
+  pid_t children[kWriters];
+  for (int w = 0; w < kWriters; ++w) {
+    children[w] = ::fork();
+    ASSERT_GE(children[w], 0);
+    if (children[w] == 0) {
+      auto s = make();
+      for (int round = 0; round < kRounds; ++round) {
+        if (!s->OpenKey(kKey, true) ||
+            !s->WriteInteger(u"W" + fromUtf8(std::to_string(w)) + u"R" + fromUtf8(std::to_string(round)), round))
+          ::_exit(1);
+        if (w == 0 && round == kRounds / 2 && !s->DeleteValue(u"Doomed")) ::_exit(2);
+        if (!s->CloseKeyAndFlush()) ::_exit(3);
+      }
+      s.reset();
+      ::_exit(0);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  auto s = make();
+  ASSERT_TRUE(s->OpenKey(kKey, false));
+  for (int w = 0; w < kWriters; ++w)
+    for (int round = 0; round < kRounds; ++round) {
+      int v = -1;
+      const std::u16string name = u"W" + fromUtf8(std::to_string(w)) + u"R" + fromUtf8(std::to_string(round));
+      EXPECT_TRUE(s->ValueExists(name)) << vlm::toUtf8(name);
+      s->ReadInteger(name, v, 0);
+      EXPECT_EQ(v, round);
+    }
+  EXPECT_FALSE(s->ValueExists(u"Doomed"));
 }

@@ -1,0 +1,53 @@
+// Change sets of the settings store files: while one is open, changes to a registry hive or a
+// portable ini file stay in memory and are written, each file once, when the outermost set ends
+// (or at an idle flush). A set groups what belongs together (a settings load or save, the file
+// types, the shut-down, a key's changes until it is closed and flushed), so a file is replaced once
+// per batch instead of once per value, and a crash loses at most the set in progress.
+#pragma once
+
+#include <functional>
+
+namespace vlm {
+
+void beginStoreChangeSet();
+// Ends one set; when it was the outermost, runs every deferred commit. False when one failed
+// (always true while an outer set is still open).
+bool endStoreChangeSet();
+bool storeChangeSetOpen();
+
+// Runs commit when the outermost set ends (or at flushStoreChanges). owner identifies the file or
+// store: one commit per owner is kept. An owner that goes away first cancels its commit.
+void deferStoreCommit(const void* owner, std::function<bool()> commit);
+void cancelStoreCommit(const void* owner);
+bool storeChangesPending();
+// Runs the deferred commits now, whatever sets are open (the idle flush). False when one failed.
+bool flushStoreChanges();
+
+// The set from the program's start to its first idle call: begun once, ended (at most once) by
+// whichever of the first idle call and the end of the run comes first.
+void beginStartupChangeSet();
+bool endStartupChangeSet();
+
+// One set for a scope.
+class StoreChangeSet {
+public:
+  StoreChangeSet() { beginStoreChangeSet(); }
+  ~StoreChangeSet()
+  {
+    if (open_) endStoreChangeSet();
+  }
+  StoreChangeSet(const StoreChangeSet&) = delete;
+  StoreChangeSet& operator=(const StoreChangeSet&) = delete;
+  // Ends the set now; its result.
+  bool end()
+  {
+    if (!open_) return true;
+    open_ = false;
+    return endStoreChangeSet();
+  }
+
+private:
+  bool open_ = true;
+};
+
+} // namespace vlm
