@@ -9,6 +9,7 @@
 #include "mainwindow/wiring/mainformwiring.h"
 
 #include "app/core/apphooks.h"
+#include "app/dialogs/splashform.h"
 #include "app/core/prgclass.h"
 #include "app/core/volatileclass.h"
 
@@ -21,6 +22,7 @@ bool runMainForm()
   if (form->Panes())
     form->EncodingDialog = &form->Panes()->files().encodingDialog();
   PostCreateInit(*form);
+  SetStartupStatus(u"Running...", 0);
   // The idle calls start with the loop: the first one finishes start-up (or, when the engine
   // could not be loaded, drains the queued quit and closes the hidden form).
   IdleDriver idle([] {

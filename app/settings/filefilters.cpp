@@ -52,11 +52,13 @@ void mergeDefaultFileFilters(std::vector<std::u16string>& filters)
   for (const char16_t* def : kDefaultFilters) {
     const std::u16string key = lowered(nameOf(def));
     std::u16string entry = def;
-    const auto stored = std::find_if(filters.begin(), filters.end(),
-                                     [&](const std::u16string& e) { return lowered(nameOf(e)) == key; });
+    const auto sameName = [&](const std::u16string& e) { return lowered(nameOf(e)) == key; };
+    // The first stored entry's patterns survive; every entry of that name goes, so duplicates
+    // cannot pile up behind the default.
+    const auto stored = std::find_if(filters.begin(), filters.end(), sameName);
     if (stored != filters.end()) {
       entry = *stored;
-      filters.erase(stored);
+      std::erase_if(filters, sameName);
     }
     filters.insert(filters.begin(), std::move(entry));
     if (filters.size() > static_cast<size_t>(kMaxFileFilters))

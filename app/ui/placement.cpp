@@ -77,14 +77,15 @@ void defaultOptionsDialogSize(int &width, int &height) { defaultOptionsDialogSiz
 
 namespace {
 
-// The values of a placement text; empty for a text that cannot be read.
+// The values of a placement text; empty for a text that cannot be read (the reader leaves the
+// numbers it read before the fault, which must not be applied).
 IntStoreW placementValues(const StrStoreW &placement)
 {
   StrStoreExW text;
   text.setString(placement);
   IntStoreW values;
   if (text.parseIntList(values) < 0)
-    values.setCount(0, 0);
+    return IntStoreW();
   return values;
 }
 

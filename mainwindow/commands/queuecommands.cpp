@@ -35,9 +35,7 @@ constexpr CommandName kCommands[] = {
 
 bool isBlank(char16_t c) { return isSpaceChar(c); }
 
-} // namespace
-
-std::u16string takeFirstWord(std::u16string& entry)
+std::u16string takeOneWord(std::u16string& entry)
 {
   size_t start = 0;
   while (start < entry.size() && isBlank(entry[start]))
@@ -60,6 +58,18 @@ std::u16string takeFirstWord(std::u16string& entry)
   while (last > 0 && isBlank(entry[last - 1]))
     --last;
   entry.resize(last);
+  return word;
+}
+
+} // namespace
+
+std::u16string takeFirstWord(std::u16string& entry)
+{
+  // An empty quoted word ("") names nothing; the words after it still count.
+  std::u16string word;
+  do
+    word = takeOneWord(entry);
+  while (word.empty() && !entry.empty());
   return word;
 }
 

@@ -103,15 +103,6 @@ private:
   int saveAs(QTabBar *tabs, fileinfoclass &document, unsigned flags, const char16_t *folder, bool withEncoding);
   bool shift() const { return shiftHeld && shiftHeld(); }
 
-  // Where Save Copy/Backup writes: chosen by the copy's Save As and used by the write that
-  // follows within the same call.
-  struct CopyTarget {
-    std::u16string path;
-    int codePage = -1;
-    bool bom = false;
-  };
-  CopyTarget copy_;
-
   DocumentTabs &tabs_;
   PaneFormHost &host_;
   QWidget *form_;

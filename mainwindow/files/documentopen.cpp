@@ -9,9 +9,12 @@
 #include "app/dialogs/taskdialog.h"
 #include "app/dialogs/zrtdinfo.h"
 #include "app/settings/interfaceclass.h"
+#include "app/settings/prgconfigclass.h"
 #include "app/ui/dialogprep.h"
 #include "foundation/paths/pathprocessorw.h"
+#include "foundation/ui/windowcontrol.h"
 #include "mainwindow/encoding/fileencodingdlg.h"
+#include "mainwindow/files/openfilesdialog.h"
 #include "mainwindow/panes/documenttabs.h"
 #include "mainwindow/panes/panelinks.h"
 #include "platform/qt/edit/editdocument.h"
@@ -30,6 +33,8 @@
 namespace {
 
 enum { kAnswerTryAgain = 100, kAnswerRemoveFromList = 101, kAnswerYes = 6 };
+
+constexpr uint32_t kValidateOnOpen = 0x2;  // interface option word "Flags2V45"
 
 bool containsNoCase(const std::u16string &text, const QString &part)
 {
@@ -73,10 +78,8 @@ DocumentFiles::~DocumentFiles() = default;
 
 QFileDialog &DocumentFiles::openDialog()
 {
-  if (!openDialog_) {
-    openDialog_ = std::make_unique<QFileDialog>(form_);
-    openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
-  }
+  if (!openDialog_)
+    openDialog_ = std::make_unique<OpenFilesDialog>(form_);
   return *openDialog_;
 }
 
@@ -193,6 +196,16 @@ int DocumentFiles::AddNewFileTab(AddNewFileTabParmClass &parm)
     return 0;
   }
 
+  // A folder is no document: said plainly, instead of a file-type question and a load failure
+  // that blames an anti-virus program.
+  if (!path.empty() && QFileInfo(QString::fromStdU16String(path)).isDir()) {
+    const std::u16string content = u"\"" + path + u"\" is a folder, not a document.";
+    ShowTaskDialog(form_, content.c_str(), u"Velmora: Error Opening File", 0x10010, u"Can't open document.", nullptr);
+    if (!(parm.flags & kAddQuiet))
+      host_.setStatusText(content, 2);
+    return -6;
+  }
+
   if (!(parm.flags & kAddNoTypeQuestion) && !path.empty()) {
     const int type = GetFileTypeOfPath(path.c_str(), nullptr, 0);
     if (type == 7 || (type == 10 && documentServices().noExtensionFileTypeId().empty())) {
@@ -231,8 +244,11 @@ int DocumentFiles::AddNewFileTab(AddNewFileTabParmClass &parm)
     document->SetStateFlag(kDocNotYetSaved, true);
   if (parm.flags & kAddAutoBlank)
     document->SetStateFlag(kDocAutoBlank, true);
-  if (parm.flags & kAddWebDocument)
+  if (parm.flags & kAddWebDocument) {
+    // Kept as the forced type, so deciding the type again from the path keeps HTML.
     document->fileType = kFileTypeHtml;
+    document->forcedFileType = kFileTypeHtml;
+  }
 
   std::u16string status;
   if (!path.empty()) {
@@ -249,12 +265,15 @@ int DocumentFiles::AddNewFileTab(AddNewFileTabParmClass &parm)
     if (untitled) {
       document->localFile = 0;
       document->ApplyFileTypeAndScheme();
-      document->SetSaved(parm.flags & kAddMarkSaved);
+      if (parm.flags & kAddMarkSaved)
+        tabs_.SetFileSaved(document.get());
+      else
+        tabs_.SetFileChanged(document.get());
       status = u"Opened";
     } else {
       document->localFile = 1;
       document->SetFileTime(path.c_str());
-      document->SetSaved(true);
+      tabs_.SetFileSaved(document.get());
       document->ApplyFileTypeAndScheme();
       // Adding to the recent files comes with the recent-files list.
       StrStoreW quoted;
@@ -263,7 +282,7 @@ int DocumentFiles::AddNewFileTab(AddNewFileTabParmClass &parm)
     status += document->GetCodePageName(encoding, 11).toU16String();
   } else {
     document->ApplyFileTypeAndScheme();
-    document->SetSaved(true);
+    tabs_.SetFileSaved(document.get());
   }
   fileinfoclass *added = document.get();
   if (list->addPointerEx(added) < 0)
@@ -291,6 +310,9 @@ int DocumentFiles::AddNewFileTab(AddNewFileTabParmClass &parm)
     }
   }
   host_.updateInterface(0x10);
+  if (!(parm.flags & (kAddNoValidate | kAddNotYetSaved)) && prg->interfaceSettings &&
+      (prg->interfaceSettings->Flags2V45 & kValidateOnOpen) && added->IsHTMLOrValidated())
+    host_.validateOpenedDocument(*added);
   if (host_.startupFinished() && host_.showAfterOpen())
     host_.focusCurrentView();
   return 0;
@@ -344,6 +366,8 @@ void DocumentFiles::OpenFileDialogAndOpen(bool withEncoding, const char16_t *fol
   }
   if (!accepted)
     return;
+  WindowControl hourglass(0x1, nullptr);
+  hourglass.setScreenCursor(vlm::crHourGlass);
 
   settings.openFilterIndex = static_cast<int32_t>(filters.indexOf(dialog.selectedNameFilter()) + 1);
   QStringList files = dialog.selectedFiles();
@@ -353,8 +377,11 @@ void DocumentFiles::OpenFileDialogAndOpen(bool withEncoding, const char16_t *fol
     return;
   settings.LastOpenFileFolder.setString(QFileInfo(files.first()).absolutePath().toStdU16String().c_str());
 
+  const std::u16string defaultExtension =
+      prg->editorConfig ? prg->editorConfig->DefaultFileExtension.toU16String() : std::u16string();
   for (qsizetype i = 0; i < files.size(); ++i) {
-    const std::u16string path = files[i].toStdU16String();
+    const std::u16string path =
+        addDefaultExtension(files[i].toStdU16String().c_str(), defaultExtension.c_str(), 1).toU16String();
     unsigned addFlags = i + 1 < files.size() ? 0x0300 : 0;
     if (!fileExists(path)) {
       const std::u16string content = u"Cannot open the file \"" + path +
@@ -362,7 +389,7 @@ void DocumentFiles::OpenFileDialogAndOpen(bool withEncoding, const char16_t *fol
       if (ShowTaskDialog(form_, content.c_str(), u"Velmora: Can't Open File", 0x10024,
                          u"Can't open file. Create it?", nullptr) != kAnswerYes)
         continue;
-      QFile created(files[i]);
+      QFile created(QString::fromStdU16String(path));
       if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         continue;
       created.close();

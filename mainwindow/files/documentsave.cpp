@@ -8,7 +8,9 @@
 #include "app/dialogs/taskdialog.h"
 #include "app/dialogs/zrtdinfo.h"
 #include "app/settings/interfaceclass.h"
+#include "app/settings/prgconfigclass.h"
 #include "app/ui/dialogprep.h"
+#include "foundation/ui/windowcontrol.h"
 #include "mainwindow/encoding/fileencodingdlg.h"
 #include "mainwindow/panes/documenttabs.h"
 #include "mainwindow/panes/panelinks.h"
@@ -74,6 +76,8 @@ int DocumentFiles::SaveFileTab(QTabBar *tabs, fileinfoclass *document, unsigned 
     flags |= kSaveAs;
   if (folder && *folder && prg->interfaceSettings)
     prg->interfaceSettings->LastSaveFileFolder.setString(folder);
+  WindowControl hourglass(0x1, nullptr);
+  hourglass.setScreenCursor(vlm::crHourGlass);
 
   if (FindTabIndexOfFile(tabs, document) < 0)
     return ReportFunctionError(-7, u"SaveFileTab", u"tabindex<0");
@@ -101,18 +105,19 @@ int DocumentFiles::SaveFileTab(QTabBar *tabs, fileinfoclass *document, unsigned 
   int result = 0;
   StrStoreW encoding;
   if (flags & kSaveWriteCopy) {
-    if (document->Save(copy_.path.c_str(), copy_.codePage, copy_.bom, 2) == 0) {
-      host_.setStatusText(u"Saved copy to " + quotedText(copy_.path) +
+    const std::u16string copyPath = document->copyPath.toU16String();
+    if (document->Save(copyPath.c_str(), document->copyCodePage, document->copyBom != 0, 2) == 0) {
+      host_.setStatusText(u"Saved copy to " + quotedText(copyPath) +
                               document->GetCodePageName(encoding, 15).toU16String(),
                           4);
     } else {
       result = -6;
-      host_.setStatusText(u"Error saving copy to " + quotedText(copy_.path) + u".", 2);
+      host_.setStatusText(u"Error saving copy to " + quotedText(copyPath) + u".", 2);
     }
   } else if (!document->localFile || (flags & kSaveAs)) {
     result = saveAs(tabs, *document, flags, folder, withEncoding);
   } else if (document->SaveFile() == 0) {
-    document->SetSaved(true);
+    tabs_.SetFileSaved(document);
     document->SetStateFlag(kDocAutoBlank, false);
     StrStoreW name;
     host_.setStatusText(u"Saved " + quotedText(document->GetName(name, 1).toU16String()) +
@@ -120,7 +125,7 @@ int DocumentFiles::SaveFileTab(QTabBar *tabs, fileinfoclass *document, unsigned 
                         4);
     host_.updateWindowCaption(tabs);
   } else {
-    document->SetSaved(false);
+    tabs_.SetFileChanged(document);
     result = -6;
     StrStoreW text;
     ZRTDInfo extras;
@@ -156,11 +161,13 @@ int DocumentFiles::saveAs(QTabBar *tabs, fileinfoclass &document, unsigned flags
 
   // The choice of encoding is the document's only once the save goes ahead: a cancelled Save As
   // leaves the document's encoding as it was.
-  int codePage = copy ? copy_.codePage : document.saveCodePage;
-  bool bom = copy ? copy_.bom : document.saveBom != 0;
-  if (copy && codePage < 0) {
-    codePage = document.saveCodePage;
-    bom = document.saveBom != 0;
+  // A copy is written in the document's own encoding; only a copy with the encoding choice
+  // starts from the encoding of this document's last copy.
+  int codePage = document.saveCodePage;
+  bool bom = document.saveBom != 0;
+  if (copy && withEncoding && document.copyCodePage >= 0) {
+    codePage = document.copyCodePage;
+    bom = document.copyBom != 0;
   }
 
   StrStoreW name;
@@ -198,6 +205,8 @@ int DocumentFiles::saveAs(QTabBar *tabs, fileinfoclass &document, unsigned flags
       settings->openFilterIndex = static_cast<int32_t>(filters.indexOf(dialog.selectedNameFilter()) + 1);
     if (path.empty())
       continue;
+    if (prg->editorConfig)
+      path = addDefaultExtension(path.c_str(), prg->editorConfig->DefaultFileExtension.getBuffer(), 1).toU16String();
     startPath = path;
 
     fileinfoclass *open = FindOpenDocument(path.c_str());
@@ -215,8 +224,8 @@ int DocumentFiles::saveAs(QTabBar *tabs, fileinfoclass &document, unsigned flags
       continue;
     }
 
-    const bool samePath = document.localFile &&
-                          StrStoreW::isEqualNoCase(StrStoreW(path.c_str()), document.path);
+    // Paths name files exactly: a.html is not A.html.
+    const bool samePath = document.localFile && path == document.path.toU16String();
     if (QFileInfo::exists(QString::fromStdU16String(path)) && !samePath) {
       ZRTDInfo extras;
       extras.flags |= ZRTD_ADD_CANCEL;
@@ -231,7 +240,9 @@ int DocumentFiles::saveAs(QTabBar *tabs, fileinfoclass &document, unsigned flags
     }
 
     if (copy) {
-      copy_ = CopyTarget{path, codePage, bom};
+      document.copyPath.setString(path.c_str());
+      document.copyCodePage = codePage;
+      document.copyBom = bom ? 1 : 0;
       return SaveFileTab(tabs, &document, ((flags & ~(kSaveAs | kSaveCopy | kSaveWithEncoding)) | kSaveNoDiskCheck |
                                             kSaveWriteCopy));
     }
@@ -288,6 +299,8 @@ int DocumentFiles::SaveALLFiles()
   PaneList *panes = host_.panes();
   if (!panes)
     return ReportFunctionError(-2, u"SaveALLFiles", u"tabinfoarray is NULL");
+  WindowControl hourglass(0x1, nullptr);
+  hourglass.setScreenCursor(vlm::crHourGlass);
   QTabBar *currentTabs = tabs_.GetCurrentTabControl();
   fileinfoclass *current = tabs_.GetCurrentDocument();
   int result = 0;

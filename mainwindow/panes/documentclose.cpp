@@ -6,6 +6,7 @@
 #include "app/dialogs/taskdialog.h"
 #include "app/dialogs/zrtdinfo.h"
 #include "foundation/text/strconv.h"
+#include "foundation/ui/windowcontrol.h"
 #include "mainwindow/panes/panelinks.h"
 #include "platform/qt/edit/editdocument.h"
 #include "validation/documents/fileinfoclass.h"
@@ -158,6 +159,8 @@ int DocumentTabs::CloseALLFiles(unsigned flags)
   PaneList *panes = host_.panes();
   if (!panes || panes->logicalLength() == 0 || !panes->getPointer(0))
     return ReportFunctionError(-1, u"CloseALLFiles", u"tabinfoarray is NULL");
+  WindowControl hourglass(0x1, nullptr);
+  hourglass.setScreenCursor(vlm::crHourGlass);
   const bool helpWasRunning = host_.pauseDynamicHelp();
   const unsigned tabFlags = ((flags & 0x2) ? 0x4 : 0) | ((flags & 0x8) ? 0x1 : 0) | (flags & 0x10);
   // Both panes list every document, so closing the first pane's tabs closes them all.
@@ -219,7 +222,9 @@ void DocumentTabs::FileCloseCompleteClick()
     selectTabWithIndex(GetCurrentTabControl(), 0, nullptr, 0);
 
   std::u16string text = decimal(closedCount) + makePlural(u" document", closedCount).toU16String() + u" closed.";
-  text += cancelled ? u" Operation cancelled by user. " : u" ";
-  text += decimal(validated) + makePlural(u" document", validated).toU16String() + u" validated.";
+  if (cancelled)
+    text += u" Operation cancelled by user.";
+  else
+    text += u" " + decimal(validated) + makePlural(u" document", validated).toU16String() + u" validated.";
   host_.setStatusText(text, 4);
 }

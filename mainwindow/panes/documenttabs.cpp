@@ -6,6 +6,7 @@
 #include "app/core/volatileclass.h"
 #include "app/dialogs/errorreports.h"
 #include "editing/flash/flashlines.h"
+#include "foundation/exception.h"
 #include "mainwindow/editorviews/editorviews.h"
 #include "mainwindow/panes/panelinks.h"
 #include "platform/qt/edit/editdocument.h"
@@ -239,6 +240,24 @@ void DocumentTabs::UpdateFirstLastDocumentButtons(QTabBar *tabs)
   const int current = tabs->currentIndex();
   host_.setFirstLastButtons(current > 0 && FirstTabIndex(tabs) < current,
                             tabs->count() >= 2 && current < LastTabIndex(tabs));
+}
+
+void DocumentTabs::SetFileSaved(fileinfoclass *document) { setFileState(document, true); }
+
+void DocumentTabs::SetFileChanged(fileinfoclass *document) { setFileState(document, false); }
+
+void DocumentTabs::setFileState(fileinfoclass *document, bool saved)
+{
+  if (!document)
+    document = GetCurrentDocument();
+  if (!document)
+    throw Exception(saved ? u"TVLMQEForm::SetFileSaved(): file is NULL" : u"TVLMQEForm::SetFileChanged(): file is NULL");
+  vlm::EditDocument *edit = document->editDocument;
+  if (!edit || edit->isModified() != saved)
+    return;
+  document->SetSaved(saved);
+  if (document == GetCurrentDocument())
+    host_.updateStatusBar(0x4, saved, edit->isReadOnly());
 }
 
 int DocumentTabs::RefreshResultsPane(fileinfoclass *document, unsigned flags)

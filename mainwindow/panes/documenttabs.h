@@ -68,6 +68,8 @@ public:
   virtual int saveFileTab(QTabBar *tabs, fileinfoclass &document, unsigned flags) = 0;
   virtual void setStatusText(const std::u16string &text, unsigned kind) { (void)text, (void)kind; }
   virtual void updateInterface(unsigned requests) { (void)requests; }
+  // Validates a document just opened (repaint, then ValidateIt with mode 2).
+  virtual void validateOpenedDocument(fileinfoclass &document) { (void)document; }
 };
 
 class DocumentTabs {
@@ -93,6 +95,10 @@ public:
   static int FirstTabIndex(const QTabBar *tabs);
   static int LastTabIndex(const QTabBar *tabs);
   int RefreshResultsPane(fileinfoclass *document, unsigned flags);
+  // Marks a document saved or changed (null: the current one; none throws Exception). Nothing
+  // when it already is; the status bar follows for the current document.
+  void SetFileSaved(fileinfoclass *document);
+  void SetFileChanged(fileinfoclass *document);
 
   // --- commands ---
   void FileNewClick();
@@ -112,5 +118,7 @@ public:
   void FileCloseCompleteClick();
 
 private:
+  void setFileState(fileinfoclass *document, bool saved);
+
   PaneFormHost &host_;
 };

@@ -48,14 +48,16 @@ std::u16string PaneDocumentServices::tempFolder()
 
 const std::vector<DocumentFileType> &PaneDocumentServices::fileTypes()
 {
-  fileTypes_.clear();
+  std::vector<DocumentFileType> now;
   const FileTypeList *list = prg && prg->runState ? prg->runState->fileTypes.get() : nullptr;
-  if (!list)
-    return fileTypes_;
-  for (unsigned i = 0; i < list->logicalLength(); ++i)
-    if (const parserclass *record = list->getPointer(i))
-      fileTypes_.push_back({record->parserType, record->parserFlags, record->id.toU16String(),
-                            record->extensions.toU16String(), record->delimiters.toU16String()});
+  if (list)
+    for (unsigned i = 0; i < list->logicalLength(); ++i)
+      if (const parserclass *record = list->getPointer(i))
+        now.push_back({record->parserType, record->parserFlags, record->id.toU16String(),
+                       record->extensions.toU16String(), record->delimiters.toU16String()});
+  // Replaced only when the records changed, so a caller walking the list keeps valid entries.
+  if (now != fileTypes_)
+    fileTypes_ = std::move(now);
   return fileTypes_;
 }
 
@@ -85,7 +87,7 @@ void PaneDocumentServices::updateTabName(fileinfoclass &document, unsigned flags
   tabinfoclass::UpdateTabName(tabs_.host().panes(), &document, tabs_.host().documents(), flags);
 }
 
-void PaneDocumentServices::refreshResultsPane(fileinfoclass &document)
+void PaneDocumentServices::refreshResultsPane(fileinfoclass &document, unsigned flags)
 {
-  tabs_.RefreshResultsPane(&document, 0);
+  tabs_.RefreshResultsPane(&document, flags);
 }

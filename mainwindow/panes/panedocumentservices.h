@@ -28,7 +28,7 @@ public:
   bool isCurrentDocument(const fileinfoclass &document) override;
   vlm::EditView *currentEditView() override;
   void updateTabName(fileinfoclass &document, unsigned flags) override;
-  void refreshResultsPane(fileinfoclass &document) override;
+  void refreshResultsPane(fileinfoclass &document, unsigned flags) override;
 
 protected:
   DocumentTabs &tabs_;

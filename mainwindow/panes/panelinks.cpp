@@ -5,6 +5,8 @@
 #include "validation/documents/fileinfoclass.h"
 
 #include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QTabBar>
 #include <QVariant>
 
@@ -13,9 +15,24 @@ namespace {
 constexpr char kPaneProperty[] = "vlmPane";
 constexpr char kTabControlProperty[] = "vlmTabControl";
 
+// The image of a modified document's tab: a small filled dot in the tab's text colour family,
+// drawn once (the program ships no image files).
+QIcon drawnModifiedIcon()
+{
+  QPixmap pixmap(10, 10);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor colour(0xC0, 0x50, 0x10);
+  painter.setBrush(colour);
+  painter.setPen(colour.darker(130));
+  painter.drawEllipse(1, 1, 8, 8);
+  return QIcon(pixmap);
+}
+
 QIcon &modifiedIcon()
 {
-  static QIcon icon;
+  static QIcon icon = drawnModifiedIcon();
   return icon;
 }
 

@@ -8,6 +8,7 @@
 #include "app/settings/interfaceclass.h"
 #include "app/settings/toolsclass.h"
 #include "foundation/exception.h"
+#include "foundation/ui/windowcontrol.h"
 #include "mainwindow/form/formhooks.h"
 #include "mainwindow/form/runstate.h"
 #include "mainwindow/results/resultspane.h"
@@ -146,6 +147,8 @@ int TVLMQEForm::ValidateIt(QObject *sender, fileinfoclass *document, unsigned fl
   (void)sender;
   if (formstate::closing())
     return -2;
+  WindowControl hourglass(0x1, nullptr);
+  hourglass.setScreenCursor(vlm::crHourGlass);
   int validation = 0;
   if (flags & 1) {
     if (validateCurrentDocument(*this, flags, mode, validation) == 1)
@@ -171,6 +174,8 @@ void TVLMQEForm::ValidateAll(QObject *sender, unsigned flags)
   ResultsPane *pane = ResultsPane::of(*this);
   if (formstate::closing() || !pane || !pane->links.documents)
     return;
+  WindowControl hourglass(0x1, nullptr);
+  hourglass.setScreenCursor(vlm::crHourGlass);
   interfaceclass *settings = interfaceSettings();
   const bool summary = settings && (settings->Flags4 & kValidateAllSummary) && !(flags & 1);
   ValidateAllTally tally;

@@ -65,6 +65,13 @@ void ResultsPane::ClearViewHighlight(vlm::EditView *view)
   if (!view || !view->document())
     return;
   view->clearSelection();
+  ClearSpanHighlight(view);
+}
+
+void ResultsPane::ClearSpanHighlight(vlm::EditView *view)
+{
+  if (!view || !view->document())
+    return;
   sci(view, QsciScintillaBase::SCI_SETINDICATORCURRENT, kSpanIndicator);
   sci(view, QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0, sci(view, QsciScintillaBase::SCI_GETLENGTH));
 }

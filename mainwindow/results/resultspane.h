@@ -102,6 +102,8 @@ public:
   vlm::EditDocument &messageViewDocument();
   // Clears the current edit view's selection and the message span highlight.
   void ClearViewHighlight(vlm::EditView *view);
+  // The span highlight alone (the selection stays).
+  void ClearSpanHighlight(vlm::EditView *view);
 
   // ---- handlers ----
   void ResultsListViewSelectItem();

@@ -64,3 +64,19 @@ void DocumentResultsCleared(TVLMQEForm *form, fileinfoclass &document)
   if (ResultsPane *pane = form ? ResultsPane::of(*form) : nullptr)
     pane->ResultsCleared(document);
 }
+
+bool ResultsListShowsOther(TVLMQEForm *form, const fileinfoclass &document)
+{
+  ResultsPane *pane = form ? ResultsPane::of(*form) : nullptr;
+  return pane && pane->shownDocument() && pane->shownDocument() != &document;
+}
+
+void ClearDocumentViewHighlights(TVLMQEForm *form, fileinfoclass &document)
+{
+  ResultsPane *pane = form ? ResultsPane::of(*form) : nullptr;
+  if (!pane || !document.editDocument)
+    return;
+  for (vlm::EditView *view : {form->LMDEdit1, form->LMDEdit2})
+    if (view && view->document() == document.editDocument)
+      pane->ClearSpanHighlight(view);
+}

@@ -22,3 +22,7 @@ void UpdateDocumentMessages(fileinfoclass &document);
 void RefreshDocumentLineHighlights(TVLMQEForm *form, fileinfoclass &document);
 // The document's results were cleared: the list lets go of its messages.
 void DocumentResultsCleared(TVLMQEForm *form, fileinfoclass &document);
+// Whether the results list shows another document than this one.
+bool ResultsListShowsOther(TVLMQEForm *form, const fileinfoclass &document);
+// Clears the span highlight of the form's edit views that show the document.
+void ClearDocumentViewHighlights(TVLMQEForm *form, fileinfoclass &document);

@@ -32,3 +32,13 @@ void FormDocumentServices::refreshLineHighlights(fileinfoclass &document)
 }
 
 void FormDocumentServices::clearResultsList(fileinfoclass &document) { DocumentResultsCleared(VLMQEForm, document); }
+
+bool FormDocumentServices::resultsListShowsOther(const fileinfoclass &document)
+{
+  return ResultsListShowsOther(VLMQEForm, document);
+}
+
+void FormDocumentServices::clearViewHighlights(fileinfoclass &document)
+{
+  ClearDocumentViewHighlights(VLMQEForm, document);
+}

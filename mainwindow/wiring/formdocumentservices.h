@@ -25,4 +25,6 @@ public:
   void updateMessages(fileinfoclass &document) override;
   void refreshLineHighlights(fileinfoclass &document) override;
   void clearResultsList(fileinfoclass &document) override;
+  bool resultsListShowsOther(const fileinfoclass &document) override;
+  void clearViewHighlights(fileinfoclass &document) override;
 };

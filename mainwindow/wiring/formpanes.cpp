@@ -142,3 +142,9 @@ void FormPanes::updateInterface(unsigned requests)
   if (mainFormHooks().updateInterface)
     mainFormHooks().updateInterface(form_, requests);
 }
+
+void FormPanes::validateOpenedDocument(fileinfoclass &document)
+{
+  form_.repaint();
+  form_.ValidateIt(nullptr, &document, 2, -1);
+}

@@ -50,6 +50,7 @@ public:
   int saveFileTab(QTabBar *tabs, fileinfoclass &document, unsigned flags) override;
   void setStatusText(const std::u16string &text, unsigned kind) override;
   void updateInterface(unsigned requests) override;
+  void validateOpenedDocument(fileinfoclass &document) override;
 
 private:
   TVLMQEForm &form_;

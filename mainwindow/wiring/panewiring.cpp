@@ -5,6 +5,7 @@
 #include "mainwindow/files/documentfiles.h"
 #include "mainwindow/form/formhooks.h"
 #include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/panes/longlinenotice.h"
 #include "mainwindow/panes/panelinks.h"
 #include "mainwindow/wiring/formpanes.h"
 
@@ -91,6 +92,10 @@ void installPaneWiring(MainFormHooks& form, AppHooks& app)
   };
 
   form.buildPanes = [](TVLMQEForm& f) { f.SetPanes(std::make_unique<FormPanes>(f)); };
+  form.longLineNotice = [](TVLMQEForm&) {
+    if (DocumentTabs* tabs = formTabs())
+      ShowLongLineNotice(tabs->GetCurrentDocument());
+  };
   form.loadFileTypes = [](TVLMQEForm& f) {
     volatileclass* state = runState();
     if (!state || !state->fileTypes)

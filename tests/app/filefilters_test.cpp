@@ -20,6 +20,11 @@ TEST(FileFilters, MergeTable)
     {"edited HTML filter keeps its pattern as the fifth", {u"HTML Files (*.htm)"}, 4, u"HTML Files (*.htm)", 16},
     {"name compared in any case", {u"html files (*.htm)"}, 4, u"html files (*.htm)", 16},
     {"another name stays after the defaults", {u"Markdown Files (*.md)"}, 16, u"Markdown Files (*.md)", 17},
+    {"every stored entry of a default's name goes; the first one's patterns win",
+     {u"HTML Files (*.htm)", u"Markdown Files (*.md)", u"HTML Files (*.html)", u"html files (*.x)"}, 4,
+     u"HTML Files (*.htm)", 17},
+    {"duplicates gone: the other name follows the defaults", {u"CSS Files (*.c1)", u"CSS Files (*.c2)", u"Markdown Files (*.md)"},
+     16, u"Markdown Files (*.md)", 17},
   };
   for (const Row& r : rows) {
     std::vector<std::u16string> list = r.stored;

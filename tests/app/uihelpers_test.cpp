@@ -78,7 +78,8 @@ TEST(FormPlacement, RestoreAndSave)
   const QRect desktop = virtualDesktop();
   QWidget form;
   form.setGeometry(30, 40, 300, 200);
-  for (const char16_t *ignored : {u"", u"1,3,10,10,400,", u"1,4,10,20,300,400", u"2,4,1,2,3,4,", u"nonsense"}) {
+  for (const char16_t *ignored : {u"", u"1,3,10,10,400,", u"1,4,10,20,300,400", u"2,4,1,2,3,4,", u"nonsense",
+                                    u"1,5,100,80,320,240,", u"1,6,100,80,320,240,1,"}) {
     EXPECT_FALSE(restoreFormPlacement(ignored, &form));
     EXPECT_EQ(form.geometry(), QRect(30, 40, 300, 200));
   }

@@ -4,16 +4,22 @@
 
 #include "app/appenv.h"
 #include "app/core/prgclass.h"
+#include "app/core/volatileclass.h"
+#include "app/filetypes/parserclass.h"
 #include "mainwindow/encoding/fileencodingdlg.h"
 #include "mainwindow/files/documentfiles.h"
 #include "platform/qt/edit/editdocument.h"
+#include "support/cursorrecorder.h"
 #include "validation/documents/fileinfoclass.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -258,6 +264,177 @@ TEST_F(DocumentFilesTest, SaveCopyLeavesTheDocumentAsItIs)
   EXPECT_EQ(doc->path.toU16String(), a);
   EXPECT_TRUE(doc->editDocument->isModified());
   EXPECT_EQ(form->allStatus.back().first.rfind(u"Saved copy to \"" + copy + u"\"", 0), 0u);
+}
+
+TEST_F(DocumentFilesTest, SaveCopyWritesEachDocumentInItsOwnEncoding)
+{
+  const std::u16string a = writeFile("a.html", "caf\xC3\xA9");
+  const QByteArray bBytes = "\xE2\x82\xAC \xE4\xB8\xAD";  // "€ 中" in UTF-8
+  const std::u16string b = writeFile("b.html", bBytes);
+  ASSERT_EQ(open(a), 0);
+  ASSERT_EQ(open(b), 0);
+  fileinfoclass *docA = form->files.FindOpenDocument(a.c_str());
+  fileinfoclass *docB = form->files.FindOpenDocument(b.c_str());
+  const std::u16string data = path("data").toStdU16String();
+
+  // A copy of A in windows-1252, chosen in the encoding dialog.
+  dialogs().answerModal([&](QDialog &dialog) {
+    auto &dlg = static_cast<TFileEncodingDlg &>(dialog);
+    dlg.cbEncodings->setCurrentIndex(dlg.cbEncodings->findText("Western European (Windows)"));
+    dlg.edPath->setText(QString::fromStdU16String(data + u"/copyA.html"));
+    return int(QDialog::Accepted);
+  });
+  ASSERT_EQ(form->files.SaveFileTab(nullptr, docA, kSaveCopy | kSaveWithEncoding), 0);
+  EXPECT_EQ(readFile(data + u"/copyA.html"), QByteArray("caf\xE9"));
+
+  // A plain copy of B is B's own UTF-8, not the encoding of A's copy.
+  auto pick = [](const std::u16string &target) {
+    return [target](QDialog &dialog) {
+      static_cast<QFileDialog &>(dialog).selectFile(QString::fromStdU16String(target));
+      return int(QDialog::Accepted);
+    };
+  };
+  dialogs().answerModal(pick(data + u"/copyB.html"));
+  ASSERT_EQ(form->files.SaveFileTab(nullptr, docB, kSaveCopy), 0);
+  EXPECT_EQ(readFile(data + u"/copyB.html"), bBytes);
+  EXPECT_EQ(docB->copyPath.toU16String(), data + u"/copyB.html");
+  EXPECT_EQ(docA->copyPath.toU16String(), data + u"/copyA.html");
+
+  // A plain copy of A again: A's own encoding, whatever its last copy used.
+  dialogs().answerModal(pick(data + u"/copyA2.html"));
+  ASSERT_EQ(form->files.SaveFileTab(nullptr, docA, kSaveCopy), 0);
+  EXPECT_EQ(readFile(data + u"/copyA2.html"), QByteArray("caf\xC3\xA9"));
+  EXPECT_EQ(dialogs().pending(), 0u);
+}
+
+TEST_F(DocumentFilesTest, SaveAsNamesFilesExactlyAndAddsTheDefaultExtension)
+{
+  const std::u16string data = path("data").toStdU16String();
+  const std::u16string lower = writeFile("page.html", "lower");
+  const std::u16string upper = writeFile("Page.html", "upper");
+  const std::u16string bare = writeFile("notes", "notes");
+  ASSERT_EQ(open(lower), 0);
+  fileinfoclass *doc = form->files.FindOpenDocument(lower.c_str());
+  auto pick = [](const std::u16string &target) {
+    return [target](QDialog &dialog) {
+      static_cast<QFileDialog &>(dialog).selectFile(QString::fromStdU16String(target));
+      return int(QDialog::Accepted);
+    };
+  };
+  struct Case {
+    const char *name;
+    std::u16string typed;    // the name chosen in the dialog
+    bool asked;              // the overwrite question came
+    std::u16string written;  // the path the document then has
+  };
+  const Case cases[] = {
+    // Another file that differs only in letter case is another file.
+    {"other case", upper, true, upper},
+    {"no extension: the default one", data + u"/index", false, data + u"/index.html"},
+    // An existing file without extension keeps its name (and is asked about).
+    {"existing file without extension", bare, true, bare},
+  };
+  for (const Case &c : cases) {
+    const size_t shownBefore = dialogs().shown().size();
+    dialogs().answerModal(pick(c.typed));
+    if (c.asked)
+      dialogs().answer(kYes);
+    CursorRecorder cursor;
+    EXPECT_EQ(form->files.SaveFileTab(nullptr, doc, kSaveAs), 0) << c.name;
+    EXPECT_TRUE(cursor.heldTheHourglass()) << c.name;
+    EXPECT_EQ(dialogs().shown().size() - shownBefore, c.asked ? 1u : 0u) << c.name;
+    EXPECT_EQ(dialogs().pending(), 0u) << c.name;
+    EXPECT_EQ(doc->path.toU16String(), c.written) << c.name;
+    EXPECT_EQ(readFile(c.written), QByteArray("lower")) << c.name;
+  }
+  EXPECT_EQ(dialogs().unanswered(), 0);
+  EXPECT_EQ(readFile(lower), QByteArray("lower"));
+}
+
+TEST_F(DocumentFilesTest, AFolderIsSaidToBeAFolderAndNothingOpens)
+{
+  const QString folder = path("data") + "/site";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const unsigned documents = form->documentList.getCount();
+  EXPECT_EQ(open(folder.toStdU16String(), 0), -6);
+  ASSERT_EQ(dialogs().shown().size(), 1u);
+  EXPECT_EQ(dialogs().last().content, u"\"" + folder.toStdU16String() + u"\" is a folder, not a document.");
+  EXPECT_EQ(form->documentList.getCount(), documents);
+  EXPECT_EQ(form->allStatus.back().second, 2u);
+}
+
+TEST_F(DocumentFilesTest, ABrowserCacheCopyOpensAsHtmlWithoutTheTypeQuestion)
+{
+  const QString cache = path("data") + "/Temporary Internet Files/Content.IE5";
+  ASSERT_TRUE(QDir().mkpath(cache));
+  const QString file = cache + "/page[1]";
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("<p>cached</p>\n");
+  out.close();
+  ASSERT_EQ(open(file.toStdU16String(), 0), 0);
+  EXPECT_TRUE(dialogs().shown().empty());
+  fileinfoclass *doc = form->files.FindOpenDocument(file.toStdU16String().c_str());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetFileType(0), kFileTypeHtml);
+  doc->ApplyFileTypeAndScheme();  // deciding again from the path keeps the forced type
+  EXPECT_EQ(doc->GetFileType(0), kFileTypeHtml);
+}
+
+TEST_F(DocumentFilesTest, FileOpenOffersToCreateATypedNameWithTheDefaultExtension)
+{
+  // The program's file types, so an .html file opens without the type question.
+  prg->runState->fileTypes = std::make_shared<FileTypeList>();
+  prg->runState->fileTypes->setOwnsItems(true);
+  ASSERT_EQ(LoadFileTypes(prg->runState->fileTypes.get()), 0);
+  const std::u16string data = path("data").toStdU16String();
+  const std::u16string existing = writeFile("notes.html", "<p>here</p>");
+  // A message box of the dialog's own would wait for a person: it is closed, the test then fails.
+  QTimer closeBox;
+  closeBox.setInterval(500);
+  QObject::connect(&closeBox, &QTimer::timeout, [] {
+    if (QWidget *box = QApplication::activeModalWidget())
+      box->close();
+  });
+  auto type = [&closeBox](const std::u16string &typed) {
+    return [typed, &closeBox](QDialog &dialog) {
+      static_cast<QFileDialog &>(dialog).selectFile(QString::fromStdU16String(typed));
+      closeBox.start();
+      dialog.accept();  // as the Open button does
+      closeBox.stop();
+      return dialog.result();
+    };
+  };
+  struct Case {
+    const char *name;
+    std::u16string typed;
+    int answer;              // to "Can't open file. Create it?"; 0: not asked
+    std::u16string opened;   // the document then open; empty: none
+  };
+  const Case cases[] = {
+    {"existing file named without its extension", data + u"/notes", 0, existing},
+    {"missing file, created", data + u"/index", kYes, data + u"/index.html"},
+    {"missing file, not created", data + u"/other", kNo, u""},
+  };
+  for (const Case &c : cases) {
+    const size_t shownBefore = dialogs().shown().size();
+    dialogs().answerModal(type(c.typed));
+    if (c.answer)
+      dialogs().answer(c.answer);
+    form->files.OpenFileDialogAndOpen(false, nullptr, 0, -1, nullptr);
+    EXPECT_EQ(dialogs().pending(), 0u) << c.name;
+    ASSERT_EQ(dialogs().shown().size() - shownBefore, c.answer ? 1u : 0u)
+        << c.name << ": " << QString::fromStdU16String(dialogs().last().content).toStdString();
+    if (c.answer) {
+      EXPECT_EQ(dialogs().last().instruction, u"Can't open file. Create it?") << c.name;
+    }
+    if (!c.opened.empty()) {
+      EXPECT_NE(form->files.FindOpenDocument(c.opened.c_str()), nullptr) << c.name;
+      EXPECT_TRUE(QFileInfo::exists(QString::fromStdU16String(c.opened))) << c.name;
+    }
+  }
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdU16String(data + u"/other.html")));
+  EXPECT_EQ(dialogs().unanswered(), 0);
 }
 
 TEST(QtNameFilters, ProgramFiltersBecomeQtFilters)

@@ -25,6 +25,8 @@ struct DocumentFileType {
   std::u16string id;          // the type's identifier, also the name of its syntax scheme
   std::u16string extensions;  // comma-separated, without dots
   std::u16string delimiters;  // word separators
+
+  bool operator==(const DocumentFileType &) const = default;
 };
 
 // An entry of the program's list of text encodings (code page and its description).
@@ -69,8 +71,21 @@ public:
   // The document's results are being cleared: a results list showing them lets go of its rows
   // (they point at the document's messages) and empties the message view.
   virtual void clearResultsList(fileinfoclass &document) { (void)document; }
-  // The results pane shows this document's (now cleared) results.
-  virtual void refreshResultsPane(fileinfoclass &document) { (void)document; }
+  // The results pane shows this document's (now cleared) results; flags of RefreshResults
+  // (4: after the results were cleared).
+  virtual void refreshResultsPane(fileinfoclass &document, unsigned flags)
+  {
+    (void)document;
+    (void)flags;
+  }
+  // Whether the results list shows another document than this one.
+  virtual bool resultsListShowsOther(const fileinfoclass &document)
+  {
+    (void)document;
+    return false;
+  }
+  // Clears the span highlight of every edit view that shows the document.
+  virtual void clearViewHighlights(fileinfoclass &document) { (void)document; }
 
   // --- panes and the main window ---
   // The document is the current one of the current pane.

@@ -335,9 +335,15 @@ int fileinfoclass::CopyLines(FileStoreW &store, unsigned flags) const
 
 // --- results ---
 
-void fileinfoclass::SetResultsHandle(int handle)
+void fileinfoclass::SetResultsHandle(int handle, unsigned flags)
 {
-  ClearResults(1);
+  if (handle < 0 || handle == resultHandle)
+    return;
+  if ((flags & kKeepKeptResult) && resultHandle != -1) {
+    documentServices().freeResultHandle(handle);
+    return;
+  }
+  ClearResults(kClearResults);
   resultHandle = handle;
   messagesUpToDate = 0;
   ApplyFileTypeAndScheme();
@@ -346,25 +352,35 @@ void fileinfoclass::SetResultsHandle(int handle)
 void fileinfoclass::ClearResults(unsigned flags)
 {
   DocumentServices &services = documentServices();
-  services.clearResultsList(*this);
-  if (resultHandle != -1) {
-    const int handle = resultHandle;
-    resultHandle = -1;
-    services.freeResultHandle(handle);
+  if (flags & kClearResults) {
+    services.clearResultsList(*this);
+    for (unsigned i = 0; i < messageCounters.getCount(); ++i)
+      messageCounters[static_cast<int>(i)] = 0;
+    selectedMessage = nullptr;
+    DropMessages();
+    messagesUpToDate = 0;
+    resultFlags = 0;
+    listedLineCount = -1;
+    if (editDocument)
+      editDocument->markerSet(0).clear();
+    ClearLineHighlights(1);
+    if (resultHandle != -1) {
+      const int handle = resultHandle;
+      resultHandle = -1;
+      if (!(flags & kClearKeepHandle))
+        services.freeResultHandle(handle);
+    }
   }
-  for (unsigned i = 0; i < messageCounters.getCount(); ++i)
-    messageCounters[static_cast<int>(i)] = 0;
-  messagesUpToDate = 1;
-  selectedMessage = nullptr;
-  DropMessages();
-  resultFlags = 0;
-  listedLineCount = -1;
-  if (editDocument) {
-    editDocument->markerSet(0).clear();
+  if ((flags & kClearRefresh) && !((flags & kClearUnlessOtherShown) && services.resultsListShowsOther(*this)))
+    services.refreshResultsPane(*this, (flags & kClearResults) ? 4 : 0);
+}
+
+void fileinfoclass::ClearLineHighlights(unsigned flags)
+{
+  if (editDocument)
     editDocument->markerSet(1).clear();
-  }
-  if (flags & 2)
-    services.refreshResultsPane(*this);
+  if (flags & 1)
+    documentServices().clearViewHighlights(*this);
 }
 
 // --- list-wide helpers ---

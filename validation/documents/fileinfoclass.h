@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class FileStoreW;
 class ValidatorMessages;
@@ -29,6 +30,15 @@ using DocumentList = PointerArrayManagerT<fileinfoclass>;
 enum DocumentStateFlag : uint32_t {
   kDocAutoBlank = 0x1,   // automatic blank document, replaced when another one opens untouched
   kDocNotYetSaved = 0x2, // not yet saved under its own name
+};
+
+// Flags of fileinfoclass::SetResultsHandle and fileinfoclass::ClearResults.
+enum ResultsFlag : unsigned {
+  kKeepKeptResult = 0x2,        // SetResultsHandle: a handle already kept stays
+  kClearResults = 0x1,          // ClearResults: drop messages, highlights and the handle
+  kClearRefresh = 0x2,          // then refresh the results pane
+  kClearKeepHandle = 0x8,       // the handle is forgotten, not freed (someone else owns it now)
+  kClearUnlessOtherShown = 0x10,// no refresh while the pane shows another document
 };
 
 // File-type numbers a document uses.
@@ -101,10 +111,14 @@ public:
   int CopyLines(FileStoreW &store, unsigned flags) const;
 
   // --- results ---
-  // Keeps a new result handle (freeing the old one and dropping its results).
-  void SetResultsHandle(int handle);
-  // Drops messages, highlights and the result handle; flags 2 also refreshes the results pane.
+  // Keeps a new result handle, dropping the old one and its results. Nothing for a negative
+  // handle or the handle already kept; flags 2 keeps a handle already kept and frees the new one.
+  void SetResultsHandle(int handle, unsigned flags = 0);
+  // flags 1: drops messages, highlights and the result handle (freed unless flags 8); then
+  // flags 2 refreshes the results pane, except with 0x10 while it shows another document.
   void ClearResults(unsigned flags);
+  // Empties the line highlights; flags 1 also the span highlight of the views showing it.
+  void ClearLineHighlights(unsigned flags);
   // --- validator messages (validation/messages/fileinfoclass_messages.cpp) ---
   // flags 8: brings the message list up to date with the kept result (3 already was, 4 no result
   // handle, 0 read, -1 out of memory); 0x40 refreshes the XHTML flag.
@@ -149,6 +163,10 @@ public:
   uint32_t resultFlags = 0;
   int32_t saveCodePage = -1;       // -1 not decided
   uint8_t saveBom = 0;
+  // Save Copy/Backup: where this document's last copy went and its encoding (-1: none yet).
+  StrStoreW copyPath;
+  int32_t copyCodePage = -1;
+  uint8_t copyBom = 0;
   void *selectedMessage = nullptr; // not owned
   ValidatorMessages *messageList = nullptr;  // owned; read from the result on demand
   StrStoreW lastError;
@@ -166,11 +184,12 @@ private:
 
 // Extension lookup in the file-type list: 7 for an empty path or an unknown extension; a path
 // without extension gives, with flags 1, the "NoExtensionFileTypeID" type (-1 none), else 10.
-// flags 2 also reads the extension of a web address's last segment. record receives the type.
-int GetFileTypeOfPath(const char16_t *path, const DocumentFileType **record, unsigned flags);
-// The first record with the identifier (case-insensitive) or the type number; null when none.
-const DocumentFileType *FindFileTypeById(std::u16string_view id);
-const DocumentFileType *FindFileTypeByNumber(int type);
+// flags 2 also reads the extension of a web address's last segment. record receives a copy of
+// the type (the list may be rebuilt by the next lookup).
+int GetFileTypeOfPath(const char16_t *path, std::optional<DocumentFileType> *record, unsigned flags);
+// A copy of the first record with the identifier (case-insensitive) or the type number.
+std::optional<DocumentFileType> FindFileTypeById(std::u16string_view id);
+std::optional<DocumentFileType> FindFileTypeByNumber(int type);
 
 bool HasXHTMLDoctype(const vlm::EditDocument *document);
 bool IsDocumentBlank(const vlm::EditDocument *document);

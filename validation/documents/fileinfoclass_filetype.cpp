@@ -35,7 +35,7 @@ int noExtensionType()
   const std::u16string id = documentServices().noExtensionFileTypeId();
   if (id.empty())
     return -1;
-  const DocumentFileType *record = FindFileTypeById(id);
+  const std::optional<DocumentFileType> record = FindFileTypeById(id);
   return record ? record->type : -1;
 }
 
@@ -56,27 +56,27 @@ void reportSchemeError(const std::exception &error)
 
 } // namespace
 
-const DocumentFileType *FindFileTypeById(std::u16string_view id)
+std::optional<DocumentFileType> FindFileTypeById(std::u16string_view id)
 {
   const std::u16string wanted(id);
   for (const DocumentFileType &record : documentServices().fileTypes())
     if (record.id.size() == wanted.size() && vlm::compareNoCase(record.id.c_str(), wanted.c_str()) == 0)
-      return &record;
-  return nullptr;
+      return record;
+  return std::nullopt;
 }
 
-const DocumentFileType *FindFileTypeByNumber(int type)
+std::optional<DocumentFileType> FindFileTypeByNumber(int type)
 {
   for (const DocumentFileType &record : documentServices().fileTypes())
     if (record.type == type)
-      return &record;
-  return nullptr;
+      return record;
+  return std::nullopt;
 }
 
-int GetFileTypeOfPath(const char16_t *filePath, const DocumentFileType **record, unsigned flags)
+int GetFileTypeOfPath(const char16_t *filePath, std::optional<DocumentFileType> *record, unsigned flags)
 {
   if (record)
-    *record = nullptr;
+    record->reset();
   if (!filePath || !*filePath)
     return kFileTypeDefault;
   StrStoreW extension;
@@ -89,7 +89,7 @@ int GetFileTypeOfPath(const char16_t *filePath, const DocumentFileType **record,
       continue;
     if (listHoldsExtension(type.extensions, ext)) {
       if (record)
-        *record = &type;
+        *record = type;
       return type.type;
     }
   }
@@ -134,7 +134,7 @@ void fileinfoclass::ApplyFileTypeAndScheme()
   editDocument->setMaxLineLengthToParse(services.maxLineLengthToParse());
   const bool schemesOn = (services.editorFlags40() & 0x200000) != 0;
 
-  const DocumentFileType *record = nullptr;
+  std::optional<DocumentFileType> record;
   int type;
   if (webSource_ && (!localFile || path.isEmpty())) {
     const std::u16string contentType = GetWebContentType();
@@ -151,11 +151,11 @@ void fileinfoclass::ApplyFileTypeAndScheme()
       const int named = noExtensionType();
       if (named != -1) {
         type = named;
-        record = nullptr;
+        record.reset();
       }
       if (forcedFileType) {
         type = forcedFileType;
-        record = nullptr;
+        record.reset();
       }
     }
   } else {

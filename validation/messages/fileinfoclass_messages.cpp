@@ -1,4 +1,7 @@
 // A document's validator messages: read on demand from its kept result handle.
+#include "app/core/commandqueue.h"
+#include "app/core/prgclass.h"
+#include "app/settings/interfaceclass.h"
 #include "validation/documents/documentservices.h"
 #include "validation/documents/fileinfoclass.h"
 #include "validation/messages/messageengine.h"
@@ -13,7 +16,28 @@ const char16_t *const kBookmarkNotice =
     u"will generate before aborting. This can be set in the Validator Engine Options. This message is only "
     u"displayed once per session.";
 
+// Bit of a result's flag word: the result could have held PHP syntax messages.
+constexpr uint32_t kResultPhpCheckPossible = 0x20;
+// Bit of the interface word "TipFlags": the PHP syntax-check notice is still to show.
+constexpr uint32_t kTipPhpSyntaxCheck = 0x4000;
+
+// Queues the PHP syntax-check notice the first time in the run that a result offers it.
+void offerPhpSyntaxCheckTip(uint32_t resultFlags)
+{
+  if (!(resultFlags & kResultPhpCheckPossible) || PhpSyntaxCheckTipQueued() || !prg || !prg->interfaceSettings ||
+      !(prg->interfaceSettings->TipFlags & kTipPhpSyntaxCheck))
+    return;
+  PhpSyntaxCheckTipQueued() = true;
+  QueueCommand(prg->runState, u"-IFACETIPFLAGPHPSYNTAXCHECK", kQueueReplaceEqual);
+}
+
 } // namespace
+
+bool &PhpSyntaxCheckTipQueued()
+{
+  static bool queued = false;
+  return queued;
+}
 
 MessageSource DocumentMessageSource(fileinfoclass &document)
 {
@@ -57,6 +81,8 @@ int fileinfoclass::UpdateMessages(unsigned flags)
         messageCounters[slot] = list.counters[slot];
       resultFlags = list.resultFlags;
       messagesUpToDate = 1;
+      if (answer == 0)
+        offerPhpSyntaxCheckTip(resultFlags);
     }
   }
   if (flags & 0x40) {

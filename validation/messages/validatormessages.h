@@ -88,3 +88,5 @@ int MessageCaretOffset(const msginfoclass &message, vlm::EditDocument *document)
 
 // The bookmark notice was shown in this run (tests reset it).
 bool &BookmarkNoticeShown();
+// Whether the PHP syntax-check notice was queued in this run (once per run).
+bool &PhpSyntaxCheckTipQueued();

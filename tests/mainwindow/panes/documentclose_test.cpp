@@ -3,6 +3,7 @@
 #include "mainwindow/panes/panetestsupport.h"
 
 #include "app/dialogs/scripteddialogs.h"
+#include "support/cursorrecorder.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
 #include "validation/documents/fileinfoclass.h"
@@ -167,7 +168,9 @@ TEST(CloseAll, OneModifiedDocumentOffersNoSaveAll)
   form.open(u"/w/a.html", true);
   ScriptedDialogs dialogs;
   dialogs.answer(101);
+  CursorRecorder cursor;
   EXPECT_EQ(form.tabs.CloseALLFiles(0), 0);
+  EXPECT_TRUE(cursor.heldTheHourglass());
   EXPECT_EQ(buttonIds(dialogs.last()), (std::vector<int>{100, 101, 2}));
 
   // Discarding and no refill.
@@ -207,6 +210,24 @@ TEST(CloseComplete, ClosesValidatedDocumentsWithoutErrorsByIdentity)
   EXPECT_GE(form.documentList.findPointer(plain), 0);
   EXPECT_EQ(form.statusTexts.back(), u"1 document closed. 2 documents validated.");
   EXPECT_EQ(form.tabs.GetCurrentDocument(), plain);
+  installDocumentServices(previous);
+}
+
+TEST(CloseComplete, ACancelSaysSoAfterTheClosedCount)
+{
+  TestForm form;
+  CountServices services(form.tabs);
+  DocumentServices *previous = installDocumentServices(&services);
+  fileinfoclass *edited = form.open(u"/w/edited.html", true);
+  fileinfoclass *clean = form.open(u"/w/clean.html");
+  edited->SetResultsHandle(1);
+  clean->SetResultsHandle(3);
+  ScriptedDialogs dialogs;
+  dialogs.answer(2);  // Cancel at the save question of the edited one (the clean one went first)
+  form.tabs.FileCloseCompleteClick();
+  EXPECT_LT(form.documentList.findPointer(clean), 0);
+  EXPECT_GE(form.documentList.findPointer(edited), 0);
+  EXPECT_EQ(form.statusTexts.back(), u"1 document closed. Operation cancelled by user.");
   installDocumentServices(previous);
 }
 

@@ -7,7 +7,11 @@
 #include "platform/qt/edit/editview.h"
 #include "validation/documents/fileinfoclass.h"
 
+#include "foundation/exception.h"
+
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace panetest;
 
@@ -23,6 +27,11 @@ TEST(Panes, BothPanesListEveryDocumentAndKeepTheirOwnCurrentTab)
   EXPECT_EQ(form.captions(form.tabs1), expected);
   EXPECT_EQ(form.captions(form.tabs2), expected);
   EXPECT_EQ(form.tabs1->tabToolTip(1).toStdU16String(), u"/w/b.css");
+  // The modified image on the modified document's tab only.
+  for (QTabBar *bar : {form.tabs1, form.tabs2}) {
+    EXPECT_TRUE(bar->tabIcon(0).isNull());
+    EXPECT_FALSE(bar->tabIcon(1).isNull());
+  }
 
   // The current pane (view 1) selected each new document; pane 2 kept its first tab.
   EXPECT_EQ(form.tabs.GetCurrentDocument(), c);
@@ -47,6 +56,8 @@ TEST(Panes, BothPanesListEveryDocumentAndKeepTheirOwnCurrentTab)
   b->SetSaved(true);
   EXPECT_EQ(form.tabs1->tabText(1).toStdU16String(), u"b.css");
   EXPECT_EQ(form.tabs2->tabText(1).toStdU16String(), u"b.css");
+  EXPECT_TRUE(form.tabs1->tabIcon(1).isNull());
+  EXPECT_TRUE(form.tabs2->tabIcon(1).isNull());
 }
 
 TEST(Panes, TabClickSelectsInItsOwnPane)
@@ -231,6 +242,41 @@ TEST(Panes, ResultsPaneRefresh)
   form.isClosing = true;
   EXPECT_EQ(form.tabs.RefreshResultsPane(a, 0), 3);
   form.isClosing = false;
+}
+
+class StatusForm : public TestForm {
+public:
+  std::vector<std::tuple<unsigned, bool, bool>> bars;  // updateStatusBar calls
+  void updateStatusBar(unsigned flags, bool unmodified, bool readOnly) override
+  {
+    bars.emplace_back(flags, unmodified, readOnly);
+  }
+};
+
+TEST(FileState, SavedAndChangedMarkTheDocumentAndTheStatusBarOfTheCurrentOne)
+{
+  StatusForm form;
+  fileinfoclass *a = form.open(u"/w/a.html");
+  fileinfoclass *b = form.open(u"/w/b.html");
+  ASSERT_EQ(form.tabs.GetCurrentDocument(), b);
+  form.bars.clear();
+
+  form.tabs.SetFileChanged(nullptr);  // the current document
+  EXPECT_TRUE(b->editDocument->isModified());
+  EXPECT_EQ(form.captions(form.tabs2)[1], u"b.html**");
+  ASSERT_EQ(form.bars.size(), 1u);
+  EXPECT_EQ(form.bars.back(), std::make_tuple(0x4u, false, false));
+  form.tabs.SetFileChanged(b);  // already changed: nothing
+  EXPECT_EQ(form.bars.size(), 1u);
+  form.tabs.SetFileChanged(a);  // not the current document: no status bar
+  EXPECT_TRUE(a->editDocument->isModified());
+  EXPECT_EQ(form.bars.size(), 1u);
+  form.tabs.SetFileSaved(b);
+  EXPECT_FALSE(b->editDocument->isModified());
+  EXPECT_EQ(form.bars.back(), std::make_tuple(0x4u, true, false));
+
+  TestForm empty;
+  EXPECT_THROW(empty.tabs.SetFileSaved(nullptr), Exception);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/filetypes/parserclass.h"
 #include "app/settings/prgconfigclass.h"
 #include "platform/qt/edit/editdocument.h"
+#include "validation/documents/documentservices.h"
 #include "validation/documents/fileinfoclass.h"
 
 #include <QFile>
@@ -46,6 +47,33 @@ TEST_F(PaneServicesTest, SettingsAndFileTypesComeFromTheRootObject)
   QFile saved(QString::fromStdU16String(target));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), QByteArray("a\nb"));
+}
+
+TEST_F(PaneServicesTest, FileTypeRecordsOutliveAChangedList)
+{
+  prgclass &root = makeRoot();
+  root.runState->fileTypes = std::make_shared<FileTypeList>();
+  root.runState->fileTypes->setOwnsItems(true);
+  ASSERT_EQ(LoadFileTypes(root.runState->fileTypes.get()), 0);
+  TestForm form;
+
+  std::optional<DocumentFileType> byPath;
+  ASSERT_EQ(GetFileTypeOfPath(u"/w/style.css", &byPath, 0), 11);
+  const std::optional<DocumentFileType> byId = FindFileTypeById(u"javascript");
+  const std::vector<DocumentFileType> *before = &documentServices().fileTypes();
+  const size_t count = before->size();
+  // A type added while the records are held: the list the lookups read is rebuilt.
+  AddFileType(root.runState->fileTypes.get(), u"Markdown", u"MD", 40, u"md", nullptr, nullptr, 0);
+  ASSERT_EQ(FindFileTypeByNumber(40)->id, u"MD");
+  EXPECT_EQ(documentServices().fileTypes().size(), count + 1);
+  ASSERT_TRUE(byPath && byId);
+  EXPECT_EQ(byPath->id, u"CSS");
+  EXPECT_EQ(byId->extensions, u"js");
+  // An unchanged list stays where it is, so a caller walking it is not pulled out from under.
+  const std::vector<DocumentFileType> *now = &documentServices().fileTypes();
+  const DocumentFileType *first = &now->front();
+  (void)FindFileTypeByNumber(13);
+  EXPECT_EQ(&documentServices().fileTypes().front(), first);
 }
 
 } // namespace

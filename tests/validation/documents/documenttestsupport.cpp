@@ -28,8 +28,9 @@ TestServices::~TestServices()
   installDocumentServices(previous_);
 }
 
-void TestServices::refreshResultsPane(fileinfoclass &document)
+void TestServices::refreshResultsPane(fileinfoclass &document, unsigned flags)
 {
+  (void)flags;
   refreshedResults.push_back(document.resultHandle);
 }
 

@@ -41,7 +41,11 @@ public:
   const std::vector<TextEncodingEntry> &textEncodings() override { return encodings; }
   void freeResultHandle(int handle) override { freedHandles.push_back(handle); }
   int engineInteger(int handle, int code) override { return handle * 10000 + code; }
-  void refreshResultsPane(fileinfoclass &document) override;
+  void refreshResultsPane(fileinfoclass &document, unsigned flags) override;
+  bool resultsListShowsOther(const fileinfoclass &) override { return otherShown; }
+  void clearViewHighlights(fileinfoclass &) override { ++viewHighlightClears; }
+  bool otherShown = false;         // the results list shows another document
+  int viewHighlightClears = 0;
   void updateTabName(fileinfoclass &, unsigned) override { ++tabNameUpdates; }
 
 private:

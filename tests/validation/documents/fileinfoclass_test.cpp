@@ -176,9 +176,9 @@ TEST(DocumentFileType, LocalFilesByExtension)
   services.noExtensionId = u"HTML";
   EXPECT_EQ(GetFileTypeOfPath(u"/w/README", nullptr, 1), 1);
   EXPECT_EQ(GetFileTypeOfPath(u"", nullptr, 1), 7);
-  const DocumentFileType *record = nullptr;
+  std::optional<DocumentFileType> record;
   EXPECT_EQ(GetFileTypeOfPath(u"/w/style.css", &record, 0), 11);
-  ASSERT_NE(record, nullptr);
+  ASSERT_TRUE(record.has_value());
   EXPECT_EQ(record->id, u"CSS");
   services.noExtensionId.clear();
   EXPECT_EQ(GetFileTypeOfPath(u"/w/README", nullptr, 1), -1);
@@ -263,6 +263,81 @@ TEST(DocumentResults, HandlesAreFreedOnceWhenReplacedAndAtTheEnd)
   }
   EXPECT_EQ(services.freedHandles, (std::vector<int>{5, 6}));
   EXPECT_TRUE(services.refreshedResults.empty()); // not the current document: no pane refresh
+}
+
+TEST(DocumentResults, SetResultsHandleKeepsOrReplacesAsAsked)
+{
+  const struct Case {
+    const char *name;
+    int kept;     // handle kept before (-1 none)
+    int handle;   // handle given
+    unsigned flags;
+    int after;    // handle kept afterwards
+    std::vector<int> freed;
+  } cases[] = {
+    {"a negative handle changes nothing", 5, -3, 0, 5, {}},
+    {"another handle replaces the kept one", 5, 6, 0, 6, {5}},
+    {"the same handle again is not freed", 5, 5, 0, 5, {}},
+    {"flag 2 keeps the kept handle and frees the new one", 5, 6, 2, 5, {6}},
+    {"flag 2 without a kept handle keeps the new one", -1, 6, 2, 6, {}},
+  };
+  for (const Case &c : cases) {
+    TestServices services;
+    fileinfoclass doc(nullptr);
+    doc.resultHandle = c.kept;
+    doc.SetResultsHandle(c.handle, c.flags);
+    EXPECT_EQ(doc.resultHandle, c.after) << c.name;
+    EXPECT_EQ(services.freedHandles, c.freed) << c.name;
+    doc.resultHandle = -1;  // nothing left to free at the end
+  }
+}
+
+TEST(DocumentResults, ClearResultsFlags)
+{
+  const struct Case {
+    const char *name;
+    unsigned flags;
+    bool otherShown;
+    int handleAfter;
+    std::vector<int> freed;
+    size_t refreshes;
+    int marks;  // markers left in the bookmark and highlight sets together
+  } cases[] = {
+    {"1 clears and frees", 1, false, -1, {7}, 0, 0},
+    {"9 forgets the handle without freeing it", 9, false, -1, {}, 0, 0},
+    {"2 alone refreshes and clears nothing", 2, false, 7, {}, 1, 2},
+    {"3 clears and refreshes", 3, false, -1, {7}, 1, 0},
+    {"0x13 does not refresh while another document is shown", 0x13, true, -1, {7}, 0, 0},
+    {"0x13 refreshes when no other document is shown", 0x13, false, -1, {7}, 1, 0},
+  };
+  for (const Case &c : cases) {
+    TestServices services;
+    services.otherShown = c.otherShown;
+    fileinfoclass doc(nullptr);
+    doc.editDocument->setText(u"a\nb");
+    doc.resultHandle = 7;
+    doc.editDocument->markerSet(0).add(u"mark0", 0);
+    doc.editDocument->markerSet(1).add(u"line1", 2, 1);
+    doc.ClearResults(c.flags);
+    EXPECT_EQ(doc.resultHandle, c.handleAfter) << c.name;
+    EXPECT_EQ(services.freedHandles, c.freed) << c.name;
+    EXPECT_EQ(services.refreshedResults.size(), c.refreshes) << c.name;
+    EXPECT_EQ(doc.editDocument->markerSet(0).count() + doc.editDocument->markerSet(1).count(), c.marks) << c.name;
+    doc.resultHandle = -1;
+  }
+}
+
+TEST(DocumentResults, ClearLineHighlightsWithFlag1AlsoClearsTheViews)
+{
+  TestServices services;
+  fileinfoclass doc(nullptr);
+  doc.editDocument->setText(u"a\nb");
+  doc.editDocument->markerSet(1).add(u"line0", 0, 2);
+  doc.ClearLineHighlights(0);
+  EXPECT_EQ(doc.editDocument->markerSet(1).count(), 0);
+  EXPECT_EQ(services.viewHighlightClears, 0);
+  doc.ClearLineHighlights(1);
+  EXPECT_EQ(services.viewHighlightClears, 1);
 }
 
 TEST(DocumentOnDisk, ChangedAndDeletedFiles)

@@ -2,6 +2,11 @@
 // old messages and marks; clearing the results drops them.
 #include "enginesession.h"
 
+#include "app/appenv.h"
+#include "app/core/prgclass.h"
+#include "app/core/volatileclass.h"
+#include "app/settings/interfaceclass.h"
+
 #include "app/qttestapp.h"
 #include "platform/qt/edit/editdocument.h"
 #include "validation/documents/documentservices.h"
@@ -78,11 +83,54 @@ TEST(DocumentMessages, ReadOnDemandAndReplacedByTheNextValidation)
 
     document.ClearResults(1);
     EXPECT_EQ(document.resultHandle, -1);
-    EXPECT_EQ(document.UpdateMessages(8), 3) << "cleared results are an up-to-date empty list";
+    EXPECT_EQ(document.UpdateMessages(8), 4) << "cleared results: an empty list without result";
     EXPECT_EQ(document.GetMessages().count(), 0);
   }
   EXPECT_EQ(services.freed, 2);
   SetMessageEngine(nullptr);
+}
+
+class PhpSyntaxCheckTip : public AppEnvironment {};
+
+TEST_F(PhpSyntaxCheckTip, AResultThatOffersTheCheckQueuesTheNoticeOncePerRun)
+{
+  ensureQtTestApp();
+  makeRoot();
+  EngineServices services;
+  // The engine's answers, except that every result offers the PHP syntax check.
+  api::EntryPoints offering = engine();
+  offering.VLMGetFlag = [](int32_t handle, int32_t group, uint32_t mask) -> int32_t {
+    return group == api::kResultFlags ? 0x20 : engine().VLMGetFlag(handle, group, mask);
+  };
+  const struct Case {
+    const char *name;
+    const api::EntryPoints *engine;
+    uint32_t tipFlags;
+    int queued;
+  } cases[] = {
+    {"offered, notice still to show", &offering, 0x3FFFFFFF, 1},
+    {"offered, notice switched off", &offering, 0x3FFFFFFF & ~0x4000u, 0},
+    {"not offered", &engine(), 0x3FFFFFFF, 0},
+  };
+  const auto lines = validationtest::fixtureLines("two_faults.html");
+  for (const Case &c : cases) {
+    PhpSyntaxCheckTipQueued() = false;
+    prg->runState->commandQueue.deleteAll();
+    prg->interfaceSettings->TipFlags = c.tipFlags;
+    SetMessageEngine(c.engine);
+    for (int run = 0; run < 2; ++run) {  // two validations: still one notice
+      fileinfoclass document(nullptr);
+      document.editDocument->setLines(lines);
+      document.SetResultsHandle(validationtest::validateLines(lines));
+      ASSERT_EQ(document.UpdateMessages(8), 0) << c.name;
+    }
+    int queued = 0;
+    for (unsigned i = 0; i < prg->runState->commandQueue.getCount(); ++i)
+      queued += prg->runState->commandQueue.getPointer(i)->text.toU16String() == u"-IFACETIPFLAGPHPSYNTAXCHECK";
+    EXPECT_EQ(queued, c.queued) << c.name;
+  }
+  SetMessageEngine(nullptr);
+  PhpSyntaxCheckTipQueued() = false;
 }
 
 } // namespace

@@ -1,0 +1,13 @@
+// The open dialog of File > Open: several existing files, or a typed name of a file that does
+// not exist yet, which the caller then offers to create. (Qt's own dialog refuses such a name
+// with a message of its own, so the offer would never come.)
+#pragma once
+
+#include <QFileDialog>
+
+class OpenFilesDialog : public QFileDialog {
+public:
+  explicit OpenFilesDialog(QWidget *parent = nullptr);
+
+  void accept() override;
+};
