@@ -109,11 +109,15 @@ TEST_F(ScriptCheck, RealScriptsHaveNoErrors) {
   }
 }
 
-TEST_F(ScriptCheck, DeeplyNestedScriptEndsWithAMessage) {
+TEST_F(ScriptCheck, HostileScriptsEndWithAMessage) {
   const std::u16string deep = std::u16string(100000, u'[') + std::u16string(100000, u']');
-  const auto messages = check({deep}, api::kJobKindScript, 3);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].line, 1);
+  const std::u16string control = std::u16string(u"var a = 1;") + char16_t(1) + u"var b;";
+  const std::u16string wide = u"var s = [" + std::u16string(20 << 20, u'1') + u"+];";
+  for (const std::u16string& text : {deep, control, wide}) {
+    const auto messages = check({text}, api::kJobKindScript, 3);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].line, 1);
+  }
 }
 
 }  // namespace
