@@ -38,7 +38,7 @@ void checkLines(int32_t kind, const std::vector<std::u16string>& lines, const Co
   if (kind == api::kJobKindCss || kind == api::kJobKindScript) {
     const FlatText flat(lines);
     if (kind == api::kJobKindCss) checkCss(flat, 0, flat.text().size(), out);
-    else checkScript(flat, 0, flat.text().size(), out);
+    else checkScript(flat, 0, flat.text().size(), out, ScriptKind::AnyScript);
     return;
   }
   HtmlCheckOptions options;
