@@ -37,6 +37,7 @@ enum CssCode : int32_t {
   kCssUnknownDescriptor,
   kCssMissingBlock,
   kCssVendorValue,
+  kCssDeclarationOutsideRule,
 };
 
 // What a block holds.
@@ -115,10 +116,39 @@ class CssChecker {
         ++i;
       } else if (t.kind == Tok::AtKeyword) {
         i = atRule(i, to);
+      } else if (body == Body::Rules && startsDeclaration(i, to)) {
+        i = strayDeclarations(i, to);
       } else {
         i = qualifiedRule(i, to, body);
       }
     }
+  }
+
+  // "name:" with a known property name, where a rule should start: declarations written
+  // without a selector and braces.
+  bool startsDeclaration(uint32_t i, uint32_t to) const {
+    if (t_[i].kind != Tok::Ident || !isKnownCssProperty(text(i))) return false;
+    const uint32_t k = skipSpace(i + 1, to);
+    if (k >= to || t_[k].kind != Tok::Colon) return false;
+    // "a:hover {" is a selector; a declaration reaches ';' or the end before any '{'
+    for (uint32_t c = k; c < to; c = next(c)) {
+      if (t_[c].kind == Tok::OpenCurly) return false;
+      if (t_[c].kind == Tok::Semicolon) return true;
+    }
+    return true;
+  }
+
+  // Reports the declarations once and checks each; returns the index past them.
+  uint32_t strayDeclarations(uint32_t i, uint32_t to) {
+    report(t_[i].begin, t_[i].end - t_[i].begin, kTypeError, kCssDeclarationOutsideRule,
+           u"Declaration outside a rule: \"" + text(i) + u"\" needs a selector and braces.");
+    while (i < to && startsDeclaration(i, to)) {
+      uint32_t k = i;
+      while (k < to && t_[k].kind != Tok::Semicolon) k = next(k);
+      declaration(i, k, Body::Declarations, {});
+      i = skipSpace(k < to ? k + 1 : to, to);
+    }
+    return i;
   }
 
   // A selector (or keyframe selector) and its block; returns the index past it.

@@ -45,7 +45,16 @@ void checkScript(const FlatText& flat, size_t begin, size_t end, std::vector<Mes
   const script::Goal goal = kind == ScriptKind::Module ? script::Goal::Module
                             : kind == ScriptKind::Json ? script::Goal::Json
                                                        : script::Goal::Script;
-  if (const auto error = script::firstSyntaxError(source, goal)) report(flat, source, *error, nullptr, begin, out);
+  auto error = script::firstSyntaxError(source, goal);
+  if (error && kind == ScriptKind::AnyScript) {
+    // A file that parses as a module is one; when neither parse succeeds, the parse that got
+    // further read the file as what it is.
+    auto asModule = script::firstSyntaxError(source, script::Goal::Module);
+    if (!asModule) return;
+    if (offsetOf(source, asModule->line, asModule->column) > offsetOf(source, error->line, error->column))
+      error = std::move(asModule);
+  }
+  if (error) report(flat, source, *error, nullptr, begin, out);
 }
 
 void checkScriptHandler(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out) {

@@ -16,7 +16,8 @@ void checkCss(const FlatText& flat, size_t begin, size_t end, std::vector<Messag
 // Checks the declarations of a style attribute's value (character references still encoded).
 void checkCssDeclarations(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out);
 
-enum class ScriptKind : uint8_t { Classic, Module, Json };
+// AnyScript: a script file, which may be a classic script or a module.
+enum class ScriptKind : uint8_t { Classic, Module, Json, AnyScript };
 
 // Parses the script in flat.text()[begin, end) without running it; its first syntax error, if
 // any, goes to `out` with the parser's own text.

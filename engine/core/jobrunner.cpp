@@ -89,7 +89,7 @@ void checkLines(int32_t kind, const std::vector<std::u16string>& lines, const Co
     const FlatText flat(lines);
     collect([&](std::vector<Message>& found) {
       if (kind == api::kJobKindCss) checkCss(flat, 0, flat.text().size(), found);
-      else checkScript(flat, 0, flat.text().size(), found);
+      else checkScript(flat, 0, flat.text().size(), found, ScriptKind::AnyScript);
     }, out);
     return;
   }

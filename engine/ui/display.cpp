@@ -86,7 +86,8 @@ int32_t displayMessage(intptr_t window, int32_t code, int32_t flags) {
     box.setWindowTitle(QStringLiteral("About Velmora Lite"));
     box.setText(QStringLiteral("Velmora Lite 12.01"));
     box.setInformativeText(QString::fromStdU16String(engineVersionText()) +
-                           QStringLiteral("\nHTML checking by libtidy; CSS and script checks by the engine."));
+                           QStringLiteral("\nHTML checking by libtidy; CSS values from MDN's CSS data; scripts parsed by "
+                                          "SpiderMonkey."));
     QPushButton* check = nullptr;
     if (flags & 1) check = box.addButton(QStringLiteral("Check for &Updates"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Close);

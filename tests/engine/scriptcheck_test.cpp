@@ -69,6 +69,9 @@ TEST_F(ScriptCheck, FirstSyntaxErrorAtItsPosition) {
       {"two characters outside the BMP before the fault count two units each",
        {u"var s = '\U0001F600\U0001F600'; var = 1;"},
        {{1, 21, u"missing variable name"}}},
+      {"a module file", {u"import {a} from './a.js';", u"export default a;"}, {}},
+      {"a module file with a fault", {u"import {a} from './a.js';", u"export const b = a +;"},
+       {{2, 21, u"expected expression, got ';'"}}},
       {"only the first error", {u"var = 1;", u"var = 2;"}, {{1, 5, u"missing variable name"}}},
       {"unterminated string", {u"var s = 'abc;"}, {{1, 14, u"'' literal not terminated before end of script"}}},
       {"ES2020 and later parse",
@@ -109,11 +112,15 @@ TEST_F(ScriptCheck, RealScriptsHaveNoErrors) {
   }
 }
 
-TEST_F(ScriptCheck, DeeplyNestedScriptEndsWithAMessage) {
+TEST_F(ScriptCheck, HostileScriptsEndWithAMessage) {
   const std::u16string deep = std::u16string(100000, u'[') + std::u16string(100000, u']');
-  const auto messages = check({deep}, api::kJobKindScript, 3);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].line, 1);
+  const std::u16string control = std::u16string(u"var a = 1;") + char16_t(1) + u"var b;";
+  const std::u16string wide = u"var s = [" + std::u16string(20 << 20, u'1') + u"+];";
+  for (const std::u16string& text : {deep, control, wide}) {
+    const auto messages = check({text}, api::kJobKindScript, 3);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].line, 1);
+  }
 }
 
 }  // namespace

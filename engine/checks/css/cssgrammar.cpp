@@ -301,7 +301,9 @@ class Matcher {
  private:
   void repeat(const Node* n, const Items& it, uint32_t p, Ends& out) {
     if (n->min == 0) add(out, p);
-    Ends frontier{p}, seen{p};
+    Ends frontier{p};
+    std::vector<bool> seen(it.size() + 1);  // ends already reached with enough repetitions
+    seen[p] = true;
     for (uint32_t count = 1; count <= n->max && !frontier.empty(); ++count) {
       Ends next;
       for (uint32_t q : frontier) {
@@ -314,13 +316,13 @@ class Matcher {
         matchOnce(n, it, start, once);
         for (uint32_t r : once) {
           if (r == q && count > n->min) continue;  // an empty repetition adds nothing
-          if (count >= n->min && std::find(seen.begin(), seen.end(), r) != seen.end() && r != q) continue;
+          if (count >= n->min && seen[r] && r != q) continue;
           add(next, r);
         }
       }
       if (count >= n->min)
         for (uint32_t r : next) add(out, r);
-      for (uint32_t r : next) add(seen, r);
+      for (uint32_t r : next) seen[r] = true;
       frontier = std::move(next);
       if (count >= n->min && count > it.size() + 1) break;
     }
@@ -351,7 +353,8 @@ class Matcher {
         if (n->target) {
           match(n->target, it, p, out);
         } else if (n->native == Native::AnyValue) {
-          for (uint32_t q = p + 1; q <= it.size(); ++q) add(out, q);
+          const bool fresh = out.empty();  // then every end is new: no need to look
+          for (uint32_t q = p + 1; q <= it.size(); ++q) fresh ? out.push_back(q) : add(out, q);
         } else if (p < it.size() && native(n->native, t_[it[p]])) {
           add(out, p + 1);
         }
