@@ -1,5 +1,5 @@
 // The settings store with many values: the time to load a hive holding 20,000 and 80,000 values
-// in one key and to look every one of them up, and the time of 1,000 writes inside one change set
+// in one key and then to look every one of them up, and the time of 1,000 writes inside one change set
 // (one file replacement) against 1,000 writes outside one (a replacement each). Prints figures.
 #include "platform/base/settings/registrystore.h"
 #include "platform/base/settings/storechangeset.h"
@@ -39,13 +39,16 @@ void loadFigure(const std::string& base, int values)
     for (int i = 0; i < values; ++i) out << "Value" << i << "=dword:" << i << "\n";
   }
   const vlm::reg::KeyPath key = vlm::reg::splitKeyPath(u"Software\\Corvanel\\Big");
-  const auto start = Clock::now();
+  auto start = Clock::now();
   vlm::reg::Value v;
+  vlm::reg::readValue(vlm::HKEY_CURRENT_USER, key, u"Value0", v);
+  std::printf("load a hive of %6d values in one key:      %8.1f ms\n", values, msSince(start));
+  start = Clock::now();
   int found = 0;
   for (int i = 0; i < values; ++i)
     found += vlm::reg::readValue(vlm::HKEY_CURRENT_USER, key, u"VALUE" + vlm::fromUtf8(std::to_string(i)), v) ==
              vlm::ERROR_SUCCESS;
-  std::printf("load and look up %6d values in one key: %8.1f ms (%d found)\n", values, msSince(start), found);
+  std::printf("then look up each of them:                     %8.1f ms (%d found)\n", msSince(start), found);
 }
 
 void writeFigure(const std::string& base, bool inOneSet)
