@@ -167,7 +167,8 @@ bool ZRRegistryExW::FlushIniFile(bool free)
   if (pendingIniChanges_ > 0 && vlm::storeChangeSetOpen()) {
     // Written when the enclosing set ends; the in-memory file stays, so this store goes on reading
     // its own changes until then.
-    vlm::deferStoreCommit(this, [this] { return writeIniFile(true); });
+    // A key opened again meanwhile keeps its in-memory file.
+    vlm::deferStoreCommit(this, [this] { return writeIniFile(section_ == u"Section_Error"); });
     return true;
   }
   return writeIniFile(free);

@@ -88,6 +88,7 @@ protected:
       loaded_ = false;
       return false;
     }
+    removeStaleTemporaries(path_);
     bool ok = true;
     if (moveAside_) {
       if (currentSignature(path_, signature_) && signature_ == asideSignature_)

@@ -2,6 +2,7 @@
 #include "platform/base/settings/storefile.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -125,6 +126,22 @@ FileReadResult readWholeFile(const std::string& path, std::string& bytes, FileSi
   }
   ::close(fd);
   return FileReadResult::ok;
+}
+
+void removeStaleTemporaries(const std::string& path)
+{
+  const std::string folder = folderOf(path);
+  const auto slash = path.find_last_of('/');
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    // Exactly the pattern mkstemp fills in: the prefix and six characters.
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
+      ::unlinkat(::dirfd(dir), name.c_str(), 0);
+  }
+  ::closedir(dir);
 }
 
 bool writeFileAtomic(const std::string& path, std::string_view bytes, mode_t mode, bool makeFolders,

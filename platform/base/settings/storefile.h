@@ -38,6 +38,10 @@ bool currentSignature(const std::string& path, FileSignature& signature);
 bool writeFileAtomic(const std::string& path, std::string_view bytes, mode_t mode, bool makeFolders,
                      std::string* error);
 
+// Removes temporary files that writeFileAtomic left beside path when a process was killed while
+// writing. Call only under the file's StoreFileLock, when no writer of ours can be using them.
+void removeStaleTemporaries(const std::string& path);
+
 // Test hook of writeFileAtomic, called with the target path when the temporary file is complete
 // (not yet renamed) and again once it has replaced the target. It counts replacements and serves
 // as a kill point for crash tests. Null (the default) for none.

@@ -6,6 +6,7 @@
 #include "support/tempsettings.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,6 +124,14 @@ TEST(MemIniFile, MissingFileIsEmptyAndUnreadableFileRaises)
   MemIniFile missing(vlm::fromUtf8(dirs.root + "/none.ini"));
   EXPECT_TRUE(missing.ReadSections().empty());
   EXPECT_THROW(MemIniFile(vlm::fromUtf8(dirs.root)), vlm::IniFileError); // a folder
+  const std::string fifo = dirs.root + "/fifo.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_THROW(MemIniFile(vlm::fromUtf8(fifo)), vlm::IniFileError); // refused, not waited on
+  const std::string big = dirs.root + "/big.ini";
+  TempSettingsFolders::writeFile(big, "[S]\na=1\n");
+  std::filesystem::resize_file(big, vlm::kStoreFileSizeLimit + 1);
+  EXPECT_THROW(MemIniFile(vlm::fromUtf8(big)), vlm::IniFileError);
+  EXPECT_EQ(std::filesystem::file_size(big), static_cast<uintmax_t>(vlm::kStoreFileSizeLimit + 1)); // kept
   MemIniFile inMissingFolder(vlm::fromUtf8(dirs.root + "/no/such/folder/x.ini"));
   inMissingFolder.WriteInteger(u"S", u"n", 1);
   EXPECT_THROW(inMissingFolder.UpdateFile(), vlm::IniFileError);

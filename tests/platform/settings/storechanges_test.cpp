@@ -244,6 +244,10 @@ TEST(StoreChangeSet, AProcessKilledBetweenOrDuringSetsLeavesAWholeFile)
     ASSERT_TRUE(key);
     EXPECT_EQ(key->at(u"Set"), c.expected);
     EXPECT_EQ(key->count(u"First"), std::u16string(c.expected) == u"dword:1" ? 1u : 0u);
+    // The next write clears what the killed writer left behind.
+    ASSERT_EQ(writeValue(HKEY_CURRENT_USER, kPath, number(u"Next", 1)), ERROR_SUCCESS);
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(dirs.userHive()).parent_path()))
+      EXPECT_EQ(entry.path().filename().string().find("user.reg.tmp"), std::string::npos) << entry.path();
   }
 }
 
