@@ -11,8 +11,7 @@
 #include "app/core/volatileclass.h"
 #include "app/settings/interfaceclass.h"
 #include "app/settings/settingsio.h"
-
-#include <QGuiApplication>
+#include "app/ui/applicationtitle.h"
 
 StrStoreW& applicationHelpFile()
 {
@@ -31,7 +30,7 @@ int WinMain(const ProgramStart& start, const std::u16string& commandLine)
   ScanCommandLine();
   try {
     ReadEarlyInterfaceFlags();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora Lite"));
+    setApplicationTitle(u"Velmora Lite");
     applicationHelpFile() = prg->programFolder;
     applicationHelpFile().append(u"/Documentation/vlmvalidator.chm");
     bool stop = true;

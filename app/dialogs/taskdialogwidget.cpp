@@ -77,11 +77,14 @@ TaskDialogWidget::TaskDialogWidget(const TaskDialogSpec &desc, QWidget *parent,
                                    std::function<void(bool)> verifyClicked)
     : QDialog(parent), m_spec(desc), m_verifyClicked(std::move(verifyClicked))
 {
+  // A dialog's frame: its title and, where the dialog may be closed, a close button; nothing to
+  // minimize, maximize or ask help from.
+  Qt::WindowFlags frame = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (desc.cancelAllowed)
+    frame |= Qt::WindowCloseButtonHint;
+  setWindowFlags(frame);
   setWindowTitle(qs(desc.title));
   setMinimumWidth(360);
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  if (!desc.cancelAllowed)
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
   m_answer.button = desc.defaultButton;
   m_answer.verifyChecked = desc.verifyChecked;
   m_answer.inputText = desc.inputText;

@@ -172,6 +172,8 @@ void TVLMQEForm::FinishStartup()
   UpdateWindowCaption();
   FiveMinuteTimer->start();
   CloseSplashScreen();
+  // Start-up is over: its last step's text does not stay on the status line.
+  ClearStatusTextIf(u"Finishing up...");
 }
 
 void TVLMQEForm::IdleStage2()
