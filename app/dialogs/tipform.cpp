@@ -210,6 +210,7 @@ void ShowStartupTips(unsigned flags)
   if (ZRTipForm && ZRTipForm->tips) {
     ZRTipForm->show();
     ZRTipForm->raise();
+    ZRTipForm->activateWindow();
     return;
   }
   if (!wanted)
@@ -223,4 +224,8 @@ void ShowStartupTips(unsigned flags)
   form->setupTipsMode();
   form->setAttribute(Qt::WA_DeleteOnClose);
   form->show();
+  // It looks active on top of the main window, so it takes the keys too: a document opened
+  // from the command line just asked for the main window's activation, which would otherwise
+  // come last.
+  form->activateWindow();
 }

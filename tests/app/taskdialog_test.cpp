@@ -1,4 +1,5 @@
 // ShowTaskDialog through the scripted seam, the error reporters, and the real Qt dialog offscreen.
+#include "app/dialogs/dialogseam.h"
 #include "app/dialogs/errorreports.h"
 #include "app/dialogs/linkedtext.h"
 #include "app/dialogs/scripteddialogs.h"
@@ -10,7 +11,9 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -193,6 +196,47 @@ TEST(DialogSeam, ModalDialogsAreCountedWhileOpen)
   dialogSeam().runModal(form);
   EXPECT_EQ(seen, 1);
   EXPECT_EQ(openModalDialogs(), 0);
+}
+
+// The Qt seam itself (no script): a modal dialog opens above a window that stays on top and takes
+// its name field's completion list with it when it closes.
+TEST(DialogSeam, AModalDialogOpensAboveAWindowThatStaysOnTop)
+{
+  ensureQtTestApp();
+  QWidget tips;
+  tips.setWindowFlag(Qt::WindowStaysOnTopHint);
+  for (bool tipsShown : {true, false}) {
+    tips.setVisible(tipsShown);
+    QDialog dialog;
+    bool onTopWhileOpen = false;
+    QTimer::singleShot(0, &dialog, [&] {
+      onTopWhileOpen = dialog.windowFlags() & Qt::WindowStaysOnTopHint;
+      dialog.accept();
+    });
+    dialogSeam().runModal(dialog);
+    EXPECT_EQ(onTopWhileOpen, tipsShown);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowStaysOnTopHint) << "only while it is open";
+  }
+}
+
+TEST(DialogSeam, ACompletionListLeftOpenGoesWithTheDialog)
+{
+  ensureQtTestApp();
+  QDialog dialog;
+  auto *name = new QLineEdit(&dialog);
+  auto *completer = new QCompleter(QStringList{QStringLiteral("alpha.html"), QStringLiteral("alpine.html")}, name);
+  name->setCompleter(completer);
+  bool listShown = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    name->setFocus();
+    completer->setCompletionPrefix(QStringLiteral("al"));
+    completer->complete();
+    listShown = completer->popup()->isVisible();
+    dialog.accept();  // Enter in the dialog
+  });
+  EXPECT_EQ(dialogSeam().runModal(dialog), QDialog::Accepted);
+  EXPECT_TRUE(listShown);
+  EXPECT_FALSE(completer->popup()->isVisible());
 }
 
 // The real dialog, offscreen: markup in outside text stays literal, a custom button gives its id.
