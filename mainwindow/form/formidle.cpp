@@ -184,6 +184,7 @@ void TVLMQEForm::IdleStage2()
     SetStatusText(u"Loading configuration...", 0);
     if (formstate::configHandle() < 0 && hooks.loadEngineConfig)
       hooks.loadEngineConfig(*this);
+    ClearStatusTextIf(u"Loading configuration...");  // loaded: the step's text goes
   }
   if (hooks.loadNetworkConfig)
     hooks.loadNetworkConfig(*this);

@@ -193,7 +193,7 @@ TEST_F(MainForm, IdleStagesRunOnceEachInOrder)
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Velmora Lite v12.01"));
 }
 
-TEST_F(MainForm, StartUpsLastStepDoesNotStayOnTheStatusLine)
+TEST_F(MainForm, StartUpStepsDoNotStayOnTheStatusLine)
 {
   CoreDialogLayerHost host;  // start-up texts reach the form's status line, as in the program
   DialogLayerHost* previous = installDialogLayerHost(&host);
@@ -207,8 +207,11 @@ TEST_F(MainForm, StartUpsLastStepDoesNotStayOnTheStatusLine)
       return form.SetStatusText(text, static_cast<unsigned>(kind));
     };
     form.ApplicationEvents1Idle();
-    appHooks() = saved;
     EXPECT_NE(std::find(shown.begin(), shown.end(), u"Finishing up..."), shown.end());
+    EXPECT_EQ(form.StatusCaption(), u"");
+    // The next step's text ("Loading configuration...") goes when its step is done too.
+    form.ApplicationEvents1Idle();
+    appHooks() = saved;
     EXPECT_EQ(form.StatusCaption(), u"");
   }
   installDialogLayerHost(previous);
