@@ -66,8 +66,10 @@ bool InstanceWindow::listen(const QString& className, const QString& title)
   }
   listenFd_ = fd;
   path_ = path;
-  notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+  notifier_ = new QSocketNotifier(QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &InstanceWindow::acceptPending);
+  notifier_->setSocket(fd);
+  notifier_->setEnabled(true);
   return true;
 }
 
