@@ -119,6 +119,11 @@ struct EntryPoints {
 // Library file names, first choice first.
 inline constexpr const char* kLibraryFileNames[] = {"vlmvalidatorliteV120.so", "vlmvalidator.so"};
 
+// Environment variable the editor sets before loading the engine in portable mode: the absolute
+// folder in which the engine keeps its settings file and its default log instead of the user's
+// configuration and data folders.
+inline constexpr const char* kUserFolderVariable = "VLM_ENGINE_USER_DIR";
+
 // ---- Answers -------------------------------------------------------------------------------
 inline constexpr int32_t kOk = 0;
 inline constexpr int32_t kErrBadHandle = -1;     // unknown handle, or a handle of the wrong kind

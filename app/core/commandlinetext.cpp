@@ -8,27 +8,11 @@
 
 namespace {
 
-bool needsQuotes(std::u16string_view word)
-{
-  if (word.empty())
-    return true;
-  for (char16_t c : word)
-    if (isSpaceChar(c))
-      return true;
-  return false;
-}
-
 void appendWord(std::u16string& line, std::u16string_view word)
 {
   if (!line.empty())
     line += u' ';
-  if (needsQuotes(word)) {
-    line += u'"';
-    line += word;
-    line += u'"';
-  } else {
-    line += word;
-  }
+  line += quoteCommandLineWord(word);
 }
 
 // "http:", "file:", "mailto:" and the like: letters, then letters, digits, "+", "-" or ".", then ":".
@@ -56,28 +40,65 @@ std::u16string commandLineFromArguments(int argc, const char* const* argv)
   return line;
 }
 
+std::u16string quoteCommandLineWord(std::u16string_view word)
+{
+  bool plain = !word.empty() && word[0] != u'"';
+  for (char16_t c : word)
+    if (isSpaceChar(c))
+      plain = false;
+  if (plain)
+    return std::u16string(word);
+  std::u16string quoted = u"\"";
+  for (char16_t c : word) {
+    quoted += c;
+    if (c == u'"')
+      quoted += u'"';
+  }
+  return quoted + u'"';
+}
+
+std::u16string takeCommandLineWord(std::u16string& line)
+{
+  size_t i = 0;
+  while (i < line.size() && isSpaceChar(line[i]))
+    ++i;
+  std::u16string word;
+  if (i < line.size() && line[i] == u'"') {
+    for (++i; i < line.size(); ++i) {
+      if (line[i] != u'"') {
+        word += line[i];
+      } else if (i + 1 < line.size() && line[i + 1] == u'"') {
+        word += u'"';
+        ++i;
+      } else {
+        ++i;  // the closing quote
+        break;
+      }
+    }
+  } else {
+    while (i < line.size() && !isSpaceChar(line[i]))
+      word += line[i++];
+  }
+  line.erase(0, i);
+  // Trailing blanks of what is left go too, so a line of blanks reads as empty.
+  size_t last = line.size();
+  while (last > 0 && isSpaceChar(line[last - 1]))
+    --last;
+  line.resize(last);
+  return word;
+}
+
 std::vector<std::u16string> splitCommandLineWords(std::u16string_view line)
 {
   std::vector<std::u16string> words;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && isSpaceChar(line[i]))
-      ++i;
-    if (i >= line.size())
+  std::u16string rest(line);
+  for (;;) {
+    size_t start = 0;
+    while (start < rest.size() && isSpaceChar(rest[start]))
+      ++start;
+    if (start >= rest.size())
       break;
-    std::u16string word;
-    bool quoted = false;
-    for (; i < line.size(); ++i) {
-      const char16_t c = line[i];
-      if (c == u'"') {
-        quoted = !quoted;
-        continue;
-      }
-      if (!quoted && isSpaceChar(c))
-        break;
-      word += c;
-    }
-    words.push_back(std::move(word));
+    words.push_back(takeCommandLineWord(rest));
   }
   return words;
 }

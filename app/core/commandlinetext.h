@@ -7,11 +7,21 @@
 #include <vector>
 
 // The text after the program's own name: the arguments (UTF-8) joined by single blanks, each
-// argument that is empty or holds white space wrapped in double quotes.
+// written by quoteCommandLineWord, so every character of a name comes back.
 std::u16string commandLineFromArguments(int argc, const char* const* argv);
 
-// The words of a line as the command queue splits them: white space separates words, a double
-// quote starts a quoted part in which white space does not end the word; quotes are dropped.
+// A word as the command queue reads it back: unchanged when it is not empty, holds no white
+// space and does not begin with a double quote; otherwise in double quotes, each double quote
+// inside written twice.
+std::u16string quoteCommandLineWord(std::u16string_view word);
+
+// Takes the first word off line as the command queue reads it: leading white space skipped; a
+// word that begins with a double quote runs to the closing one and loses both (two double quotes
+// inside stand for one); any other word runs to the next white space, quotes and all. White
+// space at the end of what is left goes too.
+std::u16string takeCommandLineWord(std::u16string& line);
+
+// Every word of a line, read as takeCommandLineWord reads them.
 std::vector<std::u16string> splitCommandLineWords(std::u16string_view line);
 
 // The "-X" job (remove file associations): the line's first word is exactly "-x" or "-X".
@@ -19,5 +29,5 @@ bool isRemoveAssociationsJob(std::u16string_view line);
 
 // The line with every relative document path made absolute against folder: words that are
 // options ("-..."), addresses ("scheme:...") or already absolute stay as they are. Words are
-// joined by single blanks and quoted when they hold white space.
+// joined by single blanks, each written by quoteCommandLineWord.
 std::u16string makeDocumentPathsAbsolute(std::u16string_view line, const std::u16string& folder);

@@ -7,8 +7,10 @@
 #include "app/settings/prgconfigclass.h"
 #include "app/settings/programfolders.h"
 #include "app/settings/toolsclass.h"
+#include "engine/vlmengineapi.h"
 #include "foundation/settings/zrregistryexw.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -30,6 +32,16 @@ bool appDataFolderSettingIsNone()
     probe.ReadString(u"AppDataFolder", value, 0);
   probe.CloseKeyAndFlush();
   return value.getLength() == 4 && strStoreEqualsNoCase(value, u"none");
+}
+// In portable mode the engine keeps its settings and log in the portable user-data folder too.
+// Set before the engine is loaded; cleared otherwise, so a portable parent's setting is not
+// inherited by a program started from it.
+void tellEngineItsFolder(bool portable, const std::u16string& userDataFolder)
+{
+  if (portable && !userDataFolder.empty())
+    qputenv(vlm::engineapi::kUserFolderVariable, QFile::encodeName(QString::fromStdU16String(userDataFolder)));
+  else
+    qunsetenv(vlm::engineapi::kUserFolderVariable);
 }
 } // namespace
 
@@ -83,17 +95,18 @@ void prgclass::InitProgramFolders(const ProgramStart& start)
   while (folder.size() > 1 && folder.endsWith(u'/'))
     folder.chop(1);
   programFolder = toStr(folder.toStdU16String());
-  installFolder = programFolder;
   programDrive.setString(u"");  // POSIX paths have no drive
 
   ProgramFolderInputs in;
   in.programFolder = programFolder.toU16String();
   in.arguments = start.arguments;
   in.fileExists = [](const std::u16string& p) { return QFileInfo(QString::fromStdU16String(p)).isFile(); };
+  in.folderExists = [](const std::u16string& p) { return QFileInfo(QString::fromStdU16String(p)).isDir(); };
   in.appDataFolderDisabled = appDataFolderSettingIsNone;
   in.applicationDataFolder = userApplicationDataFolder();
   const ProgramFolderPlan plan = planProgramFolders(in);
 
+  installFolder = toStr(plan.installFolder);
   isPortable = plan.isPortable ? 1 : 0;
   iniFilePath = toStr(plan.iniFilePath);
   hasDataFolder = plan.hasDataFolder ? 1 : 0;
@@ -112,5 +125,11 @@ void prgclass::InitProgramFolders(const ProgramStart& start)
     ShowPlainMessageBox(nullptr, text.c_str(), u"Error - Turning Portable Mode Off", 0x10);
     isPortable = 0;
   }
+  if (!plan.missingIniFile.empty()) {
+    const std::u16string text = u"The settings file \"" + plan.missingIniFile +
+                                u"\" named with -inifile does not exist.\n\nThe settings of the current user are used instead.";
+    ShowPlainMessageBox(nullptr, text.c_str(), u"Velmora: Settings File Not Found", 0x30);
+  }
   settingsStore->CloseKeyAndFlush();
+  tellEngineItsFolder(isPortable != 0, userDataFolder.toU16String());
 }

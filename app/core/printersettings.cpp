@@ -1,6 +1,7 @@
 // Printer settings text.
 #include "app/core/printersettings.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -9,12 +10,41 @@ namespace {
 
 QString line(const char* name, const QString& value) { return QString::fromLatin1(name) + u'=' + value + u'\n'; }
 
-// Templates are single lines: a line break would end the value.
-QString oneLine(const std::u16string& s)
+// The shortest text that reads back as the same number.
+QString number(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+
+// A value stays on its line: a backslash, CR and LF are written as "\\", "\r" and "\n".
+QString escaped(const std::u16string& s)
 {
-  QString q = QString::fromStdU16String(s);
-  q.replace(u'\r', u' ').replace(u'\n', u' ');
-  return q;
+  QString out;
+  for (char16_t c : s) {
+    if (c == u'\\')
+      out += QStringLiteral("\\\\");
+    else if (c == u'\r')
+      out += QStringLiteral("\\r");
+    else if (c == u'\n')
+      out += QStringLiteral("\\n");
+    else
+      out += QChar(c);
+  }
+  return out;
+}
+
+// The reverse of escaped; a backslash before any other character stands for itself.
+std::u16string unescaped(const QString& value)
+{
+  std::u16string out;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const char16_t c = value[i].unicode();
+    const char16_t next = i + 1 < value.size() ? value[i + 1].unicode() : 0;
+    if (c == u'\\' && (next == u'\\' || next == u'r' || next == u'n')) {
+      out += next == u'r' ? u'\r' : next == u'n' ? u'\n' : u'\\';
+      ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 } // namespace
@@ -23,15 +53,15 @@ std::u16string PrinterSettings::toText() const
 {
   QString t;
   t += line("Units", QString::number(units));
-  t += line("MarginLeft", QString::number(marginLeft));
-  t += line("MarginTop", QString::number(marginTop));
-  t += line("MarginRight", QString::number(marginRight));
-  t += line("MarginBottom", QString::number(marginBottom));
+  t += line("MarginLeft", number(marginLeft));
+  t += line("MarginTop", number(marginTop));
+  t += line("MarginRight", number(marginRight));
+  t += line("MarginBottom", number(marginBottom));
   t += line("Orientation", QString::number(orientation));
-  t += line("PrinterName", oneLine(printerName));
-  t += line("PaperName", oneLine(paperName));
-  t += line("Header", oneLine(headerTemplate));
-  t += line("Footer", oneLine(footerTemplate));
+  t += line("PrinterName", escaped(printerName));
+  t += line("PaperName", escaped(paperName));
+  t += line("Header", escaped(headerTemplate));
+  t += line("Footer", escaped(footerTemplate));
   return t.toStdU16String();
 }
 
@@ -61,13 +91,13 @@ bool PrinterSettings::fromText(std::u16string_view text, PrinterSettings& out)
       else if (name == u"MarginBottom") p.marginBottom = v;
       else ok = false;
     } else if (name == u"PrinterName") {
-      p.printerName = value.toStdU16String();
+      p.printerName = unescaped(value);
     } else if (name == u"PaperName") {
-      p.paperName = value.toStdU16String();
+      p.paperName = unescaped(value);
     } else if (name == u"Header") {
-      p.headerTemplate = value.toStdU16String();
+      p.headerTemplate = unescaped(value);
     } else if (name == u"Footer") {
-      p.footerTemplate = value.toStdU16String();
+      p.footerTemplate = unescaped(value);
     } else {
       ok = false;
     }

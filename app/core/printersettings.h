@@ -1,5 +1,7 @@
 // The printer settings the program keeps between runs, stored as one text value of the settings
-// store: "Name=Value" lines. Printing applies them to the Qt printer it creates.
+// store: "Name=Value" lines (a backslash, CR and LF inside a value written as "\\", "\r" and
+// "\n"; numbers as the shortest text that reads back the same). Printing applies them to the Qt
+// printer it creates.
 #pragma once
 
 #include <string>
@@ -15,7 +17,8 @@ struct PrinterSettings {
   std::u16string footerTemplate = u"Page [Page] of [PagesCount] - [Title]";
 
   std::u16string toText() const;
-  // Reads a text made by toText; false (out unchanged) for any line it does not understand.
+  // Reads a text made by toText, which gives back exactly what was written; false (out
+  // unchanged) for any line it does not understand.
   static bool fromText(std::u16string_view text, PrinterSettings& out);
 
   bool operator==(const PrinterSettings&) const = default;

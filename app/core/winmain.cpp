@@ -15,6 +15,7 @@
 #include "platform/base/settings/storechangeset.h"
 
 #include <QGuiApplication>
+#include "app/ui/applicationtitle.h"
 
 StrStoreW& applicationHelpFile()
 {
@@ -37,7 +38,7 @@ int WinMain(const ProgramStart& start, const std::u16string& commandLine)
   ScanCommandLine();
   try {
     ReadEarlyInterfaceFlags();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora Lite"));
+    setApplicationTitle(u"Velmora Lite");
     applicationHelpFile() = prg->programFolder;
     applicationHelpFile().append(u"/Documentation/vlmvalidator.chm");
     bool stop = true;

@@ -3,10 +3,16 @@
 
 #include "app/dialogs/taskdialogwidget.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QUrl>
+
+#include <vector>
 
 namespace {
 
@@ -31,6 +37,41 @@ private:
   bool overridden_;
 };
 
+// A modal dialog must not open beneath a window of ours that stays on top (the tips window):
+// while one is shown, the dialog stays on top too, and as the newer window it lies above it.
+class AboveStayOnTopWindows {
+public:
+  explicit AboveStayOnTopWindows(QDialog &dialog) : dialog_(dialog)
+  {
+    if (dialog.windowFlags() & Qt::WindowStaysOnTopHint)
+      return;
+    for (QWidget *window : QApplication::topLevelWidgets())
+      if (window != &dialog && window->isVisible() && (window->windowFlags() & Qt::WindowStaysOnTopHint)) {
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        added_ = true;
+        return;
+      }
+  }
+  ~AboveStayOnTopWindows()
+  {
+    if (added_)
+      dialog_.setWindowFlag(Qt::WindowStaysOnTopHint, false);
+  }
+
+private:
+  QDialog &dialog_;
+  bool added_ = false;
+};
+
+// A completion list left open by the dialog's name field would stay over the window beneath
+// and take the next key: it goes with the dialog.
+void closeCompletionLists(QDialog &dialog)
+{
+  for (QCompleter *completer : dialog.findChildren<QCompleter *>())
+    if (completer->popup() && completer->popup()->isVisible())
+      completer->popup()->hide();
+}
+
 class QtDialogSeam : public DialogSeam {
 public:
   TaskDialogAnswer showTaskDialog(const TaskDialogSpec &desc, QWidget *parent,
@@ -39,6 +80,7 @@ public:
     TaskDialogWidget dialog(desc, parent, verifyClicked);
     ModalDialogScope counted;
     NormalCursorWhileOpen pointer;
+    AboveStayOnTopWindows above(dialog);
     dialog.exec();
     return dialog.answer();
   }
@@ -46,13 +88,21 @@ public:
   {
     ModalDialogScope counted;
     NormalCursorWhileOpen pointer;
-    return dialog.exec();
+    AboveStayOnTopWindows above(dialog);
+    const int result = dialog.exec();
+    closeCompletionLists(dialog);
+    return result;
   }
   bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
 };
 
 DialogSeam *installed = nullptr;
 int modalDepth = 0;
+std::vector<std::function<void()>> &waitingForNoModal()
+{
+  static std::vector<std::function<void()>> waiting;
+  return waiting;
+}
 
 } // namespace
 
@@ -71,6 +121,25 @@ DialogSeam *installDialogSeam(DialogSeam *seam)
 
 int openModalDialogs() { return modalDepth; }
 
+void runWhenNoModalDialog(std::function<void()> fn)
+{
+  if (modalDepth == 0)
+    fn();
+  else
+    waitingForNoModal().push_back(std::move(fn));
+}
+
 ModalDialogScope::ModalDialogScope() { ++modalDepth; }
 
-ModalDialogScope::~ModalDialogScope() { --modalDepth; }
+ModalDialogScope::~ModalDialogScope()
+{
+  if (--modalDepth > 0 || waitingForNoModal().empty())
+    return;
+  // After the modal loop has unwound; a new modal dialog by then makes them wait again.
+  QTimer::singleShot(0, [] {
+    std::vector<std::function<void()>> due;
+    due.swap(waitingForNoModal());
+    for (auto &fn : due)
+      runWhenNoModalDialog(std::move(fn));
+  });
+}

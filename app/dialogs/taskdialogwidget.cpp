@@ -18,9 +18,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString qs(const std::u16string &text) { return QString::fromStdU16String(text); }
+
+constexpr int kMinimumWidth = 360;
+constexpr int kTitleFrameRoom = 160;  // the frame's icon and buttons beside the title
 
 QStyle::StandardPixmap pixmapOf(TaskDialogIcon icon)
 {
@@ -77,16 +82,24 @@ TaskDialogWidget::TaskDialogWidget(const TaskDialogSpec &desc, QWidget *parent,
                                    std::function<void(bool)> verifyClicked)
     : QDialog(parent), m_spec(desc), m_verifyClicked(std::move(verifyClicked))
 {
+  // A dialog's frame: its title and, where the dialog may be closed, a close button; nothing to
+  // minimize, maximize or ask help from.
+  Qt::WindowFlags frame = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (desc.cancelAllowed)
+    frame |= Qt::WindowCloseButtonHint;
+  setWindowFlags(frame);
   setWindowTitle(qs(desc.title));
-  setMinimumWidth(360);
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  if (!desc.cancelAllowed)
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
   m_answer.button = desc.defaultButton;
   m_answer.verifyChecked = desc.verifyChecked;
   m_answer.inputText = desc.inputText;
 
   auto *outer = new QVBoxLayout(this);
+  // The size follows the content (the expandable text included) and is not the user's to
+  // change: window managers then offer no maximize button and no resize handle. The width
+  // leaves room for the title beside the frame's buttons.
+  outer->setSizeConstraint(QLayout::SetFixedSize);
+  const int width = std::max(kMinimumWidth, fontMetrics().horizontalAdvance(qs(desc.title)) + kTitleFrameRoom);
+  outer->addSpacerItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
   auto *top = new QHBoxLayout;
   outer->addLayout(top);
   if (desc.icon != TaskDialogIcon::none)

@@ -196,11 +196,21 @@ void ShowOneTimeTip(QWidget *ownerForm, const char16_t *text, uint32_t *flagWord
 
 void ShowStartupTips(unsigned flags)
 {
+  // The tips window stays on top: a question open at start-up (a document that cannot be read)
+  // is answered first, or it would lie hidden beneath the tips.
+  if (openModalDialogs() > 0) {
+    runWhenNoModalDialog([flags] {
+      if (dialogLayerHost().mainForm())
+        ShowStartupTips(flags);
+    });
+    return;
+  }
   DialogLayerHost &host = dialogLayerHost();
   const bool wanted = ((host.tipFlags() & TIP_SHOW_AT_STARTUP) && !host.quietStart()) || (flags & 0x1);
   if (ZRTipForm && ZRTipForm->tips) {
     ZRTipForm->show();
     ZRTipForm->raise();
+    ZRTipForm->activateWindow();
     return;
   }
   if (!wanted)
@@ -214,4 +224,8 @@ void ShowStartupTips(unsigned flags)
   form->setupTipsMode();
   form->setAttribute(Qt::WA_DeleteOnClose);
   form->show();
+  // It looks active on top of the main window, so it takes the keys too: a document opened
+  // from the command line just asked for the main window's activation, which would otherwise
+  // come last.
+  form->activateWindow();
 }

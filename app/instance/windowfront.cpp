@@ -46,6 +46,10 @@ int SetMainWindowState(QWidget* form, int state)
       form->showNormal();
     break;
   default:
+    // The window-state bits as they stand (4 full screen, 8 active); 0, 1 and 2 are the same
+    // states as above.
+    form->setWindowState(Qt::WindowStates(state & (Qt::WindowMinimized | Qt::WindowMaximized |
+                                                   Qt::WindowFullScreen | Qt::WindowActive)));
     break;
   }
   return 0;

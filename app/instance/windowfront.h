@@ -9,8 +9,9 @@ class QWidget;
 // with 0x80, keeps only 0x91 of the given flags and adds 0x2E. -1 without a form, else 0.
 int BringMainFormToFront(QWidget* form, unsigned flags);
 
-// 2 maximize, 1 minimize, 0 restore (only when minimized or maximized). Does nothing (0) without
-// a root object or once shut-down has begun; -1 without a form; else 0.
+// 2 maximize, 1 minimize, 0 restore (only when minimized or maximized); any other value is set
+// as the form's window state directly (Qt's state bits: 4 full screen). Does nothing (0)
+// without a root object or once shut-down has begun; -1 without a form; else 0.
 int SetMainWindowState(QWidget* form, int state);
 
 // Keeps the window above others (without activating it) or lets it go back to normal stacking;

@@ -3,8 +3,16 @@
 
 #include "platform/base/charclass.h"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <QString>
+
+#ifndef VLM_ENGINE_FROM_BIN
+#define VLM_ENGINE_FROM_BIN "../lib/velmora-lite"
+#endif
+#ifndef VLM_DATA_FROM_BIN
+#define VLM_DATA_FROM_BIN "../share/velmora-lite"
+#endif
 
 namespace {
 
@@ -25,6 +33,14 @@ bool startsWithNoCase(std::u16string_view text, std::u16string_view prefix)
 
 constexpr std::u16string_view kDefaultIniName = u"vlmoptions.ini";
 
+// A folder that holds the shipped data has the schemes in it.
+constexpr std::u16string_view kShippedDataMarker = u"/ParserSchemes";
+
+std::u16string relativeTo(const std::u16string& programFolder, const char* relative)
+{
+  return QDir::cleanPath(QString::fromStdU16String(programFolder) + u'/' + QString::fromUtf8(relative)).toStdU16String();
+}
+
 } // namespace
 
 std::u16string iniFileNameFromArguments(const std::vector<std::u16string>& arguments)
@@ -41,6 +57,14 @@ std::u16string iniFileNameFromArguments(const std::vector<std::u16string>& argum
   return name;
 }
 
+bool iniFileNamedInArguments(const std::vector<std::u16string>& arguments)
+{
+  for (size_t i = 0; i + 1 < arguments.size(); ++i)
+    if (equalsNoCase(arguments[i], u"-inifile"))
+      return true;
+  return false;
+}
+
 std::u16string iniFilePathFor(const std::u16string& programFolder, const std::u16string& iniName)
 {
   if (!iniName.empty() && iniName[0] == u'/')
@@ -51,8 +75,12 @@ std::u16string iniFilePathFor(const std::u16string& programFolder, const std::u1
 ProgramFolderPlan planProgramFolders(const ProgramFolderInputs& in)
 {
   ProgramFolderPlan plan;
+  plan.installFolder = shippedDataFolder(in.programFolder, in.folderExists);
   const std::u16string iniPath = iniFilePathFor(in.programFolder, iniFileNameFromArguments(in.arguments));
-  if (in.fileExists && in.fileExists(iniPath)) {
+  const bool iniExists = in.fileExists && in.fileExists(iniPath);
+  if (!iniExists && iniFileNamedInArguments(in.arguments))
+    plan.missingIniFile = iniPath;
+  if (iniExists) {
     plan.isPortable = true;
     plan.iniFilePath = iniPath;
     plan.hasDataFolder = true;
@@ -77,6 +105,25 @@ ProgramFolderPlan planProgramFolders(const ProgramFolderInputs& in)
     plan.dataFolder = plan.userDataFolder + u"/Corvanel/Velmora Lite/12.0";
   }
   return plan;
+}
+
+std::u16string installedEngineFolder(const std::u16string& programFolder)
+{
+  return relativeTo(programFolder, VLM_ENGINE_FROM_BIN);
+}
+
+std::u16string installedDataFolder(const std::u16string& programFolder)
+{
+  return relativeTo(programFolder, VLM_DATA_FROM_BIN);
+}
+
+std::u16string shippedDataFolder(const std::u16string& programFolder,
+                                 const std::function<bool(const std::u16string&)>& folderExists)
+{
+  if (!folderExists || folderExists(programFolder + std::u16string(kShippedDataMarker)))
+    return programFolder;
+  const std::u16string installed = installedDataFolder(programFolder);
+  return folderExists(installed + std::u16string(kShippedDataMarker)) ? installed : programFolder;
 }
 
 std::u16string userApplicationDataFolder()

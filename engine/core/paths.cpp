@@ -1,6 +1,8 @@
 // Where the engine finds its shipped data and keeps its own files.
 #include "engine/core/paths.h"
 
+#include "engine/vlmengineapi.h"
+
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,12 @@ QString xdgFolder(const char* variable, const char* fallbackBelowHome) {
   const QString value = qEnvironmentVariable(variable);
   if (!value.isEmpty() && QDir::isAbsolutePath(value)) return value;
   return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallbackBelowHome);
+}
+
+// The folder the editor named for the engine's own files (portable mode), else empty.
+QString userFolderOverride() {
+  const QString value = qEnvironmentVariable(vlm::engineapi::kUserFolderVariable);
+  return QDir::isAbsolutePath(value) ? value : QString();
 }
 
 }  // namespace
@@ -41,17 +49,27 @@ QString helpFolder() { return dataFolder() + QStringLiteral("/help"); }
 QString defaultConfigurationPath() { return dataFolder() + QStringLiteral("/validator/default.vlmcfg"); }
 
 QString settingsPath() {
+  const QString own = userFolderOverride();
+  if (!own.isEmpty()) return own + QStringLiteral("/vlmvalidatorlite.conf");
   return xdgFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/velmora-lite/vlmvalidatorlite.conf");
 }
 
 QString defaultLogPath() {
+  const QString own = userFolderOverride();
+  if (!own.isEmpty()) return own + QStringLiteral("/validation.log");
   return xdgFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("/velmora-lite/validation.log");
 }
 
 QString runtimeFolder() {
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) return runtime + QStringLiteral("/velmora-lite");
-  return QDir::tempPath() + QStringLiteral("/velmora-lite-") + QString::number(getuid());
+  // The same choice as the editor's instance finder, so each finds the other's windows.
+  const QString session = QStringLiteral("/run/user/") + QString::number(getuid());
+  struct stat st{};
+  if (lstat(QFile::encodeName(session).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+      (st.st_mode & 0777) == 0700)
+    return session + QStringLiteral("/velmora-lite");
+  return QStringLiteral("/tmp/velmora-lite-") + QString::number(getuid());
 }
 
 bool makePrivateFolder(const QString& folder) {

@@ -9,9 +9,13 @@ QString libraryFolder();   // the folder this library was loaded from
 QString dataFolder();      // shipped data: beside the library, else the installed data folder
 QString helpFolder();      // dataFolder()/help
 QString defaultConfigurationPath();
+// The engine's own files: in the folder the editor names (kUserFolderVariable) when it does,
+// else in the user's configuration and data folders.
 QString settingsPath();    // $XDG_CONFIG_HOME/velmora-lite/vlmvalidatorlite.conf
 QString defaultLogPath();  // $XDG_DATA_HOME/velmora-lite/validation.log
-QString runtimeFolder();   // $XDG_RUNTIME_DIR/velmora-lite, the instance finder's folder
+// The instance finder's folder: $XDG_RUNTIME_DIR/velmora-lite, else /run/user/<uid>/velmora-lite
+// when that session folder is the user's own (mode 0700), else /tmp/velmora-lite-<uid>.
+QString runtimeFolder();
 
 // Creates `folder` (and parents) when missing and gives it mode 0700 when we own it; false when
 // it cannot be made private.

@@ -1,5 +1,5 @@
 // Makes an engine window findable by another process of the same user while it is open: a
-// local socket in $XDG_RUNTIME_DIR/velmora-lite/ (mode 0700; else /tmp/velmora-lite-<uid>) named
+// local socket in the instance finder's folder (runtimeFolder(), mode 0700) named
 // from window class and title.
 #pragma once
 

@@ -3,6 +3,7 @@
 
 #include "app/dialogs/errorreports.h"
 #include "app/dialogs/taskdialog.h"
+#include "app/ui/applicationtitle.h"
 #include "foundation/exception.h"
 
 namespace {
@@ -37,7 +38,7 @@ void VlmApplication::ShowException(const std::u16string& message)
   std::u16string text = message;
   if (!text.empty() && text.back() != u'.')
     text += u'.';
-  const QString title = QApplication::applicationDisplayName();
-  const std::u16string caption = title.isEmpty() ? std::u16string(u"Velmora Lite") : title.toStdU16String();
+  const std::u16string& title = applicationTitle();
+  const std::u16string caption = title.empty() ? std::u16string(u"Velmora Lite") : title;
   ShowPlainMessageBox(nullptr, text.c_str(), caption.c_str(), kIconError);
 }

@@ -1,7 +1,8 @@
 // Words of a queue entry and the table of internal commands.
 #include "mainwindow/commands/queuecommands.h"
 
-#include "platform/base/charclass.h"
+#include "app/core/commandlinetext.h"
+
 #include "platform/base/widecompare.h"
 
 
@@ -33,34 +34,6 @@ constexpr CommandName kCommands[] = {
   {u"-b", QueueCommandKind::QuietStartWord},
 };
 
-bool isBlank(char16_t c) { return isSpaceChar(c); }
-
-std::u16string takeOneWord(std::u16string& entry)
-{
-  size_t start = 0;
-  while (start < entry.size() && isBlank(entry[start]))
-    ++start;
-  std::u16string word;
-  size_t end = start;
-  if (end < entry.size() && entry[end] == u'"') {
-    const size_t close = entry.find(u'"', end + 1);
-    const size_t stop = close == std::u16string::npos ? entry.size() : close;
-    word = entry.substr(end + 1, stop - end - 1);
-    end = close == std::u16string::npos ? entry.size() : close + 1;
-  } else {
-    while (end < entry.size() && !isBlank(entry[end]))
-      ++end;
-    word = entry.substr(start, end - start);
-  }
-  entry.erase(0, end);
-  // Trailing blanks of what is left go too, so an entry of blanks reads as empty.
-  size_t last = entry.size();
-  while (last > 0 && isBlank(entry[last - 1]))
-    --last;
-  entry.resize(last);
-  return word;
-}
-
 } // namespace
 
 std::u16string takeFirstWord(std::u16string& entry)
@@ -68,7 +41,7 @@ std::u16string takeFirstWord(std::u16string& entry)
   // An empty quoted word ("") names nothing; the words after it still count.
   std::u16string word;
   do
-    word = takeOneWord(entry);
+    word = takeCommandLineWord(entry);
   while (word.empty() && !entry.empty());
   return word;
 }

@@ -27,8 +27,8 @@ enum class QueueCommandKind {
 };
 
 // Removes the first word from entry and returns it: leading and trailing blanks are skipped; a
-// word in double quotes may hold blanks and loses its quotes; an empty quoted word is skipped.
-// Empty when nothing is left.
+// word in double quotes may hold blanks and loses its quotes (two quotes inside stand for one,
+// takeCommandLineWord); an empty quoted word is skipped. Empty when nothing is left.
 std::u16string takeFirstWord(std::u16string& entry);
 
 // The command a word names; compared with the whole word, any letter case.

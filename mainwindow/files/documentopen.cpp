@@ -139,7 +139,8 @@ int DocumentFiles::loadWithRetry(fileinfoclass &document, const std::u16string &
       content += u"\n\nMore info: " + document.lastError.toU16String();
     const char16_t *instruction =
         offerRemove ? u"Can't open document from the recent files list." : u"Can't open document.";
-    const int answer = ShowTaskDialog(form_, content.c_str(), u"Velmora: Error Opening File", 0x10020,
+    // An error, shown with the error icon (it offers Try Again, but it is no question).
+    const int answer = ShowTaskDialog(form_, content.c_str(), u"Velmora: Error Opening File", 0x10010,
                                       instruction, &extras);
     if (answer == kAnswerTryAgain)
       continue;

@@ -179,6 +179,8 @@ void TVLMQEForm::FinishStartup()
   UpdateWindowCaption();
   FiveMinuteTimer->start();
   CloseSplashScreen();
+  // Start-up is over: its last step's text does not stay on the status line.
+  ClearStatusTextIf(u"Finishing up...");
 }
 
 void TVLMQEForm::IdleStage2()
@@ -189,6 +191,7 @@ void TVLMQEForm::IdleStage2()
     SetStatusText(u"Loading configuration...", 0);
     if (formstate::configHandle() < 0 && hooks.loadEngineConfig)
       hooks.loadEngineConfig(*this);
+    ClearStatusTextIf(u"Loading configuration...");  // loaded: the step's text goes
   }
   if (hooks.loadNetworkConfig)
     hooks.loadNetworkConfig(*this);

@@ -4,6 +4,7 @@
 #include "mainwindow/form/vlmqeform.h"
 
 #include "app/dialogs/taskdialog.h"
+#include "app/ui/applicationtitle.h"
 
 #include "mainwindow/editorviews/editorviews.h"
 #include "platform/qt/edit/editview.h"
@@ -98,6 +99,17 @@ std::u16string TVLMQEForm::StatusCaption() const
   return shown.toStdU16String();
 }
 
+bool TVLMQEForm::ClearStatusTextIf(const std::u16string& text)
+{
+  if (text.empty() || StatusCaption() != foldStatusNewlines(text))
+    return false;
+  SetStatusCaption(std::u16string());
+  StatusTextStatusBarLabel->setKind(false, 0, false);
+  statusGate_.lift();
+  TBXStatusBar->update();
+  return true;
+}
+
 int TVLMQEForm::UpdateStatusBar(unsigned flags, bool unmodified, bool readOnly)
 {
   if (!formstate::rootExists() || formstate::closing() || !formstate::startupFinished())
@@ -168,7 +180,7 @@ bool TVLMQEForm::BuildWindowCaption(QTabBar* tabControl, fileinfoclass* document
       CaptionText.append(u" - [READ-ONLY]");
   }
   caption.assign(CaptionText.getBuffer(), CaptionText.getLength());
-  QGuiApplication::setApplicationDisplayName(QString::fromStdU16String(caption));
+  setApplicationTitle(caption);
   return true;
 }
 

@@ -144,6 +144,10 @@ public:
   void FoldStatusNewlines(const char16_t* text, unsigned flags);
   void SetStatusCaption(const std::u16string& text);
   std::u16string StatusCaption() const;
+  // A message that no longer holds (a start-up step that is over, counts of cleared results)
+  // leaves the status line: cleared when it is the text shown, protection or not. True when
+  // it was.
+  bool ClearStatusTextIf(const std::u16string& text);
   int UpdateStatusBar(unsigned flags, bool unmodified, bool readOnly);
   bool BuildWindowCaption(QTabBar* tabControl, fileinfoclass* document, std::u16string& caption);
   void UpdateWindowCaption(QTabBar* tabControl = nullptr, fileinfoclass* document = nullptr);
@@ -225,6 +229,7 @@ private:
   std::map<std::string, std::function<void()>> handlers_;
   std::set<std::string> attached_;
   StatusMessageGate statusGate_;
+  std::u16string shownCounts_;  // the message counts last put on the status line
   unsigned statusBarTag_ = 0;
   uint32_t idleCalls_ = 0;
   std::vector<std::string> trace_;

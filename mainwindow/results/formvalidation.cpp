@@ -235,7 +235,9 @@ int TVLMQEForm::ShowMessageCounts(unsigned flags)
   if (!document)
     return 2;
   if (document->resultHandle == -1) {
-    SetStatusText(nullptr, kStatusClear);
+    // Counts of results that are gone go too, however recently they were shown.
+    if (!ClearStatusTextIf(shownCounts_))
+      SetStatusText(nullptr, kStatusClear);
     return 0;
   }
   // The counts are the document's own, read from the result's messages (the engine's 6000, 6001,
@@ -244,7 +246,8 @@ int TVLMQEForm::ShowMessageCounts(unsigned flags)
   const IntStoreW &counts = document->messageCounters;
   const std::u16string text = MessageCountsText(counts[kCounterErrors], counts[kCounterWarnings],
                                                 counts[kCounterMessages], counts[kCounterComments]);
-  SetStatusText(text.c_str(), kStatusSuccess);
+  if (SetStatusText(text.c_str(), kStatusSuccess) == 1)
+    shownCounts_ = text;
   return 0;
 }
 

@@ -68,8 +68,11 @@ void ResultsPane::ResultsListRefreshClick()
 
 void ResultsPane::ResultsListClearClick()
 {
-  if (fileinfoclass *document = currentDocument())
+  if (fileinfoclass *document = currentDocument()) {
     document->ClearResults(3);
+    // The counts of the results just cleared leave the status line.
+    form_.ShowMessageCounts(0);
+  }
   FocusCurrentEditView();
 }
 

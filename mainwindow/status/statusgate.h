@@ -26,6 +26,8 @@ public:
   bool admit(unsigned flags, uint32_t nowMs);
   // A message was shown: remembers its flags; a coloured one starts the protection.
   void shown(unsigned flags, uint32_t nowMs);
+  // The protected message is gone: any message may be shown again.
+  void lift() { lifted_ = true; }
 
   bool protectedNow() const { return !lifted_; }
   unsigned lastShownFlags() const { return lastShown_; }

@@ -29,6 +29,7 @@ protected:
     setEnv("XDG_DATA_HOME", "data");
     setEnv("XDG_RUNTIME_DIR", "run");
     setEnv("VLM_MACHINE_REGISTRY_DIR", "machine");
+    saved_["VLM_ENGINE_USER_DIR"] = qgetenv("VLM_ENGINE_USER_DIR");  // a portable root sets it
     dialogs_ = std::make_unique<ScriptedDialogs>();
   }
 

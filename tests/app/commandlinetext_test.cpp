@@ -1,7 +1,11 @@
 // Command-line text: rebuilt from arguments, split into words, the "-X" job, absolute paths.
 #include "app/core/commandlinetext.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace {
 
@@ -17,6 +21,43 @@ TEST(CommandLineText, WordsKeepQuotedBlanks)
   EXPECT_EQ(splitCommandLineWords(u"  a.html \"/x/My File.html\"\tb "),
             (std::vector<std::u16string>{u"a.html", u"/x/My File.html", u"b"}));
   EXPECT_TRUE(splitCommandLineWords(u"   ").empty());
+}
+
+TEST(CommandLineText, EveryCharacterOfANameComesBack)
+{
+  // File names may hold quotes and blanks anywhere; the rebuilt line must give each one back.
+  const char* argv[] = {"velmora-lite", "a\"b.html", "\"lead.html", "trail\"", "a b\".html", "\"", "\"\"", "x  y", "\t"};
+  const int argc = int(std::size(argv));
+  const std::u16string line = commandLineFromArguments(argc, argv);
+  std::vector<std::u16string> expected;
+  for (int i = 1; i < argc; ++i)
+    expected.push_back(QString::fromUtf8(argv[i]).toStdU16String());
+  EXPECT_EQ(splitCommandLineWords(line), expected) << QString::fromStdU16String(line).toStdString();
+  // The queue reads the same words one at a time.
+  std::u16string rest = line;
+  for (const std::u16string& word : expected)
+    EXPECT_EQ(takeCommandLineWord(rest), word);
+  EXPECT_TRUE(rest.empty());
+
+  // A hand-over rewrites the line with absolute paths and loses nothing either.
+  std::vector<std::u16string> absolute;
+  for (const std::u16string& word : expected)
+    absolute.push_back(u"/w/" + word);
+  EXPECT_EQ(splitCommandLineWords(makeDocumentPathsAbsolute(line, u"/w")), absolute);
+}
+
+TEST(CommandLineText, QuotedWordsAsTheQueueReadsThem)
+{
+  struct Case { const char16_t* line; std::vector<std::u16string> words; };
+  const Case cases[] = {
+    {u"\"a b\"c d", {u"a b", u"c", u"d"}},        // a closing quote ends the word
+    {u"\"a \"\"b\"\"\"", {u"a \"b\""}},          // two quotes inside stand for one
+    {u"\"open quote", {u"open quote"}},          // no closing quote: to the end
+    {u"mid\"dle \"x\"", {u"mid\"dle", u"x"}},       // a quote inside a bare word is kept
+    {u"\"\" a.html", {u"", u"a.html"}},            // an empty quoted word
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(splitCommandLineWords(c.line), c.words) << QString::fromStdU16String(c.line).toStdString();
 }
 
 TEST(CommandLineText, RemoveAssociationsJobOnlyForTheExactWord)

@@ -3,6 +3,7 @@
 #include "appenv.h"
 
 #include "app/core/apphooks.h"
+#include "app/core/commandlinetext.h"
 #include "app/core/commandqueue.h"
 #include "app/core/volatileclass.h"
 #include "app/core/winmain.h"
@@ -61,6 +62,22 @@ TEST_F(HandOverTest, ReceivedLinesAreQueuedAtTheEndWithAbsolutePaths)
   EXPECT_TRUE(runAsOtherProcess([] { return SendToRunningInstance(vlm::FindWindowW(kMessageWindowClass, nullptr), u""); }));
   EXPECT_EQ(queueOf(run).back(), u"-BringToFront");
   EXPECT_FALSE(SendToRunningInstance(vlm::WindowRef{}, u"a.html"));
+}
+
+TEST_F(HandOverTest, EveryCharacterOfANameReachesTheRunningInstance)
+{
+  volatileclass& run = *makeRoot().runState;
+  TVLMEditorMessageWindow window(nullptr);
+  ASSERT_TRUE(window.isListening());
+  const char* argv[] = {"velmora-lite", "a\"b.html", "/x/\"quoted name\".html"};
+  const std::u16string line = commandLineFromArguments(3, argv);
+  ASSERT_TRUE(runAsOtherProcess([&] {
+    return SendToRunningInstance(vlm::FindWindowW(kMessageWindowClass, nullptr), line.c_str());
+  }));
+  ASSERT_EQ(queueOf(run).size(), 1u);
+  const std::u16string cwd = QDir::currentPath().toStdU16String();
+  EXPECT_EQ(splitCommandLineWords(queueOf(run)[0]),
+            (std::vector<std::u16string>{cwd + u"/a\"b.html", u"/x/\"quoted name\".html"}));
 }
 
 TEST_F(HandOverTest, AWindowStartedWithAnotherTitleIsNotFound)
@@ -200,6 +217,11 @@ TEST_F(HandOverTest, BringForwardAndWindowState)
   EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
   EXPECT_EQ(SetMainWindowState(&form, 0), 0);
   EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
+  // Any other value is the window state itself: 4 full screen.
+  EXPECT_EQ(SetMainWindowState(&form, 4), 0);
+  EXPECT_EQ(form.windowState(), Qt::WindowFullScreen);
+  EXPECT_EQ(SetMainWindowState(&form, 0), 0);  // restores only a minimized or maximized form
+  EXPECT_EQ(form.windowState(), Qt::WindowFullScreen);
 
   EXPECT_TRUE(SetWindowTopmost(&form, true, true));
   EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);

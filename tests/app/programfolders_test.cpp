@@ -17,6 +17,7 @@ struct Row {
   std::u16string userDataFolder;
   std::u16string dataFolder;
   std::optional<std::u16string> override;
+  std::u16string missingIniFile = u"";
 };
 
 TEST(ProgramFolders, PortableTable)
@@ -35,8 +36,9 @@ TEST(ProgramFolders, PortableTable)
      u"/media/usb/cfg/x.ini", u"/media/usb/cfg/PortableUserData-x", u"/media/usb/cfg/PortableUserData-x", u"x"},
     {"-inifile given twice: the last wins", {u"-INIFILE", u"a.ini", u"-inifile", u"b.ini"}, {u"/opt/vlm/a.ini", u"/opt/vlm/b.ini"},
      false, true, u"/opt/vlm/b.ini", u"/opt/vlm/PortableUserData-b", u"/opt/vlm/PortableUserData-b", u"b"},
-    {"-inifile naming a missing file: registry mode", {u"-inifile", u"none.ini"}, {u"/opt/vlm/vlmoptions.ini"}, false, false, u"",
-     u"/home/u/.local/share", u"/home/u/.local/share/Corvanel/Velmora Lite/12.0", std::nullopt},
+    {"-inifile naming a missing file: registry mode, and said", {u"-inifile", u"none.ini"}, {u"/opt/vlm/vlmoptions.ini"}, false,
+     false, u"", u"/home/u/.local/share", u"/home/u/.local/share/Corvanel/Velmora Lite/12.0", std::nullopt,
+     u"/opt/vlm/none.ini"},
     {"-inifile without a value: the default name", {u"-inifile"}, {u"/opt/vlm/vlmoptions.ini"}, false, true,
      u"/opt/vlm/vlmoptions.ini", u"/opt/vlm/PortableUserData", u"/opt/vlm/PortableUserData", std::nullopt},
     {"a name without .ini", {u"-inifile", u"settings"}, {u"/opt/vlm/settings"}, false, true, u"/opt/vlm/settings",
@@ -57,7 +59,29 @@ TEST(ProgramFolders, PortableTable)
     EXPECT_EQ(plan.dataFolder, r.dataFolder) << r.name;
     EXPECT_EQ(plan.hasDataFolder, !r.dataFolder.empty()) << r.name;
     EXPECT_EQ(plan.iniNameOverride, r.override) << r.name;
+    EXPECT_EQ(plan.missingIniFile, r.missingIniFile) << r.name;
     EXPECT_EQ(asked, r.portable ? 0 : 1) << r.name;  // the store is not read in portable mode
+  }
+}
+
+TEST(ProgramFolders, ShippedDataBesideTheProgramElseInTheInstalledLayout)
+{
+  const std::u16string engine = installedEngineFolder(u"/usr/local/bin");
+  EXPECT_TRUE(engine.starts_with(u"/usr/local/lib") && engine.ends_with(u"/velmora-lite"));
+  EXPECT_EQ(installedDataFolder(u"/usr/local/bin"), u"/usr/local/share/velmora-lite");
+  struct Case { const char* name; std::set<std::u16string> folders; std::u16string expected; };
+  const Case cases[] = {
+    {"build tree or portable copy", {u"/opt/b/bin/ParserSchemes", u"/opt/b/share/velmora-lite/ParserSchemes"}, u"/opt/b/bin"},
+    {"installed copy", {u"/opt/b/share/velmora-lite/ParserSchemes"}, u"/opt/b/share/velmora-lite"},
+    {"neither: the program folder", {}, u"/opt/b/bin"},
+  };
+  for (const Case& c : cases) {
+    const auto exists = [&](const std::u16string& p) { return c.folders.count(p) > 0; };
+    EXPECT_EQ(shippedDataFolder(u"/opt/b/bin", exists), c.expected) << c.name;
+    ProgramFolderInputs in;
+    in.programFolder = u"/opt/b/bin";
+    in.folderExists = exists;
+    EXPECT_EQ(planProgramFolders(in).installFolder, c.expected) << c.name;
   }
 }
 

@@ -83,6 +83,28 @@ TEST_F(RootObjectTest, IniFileWithAnotherNameGivesItsOwnDataFolder)
   EXPECT_EQ(root.iniNameOverride->toU16String(), u"Demo");
 }
 
+TEST_F(RootObjectTest, PortableModeGivesTheEngineThePortableFolder)
+{
+  QFile(path("prog") + "/vlmoptions.ini").open(QIODevice::WriteOnly);
+  prgclass& portable = makeRoot();
+  ASSERT_TRUE(portable.isPortable);
+  EXPECT_EQ(qgetenv("VLM_ENGINE_USER_DIR"), QFile::encodeName(path("prog") + "/PortableUserData"));
+  QFile::remove(path("prog") + "/vlmoptions.ini");
+  makeRoot();
+  EXPECT_TRUE(qgetenv("VLM_ENGINE_USER_DIR").isNull()) << "a registry run leaves the engine its own folders";
+  EXPECT_TRUE(dialogs().shown().empty());
+}
+
+TEST_F(RootObjectTest, MissingIniFileIsSaidAndTheUsersSettingsAreUsed)
+{
+  prgclass& root = makeRoot({u"-inifile", u"gone.ini", u"a.html"});
+  EXPECT_FALSE(root.isPortable);
+  ASSERT_EQ(dialogs().shown().size(), 1u);
+  EXPECT_EQ(dialogs().last().title, u"Velmora: Settings File Not Found");
+  EXPECT_NE(dialogs().last().content.find(programFolder() + u"/gone.ini"), std::u16string::npos);
+  EXPECT_EQ(dialogs().last().icon, TaskDialogIcon::warning);
+}
+
 TEST_F(RootObjectTest, ConstructionWritesNoSettings)
 {
   // A process that only hands its command line over must leave the settings untouched.

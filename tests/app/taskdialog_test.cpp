@@ -1,4 +1,5 @@
 // ShowTaskDialog through the scripted seam, the error reporters, and the real Qt dialog offscreen.
+#include "app/dialogs/dialogseam.h"
 #include "app/dialogs/errorreports.h"
 #include "app/dialogs/linkedtext.h"
 #include "app/dialogs/scripteddialogs.h"
@@ -10,7 +11,9 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -195,6 +198,47 @@ TEST(DialogSeam, ModalDialogsAreCountedWhileOpen)
   EXPECT_EQ(openModalDialogs(), 0);
 }
 
+// The Qt seam itself (no script): a modal dialog opens above a window that stays on top and takes
+// its name field's completion list with it when it closes.
+TEST(DialogSeam, AModalDialogOpensAboveAWindowThatStaysOnTop)
+{
+  ensureQtTestApp();
+  QWidget tips;
+  tips.setWindowFlag(Qt::WindowStaysOnTopHint);
+  for (bool tipsShown : {true, false}) {
+    tips.setVisible(tipsShown);
+    QDialog dialog;
+    bool onTopWhileOpen = false;
+    QTimer::singleShot(0, &dialog, [&] {
+      onTopWhileOpen = dialog.windowFlags() & Qt::WindowStaysOnTopHint;
+      dialog.accept();
+    });
+    dialogSeam().runModal(dialog);
+    EXPECT_EQ(onTopWhileOpen, tipsShown);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowStaysOnTopHint) << "only while it is open";
+  }
+}
+
+TEST(DialogSeam, ACompletionListLeftOpenGoesWithTheDialog)
+{
+  ensureQtTestApp();
+  QDialog dialog;
+  auto *name = new QLineEdit(&dialog);
+  auto *completer = new QCompleter(QStringList{QStringLiteral("alpha.html"), QStringLiteral("alpine.html")}, name);
+  name->setCompleter(completer);
+  bool listShown = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    name->setFocus();
+    completer->setCompletionPrefix(QStringLiteral("al"));
+    completer->complete();
+    listShown = completer->popup()->isVisible();
+    dialog.accept();  // Enter in the dialog
+  });
+  EXPECT_EQ(dialogSeam().runModal(dialog), QDialog::Accepted);
+  EXPECT_TRUE(listShown);
+  EXPECT_FALSE(completer->popup()->isVisible());
+}
+
 // The real dialog, offscreen: markup in outside text stays literal, a custom button gives its id.
 TEST(TaskDialogWidget, ClickingACustomButtonGivesItsIdAndTextStaysPlain)
 {
@@ -241,6 +285,27 @@ TEST(TaskDialogWidget, EscapeAnswersCancelOnlyWhereAllowed)
     saveOnly.buttonFor(100)->click();
   });
   EXPECT_EQ(saveOnly.exec(), 100);
+}
+
+TEST(TaskDialogWidget, DialogFrameWithoutMinimizeOrMaximize)
+{
+  ensureQtTestApp();
+  ZRTDInfo saveSet;
+  saveSet.flags |= 0x200 | 0x400;
+  struct Case { const char* name; TaskDialogSpec spec; bool closeButton; };
+  const Case cases[] = {
+    {"error with OK", buildTaskDialogSpec(u"x", u"c", 0x10010, nullptr, nullptr), true},
+    {"Save and Don't Save only", buildTaskDialogSpec(u"x", u"c", 0x20, nullptr, &saveSet), false},
+    {"message box", buildMessageBoxSpec(u"x", u"c", 0x10), true},
+  };
+  for (const Case& c : cases) {
+    TaskDialogWidget dialog(c.spec);
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog) << c.name;
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint)) << c.name;
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << c.name;
+    EXPECT_EQ(bool(flags & Qt::WindowCloseButtonHint), c.closeButton) << c.name;
+  }
 }
 
 TEST(TaskDialogWidget, InputFieldTextComesBack)

@@ -1,5 +1,6 @@
 // One-time notices (show rules, the "do not show again" bit) and paging in the tips dialog.
 #include "app/dialogs/dialoghost.h"
+#include "app/dialogs/dialogseam.h"
 #include "app/dialogs/scripteddialogs.h"
 #include "app/dialogs/tipform.h"
 #include "qttestapp.h"
@@ -9,6 +10,7 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +163,23 @@ TEST_F(TipFormTest, StartupTipsWantedOnlyWhenSetAndNotQuiet)
     ShowStartupTips(row.flags);
     EXPECT_EQ(ZRTipForm != nullptr, row.shown);
   }
+}
+
+TEST_F(TipFormTest, StartupTipsWaitUntilAQuestionOpenAtStartUpIsAnswered)
+{
+  QWidget mainForm;
+  host.form = &mainForm;
+  {
+    ModalDialogScope question;  // a document that cannot be read, asked about at start-up
+    ShowStartupTips(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ZRTipForm, nullptr) << "the tips stay on top: they would hide the question";
+  }
+  QCoreApplication::processEvents();
+  ASSERT_NE(ZRTipForm, nullptr);
+  EXPECT_TRUE(ZRTipForm->isVisible());
+  DeleteTipForm();
+  host.form = nullptr;
 }
 
 TEST_F(TipFormTest, StoredTipIndexOutsideTheListStartsAtTheFirstTip)

@@ -194,4 +194,21 @@ TEST_F(EngineServices, DisplayOpensOnlySafeAddressesAndShippedTopics) {
   EXPECT_EQ(e.VLMDisplayHelpW(0, api::kHelpAddress, nullptr, 0), api::kErrBadArgument);
 }
 
+TEST_F(EngineServices, AFolderNamedByTheEditorHoldsTheSettingsAndTheLog) {
+  // A portable editor names its user-data folder: nothing of the engine goes elsewhere.
+  const QString own = QString::fromStdString(tempFolder()) + "/PortableUserData";
+  qputenv(api::kUserFolderVariable, QFile::encodeName(own));
+  const int32_t config = e.VLMGetNewHandle(api::kHandleConfiguration);
+  EXPECT_EQ(text(e.VLMGetStringW(config, api::kTextSettingsPath)), (own + "/vlmvalidatorlite.conf").toStdU16String());
+  EXPECT_EQ(text(e.VLMGetStringW(config, api::kTextLogPath)), (own + "/validation.log").toStdU16String());
+  EXPECT_EQ(e.VLMWriteToRegistry(0, config, 0), 0);
+  EXPECT_TRUE(QFileInfo::exists(own + "/vlmvalidatorlite.conf"));
+  qunsetenv(api::kUserFolderVariable);
+  const int32_t usual = e.VLMGetNewHandle(api::kHandleConfiguration);
+  EXPECT_FALSE(text(e.VLMGetStringW(usual, api::kTextSettingsPath)).starts_with(own.toStdU16String()));
+  e.VLMFreeHandle(config, 0);
+  e.VLMFreeHandle(usual, 0);
+  QFile::remove(own + "/vlmvalidatorlite.conf");
+}
+
 }  // namespace

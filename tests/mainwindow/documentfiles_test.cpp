@@ -140,6 +140,7 @@ TEST_F(DocumentFilesTest, AMissingFileGivesTheErrorInTheErrorColourAndNoTab)
   ASSERT_EQ(dialogs().shown().size(), 1u);
   EXPECT_EQ(dialogs().last().title, u"Velmora: Error Opening File");
   EXPECT_EQ(dialogs().last().instruction, u"Can't open document.");
+  EXPECT_EQ(dialogs().last().icon, TaskDialogIcon::error);
   EXPECT_EQ(form->documentList.getCount(), 0u);
   EXPECT_EQ(form->tabs1->count(), 0);
   ASSERT_FALSE(form->allStatus.empty());

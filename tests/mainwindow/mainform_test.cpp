@@ -2,6 +2,9 @@
 // when the engine cannot be loaded, the staged idle calls and the command states.
 #include "formworld.h"
 
+#include "app/core/apphooks.h"
+#include "app/core/coredialoghost.h"
+
 #include "mainwindow/app/vlmapplication.h"
 #include "mainwindow/form/formhooks.h"
 #include "mainwindow/form/runstate.h"
@@ -188,6 +191,30 @@ TEST_F(MainForm, IdleStagesRunOnceEachInOrder)
   EXPECT_EQ(form.idleCallCounter(), 50u);
   EXPECT_TRUE(form.FiveMinuteTimer->isActive());
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Velmora Lite v12.01"));
+}
+
+TEST_F(MainForm, StartUpStepsDoNotStayOnTheStatusLine)
+{
+  CoreDialogLayerHost host;  // start-up texts reach the form's status line, as in the program
+  DialogLayerHost* previous = installDialogLayerHost(&host);
+  {
+    TVLMQEForm form;
+    std::vector<std::u16string> shown;
+    const AppHooks saved = appHooks();
+    appHooks().mainForm = [&]() -> QWidget* { return &form; };
+    appHooks().setStatusText = [&](const char16_t* text, int kind) {
+      shown.push_back(text);
+      return form.SetStatusText(text, static_cast<unsigned>(kind));
+    };
+    form.ApplicationEvents1Idle();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), u"Finishing up..."), shown.end());
+    EXPECT_EQ(form.StatusCaption(), u"");
+    // The next step's text ("Loading configuration...") goes when its step is done too.
+    form.ApplicationEvents1Idle();
+    appHooks() = saved;
+    EXPECT_EQ(form.StatusCaption(), u"");
+  }
+  installDialogLayerHost(previous);
 }
 
 TEST_F(MainForm, IdleCallsStopWhenNothingHappens)

@@ -6,6 +6,9 @@
 #include "mainwindow/form/vlmqeform.h"
 
 #include "app/core/volatileclass.h"
+#include "app/dialogs/taskdialogmodel.h"
+#include "app/dialogs/taskdialogwidget.h"
+#include "app/ui/applicationtitle.h"
 #include "mainwindow/editorviews/editorviews.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -188,6 +192,31 @@ TEST_F(StatusLine, LocationInsertAndModifiedItems)
   EXPECT_EQ(form->DocModifiedStatusBarLabel->text(), QString());
   EXPECT_EQ(form->statusBarTag(), 0u);
   AttachDocumentToView(form->LMDEdit1, nullptr);
+}
+
+TEST_F(StatusLine, AMessageThatNoLongerHoldsLeavesDespiteItsProtection)
+{
+  show(100000, u"2 errors, 0 warnings.", kStatusSuccess);
+  now = 100500;
+  EXPECT_FALSE(form->ClearStatusTextIf(u"another text"));
+  EXPECT_EQ(form->StatusCaption(), u"2 errors, 0 warnings.");
+  EXPECT_TRUE(form->ClearStatusTextIf(u"2 errors, 0 warnings."));
+  EXPECT_EQ(form->StatusCaption(), u"");
+  EXPECT_FALSE(form->StatusTextStatusBarLabel->font().bold());
+  // Nothing is protected any more: a plain message shows at once.
+  EXPECT_EQ(show(100600, u"plain", 0), 1);
+  EXPECT_EQ(form->StatusCaption(), u"plain");
+}
+
+TEST_F(StatusLine, CaptionIsTheApplicationTitleAndDialogTitlesStayAsGiven)
+{
+  form->UpdateWindowCaption();
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Velmora Lite v12.01"));
+  EXPECT_EQ(applicationTitle(), u"Velmora Lite v12.01");
+  // Qt's display name would be appended to every window title by the X11 platform.
+  EXPECT_FALSE(QGuiApplication::applicationDisplayName().contains(QStringLiteral("Velmora")));
+  TaskDialogWidget dialog(buildTaskDialogSpec(u"Save?", u"Velmora: Save Changes?", 0x23, nullptr, nullptr), form.get());
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Velmora: Save Changes?"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -13,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -87,12 +92,44 @@ TEST_F(InstanceWindowTest, FolderThatIsALinkIsRefused)
   EXPECT_FALSE(vlm::FindWindowW(u"C", nullptr));
 }
 
-TEST_F(InstanceWindowTest, WithoutRuntimeFolderAPerUserFolderUnderTmpIsUsed)
+TEST_F(InstanceWindowTest, WithoutRuntimeFolderTheSessionFolderOrAPerUserOneUnderTmp)
 {
-  qunsetenv("XDG_RUNTIME_DIR");
-  const QString expected = QString("/tmp/velmora-lite-%1").arg(::getuid());
-  EXPECT_EQ(vlm::instanceFolderPath(), expected);
-  EXPECT_EQ(vlm::ensureInstanceFolder(), expected);
+  const uid_t uid = ::getuid();
+  const QString tmpFolder = QString("/tmp/velmora-lite-%1").arg(uid);
+  QTemporaryDir session;
+  const QString own = session.path() + "/own", open = session.path() + "/open";
+  QDir().mkpath(own);
+  QDir().mkpath(open);
+  QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                  QFileDevice::ReadOther | QFileDevice::ExeOther);
+  struct Case { const char* name; QByteArray runtime; QString session; uid_t as; QString expected; };
+  const Case cases[] = {
+    {"XDG_RUNTIME_DIR", "/r", own, uid, "/r/velmora-lite"},
+    {"the user's own session folder", "", own, uid, own + "/velmora-lite"},
+    {"relative XDG_RUNTIME_DIR is ignored", "rel", own, uid, own + "/velmora-lite"},
+    {"session folder others may enter", "", open, uid, tmpFolder},
+    {"no session folder", "", session.path() + "/missing", uid, tmpFolder},
+    {"another user's session folder", "", own, uid + 1, QString("/tmp/velmora-lite-%1").arg(uid + 1)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(vlm::instanceFolderPathFor(c.runtime, c.session, c.as), c.expected) << c.name;
+  EXPECT_EQ(vlm::instanceFolderPathFor("", "", uid), tmpFolder);
+}
+
+TEST_F(InstanceWindowTest, FolderOfAnotherUserMeansNoHandOver)
+{
+  if (::getuid() != 0)
+    GTEST_SKIP() << "only root can give a folder to another user";
+  QDir().mkpath(folder());
+  ASSERT_EQ(::chown(QFile::encodeName(folder()).constData(), 4242, 4242), 0);
+  QString error;
+  EXPECT_TRUE(vlm::ensureInstanceFolder(&error).isEmpty());
+  EXPECT_TRUE(error.contains("another user")) << error.toStdString();
+  vlm::InstanceWindow w;
+  EXPECT_FALSE(w.listen("C", "T"));
+  EXPECT_FALSE(w.errorText().isEmpty());
+  EXPECT_FALSE(vlm::FindWindowW(u"C", nullptr));
 }
 
 TEST_F(InstanceWindowTest, FindsByClassTitleOrBoth)
@@ -200,6 +237,90 @@ TEST_F(InstanceWindowTest, HandOverThatIsNotTakenIsNotReportedAsDone)
   // The window went away between finding and sending.
   w.close();
   EXPECT_EQ(vlm::sendToWindow(found, "x"), vlm::HandOverResult::NotDelivered);
+}
+
+// A raw client: connects now, sends later (or never).
+struct RawClient {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ~RawClient() { if (fd >= 0) ::close(fd); }
+  bool connectTo(const QString& path)
+  {
+    struct sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, QFile::encodeName(path).constData());
+    return ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  }
+  // Sends one framed text and waits for the one-byte answer; 0 when none came.
+  char handOver(const QByteArray& text, int timeoutMs)
+  {
+    const quint32 n = quint32(text.size());
+    const char header[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    if (::send(fd, header, 4, MSG_NOSIGNAL) != 4 || ::send(fd, text.constData(), text.size(), MSG_NOSIGNAL) != text.size())
+      return 0;
+    struct pollfd p { fd, POLLIN, 0 };
+    char ack = 0;
+    return ::poll(&p, 1, timeoutMs) == 1 && ::recv(fd, &ack, 1, 0) == 1 ? ack : 0;
+  }
+};
+
+void serveFor(int ms)
+{
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+TEST_F(InstanceWindowTest, SilentConnectionsAreCappedAndDroppedWhileHandOversGoOn)
+{
+  vlm::InstanceWindow w;
+  QStringList received;
+  w.setReceiver([&](const QString& text) { received << text; return true; });
+  w.setConnectionTimeLimit(300);
+  ASSERT_TRUE(w.listen("C", "T"));
+  // Far more silent connections than are served at once (a flood from the same user).
+  std::vector<std::unique_ptr<RawClient>> silent;
+  for (int i = 0; i < 3 * vlm::InstanceWindow::kMaxConnections; ++i) {
+    silent.push_back(std::make_unique<RawClient>());
+    ASSERT_TRUE(silent.back()->connectTo(w.socketPath())) << i;
+  }
+  serveFor(100);
+  EXPECT_EQ(w.openConnections(), vlm::InstanceWindow::kMaxConnections);
+  // Queued behind them, a real hand-over still arrives once the silent ones are dropped.
+  const vlm::WindowRef found{w.socketPath()};
+  EXPECT_EQ(runAsOtherProcess([&] { return vlm::sendToWindow(found, "x.html", 5000); }), vlm::HandOverResult::Delivered);
+  EXPECT_EQ(received, QStringList{"x.html"});
+  EXPECT_TRUE(w.isListening());
+  silent.clear();
+  serveFor(400);
+  EXPECT_EQ(w.openConnections(), 0);
+}
+
+TEST_F(InstanceWindowTest, AcceptFailingForWantOfDescriptorsKeepsTheWindowListening)
+{
+  vlm::InstanceWindow w;
+  QStringList received;
+  w.setReceiver([&](const QString& text) { received << text; return true; });
+  ASSERT_TRUE(w.listen("C", "T"));
+  RawClient client;
+  // Use up every descriptor this process may open, then connect (which needs none of ours).
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit low = saved;
+  low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, static_cast<rlim_t>(client.fd) + 64);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> filler;
+  for (int fd; (fd = ::dup(client.fd)) >= 0;)
+    filler.push_back(fd);
+  ASSERT_TRUE(client.connectTo(w.socketPath()));
+  serveFor(100);  // accept fails here
+  EXPECT_TRUE(w.isListening());
+  for (int fd : filler)
+    ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  // The waiting connection is served once descriptors are free again.
+  EXPECT_EQ(runAsOtherProcess([&] { return client.handOver("late.html", 5000); }), vlm::kAckAccepted);
+  EXPECT_EQ(received, QStringList{"late.html"});
 }
 
 TEST_F(InstanceWindowTest, ReceiverThatNeverAnswersTimesOut)

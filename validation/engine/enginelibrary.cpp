@@ -24,15 +24,16 @@ QString engineVersionText(int version) { return QString::asprintf("%.4f", versio
 
 EngineLibrary::~EngineLibrary() { unload(); }
 
-bool EngineLibrary::load(const QString& programFolder) {
+bool EngineLibrary::load(const QStringList& folders) {
   unload();
   QStringList errors;
   for (const char* fileName : vlm::engineapi::kLibraryFileNames) {
-    // Beside the program first, then the system's search order (bare file name).
+    // The given folders first, then the system's search order (bare file name).
     QStringList candidates;
-    if (!programFolder.isEmpty()) {
-      const QString beside = QDir(programFolder).filePath(QString::fromLatin1(fileName));
-      if (QFileInfo::exists(beside)) candidates << beside;
+    for (const QString& folder : folders) {
+      if (folder.isEmpty()) continue;
+      const QString inFolder = QDir(folder).filePath(QString::fromLatin1(fileName));
+      if (QFileInfo::exists(inFolder)) candidates << inFolder;
     }
     candidates << QString::fromLatin1(fileName);
     for (const QString& candidate : candidates) {

@@ -1,8 +1,10 @@
 // Finding, loading and binding the validator engine library: the file names in order, beside
-// the program first and then by the system's library search, and every entry point by name.
+// the program first, then in the installed layout, then by the system's library search, and
+// every entry point by name.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "engine/vlmengineapi.h"
 
@@ -29,9 +31,10 @@ class EngineLibrary {
   EngineLibrary(const EngineLibrary&) = delete;
   EngineLibrary& operator=(const EngineLibrary&) = delete;
 
-  // Loads the first file name, else the second: each from `programFolder` first, then by the
-  // standard search order. A library already loaded is freed first. False when none loads.
-  bool load(const QString& programFolder);
+  // Loads the first file name, else the second: each from the given folders in order, then by
+  // the standard search order. A library already loaded is freed first. False when none loads.
+  bool load(const QStringList& folders);
+  bool load(const QString& programFolder) { return load(QStringList{programFolder}); }
   // BindEngineEntryPoints on the loaded library: 0 bound, -1 an entry point is missing (or
   // nothing is loaded).
   int bind();

@@ -7,6 +7,7 @@
 #include "app/dialogs/errorreports.h"
 #include "app/dialogs/splashform.h"
 #include "app/dialogs/taskdialog.h"
+#include "app/settings/programfolders.h"
 #include "foundation/exception.h"
 #include "foundation/ui/windowcontrol.h"
 #include "validation/engine/enginecalls.h"
@@ -51,9 +52,13 @@ void withdraw(vlm::EngineLibrary& library)
     SetMessageEngine(nullptr);
 }
 
-QString programFolder()
+// Beside the program (a build tree, a portable copy), then where an installed copy keeps it.
+QStringList engineFolders()
 {
-  return prg ? QString::fromStdU16String(prg->programFolder.toU16String()) : QString();
+  if (!prg)
+    return {};
+  const std::u16string folder = prg->programFolder.toU16String();
+  return {QString::fromStdU16String(folder), QString::fromStdU16String(installedEngineFolder(folder))};
 }
 
 void showLoadError(QWidget* owner, const std::u16string& content, const char16_t* caption, const char16_t* instruction)
@@ -106,7 +111,7 @@ int loadAndCheck(volatileclass& run, QWidget* owner, unsigned flags)
     // A configuration handle belongs to the library instance that made it.
     if (library.isLoaded())
       run.configHandle = -1;
-    if (!library.load(programFolder()))
+    if (!library.load(engineFolders()))
       return notFound(run, owner);
     SetStartupStatus(u"Initializing DLL pointers...", 0);
     if (library.bind() != 0)

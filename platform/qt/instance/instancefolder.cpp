@@ -12,12 +12,28 @@
 
 namespace vlm {
 
+QString instanceFolderPathFor(const QByteArray& runtimeDir, const QString& sessionRunFolder, uid_t uid)
+{
+  if (runtimeDir.startsWith('/'))
+    return QFile::decodeName(runtimeDir) + QStringLiteral("/velmora-lite");
+  // The session's own runtime folder: made by the login for this user alone, nobody can plant it.
+  if (!sessionRunFolder.isEmpty() && isPrivateFolderOf(sessionRunFolder, uid))
+    return sessionRunFolder + QStringLiteral("/velmora-lite");
+  // A shared folder: another user may have taken the name first; ensureInstanceFolder refuses it then.
+  return QStringLiteral("/tmp/velmora-lite-%1").arg(static_cast<qulonglong>(uid));
+}
+
 QString instanceFolderPath()
 {
-  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-  if (runtime.startsWith('/'))
-    return QFile::decodeName(runtime) + QStringLiteral("/velmora-lite");
-  return QStringLiteral("/tmp/velmora-lite-%1").arg(static_cast<qulonglong>(::getuid()));
+  const uid_t uid = ::getuid();
+  return instanceFolderPathFor(qgetenv("XDG_RUNTIME_DIR"), QStringLiteral("/run/user/%1").arg(static_cast<qulonglong>(uid)), uid);
+}
+
+bool isPrivateFolderOf(const QString& path, uid_t uid)
+{
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
+         (st.st_mode & 0777) == 0700;
 }
 
 QString ensureInstanceFolder(QString* error)

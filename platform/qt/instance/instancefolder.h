@@ -11,6 +11,13 @@ namespace vlm {
 // Returns its path, or an empty text with the reason in *error when it cannot be used safely.
 QString ensureInstanceFolder(QString* error = nullptr);
 
+// The folder by the rule, from its inputs: the value of XDG_RUNTIME_DIR (may be empty), the
+// session's runtime folder of this user (/run/user/<uid>) and the user id.
+QString instanceFolderPathFor(const QByteArray& runtimeDir, const QString& sessionRunFolder, uid_t uid);
+
+// Whether path is a real folder (not a link) owned by uid that nobody else may enter (mode 0700).
+bool isPrivateFolderOf(const QString& path, uid_t uid);
+
 // The user id of the process at the other end of a connected Unix socket; -1 when unknown.
 long peerUidOf(int socketFd);
 

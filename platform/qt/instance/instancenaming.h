@@ -2,12 +2,15 @@
 // editor and the validator engine, so each can find the other's windows.
 //
 // A "window of class C titled T" that other processes must be able to find is a listening Unix
-// socket (QLocalServer) in one per-user folder:
+// Unix socket in one per-user folder:
 //
 //   folder:  $XDG_RUNTIME_DIR/velmora-lite/            when XDG_RUNTIME_DIR is an absolute path
+//            /run/user/<numeric uid>/velmora-lite/      else, when /run/user/<uid> is a real
+//                                                       folder of the user with mode 0700
 //            /tmp/velmora-lite-<numeric uid>/           otherwise
 //            The folder is created with mode 0700; an existing one must be a real folder (not a
-//            link) owned by the user, and is set to mode 0700.
+//            link) owned by the user, and is set to mode 0700. When it is not (another user
+//            took the name first), there is no finding and no hand-over.
 //   name:    <encoded C> "." <hash of T>
 //            encoded C: every byte of C's UTF-8 form that is not A-Z, a-z, 0-9, "_" or "-"
 //                       becomes "%" and two upper-case hex digits ("." never appears in it)
@@ -21,7 +24,9 @@
 // Hand-over protocol on a connection: the client sends a 4-byte big-endian length and that many
 // bytes of UTF-8 text (at most kMaxHandOverBytes); the server answers with one byte, kAckAccepted
 // when the text was taken over, kAckRefused when the receiver would not take it. The server only
-// talks to peers of its own user (SO_PEERCRED); others are disconnected without an answer.
+// talks to peers of its own user (SO_PEERCRED); others are disconnected without an answer. It
+// serves a limited number of connections at once and drops one whose text is not complete
+// within a few seconds.
 #pragma once
 
 #include <QByteArray>

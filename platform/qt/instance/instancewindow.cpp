@@ -1,21 +1,28 @@
-// Server side of the findable windows: framing, acknowledgement and the same-user check.
+// Server side of the findable windows: listening, framing, acknowledgement, the same-user check
+// and the limits that keep a flood of connections from taking the listener down.
 #include "platform/qt/instance/instancewindow.h"
 #include "platform/qt/instance/findwindow.h"
 #include "platform/qt/instance/instancefolder.h"
 #include "platform/qt/instance/instancenaming.h"
 
 #include <QFile>
-#include <QLocalServer>
 #include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QVariant>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace vlm {
 namespace {
-// A client that connected but sends nothing (a liveness probe, or a stuck peer) is dropped after this.
-constexpr int kConnectionTimeoutMs = 10000;
+constexpr int kListenBacklog = 64;
+// After an accept error (out of descriptors or memory) the next try waits this long.
+constexpr int kAcceptRetryMs = 200;
 }
 
 InstanceWindow::InstanceWindow(QObject* parent) : QObject(parent), acceptedUid_(::getuid()) {}
@@ -39,45 +46,115 @@ bool InstanceWindow::listen(const QString& className, const QString& title)
     }
     QFile::remove(path);
   }
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server_->listen(path)) {
-    error_ = server_->errorString();
-    delete server_;
-    server_ = nullptr;
+  const QByteArray native = QFile::encodeName(path);
+  struct sockaddr_un addr {};
+  if (native.size() >= static_cast<qsizetype>(sizeof addr.sun_path)) {
+    error_ = QStringLiteral("The socket path \"%1\" is too long.").arg(path);
     return false;
   }
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, native.constData(), static_cast<size_t>(native.size()));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::chmod(native.constData(), 0600) != 0 || ::listen(fd, kListenBacklog) != 0) {
+    error_ = QStringLiteral("Cannot listen on \"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(native.constData());
+    }
+    return false;
+  }
+  listenFd_ = fd;
   path_ = path;
-  connect(server_, &QLocalServer::newConnection, this, &InstanceWindow::acceptPending);
+  notifier_ = new QSocketNotifier(QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &InstanceWindow::acceptPending);
+  notifier_->setSocket(fd);
+  notifier_->setEnabled(true);
   return true;
 }
 
 void InstanceWindow::close()
 {
-  if (!server_)
+  if (listenFd_ < 0)
     return;
-  server_->close();  // also removes the socket file
-  delete server_;
-  server_ = nullptr;
+  delete notifier_;
+  notifier_ = nullptr;
+  ::close(listenFd_);
+  listenFd_ = -1;
+  ::unlink(QFile::encodeName(path_).constData());
   path_.clear();
+  paused_ = false;
 }
 
-bool InstanceWindow::isListening() const { return server_ && server_->isListening(); }
+bool InstanceWindow::isListening() const { return listenFd_ >= 0; }
 
 void InstanceWindow::acceptPending()
 {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    if (peerUidOf(static_cast<int>(socket->socketDescriptor())) != static_cast<long>(acceptedUid_)) {
-      socket->abort();
-      socket->deleteLater();
+  while (listenFd_ >= 0 && open_ < kMaxConnections) {
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd >= 0) {
+      serve(fd);
       continue;
     }
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(kConnectionTimeoutMs, socket, [socket] { socket->abort(); socket->deleteLater(); });
-    if (socket->bytesAvailable() > 0)
-      readFrom(socket);
+    if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO)
+      continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+      return;
+    // Out of descriptors or memory: the waiting connection stays queued and the socket keeps
+    // listening; the next try comes after a pause rather than in a busy loop.
+    paused_ = true;
+    notifier_->setEnabled(false);
+    QTimer::singleShot(kAcceptRetryMs, this, &InstanceWindow::resumeAccepting);
+    return;
   }
+  // Full: accepting resumes when a connection ends.
+  if (notifier_)
+    notifier_->setEnabled(false);
+}
+
+void InstanceWindow::resumeAccepting()
+{
+  paused_ = false;
+  if (notifier_ && open_ < kMaxConnections)
+    notifier_->setEnabled(true);
+}
+
+void InstanceWindow::serve(int fd)
+{
+  if (peerUidOf(fd) != static_cast<long>(acceptedUid_)) {
+    ::close(fd);
+    return;
+  }
+  auto* socket = new QLocalSocket(this);
+  if (!socket->setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
+    ::close(fd);
+    delete socket;
+    return;
+  }
+  ++open_;
+  connect(socket, &QObject::destroyed, this, &InstanceWindow::connectionEnded);
+  connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+  connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+  QTimer::singleShot(timeLimitMs_, socket, [this, socket] {
+    // A text that arrived while this process was busy is still taken.
+    if (!socket->property("vlmAnswered").toBool()) {
+      socket->waitForReadyRead(0);
+      readFrom(socket);
+    }
+    if (!socket->property("vlmAnswered").toBool()) {
+      socket->abort();
+      socket->deleteLater();
+    }
+  });
+  if (socket->bytesAvailable() > 0)
+    readFrom(socket);
+}
+
+void InstanceWindow::connectionEnded()
+{
+  --open_;
+  if (notifier_ && !paused_ && open_ < kMaxConnections)
+    notifier_->setEnabled(true);
 }
 
 void InstanceWindow::readFrom(QLocalSocket* socket)

@@ -8,8 +8,8 @@
 #include <functional>
 #include <sys/types.h>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 
 namespace vlm {
 
@@ -19,6 +19,11 @@ public:
   // Called on the event loop's thread for every text received; true takes the text over (the
   // sender hears "accepted"), false refuses it.
   using Receiver = std::function<bool(const QString& text)>;
+
+  // Connections served at once; further ones wait in the listening queue until one ends.
+  static constexpr int kMaxConnections = 16;
+  // A connection whose text is not complete by then is dropped.
+  static constexpr int kConnectionTimeLimitMs = 3000;
 
   explicit InstanceWindow(QObject* parent = nullptr);
   ~InstanceWindow() override;  // stops listening and removes the socket file
@@ -36,12 +41,22 @@ public:
 
   // The user whose connections are served; the process's own user unless a test changes it.
   void setAcceptedUid(uid_t uid) { acceptedUid_ = uid; }
+  // Tests shorten the time a connection may take.
+  void setConnectionTimeLimit(int ms) { timeLimitMs_ = ms; }
+  int openConnections() const { return open_; }
 
 private:
   void acceptPending();
+  void serve(int fd);
+  void connectionEnded();
+  void resumeAccepting();
   void readFrom(QLocalSocket* socket);
 
-  QLocalServer* server_ = nullptr;
+  int listenFd_ = -1;
+  QSocketNotifier* notifier_ = nullptr;
+  bool paused_ = false;  // after an accept error, until the retry
+  int open_ = 0;
+  int timeLimitMs_ = kConnectionTimeLimitMs;
   QString path_;
   QString error_;
   Receiver receiver_;

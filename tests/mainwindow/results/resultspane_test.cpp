@@ -195,9 +195,11 @@ TEST_F(ResultsPaneTest, PopupOffersClearAndCopyOnlyWithResults)
   EXPECT_FALSE(form->action("ResultsPopupMessageOptions")->isVisible()) << "no message options here";
   EXPECT_TRUE(form->action("ResultsListClear")->isEnabled());
   EXPECT_TRUE(form->action("ResultsPopupCopyToClipboard")->isEnabled());
+  EXPECT_NE(form->StatusCaption().find(u"error"), std::u16string::npos) << "the counts are shown";
   run("ResultsListClear");
   EXPECT_EQ(currentDocument()->resultHandle, -1);
   EXPECT_TRUE(rows().empty());
+  EXPECT_EQ(form->StatusCaption(), u"") << "the counts of the cleared results went with them";
   EXPECT_FALSE(form->MessagesPanel->isHidden());
   EXPECT_EQ(form->MessagesPanel->text(),
             QStringLiteral("You must first validate the document (F6 or click here) to see the messages."));
