@@ -13,6 +13,16 @@ bool isControlUnit(char16_t c)
   return c < 0x20 || c == 0x7F || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
+// A surrogate without its partner cannot be written as UTF-8; it is escaped instead, so names
+// carried as lone surrogates (file names that are not UTF-8) survive the store.
+bool isLoneSurrogateAt(std::u16string_view text, size_t i)
+{
+  const char16_t c = text[i];
+  if (c >= 0xD800 && c <= 0xDBFF) return i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF;
+  if (c >= 0xDC00 && c <= 0xDFFF) return i == 0 || text[i - 1] < 0xD800 || text[i - 1] > 0xDBFF;
+  return false;
+}
+
 bool needsQuotes(std::u16string_view text, SettingsToken kind)
 {
   if (text.empty()) return kind == SettingsToken::name;
@@ -21,8 +31,8 @@ bool needsQuotes(std::u16string_view text, SettingsToken kind)
       (text.front() == u'[' || text.front() == u';' || text.front() == u'#' ||
        text.find(u'=') != std::u16string_view::npos))
     return true;
-  for (char16_t c : text)
-    if (isControlUnit(c)) return true;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (isControlUnit(text[i]) || isLoneSurrogateAt(text, i)) return true;
   return false;
 }
 
@@ -109,7 +119,8 @@ std::u16string encodeSettingsToken(std::u16string_view text, SettingsToken kind)
   if (!needsQuotes(text, kind)) return std::u16string(text);
   static const char16_t hex[] = u"0123456789ABCDEF";
   std::u16string out(1, u'"');
-  for (char16_t c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
     switch (c) {
     case u'\\': out += u"\\\\"; break;
     case u'"': out += u"\\\""; break;
@@ -117,7 +128,7 @@ std::u16string encodeSettingsToken(std::u16string_view text, SettingsToken kind)
     case u'\r': out += u"\\r"; break;
     case u'\t': out += u"\\t"; break;
     default:
-      if (isControlUnit(c)) {
+      if (isControlUnit(c) || isLoneSurrogateAt(text, i)) {
         out += u"\\u";
         for (int shift = 12; shift >= 0; shift -= 4) out += hex[(c >> shift) & 0xF];
       } else {

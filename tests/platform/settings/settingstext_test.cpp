@@ -36,6 +36,9 @@ const Tricky kTricky[] = {
   {"comment look-alike", u";not a comment"},
   {"NUL and control units", std::u16string(u"a\0b\x01", 4)},
   {"non-ASCII and a surrogate pair", u"\u00e9\u4e2d\U0001F600"},
+  {"file name byte that is not UTF-8 (lone low surrogate)", std::u16string(u"/home/a") + char16_t(0xDCFF) + u".html"},
+  {"lone high surrogate at the end", std::u16string(u"x") + char16_t(0xD83D)},
+  {"surrogates in the wrong order", std::u16string(1, char16_t(0xDE00)) + char16_t(0xD83D)},
 };
 
 } // namespace

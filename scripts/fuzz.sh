@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and libFuzzer (plus AddressSanitizer and UBSan) and runs each
+# for the given number of seconds (default 60), starting from its seed corpus. New inputs that
+# libFuzzer finds go to build-fuzz/corpus/<target>; crashes to build-fuzz/crashes/.
+#   scripts/fuzz.sh [seconds] [target ...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+shift || true
+"$root/scripts/deps.sh"
+command -v clang++ >/dev/null || { echo "fuzz.sh needs clang (apt-get install clang)"; exit 1; }
+CC=clang CXX=clang++ "$root/scripts/build.sh" build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVLM_SANITIZE=ON -DVLM_FUZZ=ON -DVLM_BUILD_TESTS=ON
+cd "$root/build-fuzz"
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for t in bin/fuzz_*; do targets+=("$(basename "$t" | sed 's/^fuzz_//')"); done
+fi
+mkdir -p crashes
+status=0
+for t in "${targets[@]}"; do
+  mkdir -p "corpus/$t"
+  echo "== $t: ${seconds}s"
+  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 "bin/fuzz_$t" -max_total_time="$seconds" \
+    -artifact_prefix="crashes/$t-" -max_len=65536 "corpus/$t" "$root/tests/fuzz/corpus/$t" || status=1
+done
+exit $status
