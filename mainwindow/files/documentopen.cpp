@@ -12,8 +12,10 @@
 #include "app/ui/dialogprep.h"
 #include "foundation/paths/pathprocessorw.h"
 #include "mainwindow/encoding/fileencodingdlg.h"
+#include "mainwindow/files/filequestions.h"
 #include "mainwindow/panes/documenttabs.h"
 #include "mainwindow/panes/panelinks.h"
+#include "platform/base/fileio.h"
 #include "platform/qt/edit/editdocument.h"
 #include "validation/documents/documentservices.h"
 #include "validation/documents/fileinfoclass.h"
@@ -44,7 +46,7 @@ std::u16string fileNamePart(const std::u16string &path)
 
 bool fileExists(const std::u16string &path)
 {
-  return QFileInfo(QString::fromStdU16String(path)).isFile();
+  return vlm::fileKind(path) == vlm::FileKind::regular;
 }
 
 } // namespace
@@ -215,6 +217,12 @@ int DocumentFiles::AddNewFileTab(AddNewFileTabParmClass &parm)
           return 1;
       }
     }
+  }
+
+  if (!path.empty()) {
+    const FileQuestion asked = askBeforeOpening(form_, path);
+    if (asked != FileQuestion::goAhead)
+      return asked == FileQuestion::declined ? 1 : -6;
   }
 
   QTabBar *tabControl = parm.tabControl ? parm.tabControl : tabs_.GetCurrentTabControl();
