@@ -101,8 +101,11 @@ int DocumentFiles::SaveFileTab(QTabBar *tabs, fileinfoclass *document, unsigned 
 
   const bool ownPath = document->localFile && !(flags & kSaveAs);
   if ((flags & kSaveWriteCopy) || ownPath) {
-    if (askBeforeSavingOver(form_, (flags & kSaveWriteCopy) ? copy_.path : document->path.toU16String()) !=
-        FileQuestion::goAhead) {
+    const FileQuestion asked =
+        askBeforeSavingOver(form_, (flags & kSaveWriteCopy) ? copy_.path : document->path.toU16String());
+    if (asked == FileQuestion::refused)
+      return -6;
+    if (asked == FileQuestion::declined) {
       host_.setStatusText(u"Save cancelled.", 4);
       return 1;
     }

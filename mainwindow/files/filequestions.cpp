@@ -31,6 +31,15 @@ FileQuestion refuse(QWidget *owner, const std::u16string &content)
   return FileQuestion::refused;
 }
 
+// For a name that may stand for another file whose name is not UTF-8.
+std::u16string ambiguousNameText(const std::u16string &path)
+{
+  return u"The name " + quoted(path) +
+         u" may stand for another file of that folder whose name is not valid UTF-8: names read from the file "
+         u"dialog or dropped on the window lose such bytes, so the two cannot be told apart.\n\nName the file on "
+         u"the command line, or give it a UTF-8 name.";
+}
+
 } // namespace
 
 FileQuestion askBeforeOpening(QWidget *owner, const std::u16string &path)
@@ -39,8 +48,12 @@ FileQuestion askBeforeOpening(QWidget *owner, const std::u16string &path)
   const vlm::FileKind kind = vlm::fileKind(path, &size);
   switch (kind) {
   case vlm::FileKind::missing:
+    if (vlm::nameMayStandForAnother(path))
+      return refuse(owner, ambiguousNameText(path));
     return FileQuestion::goAhead;
   case vlm::FileKind::regular:
+    if (vlm::nameMayStandForAnother(path))
+      return refuse(owner, ambiguousNameText(path));
     break;
   case vlm::FileKind::unusableName:
     return refuse(owner, u"Cannot open " + quoted(path) + u": " + vlm::errorText(vlm::kErrorNameNotCarried) + u".");
@@ -73,6 +86,11 @@ FileQuestion askBeforeOpening(QWidget *owner, const std::u16string &path)
 
 FileQuestion askBeforeSavingOver(QWidget *owner, const std::u16string &path)
 {
+  if (vlm::nameMayStandForAnother(path)) {
+    ShowTaskDialog(owner, ambiguousNameText(path).c_str(), u"Velmora: Cannot Save", kTypeError,
+                   u"Can't save document.", nullptr);
+    return FileQuestion::refused;
+  }
   if (!vlm::isReadOnlyFile(path))
     return FileQuestion::goAhead;
   ZRTDInfo extras;

@@ -15,5 +15,8 @@ enum class FileQuestion { goAhead, declined, refused };
 // that can never fit. A missing file goes ahead (the load reports it).
 FileQuestion askBeforeOpening(QWidget *owner, const std::u16string &path);
 
+// Both refuse a name that may stand for another file whose name is not UTF-8 (a file dialog
+// or a drop lost its bytes).
+
 // Before a save over path: asks when the file exists and is read-only.
 FileQuestion askBeforeSavingOver(QWidget *owner, const std::u16string &path);

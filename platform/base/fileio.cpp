@@ -41,8 +41,9 @@ int openFlags(const char *mode, bool &truncate)
   }
 }
 
-// Opens a regular file without blocking; the descriptor is blocking again on return.
-int openRegular(const std::string &native, int flags, int &error)
+// Opens a file without blocking (a FIFO without a writer never holds the open); the descriptor
+// is blocking again on return. Anything but a regular file is refused when regularOnly is set.
+int openRegular(const std::string &native, int flags, int &error, bool regularOnly = true)
 {
   const int fd = ::open(native.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
@@ -50,7 +51,7 @@ int openRegular(const std::string &native, int flags, int &error)
     return -1;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || (regularOnly && !S_ISREG(st.st_mode))) {
     error = S_ISREG(st.st_mode) ? errno : kErrorNotRegularFile;
     ::close(fd);
     return -1;
@@ -185,9 +186,12 @@ std::FILE *openFile(std::u16string_view path, const char *mode, int *error)
     failure = kErrorNameNotCarried;
   } else {
     bool truncate = false;
-    const int fd = openRegular(native, openFlags(mode, truncate), failure);
+    const int flags = openFlags(mode, truncate);
+    // What is read must be a file; a write may go to a device such as a terminal.
+    const int fd = openRegular(native, flags, failure, (flags & O_ACCMODE) == O_RDONLY);
+    struct stat st {};
     if (fd >= 0) {
-      if (truncate && ::ftruncate(fd, 0) != 0) {
+      if (truncate && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
         failure = errno;
         ::close(fd);
       } else if (!(f = ::fdopen(fd, mode))) {
@@ -260,6 +264,49 @@ std::u16string fileKindText(FileKind kind)
   default:
     return u"not a file";
   }
+}
+
+namespace {
+
+// A name with every run of escaped bytes and U+FFFD made one U+FFFD: what lossy decodings share.
+std::u16string lossySkeleton(std::u16string_view name)
+{
+  std::u16string out;
+  bool inRun = false;
+  for (char16_t c : name) {
+    const bool lost = c == 0xFFFD || (c >= 0xDC80 && c <= 0xDCFF);
+    if (!lost || !inRun) out.push_back(lost ? char16_t(0xFFFD) : c);
+    inRun = lost;
+  }
+  return out;
+}
+
+} // namespace
+
+bool nameMayStandForAnother(std::u16string_view path)
+{
+  const std::size_t slash = path.rfind(u'/');
+  const std::u16string_view name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+  if (name.find(char16_t(0xFFFD)) == std::u16string_view::npos) return false;
+  std::string folder;
+  if (!toNativePath(slash == std::u16string_view::npos ? u"." : (slash == 0 ? u"/" : path.substr(0, slash)), folder))
+    return false;
+  DIR *entries = ::opendir(folder.c_str());
+  if (!entries) return false;
+  const std::u16string wanted = lossySkeleton(name);
+  bool found = false;
+  while (const dirent *entry = ::readdir(entries)) {
+    const std::u16string other = pathFromNative(entry->d_name);
+    bool escaped = false;
+    for (char16_t c : other)
+      escaped = escaped || (c >= 0xDC80 && c <= 0xDCFF);
+    if (escaped && lossySkeleton(other) == wanted) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(entries);
+  return found;
 }
 
 bool isReadOnlyFile(std::u16string_view path)

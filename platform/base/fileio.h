@@ -23,9 +23,9 @@ struct FileTime {
   bool operator==(const FileTime &) const = default;
 };
 
-// fopen of a UTF-16 path, for regular files (or symbolic links to one) only: the open never
-// blocks (a FIFO is refused, not waited on). error (optional) receives errno or one of the codes
-// above on failure, 0 on success. "w" modes truncate only after the file proved regular.
+// fopen of a UTF-16 path. The open never blocks (a FIFO is not waited on); for reading, only a
+// regular file (or a symbolic link to one) is opened. error (optional) receives errno or one of
+// the codes above on failure, 0 on success. "w" modes truncate only a regular file.
 std::FILE *openFile(std::u16string_view path, const char *mode, int *error = nullptr);
 
 // The whole content of a regular file, read without blocking on the open. error as openFile.
@@ -36,6 +36,12 @@ enum class FileKind { missing, regular, folder, fifo, device, socket, other, unu
 FileKind fileKind(std::u16string_view path, std::uint64_t *size = nullptr);
 // A word for a kind that is not a file ("a FIFO", "a device", ...), for messages.
 std::u16string fileKindText(FileKind kind);
+
+// True when the last part of path holds U+FFFD and its folder holds another file whose name is
+// not UTF-8 but reads the same once its bad bytes are replaced by U+FFFD: the path may come from
+// a decoding that lost those bytes (the file dialogs and dropped URLs decode names so), and
+// would name the wrong file.
+bool nameMayStandForAnother(std::u16string_view path);
 
 // True for an existing regular file that has no write permission bit, or that this user may
 // not write: a save over it replaces something the user marked read-only.

@@ -89,6 +89,15 @@ TEST(NativeNameFiles, ANameThatIsNotUtf8OpensAndSavesItsOwnFile)
   std::uint64_t size = 0;
   EXPECT_TRUE(fileWriteTime(wide, time, &size));
   EXPECT_EQ(size, 5u);
+
+  // The name a file dialog gives for the raw one reads like the look-alike: it may stand for
+  // either. The raw name itself, and a name without U+FFFD, are plain.
+  EXPECT_TRUE(nameMayStandForAnother(pathFromNative(lookAlike)));
+  EXPECT_TRUE(nameMayStandForAnother(pathFromNative(folder) + u"/\uFFFD.html")) << "one U+FFFD for a run of bytes";
+  EXPECT_FALSE(nameMayStandForAnother(wide));
+  EXPECT_FALSE(nameMayStandForAnother(pathFromNative(folder) + u"/\uFFFDx.html"));
+  fs::remove(rawName);
+  EXPECT_FALSE(nameMayStandForAnother(pathFromNative(lookAlike))) << "alone, the look-alike is itself";
   fs::remove_all(dir);
 }
 
