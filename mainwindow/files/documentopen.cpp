@@ -44,9 +44,10 @@ std::u16string fileNamePart(const std::u16string &path)
   return slash == std::u16string::npos ? path : path.substr(slash + 1);
 }
 
+// Anything under the name counts: what is not a file is refused with its reason when opened.
 bool fileExists(const std::u16string &path)
 {
-  return vlm::fileKind(path) == vlm::FileKind::regular;
+  return vlm::fileKind(path) != vlm::FileKind::missing;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "validation/documents/fileinfoclass.h"
 
 #include <QFile>
+#include <QFileDialog>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,26 @@ TEST_F(FileQuestionsTest, SavingOverAReadOnlyFileAsksFirst)
   EXPECT_EQ(st.st_mode & 0777, 0444u) << "the file stays read-only";
   EXPECT_EQ(dialogs().pending(), 0u);
 
+  // Save As over a read-only file: declining the question leaves the document its old name.
+  const std::string other = folder() + "/other.html";
+  QFile otherFile(QString::fromStdString(other));
+  ASSERT_TRUE(otherFile.open(QIODevice::WriteOnly));
+  otherFile.write("other");
+  otherFile.close();
+  ::chmod(other.c_str(), 0444);
+  doc->editDocument->setText(u"renamed?");
+  dialogs()
+      .answerModal([&](QDialog &dialog) {
+        static_cast<QFileDialog &>(dialog).selectFile(QString::fromStdString(other));
+        return int(QDialog::Accepted);
+      })
+      .answer(kYes)  // overwrite the existing document
+      .answer(kNo);  // but not the read-only one
+  EXPECT_EQ(form->files.SaveFileTab(nullptr, doc, kSaveAs), 1);
+  EXPECT_EQ(doc->path.toU16String(), wide);
+  EXPECT_EQ(readFile(QString::fromStdString(other).toStdU16String()), QByteArray("other"));
+  EXPECT_TRUE(doc->editDocument->isModified());
+
   // A writable file is saved without the question.
   ::chmod(file.c_str(), 0644);
   doc->editDocument->setText(u"again");
@@ -137,6 +158,7 @@ TEST_F(FileQuestionsTest, NamesThatAreNotFilesOrCanNeverFitAreRefusedBeforeReadi
               std::u16string::npos);
     EXPECT_EQ(form->documentList.getCount(), 0u);
   }
+  ::unlink((folder() + "/\xFF\xFE.html").c_str()); // a name Qt's clean-up cannot reach
 }
 
 } // namespace
