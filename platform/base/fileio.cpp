@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <random>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -139,13 +140,35 @@ bool syncFolder(const std::string &folder)
   return ok;
 }
 
-// ".vlm" followed by the six characters mkstemp chooses.
+// Our temporary files: ".vlm~" and five letters or digits, ten bytes in all, so that a name near
+// the length limit still has room for its temporary file. The "~" keeps them apart from
+// anybody's ".vlm..." file, which the clean-up of stale ones must never take.
+constexpr char kTemporaryPrefix[] = ".vlm~";
+constexpr std::size_t kTemporaryRandom = 5;
+
 bool isOurTemporaryName(const char *name)
 {
-  if (std::strncmp(name, ".vlm", 4) != 0 || std::strlen(name) != 10) return false;
-  for (const char *p = name + 4; *p; ++p)
+  if (std::strncmp(name, kTemporaryPrefix, sizeof kTemporaryPrefix - 1) != 0 ||
+      std::strlen(name) != sizeof kTemporaryPrefix - 1 + kTemporaryRandom)
+    return false;
+  for (const char *p = name + sizeof kTemporaryPrefix - 1; *p; ++p)
     if (!std::isalnum(static_cast<unsigned char>(*p))) return false;
   return true;
+}
+
+// Creates a new temporary file of ours in the folder (mode 0600); its path goes to path.
+int createTemporary(const std::string &folder, std::string &path)
+{
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path = folder + "/" + kTemporaryPrefix;
+    for (std::size_t i = 0; i < kTemporaryRandom; ++i)
+      path.push_back(kLetters[random() % (sizeof kLetters - 1)]);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 // Removes temporary files of ours in the folder that no writer holds: a writer locks its
@@ -432,9 +455,9 @@ std::FILE *AtomicFileWriter::open()
     removeStaleTemporaries(folderFd);
     ::flock(folderFd, LOCK_SH); // no scan runs between our create and our lock
   }
-  std::string pattern = folder + "/.vlmXXXXXX";
+  std::string pattern;
   errno = 0;
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  const int fd = createTemporary(folder, pattern);
   const int createError = errno;
   if (fd >= 0) ::flock(fd, LOCK_EX);
   if (folderFd >= 0) ::close(folderFd); // releases the folder's lock

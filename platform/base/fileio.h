@@ -64,7 +64,7 @@ void ignoreFileSizeSignal();
 // Writes a file so that a failure never leaves it half-written and a save keeps what the user
 // had:
 // - Symbolic links are followed (a dangling one too): the link's target gets the new content.
-// - Normally the content goes to a temporary file ".vlm" + 6 characters beside the target, which
+// - Normally the content goes to a temporary file ".vlm~" + 5 characters beside the target, which
 //   takes the old file's mode and owner and replaces the target by a rename after it was
 //   flushed and synced; the folder is synced after the rename.
 // - When the target has several hard links, its folder cannot be written, or its owner cannot be

@@ -45,7 +45,7 @@ std::vector<std::string> temporaries(const fs::path &folder)
   std::vector<std::string> found;
   for (const auto &entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().native();
-    if (name.rfind(".vlm", 0) == 0)
+    if (name.rfind(".vlm~", 0) == 0)
       found.push_back(name);
   }
   return found;
@@ -298,19 +298,21 @@ TEST_F(SaveFixture, StaleTemporariesOfOursAreClearedBeforeASave)
 {
   const fs::path target = dir / "a.html";
   writeFile(target, "old");
-  writeFile(dir / ".vlmAbC123", "left by a killed save");
-  writeFile(dir / ".vlmHeld01", "a save in progress");
-  writeFile(dir / ".vlmshort", "not ours: a name of another length");
-  writeFile(dir / ".vlm-x-y-z", "not ours: not the characters mkstemp chooses");
-  const int held = ::open((dir / ".vlmHeld01").c_str(), O_RDONLY);
+  writeFile(dir / ".vlm~AbC12", "left by a killed save");
+  writeFile(dir / ".vlm~Held0", "a save in progress");
+  writeFile(dir / ".vlm~shrt", "not ours: a name of another length");
+  writeFile(dir / ".vlm~x-y-z", "not ours: not letters and digits");
+  writeFile(dir / ".vlmconfig", "not ours: anybody's file");
+  const int held = ::open((dir / ".vlm~Held0").c_str(), O_RDONLY);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
   ASSERT_EQ(save(target, "new"), "");
   EXPECT_EQ(readFile(target), "new");
-  EXPECT_FALSE(fs::exists(dir / ".vlmAbC123"));
-  EXPECT_TRUE(fs::exists(dir / ".vlmHeld01"));
-  EXPECT_TRUE(fs::exists(dir / ".vlmshort"));
-  EXPECT_TRUE(fs::exists(dir / ".vlm-x-y-z"));
+  EXPECT_FALSE(fs::exists(dir / ".vlm~AbC12"));
+  EXPECT_TRUE(fs::exists(dir / ".vlm~Held0"));
+  EXPECT_TRUE(fs::exists(dir / ".vlm~shrt"));
+  EXPECT_TRUE(fs::exists(dir / ".vlm~x-y-z"));
+  EXPECT_TRUE(fs::exists(dir / ".vlmconfig"));
   ::close(held);
 }
 

@@ -43,7 +43,7 @@ std::vector<std::string> temporaries(const std::filesystem::path &folder)
 {
   std::vector<std::string> found;
   for (const auto &entry : std::filesystem::directory_iterator(folder))
-    if (entry.path().filename().native().rfind(".vlm", 0) == 0)
+    if (entry.path().filename().native().rfind(".vlm~", 0) == 0)
       found.push_back(entry.path().filename().native());
   return found;
 }
