@@ -2,6 +2,7 @@
 #include "app/core/commandlinetext.h"
 
 #include "platform/base/charclass.h"
+#include "platform/base/nativepath.h"
 
 #include <QDir>
 #include <QString>
@@ -36,7 +37,7 @@ std::u16string commandLineFromArguments(int argc, const char* const* argv)
 {
   std::u16string line;
   for (int i = 1; i < argc; ++i)
-    appendWord(line, QString::fromUtf8(argv[i]).toStdU16String());
+    appendWord(line, vlm::pathFromNative(argv[i]));
   return line;
 }
 

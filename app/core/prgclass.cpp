@@ -9,6 +9,7 @@
 #include "app/settings/toolsclass.h"
 #include "engine/vlmengineapi.h"
 #include "foundation/settings/zrregistryexw.h"
+#include "platform/base/nativepath.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +54,7 @@ ProgramStart ProgramStart::current(int argc, const char* const* argv)
     exe = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
   s.executablePath = exe.toStdU16String();
   for (int i = 1; i < argc; ++i)
-    s.arguments.push_back(QString::fromLocal8Bit(argv[i]).toStdU16String());
+    s.arguments.push_back(vlm::pathFromNative(argv[i]));
   return s;
 }
 

@@ -4,9 +4,9 @@
 #include "app/core/commandqueue.h"
 #include "app/core/prgclass.h"
 #include "app/core/volatileclass.h"
+#include "platform/base/fileio.h"
 #include "platform/qt/instance/instancewindow.h"
 
-#include <QDir>
 
 TVLMEditorMessageWindow* VLMEditorMessageWindow = nullptr;
 
@@ -60,7 +60,7 @@ bool SendToRunningInstance(const vlm::WindowRef& window, const char16_t* command
   if (line.empty())
     line = u"-BringToFront";
   else
-    line = makeDocumentPathsAbsolute(line, QDir::currentPath().toStdU16String());
+    line = makeDocumentPathsAbsolute(line, vlm::currentFolder());
   // Generous: a running instance busy in a long operation answers late, and a line sent but not
   // acknowledged in time would be opened by both processes.
   return vlm::sendToWindow(window, QString::fromStdU16String(line), 15000) == vlm::HandOverResult::Delivered;

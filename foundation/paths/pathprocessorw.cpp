@@ -2,6 +2,7 @@
 #include "foundation/paths/pathprocessorw.h"
 
 #include "platform/base/charclass.h"
+#include "platform/base/nativepath.h"
 #include "platform/base/settings/utf8text.h"
 
 #include <string>
@@ -115,7 +116,7 @@ void makeFullPath(StrStoreW& path)
       if (errno != ERANGE) return; // no answer: the path stays as it was
       cwd.resize(cwd.size() * 2);
     }
-    full = vlm::fromUtf8(cwd.data()) + u"/" + given;
+    full = vlm::pathFromNative(cwd.data()) + u"/" + given;
   }
   std::vector<std::u16string> parts;
   size_t start = 0;

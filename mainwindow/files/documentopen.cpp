@@ -14,9 +14,11 @@
 #include "foundation/paths/pathprocessorw.h"
 #include "foundation/ui/windowcontrol.h"
 #include "mainwindow/encoding/fileencodingdlg.h"
+#include "mainwindow/files/filequestions.h"
 #include "mainwindow/files/openfilesdialog.h"
 #include "mainwindow/panes/documenttabs.h"
 #include "mainwindow/panes/panelinks.h"
+#include "platform/base/fileio.h"
 #include "platform/qt/edit/editdocument.h"
 #include "validation/documents/documentservices.h"
 #include "validation/documents/fileinfoclass.h"
@@ -47,9 +49,10 @@ std::u16string fileNamePart(const std::u16string &path)
   return slash == std::u16string::npos ? path : path.substr(slash + 1);
 }
 
+// Anything under the name counts: what is not a file is refused with its reason when opened.
 bool fileExists(const std::u16string &path)
 {
-  return QFileInfo(QString::fromStdU16String(path)).isFile();
+  return vlm::fileKind(path) != vlm::FileKind::missing;
 }
 
 } // namespace
@@ -229,6 +232,12 @@ int DocumentFiles::AddNewFileTab(AddNewFileTabParmClass &parm)
           return 1;
       }
     }
+  }
+
+  if (!path.empty()) {
+    const FileQuestion asked = askBeforeOpening(form_, path);
+    if (asked != FileQuestion::goAhead)
+      return asked == FileQuestion::declined ? 1 : -6;
   }
 
   QTabBar *tabControl = parm.tabControl ? parm.tabControl : tabs_.GetCurrentTabControl();

@@ -12,15 +12,16 @@
 #include "app/ui/dialogprep.h"
 #include "foundation/ui/windowcontrol.h"
 #include "mainwindow/encoding/fileencodingdlg.h"
+#include "mainwindow/files/filequestions.h"
 #include "mainwindow/panes/documenttabs.h"
 #include "mainwindow/panes/panelinks.h"
+#include "platform/base/fileio.h"
 #include "platform/qt/edit/editdocument.h"
 #include "validation/documents/documentservices.h"
 #include "validation/documents/fileinfoclass.h"
 
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QTabBar>
 
@@ -100,6 +101,18 @@ int DocumentFiles::SaveFileTab(QTabBar *tabs, fileinfoclass *document, unsigned 
     if (ShowTaskDialog(form_, content.c_str(), u"Velmora: Overwrite Changes?", 0x10020,
                        u"Overwrite changes on disk?", &extras) != kAnswerSave)
       return 1;
+  }
+
+  const bool ownPath = document->localFile && !(flags & kSaveAs);
+  if ((flags & kSaveWriteCopy) || ownPath) {
+    const FileQuestion asked =
+        askBeforeSavingOver(form_, (flags & kSaveWriteCopy) ? document->copyPath.toU16String() : document->path.toU16String());
+    if (asked == FileQuestion::refused)
+      return -6;
+    if (asked == FileQuestion::declined) {
+      host_.setStatusText(u"Save cancelled.", 4);
+      return 1;
+    }
   }
 
   int result = 0;
@@ -226,7 +239,7 @@ int DocumentFiles::saveAs(QTabBar *tabs, fileinfoclass &document, unsigned flags
 
     // Paths name files exactly: a.html is not A.html.
     const bool samePath = document.localFile && path == document.path.toU16String();
-    if (QFileInfo::exists(QString::fromStdU16String(path)) && !samePath) {
+    if (vlm::fileKind(path) != vlm::FileKind::missing && !samePath) {
       ZRTDInfo extras;
       extras.flags |= ZRTD_ADD_CANCEL;
       extras.setFooterWarning(u"If overwritten, then the contents of the overwritten file will be lost.", 0);
@@ -259,7 +272,7 @@ int DocumentFiles::saveAs(QTabBar *tabs, fileinfoclass &document, unsigned flags
       settings->LastSaveFileFolder.setString(folderOf(path).c_str());
     const int saved = SaveFileTab(tabs, &document,
                                   (flags & ~(kSaveAs | kSaveOnlyModified | kSaveWithEncoding)) | kSaveNoDiskCheck);
-    if (saved < 0) {
+    if (saved < 0 || saved == 1) {
       // Nothing was written under the new name: the document keeps its old name and encoding.
       document.path = oldPath;
       document.localFile = oldLocal;

@@ -16,6 +16,14 @@ TEST(CommandLineText, ArgumentsWithBlanksAreQuoted)
   EXPECT_EQ(commandLineFromArguments(1, argv), u"");
 }
 
+TEST(CommandLineText, NamesThatAreNotUtf8KeepTheirBytes)
+{
+  // FF FE is no UTF-8: it travels as escaped bytes, not as the U+FFFD of another file's name.
+  const char* argv[] = {"velmora-lite", "\xFF\xFE.html", "\xEF\xBF\xBD.html"};
+  EXPECT_EQ(commandLineFromArguments(3, argv), u"\xDCFF\xDCFE.html \uFFFD.html");
+  EXPECT_EQ(makeDocumentPathsAbsolute(u"\xDCFF\xDCFE.html", u"/tmp/\xDCE9"), u"/tmp/\xDCE9/\xDCFF\xDCFE.html");
+}
+
 TEST(CommandLineText, WordsKeepQuotedBlanks)
 {
   EXPECT_EQ(splitCommandLineWords(u"  a.html \"/x/My File.html\"\tb "),

@@ -99,8 +99,8 @@ TEST_F(WriteTest, FailuresAreReportedAndLeaveTheOldFile)
   EXPECT_EQ(f.errors->getCode(), 2006040610);
 
   std::filesystem::create_directories(dir / "sub" / "x");
-  EXPECT_EQ(f.writeFile(StrStoreW(path("sub").c_str()), nullptr, 0), -2) << "renaming over a folder fails";
-  EXPECT_EQ(f.errors->getCode(), 2006040613);
+  EXPECT_EQ(f.writeFile(StrStoreW(path("sub").c_str()), nullptr, 0), -1) << "a folder is no file to write";
+  EXPECT_EQ(f.errors->getCode(), 2006040610);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "sub"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2) << "no temporary file is left";
 

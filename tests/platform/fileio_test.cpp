@@ -79,9 +79,10 @@ TEST_F(FileIoTest, FailuresAreReportedWithTheirStep)
   const fs::path folderTarget = dir / "sub";
   fs::create_directories(folderTarget / "x");
   AtomicFileWriter overFolder(u16(folderTarget));
-  ASSERT_NE(overFolder.open(), nullptr);
+  EXPECT_EQ(overFolder.open(), nullptr);
+  EXPECT_EQ(overFolder.error(), kErrorNotRegularFile);
+  EXPECT_STREQ(overFolder.failedStep(), "check");
   EXPECT_FALSE(overFolder.commit());
-  EXPECT_STREQ(overFolder.failedStep(), "rename");
   EXPECT_TRUE(fs::is_directory(folderTarget));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }

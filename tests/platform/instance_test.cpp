@@ -216,6 +216,24 @@ TEST_F(InstanceWindowTest, HandOverDeliversTheWholeTextAndIsAcknowledged)
   EXPECT_EQ(received[0], text);
 }
 
+TEST_F(InstanceWindowTest, HandOverCarriesFileNamesThatAreNotUtf8)
+{
+  vlm::InstanceWindow w;
+  QStringList received;
+  w.setReceiver([&](const QString& text) { received << text; return true; });
+  ASSERT_TRUE(w.listen("TVLMEditorMessageWindow", "VLM Editor Message Window"));
+
+  // The bytes FF FE of a native name travel as escaped surrogates and must arrive as such, not as
+  // U+FFFD (which would name another file).
+  const QString text = QString::fromStdU16String(u"/tmp/\xDCFF\xDCFE.html /tmp/caf\u00E9.html");
+  const auto result = runAsOtherProcess([&] {
+    return vlm::sendToWindow(vlm::FindWindowW(u"TVLMEditorMessageWindow", nullptr), text);
+  });
+  EXPECT_EQ(result, vlm::HandOverResult::Delivered);
+  ASSERT_EQ(received.size(), 1);
+  EXPECT_EQ(received[0].toStdU16String(), text.toStdU16String());
+}
+
 TEST_F(InstanceWindowTest, HandOverThatIsNotTakenIsNotReportedAsDone)
 {
   vlm::InstanceWindow w;

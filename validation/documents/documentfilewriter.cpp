@@ -78,6 +78,9 @@ bool writeEditDocument(const vlm::EditDocument &document, const std::u16string &
   auto failed = [&](std::string_view step, int errorNumber) {
     error = u"Could not write \"" + path + u"\" (" + std::u16string(step.begin(), step.end()) + u"): " +
             vlm::errorText(errorNumber);
+    if (!writer.keptCopy().empty())
+      error += u". Its old content could not be put back and is kept in \"" + vlm::pathFromNative(writer.keptCopy()) +
+               u"\"";
     return false;
   };
   std::FILE *file = writer.open();

@@ -6,11 +6,10 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QFile>
 #include <QString>
 
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace vlm {
 
@@ -18,11 +17,6 @@ using edit_detail::scintillaCall;
 using SB = QsciScintillaBase;
 
 namespace {
-
-QString toQString(const std::u16string &s)
-{
-  return QString::fromStdU16String(s);
-}
 
 std::u16string fromQString(const QString &s)
 {
@@ -48,17 +42,13 @@ std::string_view bomBytes(int codePage)
 
 bool EditDocument::loadFromFile(const std::u16string &path, int defaultCodePage, std::u16string &error)
 {
-  QFile file(toQString(path));
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = u"Could not open \"" + path + u"\": " + fromQString(file.errorString());
+  std::string raw;
+  int readError = 0;
+  if (!readWholeFile(path, raw, &readError)) {
+    error = u"Could not open \"" + path + u"\": " + errorText(readError);
     return false;
   }
-  const QByteArray raw = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    error = u"Could not read \"" + path + u"\": " + fromQString(file.errorString());
-    return false;
-  }
-  std::string_view bytes(raw.constData(), static_cast<std::size_t>(raw.size()));
+  std::string_view bytes(raw);
   int codePage = defaultCodePage < 0 ? kCodePageAnsi : defaultCodePage;
   bool bom = false;
   for (int candidate : {kCodePageUtf8, kCodePageUtf16LE, kCodePageUtf16BE}) {
@@ -131,9 +121,10 @@ bool EditDocument::saveToFile(const std::u16string &path, int codePage, bool bom
   AtomicFileWriter writer(path);
   std::FILE *file = writer.open();
   if (!file || std::fwrite(out.data(), 1, out.size(), file) != out.size() || !writer.commit()) {
+    const int failure = writer.error() ? writer.error() : (errno ? errno : EIO);
     writer.discard();
-    error = u"Could not write \"" + path + u"\": " + fromQString(QString::fromLocal8Bit(std::strerror(writer.error()))) +
-            u" (" + fromQString(QString::fromLatin1(writer.failedStep())) + u")";
+    error = u"Could not write \"" + path + u"\": " + errorText(failure) + u" (" +
+            fromQString(QString::fromLatin1(writer.failedStep()[0] ? writer.failedStep() : "write")) + u")";
     return false;
   }
   return true;

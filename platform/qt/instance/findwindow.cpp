@@ -2,6 +2,7 @@
 #include "platform/qt/instance/findwindow.h"
 #include "platform/qt/instance/instancefolder.h"
 #include "platform/qt/instance/instancenaming.h"
+#include "platform/base/nativepath.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -99,7 +100,11 @@ WindowRef FindWindowW(const char16_t* className, const char16_t* title)
 
 HandOverResult sendToWindow(const WindowRef& window, const QString& text, int timeoutMs)
 {
-  const QByteArray utf8 = text.toUtf8();
+  // File names travel as their native bytes, so a name that is not UTF-8 arrives unchanged.
+  std::string native;
+  const std::u16string wide = text.toStdU16String();
+  const QByteArray utf8 = vlm::toNativePath(wide, native) ? QByteArray(native.data(), static_cast<qsizetype>(native.size()))
+                                                          : text.toUtf8();
   if (!window || utf8.size() > kMaxHandOverBytes)
     return HandOverResult::NotDelivered;
   Fd fd;

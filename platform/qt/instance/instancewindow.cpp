@@ -4,6 +4,7 @@
 #include "platform/qt/instance/findwindow.h"
 #include "platform/qt/instance/instancefolder.h"
 #include "platform/qt/instance/instancenaming.h"
+#include "platform/base/nativepath.h"
 
 #include <QFile>
 #include <QLocalSocket>
@@ -173,7 +174,9 @@ void InstanceWindow::readFrom(QLocalSocket* socket)
   if (socket->bytesAvailable() < 4 + static_cast<qint64>(size))
     return;
   socket->read(4);
-  const QString text = QString::fromUtf8(socket->read(size));
+  const QByteArray bytes = socket->read(size);
+  const QString text = QString::fromStdU16String(
+      vlm::pathFromNative(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
   socket->setProperty("vlmAnswered", true);
   const bool taken = receiver_ && receiver_(text);
   socket->write(taken ? &kAckAccepted : &kAckRefused, 1);

@@ -1,0 +1,30 @@
+// How much memory the program may still take, and whether a document of a given file size fits.
+#pragma once
+
+#include <cstdint>
+
+namespace vlm {
+
+// Bytes of memory: what can be taken now without pushing other memory out, and the most the
+// process could ever hold (memory and swap, capped by the process's and its group's limits).
+struct MemoryRoom {
+  std::uint64_t available = 0;
+  std::uint64_t total = 0;
+};
+
+// The room now (from /proc/meminfo, the address-space limit and the control group's limit).
+MemoryRoom memoryRoom();
+
+// What loading a file of this size takes at its peak, by our estimate: the file's bytes, the
+// decoded text, the editor's text and its style bytes are held at once, with some to spare.
+std::uint64_t documentMemoryNeed(std::uint64_t fileSize);
+
+// The editor addresses its text with 32-bit offsets: a larger file can never be a document.
+constexpr std::uint64_t kLargestDocumentFile = 0x7FFFFFFF;
+
+enum class MemoryFit { fits, tight, cannotFit };
+// cannotFit when the file is larger than a document can be or its need exceeds the total room;
+// tight when its need exceeds what is available now.
+MemoryFit documentMemoryFit(std::uint64_t fileSize, const MemoryRoom &room);
+
+} // namespace vlm
