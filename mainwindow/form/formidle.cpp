@@ -4,6 +4,8 @@
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/idle/commandstates.h"
 
+#include "editing/edit/editmenucommands.h"
+
 #include "app/dialogs/splashform.h"
 #include "platform/base/charclass.h"
 
@@ -11,6 +13,7 @@
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -115,6 +118,7 @@ void TVLMQEForm::setEditCommandStates(EditViewWidget* view, bool focusInEditView
 {
   CommandStateFacts f;
   f.focusInEditView = focusInEditView;
+  f.focusInUndoTarget = IsUndoTarget(focusWidget());
   f.viewIsCurrent = view == CurrentEditView;
   vlm::EditDocument* doc = view->document();
   f.selection = view->hasSelection();
@@ -122,14 +126,6 @@ void TVLMQEForm::setEditCommandStates(EditViewWidget* view, bool focusInEditView
   f.writable = viewWritable(view);
   const QMimeData* clip = QApplication::clipboard()->mimeData();
   f.clipboardText = clip && clip->hasText();
-  f.viewCanUndo = doc && doc->canUndo();
-  f.viewCanRedo = doc && doc->canRedo();
-  if (!f.viewIsCurrent) {
-    // A read-only view stands for the current one, as the editing commands would take it.
-    EditViewWidget* editable = viewWritable(view) ? view : CurrentEditView;
-    f.editableViewCanUndo = viewWritable(editable) && editable->document()->canUndo();
-    f.editableViewCanRedo = viewWritable(editable) && editable->document()->canRedo();
-  }
   MainFormHooks& hooks = mainFormHooks();
   f.allDocumentsUnmodified = hooks.allDocumentsUnmodified ? hooks.allDocumentsUnmodified() : true;
   f.canSpellCheck = hooks.canSpellCheck && hooks.canSpellCheck();
@@ -137,13 +133,23 @@ void TVLMQEForm::setEditCommandStates(EditViewWidget* view, bool focusInEditView
   if (hooks.currentDocumentFacts && hooks.currentDocumentFacts(current)) {
     f.document = true;
     f.documentBlank = current.blank;
-    f.documentHasUndoVersion = current.hasUndoVersion;
-    f.documentHasRedoVersion = current.hasRedoVersion;
     f.documentCanReload = current.canReload;
     f.documentEditable = current.editable;
   }
-  for (const CommandState& s : computeCommandStates(f))
-    SetCommandEnabled(s.name, s.enabled);
+  // The items' actions, looked up once and again only after commands were attached.
+  if (commandSlotsBuiltFor_ != commandsVersion_) {
+    for (std::size_t i = 0; i < kCommandItemCount; ++i) {
+      const char* name = commandItemName(static_cast<CommandItem>(i));
+      commandSlots_[i] = {action(name), CommandAttached(name)};
+    }
+    commandSlotsBuiltFor_ = commandsVersion_;
+  }
+  for (const CommandState& s : computeCommandStates(f)) {
+    const CommandSlot& slot = commandSlots_[static_cast<std::size_t>(s.item)];
+    const bool wanted = s.enabled && slot.attached;
+    if (slot.action && slot.action->isEnabled() != wanted)
+      slot.action->setEnabled(wanted);
+  }
 }
 
 void TVLMQEForm::FinishStartup()

@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandStatesScope, DocumentRowsOnlyWithADocument)
 {
   CommandStateFacts f;
-  auto has = [](const std::vector<CommandState>& s, const char* n) {
+  auto has = [](const CommandStateList& s, const char* n) {
     return std::any_of(s.begin(), s.end(), [&](const CommandState& c) { return std::string(n) == c.name; });
   };
   EXPECT_FALSE(has(computeCommandStates(f), "FileSave"));

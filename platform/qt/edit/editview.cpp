@@ -716,6 +716,22 @@ bool EditView::runCommand(int command, std::u16string_view text)
   }
 }
 
+namespace {
+
+// A key's text is typed when every code point of it is printable; a character outside the Basic
+// Multilingual Plane arrives as a surrogate pair, whose halves alone are not printable.
+bool isPrintableKeyText(const QString &text)
+{
+  if (text.isEmpty())
+    return false;
+  for (const char32_t c : text.toUcs4())
+    if (!QChar::isPrint(c))
+      return false;
+  return true;
+}
+
+} // namespace
+
 void EditView::keyPressEvent(QKeyEvent *e)
 {
   const int key = e->key();
@@ -732,7 +748,7 @@ void EditView::keyPressEvent(QKeyEvent *e)
     command = sedTab;
   else if (key == Qt::Key_Backspace && !mods)
     command = sedBackspaceOrUnindent;
-  else if (!e->text().isEmpty() && e->text().at(0).isPrint() && !(mods & (Qt::ControlModifier | Qt::MetaModifier)))
+  else if (isPrintableKeyText(e->text()) && !(mods & (Qt::ControlModifier | Qt::MetaModifier)))
     command = sedChar;
   if (command == sedNewLine || command == sedTab || command == sedBackspaceOrUnindent) {
     executeCommand(command);
