@@ -9,6 +9,7 @@
 
 class DocumentFiles;
 class DroppedFilesFilter;
+class QObject;
 class FormDocumentServices;
 class DocumentServices;
 class TVLMQEForm;

@@ -74,6 +74,7 @@ TEST_F(EditCommands, CopyPasteUndoRedoOnTextOutsideTheBasicPlane)
   EXPECT_EQ(view->selectedText(), u"a\U0001F600b");
   EXPECT_TRUE(run("EditCopy"));
   EXPECT_EQ(QApplication::clipboard()->text().toStdU16String(), u"a\U0001F600b");
+  view->clearSelection();
   view->setCaretOffset(4);
   EXPECT_TRUE(run("EditPaste"));
   EXPECT_EQ(text(), u"a\U0001F600ba\U0001F600b");

@@ -250,7 +250,18 @@ INSTANTIATE_TEST_SUITE_P(
         StatesCase{"ReadOnlyViewCopiesButNeverCutsOrPastes",
                    readOnlyViewWithSelection(),
                    {{"EditPaste", false}, {"EditCut", false}, {"EditCopy", true}, {"EditorPopupCopy", true},
-                    {"SearchReplace", false}, {"SearchFind", true}, {"TagsMenu", false}}}),
+                    {"SearchReplace", false}, {"SearchFind", true}, {"TagsMenu", false}}},
+        // Undo and redo fall back to a document's versions: the focus decides, not the history.
+        StatesCase{"NoUndoOrRedoWithTheFocusElsewhere",
+                   focusOutsideEditors(),
+                   {{"EditUndo", false}, {"EditUndoBtn", false}, {"EditRedo", false}}},
+        StatesCase{"UndoAndRedoWithAnEditViewOrComboBoxFocused",
+                   [] {
+                     CommandStateFacts f;
+                     f.focusInUndoTarget = true;
+                     return f;
+                   }(),
+                   {{"EditUndo", true}, {"EditUndoBtn", true}, {"EditRedo", true}, {"EditRedoBtn", true}}}),
     [](const testing::TestParamInfo<StatesCase>& info) { return info.param.name; });
 
 TEST(CommandStatesScope, DocumentRowsOnlyWithADocument)

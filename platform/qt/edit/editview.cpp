@@ -12,6 +12,7 @@
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QResizeEvent>
 
@@ -758,7 +759,16 @@ void EditView::keyPressEvent(QKeyEvent *e)
   const std::u16string text = command == sedChar ? e->text().toStdU16String() : std::u16string();
   if (onBeforeCommand)
     onBeforeCommand(*this, command, text);
-  QsciScintilla::keyPressEvent(e);
+  if (command == sedChar && std::any_of(text.begin(), text.end(), [](char16_t c) { return QChar::isSurrogate(c); })) {
+    // QScintilla's key handling drops a character outside the Basic Multilingual Plane; its
+    // input-method path types it as one character (overwrite mode and the undo step included).
+    QInputMethodEvent typed;
+    typed.setCommitString(e->text());
+    QsciScintilla::inputMethodEvent(&typed);
+    e->accept();
+  } else {
+    QsciScintilla::keyPressEvent(e);
+  }
   if (onAfterCommand)
     onAfterCommand(*this, command, text);
 }

@@ -30,11 +30,12 @@ TEST_F(LineColours, AfterF6TheMessageLinesCarryTheirColours)
   EXPECT_EQ(form->LineHighlighting, 1) << "on by default";
   openFixture("unclosed_and_unknown.html");
   run("ToolsValidate");
+  // Line 5, where the caret went, flashes for a moment; the others show their kind.
   struct Row {
     int line;
     int background, text;
   };
-  for (const Row r : {Row{7, 0x000080, 0xFFFFFF}, Row{4, 0x00FFFF, 0x000000}, Row{0, -1, -1}}) {
+  for (const Row r : {Row{7, 0x000080, 0xFFFFFF}, Row{5, 0x00FFFF, 0x000000}, Row{0, -1, -1}}) {
     const vlm::LineAttributes attrs = coloursOf(*form, r.line);
     EXPECT_EQ(attrs.background, r.background) << r.line;
     EXPECT_EQ(attrs.text, r.text) << r.line;

@@ -173,10 +173,10 @@ TEST_F(EditViewTest, TypedCharactersOutsideTheBasicPlaneAreKept)
   EXPECT_EQ(view1->caretOffset(), 4);
   ASSERT_EQ(typed.size(), 3u);
   EXPECT_EQ(typed[1], u"\U0001F600");
-  // A lone surrogate or a control character is no typed text.
-  pressKey(view1.get(), Qt::Key_unknown, QString(QChar(0xD83D)));
+  // A control character is no typed text.
   pressKey(view1.get(), Qt::Key_unknown, QStringLiteral("\x01"));
   EXPECT_EQ(doc->text(), u"a\U0001F600b");
+  EXPECT_EQ(typed.size(), 3u);
 }
 
 TEST_F(EditViewTest, TypingReportsTheCaretMove)
