@@ -124,8 +124,7 @@ void TVLMQEForm::setEditCommandStates(EditViewWidget* view, bool focusInEditView
   f.selection = view->hasSelection();
   f.text = holdsText(doc);
   f.writable = viewWritable(view);
-  const QMimeData* clip = QApplication::clipboard()->mimeData();
-  f.clipboardText = clip && clip->hasText();
+  f.clipboardText = clipboardOffersText();
   MainFormHooks& hooks = mainFormHooks();
   f.allDocumentsUnmodified = hooks.allDocumentsUnmodified ? hooks.allDocumentsUnmodified() : true;
   f.canSpellCheck = hooks.canSpellCheck && hooks.canSpellCheck();
@@ -150,6 +149,25 @@ void TVLMQEForm::setEditCommandStates(EditViewWidget* view, bool focusInEditView
     if (slot.action && slot.action->isEnabled() != wanted)
       slot.action->setEnabled(wanted);
   }
+}
+
+bool TVLMQEForm::clipboardOffersText()
+{
+  // Asking the window system on every idle call costs a round trip per typed key; the answer is
+  // kept until the clipboard changes or the program comes back to the foreground.
+  if (clipboardText_ < 0) {
+    if (!clipboardWatched_) {
+      clipboardWatched_ = true;
+      connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { clipboardText_ = -1; });
+      connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+          clipboardText_ = -1;
+      });
+    }
+    const QMimeData* clip = QApplication::clipboard()->mimeData();
+    clipboardText_ = clip && clip->hasText() ? 1 : 0;
+  }
+  return clipboardText_ == 1;
 }
 
 void TVLMQEForm::FinishStartup()

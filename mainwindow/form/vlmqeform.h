@@ -238,6 +238,8 @@ private:
   void setupEditorViews();
   void setEditCommandStates(EditViewWidget* view, bool focusInEditView);
   void RunClipboardAction(int action);
+  // Whether the clipboard offers text, as last seen (the idle call's K).
+  bool clipboardOffersText();
   void SetStartupHints();
   void runHandler(const std::string& name);
   void step(const char* name) { trace_.push_back(name); }
@@ -260,6 +262,8 @@ private:
   std::array<CommandSlot, kCommandItemCount> commandSlots_{};
   uint64_t commandsVersion_ = 0;  // counts AttachCommand calls
   uint64_t commandSlotsBuiltFor_ = ~uint64_t(0);
+  int8_t clipboardText_ = -1;  // -1: ask the clipboard again
+  bool clipboardWatched_ = false;
   StatusMessageGate statusGate_;
   unsigned statusBarTag_ = 0;
   uint32_t idleCalls_ = 0;
