@@ -25,7 +25,7 @@ if [ "${VLM_BENCH_INSIDE:-}" != 1 ]; then
   VLM_BENCH_INSIDE=1 exec "$xsession" "$0" "$rounds"
 fi
 
-ours="$root/build-bench/bin/velmora-lite"
+ours=${VLM_EDITOR:-"$root/build-bench/bin/velmora-lite"}  # VLM_EDITOR: another build to compare
 peer=$(command -v featherpad)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

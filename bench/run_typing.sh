@@ -3,7 +3,7 @@
 # per key, the time from the key press to the window's repaint, and the processor time the
 # program spends per key. Both programs open the same page and get the same keys at the same
 # pace; prints medians, the 90th percentile and the ratios ours / FeatherPad.
-# Usage: run_typing.sh [keys]   (default 300)
+# Usage: run_typing.sh [keys]   (default 300; VLM_EDITOR names another build of the editor)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 keys=${1:-300}
@@ -26,7 +26,7 @@ if [ "${VLM_BENCH_INSIDE:-}" != 1 ]; then
   VLM_BENCH_INSIDE=1 exec "$xsession" "$0" "$keys"
 fi
 
-ours="$root/build-bench/bin/velmora-lite"
+ours=${VLM_EDITOR:-"$root/build-bench/bin/velmora-lite"}  # VLM_EDITOR: another build to compare
 peer=$(command -v featherpad)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
