@@ -427,7 +427,7 @@ void DocumentFiles::OpenDroppedFiles(const QStringList &paths)
     const std::u16string progress = u"[" + QString::number(i + 1).toStdU16String() + u"<>" +
                                     QString::number(count).toStdU16String() + u"] " +
                                     info.fileName().toStdU16String();
-    host_.setStatusText(progress, 0);
+    host_.showProgressText(progress);
     // The whole path is used, however long.
     const std::u16string path = paths[i].toStdU16String();
     AddNewFileTabParmClass parm;

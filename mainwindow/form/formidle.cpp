@@ -4,6 +4,8 @@
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/idle/commandstates.h"
 
+#include "editing/edit/editmenucommands.h"
+
 #include "app/dialogs/splashform.h"
 #include "platform/base/charclass.h"
 #include "platform/base/settings/storechangeset.h"
@@ -12,6 +14,7 @@
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -122,21 +125,13 @@ void TVLMQEForm::setEditCommandStates(EditViewWidget* view, bool focusInEditView
 {
   CommandStateFacts f;
   f.focusInEditView = focusInEditView;
+  f.focusInUndoTarget = IsUndoTarget(focusWidget());
   f.viewIsCurrent = view == CurrentEditView;
   vlm::EditDocument* doc = view->document();
   f.selection = view->hasSelection();
   f.text = holdsText(doc);
   f.writable = viewWritable(view);
-  const QMimeData* clip = QApplication::clipboard()->mimeData();
-  f.clipboardText = clip && clip->hasText();
-  f.viewCanUndo = doc && doc->canUndo();
-  f.viewCanRedo = doc && doc->canRedo();
-  if (!f.viewIsCurrent) {
-    // A read-only view stands for the current one, as the editing commands would take it.
-    EditViewWidget* editable = viewWritable(view) ? view : CurrentEditView;
-    f.editableViewCanUndo = viewWritable(editable) && editable->document()->canUndo();
-    f.editableViewCanRedo = viewWritable(editable) && editable->document()->canRedo();
-  }
+  f.clipboardText = clipboardOffersText();
   MainFormHooks& hooks = mainFormHooks();
   f.allDocumentsUnmodified = hooks.allDocumentsUnmodified ? hooks.allDocumentsUnmodified() : true;
   f.canSpellCheck = hooks.canSpellCheck && hooks.canSpellCheck();
@@ -144,13 +139,42 @@ void TVLMQEForm::setEditCommandStates(EditViewWidget* view, bool focusInEditView
   if (hooks.currentDocumentFacts && hooks.currentDocumentFacts(current)) {
     f.document = true;
     f.documentBlank = current.blank;
-    f.documentHasUndoVersion = current.hasUndoVersion;
-    f.documentHasRedoVersion = current.hasRedoVersion;
     f.documentCanReload = current.canReload;
     f.documentEditable = current.editable;
   }
-  for (const CommandState& s : computeCommandStates(f))
-    SetCommandEnabled(s.name, s.enabled);
+  // The items' actions, looked up once and again only after commands were attached.
+  if (commandSlotsBuiltFor_ != commandsVersion_) {
+    for (std::size_t i = 0; i < kCommandItemCount; ++i) {
+      const char* name = commandItemName(static_cast<CommandItem>(i));
+      commandSlots_[i] = {action(name), CommandAttached(name)};
+    }
+    commandSlotsBuiltFor_ = commandsVersion_;
+  }
+  for (const CommandState& s : computeCommandStates(f)) {
+    const CommandSlot& slot = commandSlots_[static_cast<std::size_t>(s.item)];
+    const bool wanted = s.enabled && slot.attached;
+    if (slot.action && slot.action->isEnabled() != wanted)
+      slot.action->setEnabled(wanted);
+  }
+}
+
+bool TVLMQEForm::clipboardOffersText()
+{
+  // Asking the window system on every idle call costs a round trip per typed key; the answer is
+  // kept until the clipboard changes or the program comes back to the foreground.
+  if (clipboardText_ < 0) {
+    if (!clipboardWatched_) {
+      clipboardWatched_ = true;
+      connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { clipboardText_ = -1; });
+      connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+          clipboardText_ = -1;
+      });
+    }
+    const QMimeData* clip = QApplication::clipboard()->mimeData();
+    clipboardText_ = clip && clip->hasText() ? 1 : 0;
+  }
+  return clipboardText_ == 1;
 }
 
 void TVLMQEForm::FinishStartup()

@@ -148,6 +148,7 @@ void TVLMQEForm::AttachCommand(const char* name, std::function<void()> handler)
 {
   handlers_[name] = std::move(handler);
   attached_.insert(name);
+  ++commandsVersion_;
   if (QAction* a = action(name))
     a->setEnabled(true);
   // The toolbar buttons that run this item come along.

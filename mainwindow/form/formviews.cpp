@@ -73,3 +73,12 @@ void TVLMQEForm::DocumentChangedEvent(vlm::EditDocument& document, unsigned chan
   }
   UpdateWindowCaption();
 }
+
+void TVLMQEForm::ApplyLineHighlighting()
+{
+  LineHighlighting = (formstate::editorOptions() & kEditorHighlightMessageLines) && !formstate::closing() ? 1 : 0;
+  editorViewContext().lineHighlighting = LineHighlighting != 0;
+  for (EditViewWidget* view : {LMDEdit1, LMDEdit2})
+    if (view)
+      view->viewport()->update();
+}

@@ -56,6 +56,7 @@ constexpr MenuRow kMenuRows[] = {
   {K::Item, "Edit1", "EditCopy", u"&Copy", "Ctrl+C"},
   {K::Item, "Edit1", "EditPaste", u"&Paste", "Ctrl+V"},
   {K::Item, "Edit1", "EditSelectAll", u"Select &All", "Ctrl+A"},
+  {K::Hidden, "Edit1", "EditHiddenCut", u"Cut", "Shift+Del"},
   {K::Separator, "Edit1", nullptr, nullptr, nullptr},
   {K::Item, "Edit1", "EditDeleteLine", u"&Delete Line", nullptr},
   {K::Item, "Edit1", "EditDeleteToEndOfLine", u"Delete to &End of Line", nullptr},

@@ -6,6 +6,7 @@
 #include "foundation/intstorew.h"
 #include "foundation/strstorew.h"
 #include "mainwindow/form/formhooks.h"
+#include "mainwindow/idle/commandstates.h"
 #include "mainwindow/status/statusgate.h"
 
 #include <QMainWindow>
@@ -47,6 +48,9 @@ class StatusTextLabel;
 class FormPanes;
 
 using EditViewWidget = vlm::EditView;
+
+// Editor option bit ("Flags40" of the editor configuration): colour the lines that carry messages.
+inline constexpr uint32_t kEditorHighlightMessageLines = 0x20000000;
 
 class TVLMQEForm : public QMainWindow {
   Q_OBJECT
@@ -139,6 +143,28 @@ public:
   // Enables or disables an item, subject to the rule above.
   void SetCommandEnabled(const char* name, bool enabled);
 
+  // ---- edit commands (Edit menu, editor popup, toolbar) ----
+  // The focused control when it is an edit view, else null.
+  EditViewWidget* GetFocusedEditView() const;
+  // Whether a command may change the view's text. A read-only view other than the current one is
+  // replaced by the current view (focused unless flags has 0x1); a refusal is said on the status
+  // line.
+  bool CheckViewEditable(EditViewWidget*& view, unsigned flags);
+  void EditUndoClick();
+  void EditRedoClick();
+  void EditCutClick();
+  void EditCopyClick();
+  void EditPasteClick();
+  void EditSelectAllClick();
+  // The editor popup opens: its Paste and Select All follow the current view.
+  void EditorPopupMenuPopup();
+  // The wait between two tries of a busy clipboard; tests replace it.
+  std::function<void(int ms)> clipboardWait;
+
+  // LineHighlighting from the editor option bit (kEditorHighlightMessageLines), read by the
+  // views' line colours; the pane views are repainted.
+  void ApplyLineHighlighting();
+
   // ---- status line, caption, user messages ----
   int SetStatusText(const char16_t* text, unsigned flags);
   void FoldStatusNewlines(const char16_t* text, unsigned flags);
@@ -215,6 +241,9 @@ private:
   void applySearchOptions();
   void setupEditorViews();
   void setEditCommandStates(EditViewWidget* view, bool focusInEditView);
+  void RunClipboardAction(int action);
+  // Whether the clipboard offers text, as last seen (the idle call's K).
+  bool clipboardOffersText();
   void SetStartupHints();
   void runHandler(const std::string& name);
   void step(const char* name) { trace_.push_back(name); }
@@ -228,6 +257,17 @@ private:
   std::map<std::string, QMenu*> menus_;
   std::map<std::string, std::function<void()>> handlers_;
   std::set<std::string> attached_;
+  // The idle call's items as actions, built once from the names (idle/commandstates.h); built
+  // again when commands were attached since.
+  struct CommandSlot {
+    QAction* action = nullptr;
+    bool attached = false;
+  };
+  std::array<CommandSlot, kCommandItemCount> commandSlots_{};
+  uint64_t commandsVersion_ = 0;  // counts AttachCommand calls
+  uint64_t commandSlotsBuiltFor_ = ~uint64_t(0);
+  int8_t clipboardText_ = -1;  // -1: ask the clipboard again
+  bool clipboardWatched_ = false;
   StatusMessageGate statusGate_;
   std::u16string shownCounts_;  // the message counts last put on the status line
   unsigned statusBarTag_ = 0;

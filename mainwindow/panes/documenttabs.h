@@ -67,6 +67,9 @@ public:
   // SaveFileTab: 0 saved, 1 cancelled, negative failed.
   virtual int saveFileTab(QTabBar *tabs, fileinfoclass &document, unsigned flags) = 0;
   virtual void setStatusText(const std::u16string &text, unsigned kind) { (void)text, (void)kind; }
+  // A progress text (dropped files) in the status item and the caption, whatever message the
+  // status line is protecting.
+  virtual void showProgressText(const std::u16string &text) { setStatusText(text, 0); }
   virtual void updateInterface(unsigned requests) { (void)requests; }
   // Validates a document just opened (repaint, then ValidateIt with mode 2).
   virtual void validateOpenedDocument(fileinfoclass &document) { (void)document; }

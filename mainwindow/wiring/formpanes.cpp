@@ -5,6 +5,7 @@
 #include "mainwindow/form/runstate.h"
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/wiring/formdocumentservices.h"
+#include "mainwindow/wiring/viewportdrops.h"
 #include "platform/qt/edit/editview.h"
 
 #include "app/core/prgclass.h"
@@ -41,12 +42,16 @@ FormPanes::FormPanes(TVLMQEForm &form) : form_(form), tabs_(*this)
   dropFilter_ = new DroppedFilesFilter(*files_, &form);
   form.installEventFilter(dropFilter_);
   form.setAcceptDrops(true);
+  // The edit views take drops themselves (dragged text); dropped files must still open.
+  viewportDrops_ = installViewportDrops(form, {form.LMDEdit1, form.LMDEdit2, form.LMDResultsMessageEdit},
+                                        [files = files_.get()](const QStringList &paths) { files->OpenDroppedFiles(paths); });
 }
 
 FormPanes::~FormPanes()
 {
   form_.removeEventFilter(dropFilter_);
   delete dropFilter_;
+  delete viewportDrops_;
   installDocumentServices(previousServices_);
 }
 
@@ -136,6 +141,13 @@ int FormPanes::saveFileTab(QTabBar *tabs, fileinfoclass &document, unsigned flag
 }
 
 void FormPanes::setStatusText(const std::u16string &text, unsigned kind) { form_.SetStatusText(text.c_str(), kind); }
+
+void FormPanes::showProgressText(const std::u16string &text)
+{
+  // Straight into the status item and the caption: the status protection holds back only
+  // ordinary messages, and a drop's progress is what the user waits for.
+  form_.FoldStatusNewlines(text.c_str(), kStatusCaption);
+}
 
 void FormPanes::updateInterface(unsigned requests)
 {

@@ -9,6 +9,7 @@
 
 class DocumentFiles;
 class DroppedFilesFilter;
+class QObject;
 class FormDocumentServices;
 class DocumentServices;
 class TVLMQEForm;
@@ -49,6 +50,7 @@ public:
   int addNewFileTab(QTabBar *tabs, const std::u16string &path, int codePage, unsigned flags) override;
   int saveFileTab(QTabBar *tabs, fileinfoclass &document, unsigned flags) override;
   void setStatusText(const std::u16string &text, unsigned kind) override;
+  void showProgressText(const std::u16string &text) override;
   void updateInterface(unsigned requests) override;
   void validateOpenedDocument(fileinfoclass &document) override;
 
@@ -59,4 +61,5 @@ private:
   std::unique_ptr<FormDocumentServices> services_;
   DocumentServices *previousServices_ = nullptr;
   DroppedFilesFilter *dropFilter_ = nullptr;  // owned by the form
+  QObject *viewportDrops_ = nullptr;          // files dropped on the edit views; owned by the form
 };

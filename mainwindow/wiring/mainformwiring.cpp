@@ -12,4 +12,5 @@ void installMainFormWiring()
   installEngineWiring(form, app);
   installLifecycleWiring(form, app);
   installValidationWiring(form, app);
+  installEditWiring(form, app);
 }

@@ -14,5 +14,8 @@ void installLifecycleWiring(MainFormHooks& form, AppHooks& app);
 // Validating documents and the results pane.
 void installValidationWiring(MainFormHooks& form, AppHooks& app);
 
+// The Edit menu's standard commands and the message-line colours.
+void installEditWiring(MainFormHooks& form, AppHooks& app);
+
 // All of the above, in that order.
 void installMainFormWiring();

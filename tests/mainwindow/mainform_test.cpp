@@ -277,13 +277,24 @@ INSTANTIATE_TEST_SUITE_P(
         StatesCase{"ReadOnlyViewCopiesButNeverCutsOrPastes",
                    readOnlyViewWithSelection(),
                    {{"EditPaste", false}, {"EditCut", false}, {"EditCopy", true}, {"EditorPopupCopy", true},
-                    {"SearchReplace", false}, {"SearchFind", true}, {"TagsMenu", false}}}),
+                    {"SearchReplace", false}, {"SearchFind", true}, {"TagsMenu", false}}},
+        // Undo and redo fall back to a document's versions: the focus decides, not the history.
+        StatesCase{"NoUndoOrRedoWithTheFocusElsewhere",
+                   focusOutsideEditors(),
+                   {{"EditUndo", false}, {"EditUndoBtn", false}, {"EditRedo", false}}},
+        StatesCase{"UndoAndRedoWithAnEditViewOrComboBoxFocused",
+                   [] {
+                     CommandStateFacts f;
+                     f.focusInUndoTarget = true;
+                     return f;
+                   }(),
+                   {{"EditUndo", true}, {"EditUndoBtn", true}, {"EditRedo", true}, {"EditRedoBtn", true}}}),
     [](const testing::TestParamInfo<StatesCase>& info) { return info.param.name; });
 
 TEST(CommandStatesScope, DocumentRowsOnlyWithADocument)
 {
   CommandStateFacts f;
-  auto has = [](const std::vector<CommandState>& s, const char* n) {
+  auto has = [](const CommandStateList& s, const char* n) {
     return std::any_of(s.begin(), s.end(), [&](const CommandState& c) { return std::string(n) == c.name; });
   };
   EXPECT_FALSE(has(computeCommandStates(f), "FileSave"));

@@ -12,6 +12,7 @@
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QResizeEvent>
 
@@ -716,6 +717,22 @@ bool EditView::runCommand(int command, std::u16string_view text)
   }
 }
 
+namespace {
+
+// A key's text is typed when every code point of it is printable; a character outside the Basic
+// Multilingual Plane arrives as a surrogate pair, whose halves alone are not printable.
+bool isPrintableKeyText(const QString &text)
+{
+  if (text.isEmpty())
+    return false;
+  for (const char32_t c : text.toUcs4())
+    if (!QChar::isPrint(c))
+      return false;
+  return true;
+}
+
+} // namespace
+
 void EditView::keyPressEvent(QKeyEvent *e)
 {
   const int key = e->key();
@@ -732,7 +749,7 @@ void EditView::keyPressEvent(QKeyEvent *e)
     command = sedTab;
   else if (key == Qt::Key_Backspace && !mods)
     command = sedBackspaceOrUnindent;
-  else if (!e->text().isEmpty() && e->text().at(0).isPrint() && !(mods & (Qt::ControlModifier | Qt::MetaModifier)))
+  else if (isPrintableKeyText(e->text()) && !(mods & (Qt::ControlModifier | Qt::MetaModifier)))
     command = sedChar;
   if (command == sedNewLine || command == sedTab || command == sedBackspaceOrUnindent) {
     executeCommand(command);
@@ -742,7 +759,16 @@ void EditView::keyPressEvent(QKeyEvent *e)
   const std::u16string text = command == sedChar ? e->text().toStdU16String() : std::u16string();
   if (onBeforeCommand)
     onBeforeCommand(*this, command, text);
-  QsciScintilla::keyPressEvent(e);
+  if (command == sedChar && std::any_of(text.begin(), text.end(), [](char16_t c) { return QChar::isSurrogate(c); })) {
+    // QScintilla's key handling drops a character outside the Basic Multilingual Plane; its
+    // input-method path types it as one character (overwrite mode and the undo step included).
+    QInputMethodEvent typed;
+    typed.setCommitString(e->text());
+    QsciScintilla::inputMethodEvent(&typed);
+    e->accept();
+  } else {
+    QsciScintilla::keyPressEvent(e);
+  }
   if (onAfterCommand)
     onAfterCommand(*this, command, text);
 }

@@ -155,6 +155,30 @@ TEST_F(EditViewTest, NumberedCommandsAndTheirEvents)
   EXPECT_FALSE(view1->executeCommand(sedNewLine));
 }
 
+TEST_F(EditViewTest, TypedCharactersOutsideTheBasicPlaneAreKept)
+{
+  doc->setText(u"");
+  view1->attachDocument(doc.get());
+  std::vector<std::u16string> typed;
+  view1->onAfterCommand = [&](EditView &, int cmd, std::u16string_view text) {
+    if (cmd == sedChar)
+      typed.emplace_back(text);
+  };
+  // An emoji comes as one key event whose text is a surrogate pair.
+  const QString emoji = QString::fromUtf16(u"\U0001F600");
+  pressKey(view1.get(), Qt::Key_A, "a");
+  pressKey(view1.get(), Qt::Key_unknown, emoji);
+  pressKey(view1.get(), Qt::Key_B, "b");
+  EXPECT_EQ(doc->text(), u"a\U0001F600b");
+  EXPECT_EQ(view1->caretOffset(), 4);
+  ASSERT_EQ(typed.size(), 3u);
+  EXPECT_EQ(typed[1], u"\U0001F600");
+  // A control character is no typed text.
+  pressKey(view1.get(), Qt::Key_unknown, QStringLiteral("\x01"));
+  EXPECT_EQ(doc->text(), u"a\U0001F600b");
+  EXPECT_EQ(typed.size(), 3u);
+}
+
 TEST_F(EditViewTest, TypingReportsTheCaretMove)
 {
   view1->attachDocument(doc.get());
