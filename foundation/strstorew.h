@@ -75,8 +75,9 @@ public:
   // Gives back a long buffer: when the capacity exceeds 1024 and needed is below 128, the
   // buffer becomes exactly 1024 units and the string empty.
   void unAllocate(unsigned needed);
-  // System ANSI text (UTF-8; bytes that are not valid UTF-8 are read as windows-1252).
-  void setFromAnsi(const char *ansi);
+  // n bytes of system ANSI text (n = -1: up to their NUL; UTF-8, bytes that are not valid UTF-8
+  // are read as windows-1252); the text is cut at an embedded NUL; null sets empty.
+  void setFromAnsi(const char *ansi, int n = -1);
 
   // --- Appending ---
   // Appends n units of text (n < 0: up to its NUL). With flags 1 and a count, trailing NUL units

@@ -60,6 +60,9 @@ public:
   // The sniffer over a NUL-terminated byte buffer: byte-order marks, the XML declaration,
   // "@charset", "<meta ... charset=". True with codePage set when it recognises something.
   static bool detectCodePage(const char *bytes, int &codePage, unsigned fileTypeHint);
+  // The same over size bytes followed by at least two zero bytes (a whole file's buffer);
+  // the search still ends at the first zero byte.
+  static bool detectCodePage(const char *bytes, std::size_t size, int &codePage, unsigned fileTypeHint);
   // The sniffer over the first 1023 bytes of a file: the code page, or -1.
   static int detectFileCodePage(const char16_t *path, unsigned fileTypeHint);
   // Rebuilds the lines from text.
@@ -134,6 +137,9 @@ public:
   unsigned codePage = 0;                  // of the last load; the default for writing
   ErrorStoreW *errors = nullptr;          // owned; created with the first error
   unsigned fileTypeHint = 0;              // 1 = HTML; handed to the sniffer
+  // The last load replaced bytes that are not valid in its code page (U+FFFD or a substitute):
+  // writing the text back cannot give the file's bytes again.
+  bool lossy = false;
 
   // Records an error in errors (created when missing).
   void addError(int code, const char16_t *text);

@@ -98,6 +98,7 @@ void FileStoreW::reset()
   currentLineText = nullptr;
   codePage = 0;
   writeBom = 1;
+  lossy = false;
 }
 
 int FileStoreW::loadFileEx(const char16_t *path, const char *openMode, int codePage, unsigned flags)
@@ -185,21 +186,22 @@ int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags
     final = true;
   } else if (givenCodePage < 0 && (flags & LOAD_SNIFF)) {
     int sniffed = -1;
-    if (detectCodePage(bytes.get(), sniffed, fileTypeHint)) {
+    if (detectCodePage(bytes.get(), size, sniffed, fileTypeHint)) {
       candidate = sniffed;
       final = true;
     }
   }
-  // The UTF-16 statistics test decides only when nobody chose a code page. Zero bytes alone do
-  // not make a file UTF-16 (a NUL in a UTF-8 file is a character): they count only when the
-  // bytes are plausibly UTF-16 text.
-  if (!final && givenCodePage < 0 && !(flags & LOAD_NO_UTF16_TEST) && size % 2 == 0) {
-    const unsigned found = vlm::isTextUnicode(bytes.get(), size, 0x1009);
-    const bool bigEndianMark = beginsWith(bytes.get(), size, "\xFE\xFF");
-    const bool plausible = (found & vlm::IS_TEXT_UNICODE_NULL_BYTES) &&
-                           vlm::looksLikeUtf16(bytes.get(), size, bigEndianMark);
-    if ((found & (vlm::IS_TEXT_UNICODE_ASCII16 | vlm::IS_TEXT_UNICODE_SIGNATURE)) || plausible)
-      candidate = vlm::kCodePageUtf16LE;
+  // The UTF-16 statistics test decides only when nobody chose a code page, in either byte order.
+  // A byte-order mark decides at once: the whole-file test could not overrule it.
+  const bool utf16Test = !final && givenCodePage < 0 && !(flags & LOAD_NO_UTF16_TEST) && size % 2 == 0;
+  if (utf16Test && beginsWith(bytes.get(), size, "\xFF\xFE")) {
+    candidate = vlm::kCodePageUtf16LE;
+  } else if (utf16Test && beginsWith(bytes.get(), size, "\xFE\xFF")) {
+    candidate = vlm::kCodePageUtf16BE;
+  } else if (utf16Test && !beginsWith(bytes.get(), size, "\xEF\xBB\xBF")) {
+    const unsigned found = vlm::isTextUnicode(bytes.get(), size,
+                                              vlm::kUnicodeTestsLittleEndian | vlm::kUnicodeTestsBigEndian);
+    if (const int unicode = vlm::unicodeCodePageOfTests(found)) candidate = unicode;
   }
   if (!final && candidate == vlm::kCodePageUtf16LE && beginsWith(bytes.get(), size, "\xFE\xFF"))
     candidate = vlm::kCodePageUtf16BE;
@@ -226,7 +228,9 @@ int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags
   }
   std::size_t length = 0;
   int decodedAs = candidate;
-  if (!vlm::decodeCodePageInto(bytes.get() + skip, size - skip, candidate, units.get(), length, &decodedAs)) {
+  bool replaced = false;
+  if (!vlm::decodeCodePageInto(bytes.get() + skip, size - skip, candidate, units.get(), length, &decodedAs,
+                               &replaced)) {
     std::u16string message =
       u"setStringFromCodePage() failed in loadWholeFile(), unsupported codepage ";
     message += decimal(candidate) + u"?";
@@ -249,6 +253,7 @@ int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags
   // Code page 0 with bytes that are not UTF-8 was read as windows-1252 and stays 1252, so the
   // file is written back byte for byte.
   codePage = static_cast<unsigned>(decodedAs);
+  lossy = replaced;
   return kLoadOk;
 }
 
