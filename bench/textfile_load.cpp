@@ -1,6 +1,8 @@
-// Loads (detect, decode, split into lines) and writes back a 50 MB UTF-8 HTML file and a 50 MB
-// UTF-16LE file with FileStoreW, and times the iconv program converting the same files in the
-// same run. Prints MB/s and the ratio of our load time to iconv's (the goal: at most 2).
+// Loads (detect, decode, split into lines) and writes back a 50 MB UTF-8 HTML file, a 50 MB
+// windows-1252 file and a 50 MB UTF-16LE file with FileStoreW, and times the iconv program
+// converting the same files in the same run. Prints MB/s, the ratio of our load time to iconv's
+// (the goal: at most 1.3) and the load's peak memory against the file's size (the goal: at most
+// 2.5). Each load runs in a child process of its own, so its peak is its own.
 #include "foundation/files/filestorew.h"
 
 #include <spawn.h>
@@ -81,6 +83,68 @@ double timeIconv(const char *from, const char *to, const fs::path &in, const fs:
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
+long residentKb()
+{
+  long pages = 0, resident = 0;
+  if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The peak resident memory a load of the file adds, in MB, measured in a child process that
+// holds nothing else.
+double loadPeakMb(const fs::path &in)
+{
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeEnds[0]);
+    const long before = residentKb();
+    // The baseline peak is reset for this process's own high-water mark (Linux 4.0+).
+    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+      std::fputs("5", f);
+      std::fclose(f);
+    }
+    FileStoreW f;
+    f.loadFileEx(in.u16string().c_str(), "rb", -1, LOAD_SNIFF);
+    long peak = 0;
+    if (FILE *status = std::fopen("/proc/self/status", "r")) {
+      char line[256];
+      while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1) break;
+      std::fclose(status);
+    }
+    const double mb = static_cast<double>(peak - before) / 1024.0;
+    if (write(pipeEnds[1], &mb, sizeof mb) != sizeof mb) _exit(1);
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  double mb = -1;
+  if (read(pipeEnds[0], &mb, sizeof mb) != sizeof mb) mb = -1;
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return mb;
+}
+
+std::string windows1252(std::size_t bytes)
+{
+  const std::string lines[] = {
+    "<!DOCTYPE html>\r\n",
+    "<p class=\"note\">Caf\xE9 cr\xE8me \x80 12, na\xEFve \x93quoted\x94 text &amp; more</p>\r\n",
+    "  <a href=\"https://example.org/page?x=1&amp;y=2\">A link with a longer visible text</a>\r\n",
+    "\t<td>cell</td><td>\xE0\xE9\xEE</td><td>12.5%</td>\r\n",
+    "\r\n",
+  };
+  std::string out;
+  out.reserve(bytes + 200);
+  for (std::size_t i = 0; out.size() < bytes; ++i) out += lines[i % 5];
+  return out;
+}
+
 void run(const char *name, const std::string &bytes, const fs::path &dir, const char *from, const char *to)
 {
   const fs::path in = dir / (std::string(name) + ".in");
@@ -102,13 +166,16 @@ void run(const char *name, const std::string &bytes, const fs::path &dir, const 
 
   double iconvCpu = 0;
   const double iconv = timeIconv(from, to, in, dir / "iconv.out", iconvCpu);
+  const double peak = loadPeakMb(in);
   std::printf("%-22s %6.1f MB  %d lines, code page %u%s\n", name, mb, f.lineCount(), f.codePage,
               loaded == FileStoreW::kLoadOk && written == 0 && same ? "" : "  (ROUND TRIP FAILED)");
   std::printf("  load  %7.3f s  %8.1f MB/s   (CPU %.3f s)\n", load, mb / load, loadCpu);
   std::printf("  write %7.3f s  %8.1f MB/s\n", write, mb / write);
+  std::printf("  peak memory of the load %7.1f MB = %.2f x the file (goal at most 2.5)\n", peak, peak / mb);
   if (iconv > 0)
     std::printf("  iconv %s -> %s %7.3f s  %8.1f MB/s   (CPU %.3f s)\n  load / iconv = %.2f wall, "
-                "%.2f CPU\n", from, to, iconv, mb / iconv, iconvCpu, load / iconv, loadCpu / iconvCpu);
+                "%.2f CPU (goal at most 1.3)\n", from, to, iconv, mb / iconv, iconvCpu, load / iconv,
+                loadCpu / iconvCpu);
   else
     std::printf("  iconv could not be run\n");
   fs::remove(in);
@@ -124,6 +191,7 @@ int main()
   fs::create_directories(dir);
   const std::string html = htmlUtf8(50u << 20);
   run("UTF-8 HTML", html, dir, "UTF-8", "UTF-16LE");
+  run("windows-1252 HTML", windows1252(50u << 20), dir, "WINDOWS-1252", "UTF-16LE");
   const std::size_t half = html.rfind("\r\n", 25u << 20) + 2; // about 50 MB as UTF-16
   run("UTF-16LE HTML", utf16le(html.substr(0, half)), dir, "UTF-16", "UTF-8");
   fs::remove_all(dir);

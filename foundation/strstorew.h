@@ -68,6 +68,9 @@ public:
   // Takes ownership of buffer (n units plus a NUL, from vlm::allocateBlock): capacity n+1.
   // Returns 0; a null buffer empties the string and returns 1.
   int adoptBuffer(char16_t *buffer, unsigned n);
+  // Gives the buffer (the text and its NUL, capacity units, vlm::allocateBlock memory) to the
+  // caller, who frees it; the string is left empty with a small buffer of its own.
+  char16_t *releaseBuffer();
   // n = 0 does nothing. Otherwise grows to exactly n units when smaller, makes the length n-1,
   // fills units 0..n-2 with fill when fill is not 0 (else leaves them for the caller) and
   // writes the NUL at n-1.

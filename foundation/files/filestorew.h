@@ -7,6 +7,7 @@
 #pragma once
 
 #include "foundation/errorstorew.h"
+#include "foundation/files/linestorew.h"
 #include "foundation/intstorew.h"
 #include "foundation/pointerarraymanager.h"
 #include "foundation/strstorew.h"
@@ -119,8 +120,12 @@ public:
   // letters, digits and '-').
   void readToken(StrStoreW &out, int nameMode);
 
-  // The line at a 0-based index, or null when there is none.
+  // The line at a 0-based index as a string of its own (made on first use), or null when there
+  // is none.
   StrStoreW *lineAt(int index) const;
+  // The text of a line without making a string (zero-terminated, length units); null when
+  // there is no line.
+  const char16_t *lineText(int index, unsigned &length) const;
   int lineCount() const { return static_cast<int>(lines.logicalLength()); }
 
   // --- Data ---
@@ -128,12 +133,12 @@ public:
   const char16_t *currentLineText = nullptr;
   IntStoreW counters;                     // [0] characters loaded, [1] gotoLine's line, [2] open
   StrStoreW fileName;
-  StrStoreExW text;                       // the whole decoded text of the last load
+  StrStoreExW text;                       // decoded text; the split into lines takes its buffer
   StrStoreExW scratch;
   int cursorId = -1;
   int cursorLine = -1;
   int cursorColumn = -1;
-  PointerArrayManagerT<StrStoreW> lines;  // owning
+  LineStoreW lines;                       // views into the decoded text, or strings of their own
   unsigned codePage = 0;                  // of the last load; the default for writing
   ErrorStoreW *errors = nullptr;          // owned; created with the first error
   unsigned fileTypeHint = 0;              // 1 = HTML; handed to the sniffer

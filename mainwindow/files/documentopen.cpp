@@ -12,6 +12,7 @@
 #include "app/ui/dialogprep.h"
 #include "foundation/paths/pathprocessorw.h"
 #include "mainwindow/encoding/fileencodingdlg.h"
+#include "mainwindow/files/lossysave.h"
 #include "mainwindow/panes/documenttabs.h"
 #include "mainwindow/panes/panelinks.h"
 #include "platform/qt/edit/editdocument.h"
@@ -271,7 +272,9 @@ int DocumentFiles::AddNewFileTab(AddNewFileTabParmClass &parm)
   document.release();
   if (parm.result)
     *parm.result = added;
-  if (!(parm.flags & kAddQuiet) && !status.empty())
+  if (added->lossy) // said even for a quiet open: its file must not be saved unawares
+    host_.setStatusText(status + LossyLoadNotice(), 2);
+  else if (!(parm.flags & kAddQuiet) && !status.empty())
     host_.setStatusText(status, 4);
 
   if (tabinfoclass::AddNewTabNew(host_.panes(), list, added) < 0)

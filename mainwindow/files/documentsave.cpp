@@ -10,6 +10,7 @@
 #include "app/settings/interfaceclass.h"
 #include "app/ui/dialogprep.h"
 #include "mainwindow/encoding/fileencodingdlg.h"
+#include "mainwindow/files/lossysave.h"
 #include "mainwindow/panes/documenttabs.h"
 #include "mainwindow/panes/panelinks.h"
 #include "platform/qt/edit/editdocument.h"
@@ -96,6 +97,11 @@ int DocumentFiles::SaveFileTab(QTabBar *tabs, fileinfoclass *document, unsigned 
     if (ShowTaskDialog(form_, content.c_str(), u"Velmora: Overwrite Changes?", 0x10020,
                        u"Overwrite changes on disk?", &extras) != kAnswerSave)
       return 1;
+  }
+
+  if (!ConfirmLossySave(form_, *document)) {
+    host_.setStatusText(u"Save cancelled.", 4);
+    return 1;
   }
 
   int result = 0;

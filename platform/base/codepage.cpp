@@ -436,6 +436,13 @@ std::size_t decodedCapacity(std::size_t count, int codePage)
   }
 }
 
+const char16_t *singleByteTable(int codePage, const bool **replacedBytes)
+{
+  const ByteTable *table = codePage == kCodePageAnsi ? nullptr : byteTableFor(codePage);
+  if (replacedBytes) *replacedBytes = table ? table->substitutes : nullptr;
+  return table ? table->units : nullptr;
+}
+
 bool decodeCodePageInto(const char *bytes, std::size_t count, int codePage, char16_t *out,
                         std::size_t &length, int *decodedAs, bool *replaced)
 {

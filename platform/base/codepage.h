@@ -43,6 +43,11 @@ std::size_t decodedCapacity(std::size_t count, int codePage);
 bool decodeCodePageInto(const char *bytes, std::size_t count, int codePage, char16_t *out,
                         std::size_t &length, int *decodedAs = nullptr, bool *replaced = nullptr);
 
+// The 256 units of a single-byte code page (byte b decodes to table[b]), or null when the code
+// page is not single-byte. replacedBytes (optional) receives the 256 flags of the bytes that have
+// no character in the code page (they decode to a substitute).
+const char16_t *singleByteTable(int codePage, const bool **replacedBytes = nullptr);
+
 // Replaces out with count UTF-16 units of text in codePage, without a terminating NUL. Returns
 // false, with out emptied, when the code page cannot be encoded here. usedDefaultChar (optional)
 // is set when any character had to be replaced by "?" (or U+FFFD for a lone surrogate in UTF-8).
