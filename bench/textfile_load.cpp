@@ -5,6 +5,7 @@
 // 2.5). Each load runs in a child process of its own, so its peak is its own.
 #include "foundation/files/filestorew.h"
 
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,8 +13,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 extern char **environ;
@@ -83,50 +87,43 @@ double timeIconv(const char *from, const char *to, const fs::path &in, const fs:
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
-long residentKb()
+long statusKb(const char *field)
 {
-  long pages = 0, resident = 0;
-  if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
+  long value = 0;
+  if (FILE *status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    const std::size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, status))
+      if (std::strncmp(line, field, n) == 0) {
+        value = std::atol(line + n);
+        break;
+      }
+    std::fclose(status);
   }
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+  return value;
 }
 
-// The peak resident memory a load of the file adds, in MB, measured in a child process that
-// holds nothing else.
+// In a fresh process of this program: loads the file and prints the peak resident memory the
+// load added, in MB.
+int printLoadPeak(const char *file)
+{
+  const long before = statusKb("VmRSS:");
+  FileStoreW f;
+  const std::string path(file);
+  f.loadFileEx(std::u16string(path.begin(), path.end()).c_str(), "rb", -1, LOAD_SNIFF);
+  std::printf("%.1f\n", static_cast<double>(statusKb("VmHWM:") - before) / 1024.0);
+  return 0;
+}
+
+// The peak resident memory a load of the file adds, in MB, measured in a process of its own.
 double loadPeakMb(const fs::path &in)
 {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(pipeEnds[0]);
-    const long before = residentKb();
-    // The baseline peak is reset for this process's own high-water mark (Linux 4.0+).
-    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
-      std::fputs("5", f);
-      std::fclose(f);
-    }
-    FileStoreW f;
-    f.loadFileEx(in.u16string().c_str(), "rb", -1, LOAD_SNIFF);
-    long peak = 0;
-    if (FILE *status = std::fopen("/proc/self/status", "r")) {
-      char line[256];
-      while (std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1) break;
-      std::fclose(status);
-    }
-    const double mb = static_cast<double>(peak - before) / 1024.0;
-    if (write(pipeEnds[1], &mb, sizeof mb) != sizeof mb) _exit(1);
-    _exit(0);
-  }
-  close(pipeEnds[1]);
+  const std::string command = "/proc/" + std::to_string(getpid()) + "/exe --peak '" + in.string() + "'";
   double mb = -1;
-  if (read(pipeEnds[0], &mb, sizeof mb) != sizeof mb) mb = -1;
-  close(pipeEnds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  if (FILE *child = popen(command.c_str(), "r")) {
+    if (std::fscanf(child, "%lf", &mb) != 1) mb = -1;
+    pclose(child);
+  }
   return mb;
 }
 
@@ -152,30 +149,40 @@ void run(const char *name, const std::string &bytes, const fs::path &dir, const 
   std::ofstream(in, std::ios::binary) << bytes;
   const double mb = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
 
-  FileStoreW f;
+  auto f = std::make_unique<FileStoreW>();
   auto start = Clock::now();
   const double cpuBefore = cpuSeconds(RUSAGE_SELF);
-  const int loaded = f.loadFileEx(in.u16string().c_str(), "rb", -1, LOAD_SNIFF);
+  const int loaded = f->loadFileEx(in.u16string().c_str(), "rb", -1, LOAD_SNIFF);
   const double load = secondsSince(start);
   const double loadCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
   start = Clock::now();
-  const int written = f.writeFile(StrStoreW(out.u16string().c_str()), u"\r\n", 0);
+  const int written = f->writeFile(StrStoreW(out.u16string().c_str()), u"\r\n", 0);
   const double write = secondsSince(start);
   std::ifstream back(out, std::ios::binary);
   const bool same = std::string(std::istreambuf_iterator<char>(back), {}) == bytes;
+  const int lines = f->lineCount();
+  const unsigned codePage = f->codePage;
+  f.reset();
+  // Again, in the memory the first load touched (kept by this process): on a machine where the
+  // first touch of a page is costly (a virtual machine) the first figure is mostly that cost.
+  start = Clock::now();
+  FileStoreW again;
+  again.loadFileEx(in.u16string().c_str(), "rb", -1, LOAD_SNIFF);
+  const double warm = secondsSince(start);
 
   double iconvCpu = 0;
   const double iconv = timeIconv(from, to, in, dir / "iconv.out", iconvCpu);
   const double peak = loadPeakMb(in);
-  std::printf("%-22s %6.1f MB  %d lines, code page %u%s\n", name, mb, f.lineCount(), f.codePage,
+  std::printf("%-22s %6.1f MB  %d lines, code page %u%s\n", name, mb, lines, codePage,
               loaded == FileStoreW::kLoadOk && written == 0 && same ? "" : "  (ROUND TRIP FAILED)");
   std::printf("  load  %7.3f s  %8.1f MB/s   (CPU %.3f s)\n", load, mb / load, loadCpu);
+  std::printf("  load again, memory already touched %7.3f s  %8.1f MB/s\n", warm, mb / warm);
   std::printf("  write %7.3f s  %8.1f MB/s\n", write, mb / write);
   std::printf("  peak memory of the load %7.1f MB = %.2f x the file (goal at most 2.5)\n", peak, peak / mb);
   if (iconv > 0)
     std::printf("  iconv %s -> %s %7.3f s  %8.1f MB/s   (CPU %.3f s)\n  load / iconv = %.2f wall, "
-                "%.2f CPU (goal at most 1.3)\n", from, to, iconv, mb / iconv, iconvCpu, load / iconv,
-                loadCpu / iconvCpu);
+                "%.2f CPU, load again / iconv = %.2f wall (goal at most 1.3)\n", from, to, iconv, mb / iconv,
+                iconvCpu, load / iconv, loadCpu / iconvCpu, warm / iconv);
   else
     std::printf("  iconv could not be run\n");
   fs::remove(in);
@@ -185,8 +192,12 @@ void run(const char *name, const std::string &bytes, const fs::path &dir, const 
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+  if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) return printLoadPeak(argv[2]);
+  // Freed memory stays with the process (for the second load of each file).
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   const fs::path dir = fs::temp_directory_path() / ("vlm-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const std::string html = htmlUtf8(50u << 20);

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool isSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -28,6 +32,27 @@ bool startsWithNoCase(const char *text, std::string_view prefix)
 const char *findNoCase(const char *p, const char *end, std::string_view pattern)
 {
   const char *from = p;
+#ifdef __SSE2__
+  // Markup holds a '<' every few bytes: sixteen positions at a time are tested for the first two
+  // bytes of the pattern (the second without regard to case) before any closer look.
+  if (pattern.size() >= 2 && isLetterByte(pattern[1])) {
+    const __m128i first = _mm_set1_epi8(pattern[0]);
+    const __m128i second = _mm_set1_epi8(lowerByte(pattern[1]));
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    for (; p + 17 <= end; p += 16) {
+      const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+      const __m128i next = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1)), caseBit);
+      unsigned hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(at, first), _mm_cmpeq_epi8(next, second))));
+      while (hits) {
+        const char *hit = p + __builtin_ctz(hits);
+        if (std::size_t(end - hit) >= pattern.size() && startsWithNoCase(hit, pattern))
+          return std::memchr(from, 0, std::size_t(hit - from)) ? nullptr : hit;
+        hits &= hits - 1;
+      }
+    }
+  }
+#endif
   while (p < end) {
     const char *hit = static_cast<const char *>(std::memchr(p, pattern[0], std::size_t(end - p)));
     if (!hit) return nullptr;

@@ -7,6 +7,30 @@
 #include <algorithm>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The index of the first CR or LF at or after start, or length.
+std::size_t lineEnd(const char16_t *text, std::size_t start, std::size_t length)
+{
+  std::size_t i = start;
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi16(u'\r'), lf = _mm_set1_epi16(u'\n');
+  for (; i + 8 <= length; i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)));
+    if (hits) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hits))) / 2;
+  }
+#endif
+  while (i < length && text[i] != u'\r' && text[i] != u'\n') ++i;
+  return i;
+}
+
+} // namespace
+
 LineStoreW::~LineStoreW() { deleteAll(); }
 
 void LineStoreW::release(Entry &entry)
@@ -138,8 +162,7 @@ void LineStoreW::adoptText(char16_t *buffer, std::size_t length)
   entries_.reserve(length / 40 + 16); // typical lines are longer: no regrowth of a large list
   std::size_t start = 0;
   while (start < length) {
-    std::size_t end = start;
-    while (end < length && buffer[end] != u'\r' && buffer[end] != u'\n') ++end;
+    const std::size_t end = lineEnd(buffer, start, length);
     entries_.push_back({nullptr, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)});
     std::size_t next = end + 1;
     if (end < length && buffer[end] == u'\r' && next < length && buffer[next] == u'\n') ++next;

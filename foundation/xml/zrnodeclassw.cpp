@@ -11,7 +11,15 @@ std::u16string decimal(int v)
   return std::u16string(s.begin(), s.end());
 }
 
-std::u16string quoted(const StrStoreW &s) { return u"\"" + s.toU16String() + u"\""; }
+std::u16string quoted(const StrStoreW &s)
+{
+  std::u16string out;
+  out.reserve(s.getLength() + 2);
+  out += u'"';
+  out += s.view();
+  out += u'"';
+  return out;
+}
 
 } // namespace
 

@@ -273,7 +273,7 @@ int DocumentFiles::AddNewFileTab(AddNewFileTabParmClass &parm)
   if (parm.result)
     *parm.result = added;
   if (added->lossy) // said even for a quiet open: its file must not be saved unawares
-    host_.setStatusText(status + LossyLoadNotice(), 2);
+    host_.setStatusText(status + LossyLoadNotice(*added), 2);
   else if (!(parm.flags & kAddQuiet) && !status.empty())
     host_.setStatusText(status, 4);
 

@@ -8,8 +8,9 @@
 class QWidget;
 class fileinfoclass;
 
-// The sentence the open status gains for a lossy document (shown in the error colour).
-std::u16string LossyLoadNotice();
+// The sentences the open status gains for a lossy document, naming the encoding it was read in
+// (shown in the error colour).
+std::u16string LossyLoadNotice(const fileinfoclass &document);
 
 // True when the document may be written: it is not lossy, the user already answered Yes, or
 // answers Yes now. No leaves the file untouched.

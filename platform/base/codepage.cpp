@@ -13,6 +13,10 @@
 #include <memory>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vlm {
 namespace {
 
@@ -179,6 +183,20 @@ bool decodeWellFormedUtf8(const char *bytes, std::size_t count, char16_t *out, s
   asciiEnd = count;
   bool ascii = true;
   while (i < count) {
+#ifdef __SSE2__
+    // Sixteen ASCII bytes at a time, widened to units with two stores.
+    if (i + 16 <= count) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+      if (_mm_movemask_epi8(chunk) == 0) {
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + o), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + o + 8), _mm_unpackhi_epi8(chunk, zero));
+        i += 16;
+        o += 16;
+        continue;
+      }
+    }
+#endif
     if (i + 8 <= count) {
       std::uint64_t chunk;
       std::memcpy(&chunk, b + i, 8);

@@ -124,6 +124,31 @@ TEST_F(LoadTable, LossyLoadsAreMarked)
   EXPECT_FALSE(f.lossy);
 }
 
+// Lines read from a file share one buffer; changing, trimming, sorting and removing them works
+// as on lines of their own, and a line changed through lineAt keeps its change.
+TEST_F(LoadTable, LoadedLinesBehaveAsStrings)
+{
+  FileStoreW f;
+  ASSERT_EQ(f.loadFileEx(write("f", " b \r\na\nB\r\ra\n").c_str(), "rb", -1, 0), FileStoreW::kLoadOk);
+  EXPECT_EQ(joined(f), u" b |a|B||a");
+  f.lineAt(1)->append(u"!");
+  f.trimLines();
+  EXPECT_EQ(joined(f), u"b|a!|B||a");
+  f.sortLines();
+  EXPECT_EQ(joined(f), u"|B|a|a!|b");
+  EXPECT_EQ(f.removeDuplicateLines(), 0);
+  f.addText(new StrStoreExW(), 0x20);
+  f.lineAt(5)->setString(u"a");
+  EXPECT_EQ(f.removeDuplicateLines(), 1);
+  EXPECT_EQ(joined(f), u"|B|a|a!|b");
+  unsigned length = 0;
+  EXPECT_EQ(std::u16string(f.lineText(3, length)), u"a!");
+  EXPECT_EQ(length, 2u);
+  EXPECT_EQ(f.lineText(9, length), nullptr);
+  ASSERT_EQ(f.writeFile(StrStoreW(path("out").c_str()), u"\n", 0), 0);
+  EXPECT_EQ(read("out"), "\nB\na\na!\nb\n");
+}
+
 TEST_F(LoadTable, FailuresKeepTheirReason)
 {
   FileStoreW f;
