@@ -64,7 +64,11 @@ public:
     const std::size_t pageSize = page > 0 ? static_cast<std::size_t>(page) : 4096;
     const int fd = ::fileno(file);
     struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) == size) {
+    // Only a large file is mapped, where holding its bytes beside the decoded text would matter
+    // (a mapped file that another program shortens meanwhile cannot be read to its old end).
+    constexpr std::size_t kMapFrom = std::size_t(16) << 20;
+    if (size >= kMapFrom && fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::size_t>(st.st_size) == size) {
       // Anonymous zero pages behind the file's pages: the bytes past its end read as zero.
       mappedSize_ = (size / pageSize + 2) * pageSize;
       void *area = ::mmap(nullptr, mappedSize_, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

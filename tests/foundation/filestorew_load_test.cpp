@@ -149,6 +149,35 @@ TEST_F(LoadTable, LoadedLinesBehaveAsStrings)
   EXPECT_EQ(read("out"), "\nB\na\na!\nb\n");
 }
 
+// A large file is read in pieces: characters cut by a piece's end, and a byte near the end that
+// makes the whole file windows-1252, come out as from one piece.
+TEST_F(LoadTable, LargeFilesDecodeAsOnePiece)
+{
+  std::string line = "a";
+  for (int i = 0; i < 30; ++i) line += "\xC3\xA9";
+  line += "\r\n"; // 63 bytes: pieces of 8 MiB end inside a character
+  std::string bytes;
+  while (bytes.size() < (std::size_t(17) << 20)) bytes += line;
+  const int count = static_cast<int>(bytes.size() / line.size());
+  const std::u16string first = u"a" + std::u16string(30, u'\xE9');
+  for (bool legacy : {false, true}) {
+    FileStoreW f;
+    ASSERT_EQ(f.loadFileEx(write("big", legacy ? bytes + "\xE9" : bytes).c_str(), "rb", -1, LOAD_SNIFF),
+              FileStoreW::kLoadOk);
+    EXPECT_EQ(static_cast<int>(f.codePage), legacy ? 1252 : 0);
+    EXPECT_FALSE(f.lossy);
+    ASSERT_EQ(f.lineCount(), count + (legacy ? 1 : 0));
+    unsigned length = 0;
+    const std::u16string_view expected = legacy ? std::u16string_view(u"a\xC3\xA9") : std::u16string_view(u"a\xE9");
+    EXPECT_EQ(std::u16string_view(f.lineText(count / 2, length)).substr(0, expected.size()), expected);
+    if (legacy) {
+      EXPECT_EQ(std::u16string(f.lineText(count, length)), u"\xE9");
+    } else {
+      EXPECT_EQ(std::u16string(f.lineText(count - 1, length)), first);
+    }
+  }
+}
+
 TEST_F(LoadTable, FailuresKeepTheirReason)
 {
   FileStoreW f;
