@@ -269,6 +269,18 @@ void StrStoreW::setSubstring(const StrStoreW &source, int start, int end)
   assign(source.items + start, end - start + 1, u"StrStoreW::setStringAndStringLength()");
 }
 
+char16_t *StrStoreW::releaseBuffer()
+{
+  auto *fresh = static_cast<char16_t *>(vlm::allocateBlock(sizeof(char16_t)));
+  if (!fresh) throw EOutOfMemoryError(u"StrStoreW::releaseBuffer()");
+  fresh[0] = 0;
+  char16_t *given = items;
+  items = fresh;
+  length = 0;
+  capacity = 1;
+  return given;
+}
+
 int StrStoreW::adoptBuffer(char16_t *buffer, unsigned n)
 {
   if (!buffer) {

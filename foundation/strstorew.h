@@ -68,6 +68,9 @@ public:
   // Takes ownership of buffer (n units plus a NUL, from vlm::allocateBlock): capacity n+1.
   // Returns 0; a null buffer empties the string and returns 1.
   int adoptBuffer(char16_t *buffer, unsigned n);
+  // Gives the buffer (the text and its NUL, capacity units, vlm::allocateBlock memory) to the
+  // caller, who frees it; the string is left empty with a small buffer of its own.
+  char16_t *releaseBuffer();
   // n = 0 does nothing. Otherwise grows to exactly n units when smaller, makes the length n-1,
   // fills units 0..n-2 with fill when fill is not 0 (else leaves them for the caller) and
   // writes the NUL at n-1.
@@ -75,8 +78,9 @@ public:
   // Gives back a long buffer: when the capacity exceeds 1024 and needed is below 128, the
   // buffer becomes exactly 1024 units and the string empty.
   void unAllocate(unsigned needed);
-  // System ANSI text (UTF-8; bytes that are not valid UTF-8 are read as windows-1252).
-  void setFromAnsi(const char *ansi);
+  // n bytes of system ANSI text (n = -1: up to their NUL; UTF-8, bytes that are not valid UTF-8
+  // are read as windows-1252); the text is cut at an embedded NUL; null sets empty.
+  void setFromAnsi(const char *ansi, int n = -1);
 
   // --- Appending ---
   // Appends n units of text (n < 0: up to its NUL). With flags 1 and a count, trailing NUL units

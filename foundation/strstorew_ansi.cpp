@@ -16,13 +16,15 @@ std::u16string decodeAnsi(const char *bytes, std::size_t count)
 }
 } // namespace
 
-void StrStoreW::setFromAnsi(const char *ansi)
+void StrStoreW::setFromAnsi(const char *ansi, int n)
 {
   if (!ansi) {
     setString(nullptr);
     return;
   }
-  const std::u16string text = decodeAnsi(ansi, std::strlen(ansi));
+  // The text ends at the first NUL byte within the count.
+  const std::size_t count = n < 0 ? std::strlen(ansi) : strnlen(ansi, static_cast<std::size_t>(n));
+  const std::u16string text = decodeAnsi(ansi, count);
   setStringAndStringLength(text.data(), static_cast<int>(text.size()));
 }
 

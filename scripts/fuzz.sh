@@ -9,13 +9,14 @@ seconds=${1:-60}
 shift || true
 "$root/scripts/deps.sh"
 command -v clang++ >/dev/null || { echo "fuzz.sh needs clang (apt-get install clang)"; exit 1; }
-CC=clang CXX=clang++ "$root/scripts/build.sh" build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVLM_SANITIZE=ON -DVLM_FUZZ=ON -DVLM_BUILD_TESTS=ON
-cd "$root/build-fuzz"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for t in bin/fuzz_*; do targets+=("$(basename "$t" | sed 's/^fuzz_//')"); done
+  for f in "$root"/tests/fuzz/*_fuzz.cpp; do targets+=("$(basename "$f" _fuzz.cpp)"); done
 fi
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVLM_SANITIZE=ON -DVLM_FUZZ=ON -DVLM_BUILD_TESTS=ON >/dev/null
+cmake --build "$root/build-fuzz" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+cd "$root/build-fuzz"
 mkdir -p crashes
 status=0
 for t in "${targets[@]}"; do

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool isSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -22,11 +26,57 @@ bool startsWithNoCase(const char *text, std::string_view prefix)
   return true;
 }
 
-// The first case-insensitive occurrence of pattern in text (before its NUL), or null.
-const char *findNoCase(const char *text, std::string_view pattern)
+// The first case-insensitive occurrence of pattern in [p, end) that lies before the first zero
+// byte, or null. pattern starts with a byte that is not a letter, so the search runs at the speed
+// of memchr; the zero bytes are looked for only before a match.
+const char *findNoCase(const char *p, const char *end, std::string_view pattern)
 {
-  for (; *text; ++text)
-    if (lowerByte(*text) == lowerByte(pattern[0]) && startsWithNoCase(text, pattern)) return text;
+  const char *from = p;
+#ifdef __SSE2__
+  // Markup holds a '<' every few bytes: sixteen positions at a time are tested for the first two
+  // bytes of the pattern (the second without regard to case) before any closer look.
+  if (pattern.size() >= 2 && isLetterByte(pattern[1])) {
+    const __m128i first = _mm_set1_epi8(pattern[0]);
+    const __m128i second = _mm_set1_epi8(lowerByte(pattern[1]));
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    for (; p + 17 <= end; p += 16) {
+      const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+      const __m128i next = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1)), caseBit);
+      unsigned hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(at, first), _mm_cmpeq_epi8(next, second))));
+      while (hits) {
+        const char *hit = p + __builtin_ctz(hits);
+        if (std::size_t(end - hit) >= pattern.size() && startsWithNoCase(hit, pattern))
+          return std::memchr(from, 0, std::size_t(hit - from)) ? nullptr : hit;
+        hits &= hits - 1;
+      }
+    }
+  }
+#endif
+  while (p < end) {
+    const char *hit = static_cast<const char *>(std::memchr(p, pattern[0], std::size_t(end - p)));
+    if (!hit) return nullptr;
+    if (std::size_t(end - hit) >= pattern.size() && startsWithNoCase(hit, pattern))
+      return std::memchr(from, 0, std::size_t(hit - from)) ? nullptr : hit;
+    p = hit + 1;
+  }
+  return nullptr;
+}
+
+// The first case-insensitive "charset=" in [p, end) before the first zero byte, or null: found
+// through its '=' (much rarer than its letters).
+const char *findCharsetAssignment(const char *p, const char *end)
+{
+  constexpr std::string_view kName = "charset";
+  const char *at = p + kName.size();
+  while (at < end) {
+    const char *equals = static_cast<const char *>(std::memchr(at, '=', std::size_t(end - at)));
+    if (!equals) return nullptr;
+    const char *start = equals - kName.size();
+    if (startsWithNoCase(start, kName))
+      return std::memchr(p, 0, std::size_t(start - p)) ? nullptr : start;
+    at = equals + 1;
+  }
   return nullptr;
 }
 
@@ -75,11 +125,11 @@ bool fromCssCharset(const char *start, int &codePage)
   return quotedName(start + 8, endOfLine(start + 8), codePage);
 }
 
-bool fromMetaCharset(const char *start, int &codePage)
+bool fromMetaCharset(const char *start, const char *end, int &codePage)
 {
-  const char *meta = *start ? findNoCase(start + 1, "<meta") : nullptr;
+  const char *meta = *start ? findNoCase(start + 1, end, "<meta") : nullptr;
   if (!meta) return false;
-  const char *charset = findNoCase(meta + 5, "charset=");
+  const char *charset = findCharsetAssignment(meta + 5, end);
   if (!charset) return false;
   const char *p = charset + 8;
   const char *limit = p;
@@ -98,6 +148,11 @@ bool fromMetaCharset(const char *start, int &codePage)
 } // namespace
 
 bool FileStoreW::detectCodePage(const char *bytes, int &codePage, unsigned fileTypeHint)
+{
+  return bytes && detectCodePage(bytes, std::strlen(bytes), codePage, fileTypeHint);
+}
+
+bool FileStoreW::detectCodePage(const char *bytes, std::size_t size, int &codePage, unsigned fileTypeHint)
 {
   if (!bytes) return false;
   const auto *b = reinterpret_cast<const unsigned char *>(bytes);
@@ -119,7 +174,7 @@ bool FileStoreW::detectCodePage(const char *bytes, int &codePage, unsigned fileT
   if (fileTypeHint != 1 && !startsWithNoCase(p, "<!DOCTYPE ") && !startsWithNoCase(p, "<html") &&
       !startsWithNoCase(p, "<?php"))
     return fromCssCharset(p, codePage);
-  return fromMetaCharset(p, codePage);
+  return fromMetaCharset(p, bytes + size, codePage);
 }
 
 int FileStoreW::detectFileCodePage(const char16_t *path, unsigned fileTypeHint)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "foundation/errorstorew.h"
+#include "foundation/files/linestorew.h"
 #include "foundation/intstorew.h"
 #include "foundation/pointerarraymanager.h"
 #include "foundation/strstorew.h"
@@ -60,6 +61,9 @@ public:
   // The sniffer over a NUL-terminated byte buffer: byte-order marks, the XML declaration,
   // "@charset", "<meta ... charset=". True with codePage set when it recognises something.
   static bool detectCodePage(const char *bytes, int &codePage, unsigned fileTypeHint);
+  // The same over size bytes followed by at least two zero bytes (a whole file's buffer);
+  // the search still ends at the first zero byte.
+  static bool detectCodePage(const char *bytes, std::size_t size, int &codePage, unsigned fileTypeHint);
   // The sniffer over the first 1023 bytes of a file: the code page, or -1.
   static int detectFileCodePage(const char16_t *path, unsigned fileTypeHint);
   // Rebuilds the lines from text.
@@ -116,8 +120,12 @@ public:
   // letters, digits and '-').
   void readToken(StrStoreW &out, int nameMode);
 
-  // The line at a 0-based index, or null when there is none.
+  // The line at a 0-based index as a string of its own (made on first use), or null when there
+  // is none.
   StrStoreW *lineAt(int index) const;
+  // The text of a line without making a string (zero-terminated, length units); null when
+  // there is no line.
+  const char16_t *lineText(int index, unsigned &length) const;
   int lineCount() const { return static_cast<int>(lines.logicalLength()); }
 
   // --- Data ---
@@ -125,15 +133,18 @@ public:
   const char16_t *currentLineText = nullptr;
   IntStoreW counters;                     // [0] characters loaded, [1] gotoLine's line, [2] open
   StrStoreW fileName;
-  StrStoreExW text;                       // the whole decoded text of the last load
+  StrStoreExW text;                       // decoded text; the split into lines takes its buffer
   StrStoreExW scratch;
   int cursorId = -1;
   int cursorLine = -1;
   int cursorColumn = -1;
-  PointerArrayManagerT<StrStoreW> lines;  // owning
+  LineStoreW lines;                       // views into the decoded text, or strings of their own
   unsigned codePage = 0;                  // of the last load; the default for writing
   ErrorStoreW *errors = nullptr;          // owned; created with the first error
   unsigned fileTypeHint = 0;              // 1 = HTML; handed to the sniffer
+  // The last load replaced bytes that are not valid in its code page (U+FFFD or a substitute):
+  // writing the text back cannot give the file's bytes again.
+  bool lossy = false;
 
   // Records an error in errors (created when missing).
   void addError(int code, const char16_t *text);

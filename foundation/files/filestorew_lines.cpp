@@ -8,9 +8,8 @@
 
 namespace {
 
-int compareUnits(const StrStoreW *a, const StrStoreW *b, bool noCase)
+int compareUnits(std::u16string_view x, std::u16string_view y, bool noCase)
 {
-  const std::u16string_view x = a->view(), y = b->view();
   const std::size_t n = std::min(x.size(), y.size());
   for (std::size_t i = 0; i < n; ++i) {
     const char16_t p = noCase ? vlm::toLowerUnit(x[i]) : x[i];
@@ -21,16 +20,28 @@ int compareUnits(const StrStoreW *a, const StrStoreW *b, bool noCase)
 }
 
 // Missing lines sort first.
-int compareSlots(StrStoreW *const *a, StrStoreW *const *b, bool noCase)
+int compareSlots(const char16_t *a, unsigned aLength, const char16_t *b, unsigned bLength, bool noCase)
 {
-  if (!*a || !*b) return (*a ? 1 : 0) - (*b ? 1 : 0);
-  return compareUnits(*a, *b, noCase);
+  if (!a || !b) return (a ? 1 : 0) - (b ? 1 : 0);
+  return compareUnits({a, aLength}, {b, bLength}, noCase);
 }
 
-int ascending(StrStoreW *const *a, StrStoreW *const *b) { return compareSlots(a, b, false); }
-int descending(StrStoreW *const *a, StrStoreW *const *b) { return compareSlots(b, a, false); }
-int ascendingNoCase(StrStoreW *const *a, StrStoreW *const *b) { return compareSlots(a, b, true); }
-int descendingNoCase(StrStoreW *const *a, StrStoreW *const *b) { return compareSlots(b, a, true); }
+bool ascending(const char16_t *a, unsigned al, const char16_t *b, unsigned bl)
+{
+  return compareSlots(a, al, b, bl, false) < 0;
+}
+bool descending(const char16_t *a, unsigned al, const char16_t *b, unsigned bl)
+{
+  return compareSlots(b, bl, a, al, false) < 0;
+}
+bool ascendingNoCase(const char16_t *a, unsigned al, const char16_t *b, unsigned bl)
+{
+  return compareSlots(a, al, b, bl, true) < 0;
+}
+bool descendingNoCase(const char16_t *a, unsigned al, const char16_t *b, unsigned bl)
+{
+  return compareSlots(b, bl, a, al, true) < 0;
+}
 
 } // namespace
 
@@ -40,7 +51,8 @@ const char16_t *FileStoreW::joinLines(StrStoreW &out, unsigned flags)
   const char16_t *separator = (flags & 2) ? u"\r\n" : u"\n";
   for (int i = 0; i < lineCount(); ++i) {
     if (i > 0) out.append(separator);
-    if (const StrStoreW *line = lineAt(i)) out.append(*line);
+    unsigned length = 0;
+    if (const char16_t *line = lineText(i, length)) out.append(line, static_cast<int>(length));
   }
   return (flags & 4) ? out.getBuffer() : nullptr;
 }
@@ -51,8 +63,9 @@ int FileStoreW::removeDuplicateLines()
   std::unordered_set<std::u16string_view> seen;
   int removed = 0;
   for (int i = 0; i < lineCount();) {
-    const StrStoreW *line = lineAt(i);
-    if (line && !line->isEmpty() && !seen.insert(line->view()).second) {
+    unsigned length = 0;
+    const char16_t *line = lineText(i, length);
+    if (line && length > 0 && !seen.insert(std::u16string_view(line, length)).second) {
       lines.removePointerAt(static_cast<unsigned>(i));
       ++removed;
       continue;
@@ -62,15 +75,14 @@ int FileStoreW::removeDuplicateLines()
   return removed;
 }
 
-void FileStoreW::sortLines() { lines.sortPointers(ascending); }
-void FileStoreW::sortLinesDescending() { lines.sortPointers(descending); }
-void FileStoreW::sortLinesNoCase() { lines.sortPointers(ascendingNoCase); }
-void FileStoreW::sortLinesNoCaseDescending() { lines.sortPointers(descendingNoCase); }
+void FileStoreW::sortLines() { lines.sortLines(ascending); }
+void FileStoreW::sortLinesDescending() { lines.sortLines(descending); }
+void FileStoreW::sortLinesNoCase() { lines.sortLines(ascendingNoCase); }
+void FileStoreW::sortLinesNoCaseDescending() { lines.sortLines(descendingNoCase); }
 
 void FileStoreW::trimLines()
 {
-  for (int i = 0; i < lineCount(); ++i)
-    if (StrStoreW *line = lineAt(i)) line->trim();
+  lines.trimAll();
 }
 
 const char16_t *FileStoreW::gotoLine(int index, SpecificLocationW *location)

@@ -9,6 +9,10 @@
 #include "platform/base/textunicode.h"
 
 #include <cerrno>
+#include <algorithm>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -43,6 +47,132 @@ struct BlockFree {
   void operator()(void *p) const { vlm::freeBlock(p); }
 };
 
+// A file's bytes, mapped when the file allows it (else read into memory), always followed by at
+// least two zero bytes. Pages already looked at can be given back (release), so the bytes and
+// the decoded text are never resident whole at the same time.
+class FileBytes {
+public:
+  ~FileBytes()
+  {
+    if (mapped_) ::munmap(mapped_, mappedSize_);
+  }
+  // False with the failing step's error code.
+  bool load(std::FILE *file, std::size_t size, int &failure)
+  {
+    size_ = size;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const std::size_t pageSize = page > 0 ? static_cast<std::size_t>(page) : 4096;
+    const int fd = ::fileno(file);
+    struct stat st {};
+    // Only a large file is mapped, where holding its bytes beside the decoded text would matter
+    // (a mapped file that another program shortens meanwhile cannot be read to its old end).
+    constexpr std::size_t kMapFrom = std::size_t(16) << 20;
+    if (size >= kMapFrom && fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::size_t>(st.st_size) == size) {
+      // Anonymous zero pages behind the file's pages: the bytes past its end read as zero.
+      mappedSize_ = (size / pageSize + 2) * pageSize;
+      void *area = ::mmap(nullptr, mappedSize_, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (area != MAP_FAILED) {
+        if (::mmap(area, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) != MAP_FAILED) {
+          mapped_ = area;
+          data_ = static_cast<const char *>(area);
+          return true;
+        }
+        ::munmap(area, mappedSize_);
+      }
+      mappedSize_ = 0;
+    }
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
+      failure = 2006040603;
+      return false;
+    }
+    read_.reset(size < (std::size_t(1) << 40) ? new (std::nothrow) char[size + 2] : nullptr);
+    if (!read_) {
+      failure = 2006040605;
+      return false;
+    }
+    read_[size] = read_[size + 1] = 0;
+    if (std::fread(read_.get(), 1, size, file) != size) {
+      failure = 2006040604;
+      return false;
+    }
+    data_ = read_.get();
+    return true;
+  }
+  const char *data() const { return data_; }
+  std::size_t size() const { return size_; }
+  // The pages before offset are not needed now (they come back from the file when read again).
+  void release(std::size_t offset)
+  {
+    if (!mapped_) return;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const std::size_t pageSize = page > 0 ? static_cast<std::size_t>(page) : 4096;
+    const std::size_t upTo = std::min(offset, size_) / pageSize * pageSize;
+    if (upTo > 0) ::madvise(mapped_, upTo, MADV_DONTNEED);
+  }
+
+private:
+  void *mapped_ = nullptr;
+  std::size_t mappedSize_ = 0;
+  std::unique_ptr<char[]> read_;
+  const char *data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// True when the bytes hold a zero byte; looked at piece by piece, each given back afterwards.
+bool holdsZeroByte(FileBytes &bytes, std::size_t skip)
+{
+  constexpr std::size_t kPiece = std::size_t(8) << 20;
+  for (std::size_t at = skip; at < bytes.size(); at += kPiece) {
+    const std::size_t n = std::min(kPiece, bytes.size() - at);
+    const bool found = std::memchr(bytes.data() + at, 0, n) != nullptr;
+    bytes.release(at + n);
+    if (found) return true;
+  }
+  return false;
+}
+
+// Decodes count bytes from offset in pieces, giving each piece's pages back behind it, so only
+// the decoded text grows. Pieces end on whole characters; a code page whose converter keeps a
+// state across bytes is decoded in one piece. decodedAs and replaced as decodeCodePageInto.
+bool decodeInPieces(FileBytes &bytes, std::size_t offset, int codePage, char16_t *out, std::size_t &length,
+                    int &decodedAs, bool &replaced)
+{
+  const std::size_t end = bytes.size();
+  const bool utf8 = codePage == vlm::kCodePageAnsi || codePage == vlm::kCodePageUtf8;
+  const bool utf16 = codePage == vlm::kCodePageUtf16LE || codePage == vlm::kCodePageUtf16BE;
+  const bool pieces = utf8 || utf16 || vlm::singleByteTable(codePage);
+  if (!pieces) {
+    const bool ok = vlm::decodeCodePageInto(bytes.data() + offset, end - offset, codePage, out, length,
+                                            &decodedAs, &replaced);
+    bytes.release(end);
+    return ok;
+  }
+  constexpr std::size_t kPiece = std::size_t(8) << 20;
+  length = 0;
+  decodedAs = codePage;
+  for (std::size_t at = offset; at < end;) {
+    std::size_t n = std::min(kPiece, end - at);
+    if (at + n < end && utf8) // back up to the start of a sequence (at most 3 trail bytes)
+      for (int k = 0; k < 3 && n > 1 && (static_cast<unsigned char>(bytes.data()[at + n]) & 0xC0) == 0x80; ++k)
+        --n;
+    std::size_t written = 0;
+    int as = codePage;
+    if (!vlm::decodeCodePageInto(bytes.data() + at, n, codePage, out + length, written, &as, &replaced))
+      return false;
+    if (as != codePage) {
+      // Code page 0 met bytes that are not UTF-8: the whole text is windows-1252.
+      bytes.release(at + n);
+      decodedAs = as;
+      return decodeInPieces(bytes, offset, as, out, length, as, replaced);
+    }
+    length += written;
+    at += n;
+    bytes.release(at);
+  }
+  return true;
+}
+
 std::u16string decimal(long long v)
 {
   const std::string s = std::to_string(v);
@@ -50,9 +180,8 @@ std::u16string decimal(long long v)
 }
 
 // The leading white space of a line is skipped by the content tests.
-const char16_t *afterBlanks(const StrStoreW *line)
+const char16_t *afterBlanks(const char16_t *p)
 {
-  const char16_t *p = line->getBuffer();
   while (*p && isSpaceChar(*p)) ++p;
   return p;
 }
@@ -70,7 +199,6 @@ FileStoreW::FileStoreW() : counters(3, 0)
 {
   counters[0] = -1;
   counters[1] = -1;
-  lines.setOwnsItems(true);
 }
 
 FileStoreW::~FileStoreW() { delete errors; }
@@ -98,6 +226,7 @@ void FileStoreW::reset()
   currentLineText = nullptr;
   codePage = 0;
   writeBom = 1;
+  lossy = false;
 }
 
 int FileStoreW::loadFileEx(const char16_t *path, const char *openMode, int codePage, unsigned flags)
@@ -163,20 +292,17 @@ int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags
     counters[0] = 0;
     return kLoadOk;
   }
-  if (std::fseek(file, 0, SEEK_SET) != 0) {
-    addError(2006040603, u"fseek() failed in loadWholeFile()");
+  FileBytes mapped;
+  int failure = 0;
+  if (!mapped.load(file, size, failure)) {
+    switch (failure) {
+    case 2006040603: addError(failure, u"fseek() failed in loadWholeFile()"); break;
+    case 2006040605: addError(failure, u"new char[] failed in loadWholeFile()"); break;
+    default: addError(failure, u"fread() failed in loadWholeFile()"); break;
+    }
     return kLoadFailed;
   }
-  std::unique_ptr<char[]> bytes(size < (std::size_t(1) << 40) ? new (std::nothrow) char[size + 2] : nullptr);
-  if (!bytes) {
-    addError(2006040605, u"new char[] failed in loadWholeFile()");
-    return kLoadFailed;
-  }
-  bytes[size] = bytes[size + 1] = 0; // two zero bytes behind the data end it for the sniffer
-  if (std::fread(bytes.get(), 1, size, file) != size) {
-    addError(2006040604, u"fread() failed in loadWholeFile()");
-    return kLoadFailed;
-  }
+  const char *bytes = mapped.data(); // two zero bytes behind the data end it for the sniffer
 
   // Choosing the code page.
   int candidate = givenCodePage >= 0 ? givenCodePage : 0;
@@ -185,31 +311,33 @@ int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags
     final = true;
   } else if (givenCodePage < 0 && (flags & LOAD_SNIFF)) {
     int sniffed = -1;
-    if (detectCodePage(bytes.get(), sniffed, fileTypeHint)) {
+    if (detectCodePage(bytes, size, sniffed, fileTypeHint)) {
       candidate = sniffed;
       final = true;
     }
   }
-  // The UTF-16 statistics test decides only when nobody chose a code page. Zero bytes alone do
-  // not make a file UTF-16 (a NUL in a UTF-8 file is a character): they count only when the
-  // bytes are plausibly UTF-16 text.
-  if (!final && givenCodePage < 0 && !(flags & LOAD_NO_UTF16_TEST) && size % 2 == 0) {
-    const unsigned found = vlm::isTextUnicode(bytes.get(), size, 0x1009);
-    const bool bigEndianMark = beginsWith(bytes.get(), size, "\xFE\xFF");
-    const bool plausible = (found & vlm::IS_TEXT_UNICODE_NULL_BYTES) &&
-                           vlm::looksLikeUtf16(bytes.get(), size, bigEndianMark);
-    if ((found & (vlm::IS_TEXT_UNICODE_ASCII16 | vlm::IS_TEXT_UNICODE_SIGNATURE)) || plausible)
-      candidate = vlm::kCodePageUtf16LE;
-  }
-  if (!final && candidate == vlm::kCodePageUtf16LE && beginsWith(bytes.get(), size, "\xFE\xFF"))
+  // The UTF-16 statistics test decides only when nobody chose a code page, in either byte order.
+  // A byte-order mark decides at once: the whole-file test could not overrule it.
+  const bool utf16Test = !final && givenCodePage < 0 && !(flags & LOAD_NO_UTF16_TEST) && size % 2 == 0;
+  if (utf16Test && beginsWith(bytes, size, "\xFF\xFE")) {
+    candidate = vlm::kCodePageUtf16LE;
+  } else if (utf16Test && beginsWith(bytes, size, "\xFE\xFF")) {
     candidate = vlm::kCodePageUtf16BE;
-  if (!final && candidate == vlm::kCodePageAnsi && beginsWith(bytes.get(), size, "\xEF\xBB\xBF"))
+  } else if (utf16Test && !beginsWith(bytes, size, "\xEF\xBB\xBF") && holdsZeroByte(mapped, 0)) {
+    // Without a zero byte only the marks can pass, and they were looked at above.
+    const unsigned found = vlm::isTextUnicode(bytes, size,
+                                              vlm::kUnicodeTestsLittleEndian | vlm::kUnicodeTestsBigEndian);
+    if (const int unicode = vlm::unicodeCodePageOfTests(found)) candidate = unicode;
+  }
+  if (!final && candidate == vlm::kCodePageUtf16LE && beginsWith(bytes, size, "\xFE\xFF"))
+    candidate = vlm::kCodePageUtf16BE;
+  if (!final && candidate == vlm::kCodePageAnsi && beginsWith(bytes, size, "\xEF\xBB\xBF"))
     candidate = vlm::kCodePageUtf8;
 
   // A Unicode file is written back with a mark exactly when it had one.
-  if (candidate == vlm::kCodePageUtf8) writeBom = beginsWith(bytes.get(), size, "\xEF\xBB\xBF");
-  if (candidate == vlm::kCodePageUtf16LE) writeBom = beginsWith(bytes.get(), size, "\xFF\xFE");
-  if (candidate == vlm::kCodePageUtf16BE) writeBom = beginsWith(bytes.get(), size, "\xFE\xFF");
+  if (candidate == vlm::kCodePageUtf8) writeBom = beginsWith(bytes, size, "\xEF\xBB\xBF");
+  if (candidate == vlm::kCodePageUtf16LE) writeBom = beginsWith(bytes, size, "\xFF\xFE");
+  if (candidate == vlm::kCodePageUtf16BE) writeBom = beginsWith(bytes, size, "\xFE\xFF");
 
   // Decoding: every byte, NUL bytes included.
   std::size_t skip = 0;
@@ -226,14 +354,15 @@ int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags
   }
   std::size_t length = 0;
   int decodedAs = candidate;
-  if (!vlm::decodeCodePageInto(bytes.get() + skip, size - skip, candidate, units.get(), length, &decodedAs)) {
+  bool replaced = false;
+  mapped.release(size); // what the decision looked at comes back piece by piece
+  if (!decodeInPieces(mapped, skip, candidate, units.get(), length, decodedAs, replaced)) {
     std::u16string message =
       u"setStringFromCodePage() failed in loadWholeFile(), unsupported codepage ";
     message += decimal(candidate) + u"?";
     addError(2012072400, message.c_str());
     return kLoadFailed;
   }
-  bytes.reset();
   counters[0] = static_cast<int>(candidate == vlm::kCodePageAnsi ? size : length);
   if (flags & LOAD_CRCRLF_IS_CR) length = collapseCrCrLf(units.get(), length);
   if (length >= 0x7FFFFFFF) {
@@ -249,6 +378,7 @@ int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags
   // Code page 0 with bytes that are not UTF-8 was read as windows-1252 and stays 1252, so the
   // file is written back byte for byte.
   codePage = static_cast<unsigned>(decodedAs);
+  lossy = replaced;
   return kLoadOk;
 }
 
@@ -268,21 +398,12 @@ void FileStoreW::splitTextIntoLines()
 {
   lines.deleteAll();
   counters[2] = 0;
-  text.readPosition = 0;
-  // The same lines as readLine + addText give, without a copy per line: CR, LF and CR LF end a
-  // line; a line end at the very end opens no further line.
-  const char16_t *p = text.getBuffer();
+  // The lines become views into the decoded text itself (CR, LF and CR LF end a line; a line end
+  // at the very end opens no further line), without a copy per line.
   const std::size_t length = text.getLength();
-  std::size_t start = 0;
-  while (start < length) {
-    std::size_t end = start;
-    while (end < length && p[end] != u'\r' && p[end] != u'\n') ++end;
-    appendLine(p + start, end - start);
-    if (end < length && p[end] == u'\r' && end + 1 < length && p[end + 1] == u'\n') end += 2;
-    else if (end < length) end += 1;
-    start = end;
-  }
-  text.readPosition = static_cast<int>(length);
+  text.invalidateLocations();
+  lines.adoptText(text.releaseBuffer(), length);
+  text.readPosition = 0;
 }
 
 void FileStoreW::addText(StrStoreExW *piece, unsigned flags)
@@ -338,6 +459,13 @@ StrStoreW *FileStoreW::lineAt(int index) const
   return lines.getPointer(static_cast<unsigned>(index));
 }
 
+const char16_t *FileStoreW::lineText(int index, unsigned &length) const
+{
+  length = 0;
+  if (index < 0) return nullptr;
+  return lines.text(static_cast<unsigned>(index), length);
+}
+
 int FileStoreW::modeFromContentType(const char16_t *contentType)
 {
   return contentType && startsWithNoCase(contentType, u"text/html") ? 1 : 7;
@@ -345,8 +473,9 @@ int FileStoreW::modeFromContentType(const char16_t *contentType)
 
 bool FileStoreW::looksLikeHtml() const
 {
+  unsigned length = 0;
   for (int i = 0; i < lineCount(); ++i)
-    if (const StrStoreW *line = lineAt(i)) {
+    if (const char16_t *line = lineText(i, length)) {
       const char16_t *p = afterBlanks(line);
       if (findNoCase(p, u"<!doctype") >= 0 || findNoCase(p, u"<html") >= 0) return true;
     }
@@ -355,8 +484,9 @@ bool FileStoreW::looksLikeHtml() const
 
 bool FileStoreW::looksLikeJavaScript() const
 {
+  unsigned length = 0;
   for (int i = 0; i < lineCount(); ++i)
-    if (const StrStoreW *line = lineAt(i)) {
+    if (const char16_t *line = lineText(i, length)) {
       const char16_t *p = afterBlanks(line);
       if (startsWithNoCase(p, u"function")) return true;
       if (findChar(p, u'<') || findChar(p, u'{')) return false;
@@ -369,8 +499,9 @@ bool FileStoreW::looksLikeCss() const
   static const char16_t *const kAtRules[] = {u"charset",   u"font-face", u"import",
                                              u"media",     u"namespace", u"page",
                                              u"phonetic-alphabet"};
+  unsigned length = 0;
   for (int i = 0; i < lineCount(); ++i) {
-    const StrStoreW *line = lineAt(i);
+    const char16_t *line = lineText(i, length);
     if (!line) continue;
     const char16_t *p = afterBlanks(line);
     if (startsWithNoCase(p, u"function")) return false;

@@ -99,13 +99,14 @@ int FileStoreW::writeFileEx(std::FILE *file, int cp, int bom, const char16_t *li
   const std::u16string_view end(lineEnd);
   bool written = true;
   for (int i = 0; i < lineCount() && written; ++i) {
-    const StrStoreW *line = lineAt(i);
+    unsigned length = 0;
+    const char16_t *line = lineText(i, length);
     if (!line) {
       flush();
       throw Exception(u"FileStoreW::writeFileEx(): line is NULL");
     }
     // Each line is converted with its line end, by its length (a NUL unit is written too).
-    lineAndEnd.assign(line->getBuffer(), line->getLength());
+    lineAndEnd.assign(line, length);
     lineAndEnd += end;
     vlm::encodeCodePage(lineAndEnd, cp, bytes);
     out += bytes;

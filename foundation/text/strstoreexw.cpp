@@ -5,6 +5,7 @@
 #include "foundation/text/textconv.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -45,6 +46,23 @@ StrStoreExW::StrStoreExW(const StrStoreExW &other, flags_t flags)
 }
 
 StrStoreExW::~StrStoreExW() { freeAttachments(); }
+
+void StrStoreExW::copyFrom(const StrStoreExW &other)
+{
+  if (&other == this) return;
+  StrStoreExW copy(other);
+  setString(copy);
+  freeAttachments();
+  firstValue = copy.firstValue;
+  secondValue = copy.secondValue;
+  readPosition = copy.readPosition;
+  thirdValue = copy.thirdValue;
+  std::swap(subStrings_, copy.subStrings_);
+  std::swap(children_, copy.children_);
+  std::swap(locations_, copy.locations_);
+  std::swap(numbers_, copy.numbers_);
+  std::swap(currentLocation_, copy.currentLocation_);
+}
 
 void StrStoreExW::freeAttachments()
 {

@@ -21,6 +21,9 @@ public:
   StrStoreExW(const StrStoreExW &other, flags_t flags = 0);
   ~StrStoreExW();
   StrStoreExW &operator=(const StrStoreExW &) = delete;
+  // This string becomes a copy of other as the copy constructor makes it (flags 0); the
+  // previous location and the old attachments go. Unchanged when the copy fails.
+  void copyFrom(const StrStoreExW &other);
 
   // The previous location is deleted, the current one becomes the previous one, and the
   // per-unit locations are deleted.

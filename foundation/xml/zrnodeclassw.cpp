@@ -11,7 +11,15 @@ std::u16string decimal(int v)
   return std::u16string(s.begin(), s.end());
 }
 
-std::u16string quoted(const StrStoreW &s) { return u"\"" + s.toU16String() + u"\""; }
+std::u16string quoted(const StrStoreW &s)
+{
+  std::u16string out;
+  out.reserve(s.getLength() + 2);
+  out += u'"';
+  out += s.view();
+  out += u'"';
+  return out;
+}
 
 } // namespace
 
@@ -56,10 +64,7 @@ int ZRNodeClassW::addAttribute(const void *attributeName, int nameType, const vo
   try {
     if (nameType == 0 && attributeName) a->name.setString(static_cast<const char16_t *>(attributeName));
     else if (nameType == 1 && attributeName) {
-      StrStoreExW copy(*static_cast<const StrStoreExW *>(attributeName));
-      a->name.setString(copy);
-      a->name.firstValue = copy.firstValue;
-      if (copy.currentLocation()) a->name.setCurrentLocation(new SpecificLocationW(*copy.currentLocation()));
+      a->name.copyFrom(*static_cast<const StrStoreExW *>(attributeName));
     } else if (nameType == 2 && attributeName) {
       a->name.setString(*static_cast<const StrStoreW *>(attributeName));
     }
@@ -273,17 +278,21 @@ int ZRNodeClassW::readChildren(FileStoreW &file, unsigned flags)
                            .c_str());
     return ZRN_NO_CHILD;
   }
+  // A child that read (code 0) may still carry a harmless slip: its texts travel upwards to be
+  // reported, but only the errors of a child that did not read fail this element.
+  bool ownErrors = errors && errors->hasError();
   for (;;) {
     ZRNodeClassW *child = addChild(nullptr, 0);
     const int code = child->loadNodeTree(file, flags);
-    addErrors(child->errors); // a child's errors travel upwards whatever its result
+    addErrors(child->errors);
     if (code == ZRN_NODE_READ) {
       if (child->kind == 4) removeChild(child);
       continue;
     }
     if (code == ZRN_END_TAG_AHEAD) {
+      ownErrors = ownErrors || (child->errors && child->errors->hasError());
       removeChild(child);
-      return readEndTag(file);
+      return readEndTag(file, ownErrors);
     }
     if (code == ZRN_END_OF_FILE) {
       removeChild(child);
@@ -297,7 +306,7 @@ int ZRNodeClassW::readChildren(FileStoreW &file, unsigned flags)
   }
 }
 
-int ZRNodeClassW::readEndTag(FileStoreW &file)
+int ZRNodeClassW::readEndTag(FileStoreW &file, bool ownErrors)
 {
   StrStoreW token;
   file.readToken(token, 1);
@@ -322,7 +331,7 @@ int ZRNodeClassW::readEndTag(FileStoreW &file)
     addError(2002071603, u"ZRNodeClassW::loadNodeTree(): '>' for end tag not found where expected");
     return ZRN_END_TAG_ERRORS;
   }
-  return errors && errors->hasError() ? ZRN_END_TAG_ERRORS : ZRN_NODE_READ;
+  return ownErrors ? ZRN_END_TAG_ERRORS : ZRN_NODE_READ;
 }
 
 int ZRNodeClassW::loadNodeTreeAsChildren(FileStoreW &file, unsigned flags)

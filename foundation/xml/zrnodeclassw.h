@@ -107,7 +107,9 @@ private:
                     const char16_t *errorText, int result);
   int readElement(FileStoreW &file, unsigned flags);
   int readChildren(FileStoreW &file, unsigned flags);
-  int readEndTag(FileStoreW &file);
+  // ownErrors: errors that fail this element were recorded before its end tag (not the merged
+  // texts of children that read well).
+  int readEndTag(FileStoreW &file, bool ownErrors);
   void readText(FileStoreW &file, unsigned flags);
   void removeChild(ZRNodeClassW *child);
 };

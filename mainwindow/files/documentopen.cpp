@@ -15,6 +15,7 @@
 #include "foundation/ui/windowcontrol.h"
 #include "mainwindow/encoding/fileencodingdlg.h"
 #include "mainwindow/files/filequestions.h"
+#include "mainwindow/files/lossysave.h"
 #include "mainwindow/files/openfilesdialog.h"
 #include "mainwindow/panes/documenttabs.h"
 #include "mainwindow/panes/panelinks.h"
@@ -300,7 +301,9 @@ int DocumentFiles::AddNewFileTab(AddNewFileTabParmClass &parm)
   document.release();
   if (parm.result)
     *parm.result = added;
-  if (!(parm.flags & kAddQuiet) && !status.empty())
+  if (added->lossy) // said even for a quiet open: its file must not be saved unawares
+    host_.setStatusText(status + LossyLoadNotice(*added), 2);
+  else if (!(parm.flags & kAddQuiet) && !status.empty())
     host_.setStatusText(status, 4);
 
   if (tabinfoclass::AddNewTabNew(host_.panes(), list, added) < 0)

@@ -13,6 +13,7 @@
 #include "foundation/ui/windowcontrol.h"
 #include "mainwindow/encoding/fileencodingdlg.h"
 #include "mainwindow/files/filequestions.h"
+#include "mainwindow/files/lossysave.h"
 #include "mainwindow/panes/documenttabs.h"
 #include "mainwindow/panes/panelinks.h"
 #include "platform/base/fileio.h"
@@ -113,6 +114,11 @@ int DocumentFiles::SaveFileTab(QTabBar *tabs, fileinfoclass *document, unsigned 
       host_.setStatusText(u"Save cancelled.", 4);
       return 1;
     }
+  }
+
+  if (!ConfirmLossySave(form_, *document)) {
+    host_.setStatusText(u"Save cancelled.", 4);
+    return 1;
   }
 
   int result = 0;

@@ -13,6 +13,10 @@
 #include <memory>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vlm {
 namespace {
 
@@ -168,12 +172,31 @@ void encodeUtf16(const char16_t *text, std::size_t count, bool bigEndian, std::s
 }
 
 // Decodes well-formed UTF-8 into out (room for count units), with a fast path for ASCII runs.
-// False at the first ill-formed sequence (the caller then decodes with substitutions).
-bool decodeWellFormedUtf8(const char *bytes, std::size_t count, char16_t *out, std::size_t &written)
+// Stops at the first ill-formed sequence: consumed and written then tell where (both at a
+// character boundary), and the result is false. asciiEnd receives the index of the first byte
+// that is not ASCII (count when there is none before the stop).
+bool decodeWellFormedUtf8(const char *bytes, std::size_t count, char16_t *out, std::size_t &consumed,
+                          std::size_t &written, std::size_t &asciiEnd)
 {
   const auto *b = reinterpret_cast<const unsigned char *>(bytes);
   std::size_t i = 0, o = 0;
+  asciiEnd = count;
+  bool ascii = true;
   while (i < count) {
+#ifdef __SSE2__
+    // Sixteen ASCII bytes at a time, widened to units with two stores.
+    if (i + 16 <= count) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+      if (_mm_movemask_epi8(chunk) == 0) {
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + o), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + o + 8), _mm_unpackhi_epi8(chunk, zero));
+        i += 16;
+        o += 16;
+        continue;
+      }
+    }
+#endif
     if (i + 8 <= count) {
       std::uint64_t chunk;
       std::memcpy(&chunk, b + i, 8);
@@ -189,6 +212,10 @@ bool decodeWellFormedUtf8(const char *bytes, std::size_t count, char16_t *out, s
       out[o++] = static_cast<char16_t>(c);
       ++i;
       continue;
+    }
+    if (ascii) {
+      ascii = false;
+      asciiEnd = i;
     }
     // Well-formed sequences as the Unicode standard lists them (no overlongs, no surrogates).
     if (c >= 0xC2 && c <= 0xDF && i + 1 < count && (b[i + 1] & 0xC0) == 0x80) {
@@ -216,25 +243,24 @@ bool decodeWellFormedUtf8(const char *bytes, std::size_t count, char16_t *out, s
         continue;
       }
     }
+    consumed = i;
+    written = o;
     return false;
   }
+  consumed = i;
   written = o;
   return true;
 }
 
-// Decodes UTF-8 into out (room for count units); returns the units written and counts the U+FFFD
-// substitutions made for invalid sequences.
-std::size_t decodeUtf8(const char *bytes, std::size_t count, char16_t *out, int32_t &substitutions)
+// Decodes UTF-8 into out (room for count units) with U+FFFD for ill-formed sequences, from a
+// point where the well-formed prefix has already been written; returns the units written in all
+// and counts the substitutions.
+std::size_t decodeUtf8WithSubstitutes(const char *bytes, std::size_t count, char16_t *out, std::size_t done,
+                                      std::size_t written, int32_t &substitutions)
 {
-  std::size_t fast = 0;
-  if (decodeWellFormedUtf8(bytes, count, out, fast)) {
-    substitutions = 0;
-    return fast;
-  }
   // ICU counts in int32_t; decode very large inputs in pieces cut at a character boundary.
   constexpr std::size_t kPiece = std::size_t(1) << 30;
   substitutions = 0;
-  std::size_t done = 0, written = 0;
   while (done < count) {
     std::size_t n = std::min(kPiece, count - done);
     if (done + n < count) // back up to the start of a sequence (at most 3 trail bytes)
@@ -284,18 +310,91 @@ bool encodeUtf8(const char16_t *text, std::size_t count, std::string &out, bool 
 // Room for the text of count bytes of any converter here: at most two units per byte.
 std::size_t icuCapacity(std::size_t count) { return 2 * count + 16; }
 
-bool decodeWithIcu(const char *bytes, std::size_t count, int codePage, char16_t *out, std::size_t &length)
+// The to-Unicode substitute callback that also notes that a replacement was made.
+void substituteToUnicodeAndNote(const void *context, UConverterToUnicodeArgs *args, const char *codeUnits,
+                                int32_t length, UConverterCallbackReason reason, UErrorCode *err)
+{
+  if (reason <= UCNV_IRREGULAR) *static_cast<bool *>(const_cast<void *>(context)) = true;
+  UCNV_TO_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, reason, err);
+}
+
+bool decodeWithIcu(const char *bytes, std::size_t count, int codePage, char16_t *out, std::size_t &length,
+                   bool *replaced)
 {
   UConverter *c = converterFor(codePage);
   if (!c) return false;
   ucnv_resetToUnicode(c);
+  bool substituted = false;
+  UErrorCode err = U_ZERO_ERROR;
+  UConverterToUCallback oldAction = nullptr;
+  const void *oldContext = nullptr;
+  ucnv_setToUCallBack(c, substituteToUnicodeAndNote, &substituted, &oldAction, &oldContext, &err);
   UChar *target = out;
   const char *source = bytes;
-  UErrorCode err = U_ZERO_ERROR;
+  err = U_ZERO_ERROR;
   ucnv_toUnicode(c, &target, out + icuCapacity(count), &source, bytes + count, nullptr, true, &err);
-  if (U_FAILURE(err)) return false;
+  const bool ok = U_SUCCESS(err);
+  UErrorCode restore = U_ZERO_ERROR;
+  ucnv_setToUCallBack(c, oldAction, oldContext, nullptr, nullptr, &restore);
+  if (!ok) return false;
   length = static_cast<std::size_t>(target - out);
+  if (substituted && replaced) *replaced = true;
   return true;
+}
+
+// A single-byte code page as a table of 256 units, built once per code page from its converter,
+// so that decoding is one look-up per byte. Null for code pages that are not single-byte.
+struct ByteTable {
+  char16_t units[256];
+  bool substitutes[256]; // the byte is not valid in the code page
+  bool anySubstitute;
+};
+
+const ByteTable *byteTableFor(int codePage)
+{
+  struct Cached {
+    int codePage;
+    std::unique_ptr<ByteTable> table;
+  };
+  thread_local std::vector<Cached> cache;
+  for (auto &c : cache)
+    if (c.codePage == codePage) return c.table.get();
+  std::unique_ptr<ByteTable> table;
+  UConverter *c = converterFor(codePage);
+  const UConverterType type = c ? ucnv_getType(c) : UCNV_UNSUPPORTED_CONVERTER;
+  if (c && ucnv_getMaxCharSize(c) == 1 && (type == UCNV_SBCS || type == UCNV_LATIN_1 || type == UCNV_US_ASCII)) {
+    table = std::make_unique<ByteTable>();
+    table->anySubstitute = false;
+    for (int byte = 0; byte < 256 && table; ++byte) {
+      const char one = static_cast<char>(byte);
+      char16_t units[32]; // room for the converter's limit for one byte
+      std::size_t n = 0;
+      bool substituted = false;
+      if (!decodeWithIcu(&one, 1, codePage, units, n, &substituted) || n != 1) {
+        table.reset(); // a byte that is not one unit: decode through the converter
+        break;
+      }
+      table->units[byte] = units[0];
+      table->substitutes[byte] = substituted;
+      table->anySubstitute = table->anySubstitute || substituted;
+    }
+  }
+  cache.push_back({codePage, std::move(table)});
+  return cache.back().table.get();
+}
+
+bool decodeBytes(const char *bytes, std::size_t count, int codePage, char16_t *out, std::size_t &length,
+                 bool *replaced)
+{
+  if (const ByteTable *table = byteTableFor(codePage)) {
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes);
+    for (std::size_t i = 0; i < count; ++i) out[i] = table->units[b[i]];
+    length = count;
+    if (table->anySubstitute && replaced)
+      for (std::size_t i = 0; i < count && !*replaced; ++i) *replaced = table->substitutes[b[i]];
+    return true;
+  }
+  return decodeWithIcu(bytes, count, codePage, out, length, replaced);
 }
 
 bool encodeWithIcu(const char16_t *text, std::size_t count, int codePage, std::string &out,
@@ -349,37 +448,62 @@ std::size_t decodedCapacity(std::size_t count, int codePage)
   case kCodePageUtf8: return count;
   case kCodePageUtf16LE:
   case kCodePageUtf16BE: return count / 2 + 1;
-  default: return icuCapacity(count); // code page 0 may fall back to a converter
+  case kCodePageAnsi: // UTF-8, or windows-1252 for the rest
+    return byteTableFor(kCodePageWindows1252) ? count : icuCapacity(count);
+  default: return byteTableFor(codePage) ? count : icuCapacity(count);
   }
 }
 
+const char16_t *singleByteTable(int codePage, const bool **replacedBytes)
+{
+  const ByteTable *table = codePage == kCodePageAnsi ? nullptr : byteTableFor(codePage);
+  if (replacedBytes) *replacedBytes = table ? table->substitutes : nullptr;
+  return table ? table->units : nullptr;
+}
+
 bool decodeCodePageInto(const char *bytes, std::size_t count, int codePage, char16_t *out,
-                        std::size_t &length, int *decodedAs)
+                        std::size_t &length, int *decodedAs, bool *replaced)
 {
   if (decodedAs) *decodedAs = codePage;
   length = 0;
   if (!bytes) count = 0;
   int32_t substitutions = 0;
+  std::size_t consumed = 0, written = 0, asciiEnd = 0;
   switch (codePage) {
-  case kCodePageAnsi:
-    length = decodeUtf8(bytes, count, out, substitutions);
-    if (substitutions == 0) return true;
+  case kCodePageAnsi: {
+    // UTF-8, validated while decoding; at the first byte that is not, windows-1252 from the first
+    // byte that is not ASCII (the ASCII before it is the same in both).
+    if (decodeWellFormedUtf8(bytes, count, out, consumed, written, asciiEnd)) {
+      length = written;
+      return true;
+    }
     if (decodedAs) *decodedAs = kCodePageWindows1252;
-    return decodeWithIcu(bytes, count, kCodePageWindows1252, out, length);
+    const std::size_t from = std::min(asciiEnd, consumed);
+    std::size_t rest = 0;
+    if (!decodeBytes(bytes + from, count - from, kCodePageWindows1252, out + from, rest, replaced)) return false;
+    length = from + rest;
+    return true;
+  }
   case kCodePageUtf8:
-    length = decodeUtf8(bytes, count, out, substitutions);
+    if (decodeWellFormedUtf8(bytes, count, out, consumed, written, asciiEnd)) {
+      length = written;
+      return true;
+    }
+    length = decodeUtf8WithSubstitutes(bytes, count, out, consumed, written, substitutions);
+    if (substitutions > 0 && replaced) *replaced = true;
     return true;
   case kCodePageUtf16LE:
   case kCodePageUtf16BE:
     length = decodeUtf16(bytes, count, codePage == kCodePageUtf16BE, out);
+    if (count % 2 && replaced) *replaced = true; // a dangling last byte
     return true;
   default:
-    return decodeWithIcu(bytes, count, codePage, out, length);
+    return decodeBytes(bytes, count, codePage, out, length, replaced);
   }
 }
 
 bool decodeCodePage(const char *bytes, std::size_t count, int codePage, std::u16string &out,
-                    int *decodedAs)
+                    int *decodedAs, bool *replaced)
 {
   if (!bytes) count = 0;
   if (codePage != kCodePageAnsi && codePage != kCodePageUtf8 && codePage != kCodePageUtf16LE &&
@@ -390,7 +514,7 @@ bool decodeCodePage(const char *bytes, std::size_t count, int codePage, std::u16
   }
   out.resize(decodedCapacity(count, codePage));
   std::size_t length = 0;
-  const bool ok = decodeCodePageInto(bytes, count, codePage, out.data(), length, decodedAs);
+  const bool ok = decodeCodePageInto(bytes, count, codePage, out.data(), length, decodedAs, replaced);
   out.resize(ok ? length : 0);
   return ok;
 }

@@ -32,14 +32,21 @@ inline constexpr int kCodePageUtf8 = 65001;
 // included (they become U+0000). Returns false, with out emptied, when the code page cannot be
 // decoded here (unknown, negative, UTF-32). decodedAs (optional) receives the code page actually
 // used: codePage itself, except 1252 when code page 0 met bytes that are not valid UTF-8.
+// replaced (optional) is set when bytes that are not valid in the code page were replaced
+// (U+FFFD or the code page's substitute), so writing the text back cannot give them again.
 bool decodeCodePage(const char *bytes, std::size_t count, int codePage, std::u16string &out,
-                    int *decodedAs = nullptr);
+                    int *decodedAs = nullptr, bool *replaced = nullptr);
 
 // The same into a caller buffer of at least decodedCapacity(count, codePage) units, for large
 // texts that should not be copied again; length receives the number of units written.
 std::size_t decodedCapacity(std::size_t count, int codePage);
 bool decodeCodePageInto(const char *bytes, std::size_t count, int codePage, char16_t *out,
-                        std::size_t &length, int *decodedAs = nullptr);
+                        std::size_t &length, int *decodedAs = nullptr, bool *replaced = nullptr);
+
+// The 256 units of a single-byte code page (byte b decodes to table[b]), or null when the code
+// page is not single-byte. replacedBytes (optional) receives the 256 flags of the bytes that have
+// no character in the code page (they decode to a substitute).
+const char16_t *singleByteTable(int codePage, const bool **replacedBytes = nullptr);
 
 // Replaces out with count UTF-16 units of text in codePage, without a terminating NUL. Returns
 // false, with out emptied, when the code page cannot be encoded here. usedDefaultChar (optional)
@@ -48,9 +55,9 @@ bool encodeCodePage(const char16_t *text, std::size_t count, int codePage, std::
                     bool *usedDefaultChar = nullptr);
 
 inline bool decodeCodePage(std::string_view bytes, int codePage, std::u16string &out,
-                           int *decodedAs = nullptr)
+                           int *decodedAs = nullptr, bool *replaced = nullptr)
 {
-  return decodeCodePage(bytes.data(), bytes.size(), codePage, out, decodedAs);
+  return decodeCodePage(bytes.data(), bytes.size(), codePage, out, decodedAs, replaced);
 }
 inline bool encodeCodePage(std::u16string_view text, int codePage, std::string &out,
                            bool *usedDefaultChar = nullptr)

@@ -1,27 +1,49 @@
 // UTF-16 statistics tests over raw bytes.
 #include "platform/base/textunicode.h"
 
+#include <cstring>
+
 namespace vlm {
+
+namespace {
+
+// Every unit is a zero-extended non-zero byte: the high byte at offset high of each pair.
+bool zeroExtended(const unsigned char *b, std::size_t size, std::size_t high)
+{
+  for (std::size_t i = 0; i < size; i += 2)
+    if (b[i + high] != 0 || b[i + 1 - high] == 0) return false;
+  return true;
+}
+
+} // namespace
 
 unsigned isTextUnicode(const void *bytes, std::size_t size, unsigned mask)
 {
   const auto *b = static_cast<const unsigned char *>(bytes);
   unsigned result = 0;
-  if ((mask & IS_TEXT_UNICODE_SIGNATURE) && size >= 2 && b[0] == 0xFF && b[1] == 0xFE)
-    result |= IS_TEXT_UNICODE_SIGNATURE;
-  if ((mask & IS_TEXT_UNICODE_ASCII16) && size >= 2 && size % 2 == 0) {
-    bool ascii16 = true;
-    for (std::size_t i = 0; i < size && ascii16; i += 2) ascii16 = b[i + 1] == 0 && b[i] != 0;
-    if (ascii16) result |= IS_TEXT_UNICODE_ASCII16;
+  if (size >= 2 && b[0] == 0xFF && b[1] == 0xFE) result |= IS_TEXT_UNICODE_SIGNATURE;
+  if (size >= 2 && b[0] == 0xFE && b[1] == 0xFF) result |= IS_TEXT_UNICODE_REVERSE_SIGNATURE;
+  // Every other test needs zero bytes.
+  if (size > 0 && std::memchr(b, 0, size)) {
+    result |= IS_TEXT_UNICODE_NULL_BYTES;
+    if (size >= 2 && size % 2 == 0) {
+      if ((mask & IS_TEXT_UNICODE_ASCII16) && zeroExtended(b, size, 1)) result |= IS_TEXT_UNICODE_ASCII16;
+      if ((mask & IS_TEXT_UNICODE_REVERSE_ASCII16) && zeroExtended(b, size, 0))
+        result |= IS_TEXT_UNICODE_REVERSE_ASCII16;
+      if ((mask & IS_TEXT_UNICODE_STATISTICS) && looksLikeUtf16(b, size, false))
+        result |= IS_TEXT_UNICODE_STATISTICS;
+      if ((mask & IS_TEXT_UNICODE_REVERSE_STATISTICS) && looksLikeUtf16(b, size, true))
+        result |= IS_TEXT_UNICODE_REVERSE_STATISTICS;
+    }
   }
-  if (mask & IS_TEXT_UNICODE_NULL_BYTES) {
-    for (std::size_t i = 0; i < size; ++i)
-      if (b[i] == 0) {
-        result |= IS_TEXT_UNICODE_NULL_BYTES;
-        break;
-      }
-  }
-  return result;
+  return result & mask;
+}
+
+int unicodeCodePageOfTests(unsigned found)
+{
+  if (found & kUnicodeTestsLittleEndian) return 1200;
+  if (found & kUnicodeTestsBigEndian) return 1201;
+  return 0;
 }
 
 bool looksLikeUtf16(const void *bytes, std::size_t size, bool bigEndian)

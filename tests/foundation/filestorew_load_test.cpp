@@ -50,6 +50,9 @@ TEST_F(LoadTable, CodePageDecision)
     {"UTF-16LE without mark", le(u"<p>\x20AC</p>\r\n"), -1, 0, 0, 1200, 0, u"<p>\x20AC</p>"},
     {"UTF-16LE without mark, test skipped", le(u"ab"), -1, 2, 0, 0, 1, std::u16string(u"a\0b\0", 4)},
     {"UTF-16BE with mark", be(u"\xFEFFx\r\ny\x20AC"), -1, 0, 0, 1201, 1, u"x|y\x20AC"},
+    {"UTF-16BE without mark", be(u"<p>\x20AC</p>\r\n"), -1, 0, 0, 1201, 0, u"<p>\x20AC</p>"},
+    {"UTF-16BE zero-extended without mark", be(u"ab\r\nc"), -1, 0, 0, 1201, 0, u"ab|c"},
+    {"UTF-16BE mark without zero bytes", be(u"\xFEFF\x4E2D\x6587"), -1, 0, 0, 1201, 1, u"\x4E2D\x6587"},
     {"1201 given without mark keeps all", be(u"ab"), 1201, 0, 0, 1201, 0, u"ab"},
     {"1200 given on a big-endian mark", be(u"\xFEFF" "ab"), 1200, 0, 0, 1201, 1, u"ab"},
     {"1252 given is not replaced by UTF-16", le(u"ab"), 1252, 0, 0, 1252, 1, std::u16string(u"a\0b\0", 4)},
@@ -91,6 +94,87 @@ TEST_F(LoadTable, CodePageDecision)
     EXPECT_EQ(f.writeBom, c.writeBom) << c.name;
     EXPECT_EQ(joined(f), c.lines) << c.name;
     EXPECT_EQ(f.fileName.toU16String(), path("f")) << c.name;
+  }
+}
+
+// A load that had to replace bytes says so; one that kept every byte does not.
+TEST_F(LoadTable, LossyLoadsAreMarked)
+{
+  struct Case { const char *name; std::string bytes; int givenCodePage; unsigned flags; bool lossy; };
+  const Case cases[] = {
+    {"UTF-8 chosen for a windows-1252 file", "caf\xE9", 65001, 0, true},
+    {"declared UTF-8 with a stray byte", "<!DOCTYPE html><meta charset=\"utf-8\"><p>caf\xE9</p>", -1, 4, true},
+    {"UTF-8 mark followed by a stray byte", "\xEF\xBB\xBF" "caf\xE9", -1, 0, true},
+    {"UTF-16 with a dangling byte", std::string("\xFF\xFE" "a\0b", 5), 1200, 0, true},
+    {"undecided legacy bytes keep 1252", "caf\xE9 \x80\x81", -1, 0, false},
+    {"valid UTF-8", "caf\xC3\xA9", 65001, 0, false},
+    {"every byte has a character in 1252", std::string("\x81\x8D\x8F\x90\x9D\xFF", 6), 1252, 0, false},
+    {"a byte without a character in the chosen code page", "\xA1", 20127, 0, true},
+  };
+  for (const auto &c : cases) {
+    FileStoreW f;
+    ASSERT_EQ(f.loadFileEx(write("f", c.bytes).c_str(), "rb", c.givenCodePage, c.flags), FileStoreW::kLoadOk)
+      << c.name;
+    EXPECT_EQ(f.lossy, c.lossy) << c.name;
+  }
+  FileStoreW f; // a later load starts unmarked
+  ASSERT_EQ(f.loadFileEx(write("f", "caf\xE9").c_str(), "rb", 65001, 0), FileStoreW::kLoadOk);
+  ASSERT_TRUE(f.lossy);
+  ASSERT_EQ(f.loadFileEx(write("f", "cafe").c_str(), "rb", 65001, 0), FileStoreW::kLoadOk);
+  EXPECT_FALSE(f.lossy);
+}
+
+// Lines read from a file share one buffer; changing, trimming, sorting and removing them works
+// as on lines of their own, and a line changed through lineAt keeps its change.
+TEST_F(LoadTable, LoadedLinesBehaveAsStrings)
+{
+  FileStoreW f;
+  ASSERT_EQ(f.loadFileEx(write("f", " b \r\na\nB\r\ra\n").c_str(), "rb", -1, 0), FileStoreW::kLoadOk);
+  EXPECT_EQ(joined(f), u" b |a|B||a");
+  f.lineAt(1)->append(u"!");
+  f.trimLines();
+  EXPECT_EQ(joined(f), u"b|a!|B||a");
+  f.sortLines();
+  EXPECT_EQ(joined(f), u"|B|a|a!|b");
+  EXPECT_EQ(f.removeDuplicateLines(), 0);
+  f.addText(new StrStoreExW(), 0x20);
+  f.lineAt(5)->setString(u"a");
+  EXPECT_EQ(f.removeDuplicateLines(), 1);
+  EXPECT_EQ(joined(f), u"|B|a|a!|b");
+  unsigned length = 0;
+  EXPECT_EQ(std::u16string(f.lineText(3, length)), u"a!");
+  EXPECT_EQ(length, 2u);
+  EXPECT_EQ(f.lineText(9, length), nullptr);
+  ASSERT_EQ(f.writeFile(StrStoreW(path("out").c_str()), u"\n", 0), 0);
+  EXPECT_EQ(read("out"), "\nB\na\na!\nb\n");
+}
+
+// A large file is read in pieces: characters cut by a piece's end, and a byte near the end that
+// makes the whole file windows-1252, come out as from one piece.
+TEST_F(LoadTable, LargeFilesDecodeAsOnePiece)
+{
+  std::string line = "a";
+  for (int i = 0; i < 30; ++i) line += "\xC3\xA9";
+  line += "\r\n"; // 63 bytes: pieces of 8 MiB end inside a character
+  std::string bytes;
+  while (bytes.size() < (std::size_t(17) << 20)) bytes += line;
+  const int count = static_cast<int>(bytes.size() / line.size());
+  const std::u16string first = u"a" + std::u16string(30, u'\xE9');
+  for (bool legacy : {false, true}) {
+    FileStoreW f;
+    ASSERT_EQ(f.loadFileEx(write("big", legacy ? bytes + "\xE9" : bytes).c_str(), "rb", -1, LOAD_SNIFF),
+              FileStoreW::kLoadOk);
+    EXPECT_EQ(static_cast<int>(f.codePage), legacy ? 1252 : 0);
+    EXPECT_FALSE(f.lossy);
+    ASSERT_EQ(f.lineCount(), count + (legacy ? 1 : 0));
+    unsigned length = 0;
+    const std::u16string_view expected = legacy ? std::u16string_view(u"a\xC3\xA9") : std::u16string_view(u"a\xE9");
+    EXPECT_EQ(std::u16string_view(f.lineText(count / 2, length)).substr(0, expected.size()), expected);
+    if (legacy) {
+      EXPECT_EQ(std::u16string(f.lineText(count, length)), u"\xE9");
+    } else {
+      EXPECT_EQ(std::u16string(f.lineText(count - 1, length)), first);
+    }
   }
 }
 

@@ -195,6 +195,12 @@ TEST(StrStoreWStorage, AnsiIsUtf8WithWindows1252Fallback)
   EXPECT_EQ(s.view(), u"ell");
   s.setAnsiRange(bytes + 2, nullptr);
   EXPECT_EQ(s.view(), u"llo");
+  s.setFromAnsi("caf\xc3\xa9 au lait", 5);
+  EXPECT_EQ(s.view(), u"caf\u00e9") << "the count is taken";
+  s.setFromAnsi("ab\0cd", 5);
+  EXPECT_EQ(s.view(), u"ab") << "cut at an embedded NUL";
+  s.setFromAnsi(nullptr, 3);
+  EXPECT_TRUE(s.isEmpty());
 }
 
 TEST(StrStoreWStorage, FailedAllocationsThrowAndKeepTheString)

@@ -92,9 +92,13 @@ TEST(ZRNodeClassW, ChildErrorsTravelUpAndTheTreeStays)
   EXPECT_NE(text.find(u"2004120705"), std::u16string::npos) << "the innermost error reaches the top";
   EXPECT_EQ(root.errors->getCode(), 2002071604);
 
-  ZRNodeClassW quiet; // an error of a child that still read (code 0) is not lost either
-  EXPECT_EQ(readInto(quiet, u"<a><b / x></a>", 0), -3);
+  // A slip of a child that still read (code 0) is reported upwards but fails no ancestor: the
+  // whole top element stays.
+  ZRNodeClassW quiet;
+  EXPECT_EQ(readInto(quiet, u"<top><a><b / x></a><c/></top>", 0), 0);
   EXPECT_NE(errorsOf(quiet).find(u"2004120703"), std::u16string::npos);
+  ASSERT_EQ(quiet.childCount(), 2);
+  EXPECT_EQ(quiet.childAt(1)->elementName()->toU16String(), u"c");
 }
 
 TEST(ZRNodeClassW, TextNodes)
@@ -156,6 +160,23 @@ TEST(ZRNodeClassW, AddChildAndAttributes)
   EXPECT_EQ(x->attributeAt(1)->value->toU16String(), u"v");
   EXPECT_EQ(x->addAttribute(u"q", 0, nullptr, 0), 3);
   EXPECT_TRUE(x->attributeAt(2)->hasNoValue);
+
+  // An extended name is copied with its lists.
+  StrStoreExW name;
+  name.setString(u"r");
+  name.makeSubStrings().addPointer(new StrStoreW(u"sub"));
+  name.makeNumbers().setCount(1, 0);
+  name.makeNumbers()[0] = 42;
+  name.setCurrentLocation(new SpecificLocationW(1, 2, 3));
+  EXPECT_EQ(x->addAttribute(&name, 1, nullptr, 0x1), 3);
+  const StrStoreExW &copied = x->attributeAt(3)->name;
+  EXPECT_EQ(copied.toU16String(), u"r");
+  ASSERT_NE(copied.subStrings(), nullptr);
+  EXPECT_EQ(copied.subStrings()->getPointer(0)->toU16String(), u"sub");
+  ASSERT_NE(copied.numbers(), nullptr);
+  EXPECT_EQ((*copied.numbers())[0], 42);
+  ASSERT_NE(copied.currentLocation(), nullptr);
+  EXPECT_NE(copied.subStrings(), name.subStrings()) << "a copy, not shared";
 }
 
 class ZRNodeFile : public TempFolderTest {};

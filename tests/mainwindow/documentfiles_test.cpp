@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 enum { kYes = 6, kNo = 7, kCancel = 2 };
@@ -436,6 +438,79 @@ TEST_F(DocumentFilesTest, FileOpenOffersToCreateATypedNameWithTheDefaultExtensio
   }
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdU16String(data + u"/other.html")));
   EXPECT_EQ(dialogs().unanswered(), 0);
+}
+
+// A document opened in an encoding its bytes do not fit: every road to its file asks first; No
+// leaves the file and the document as they were, Yes writes and is not asked again.
+TEST_F(DocumentFilesTest, ALossyDocumentIsNeverWrittenWithoutAYes)
+{
+  const QByteArray original("caf\xE9\r\n");
+  const std::u16string other = path("data").toStdU16String() + u"/other.html";
+  auto pick = [&](QDialog &dialog) {
+    static_cast<QFileDialog &>(dialog).selectFile(QString::fromStdU16String(other));
+    return int(QDialog::Accepted);
+  };
+  struct Target {
+    const char *name;
+    std::function<int(FilesForm &, fileinfoclass *)> run;
+    int before;                  // a question answered before the lossy one (0: none)
+    bool dialogAfter;            // a save dialog follows a Yes
+    const std::u16string *file;  // the file a Yes writes
+  };
+  const std::u16string *own = nullptr;
+  const Target targets[] = {
+    {"Save", [](FilesForm &f, fileinfoclass *d) { return f.files.SaveFileTab(nullptr, d, 0); }, 0, false, own},
+    {"Save As", [](FilesForm &f, fileinfoclass *d) { return f.files.SaveFileTab(nullptr, d, kSaveAs); }, 0, true,
+     &other},
+    {"Save Copy", [](FilesForm &f, fileinfoclass *d) { return f.files.SaveFileTab(nullptr, d, kSaveCopy); }, 0,
+     true, &other},
+    {"Save All", [](FilesForm &f, fileinfoclass *) { return f.files.SaveALLFiles(); }, 0, false, own},
+    {"close question", [](FilesForm &f, fileinfoclass *d) { return f.tabs.CloseFileTab(f.tabs1, d, 0x1); }, 100,
+     false, own},
+    {"shut-down question", [](FilesForm &f, fileinfoclass *) { return f.tabs.CloseALLFiles(0x18); }, 100, false,
+     own},
+  };
+  for (const Target &t : targets) {
+    form.reset();
+    form = std::make_unique<FilesForm>();
+    QFile::remove(QString::fromStdU16String(other));
+    const std::u16string file = writeFile("lossy.html", original);
+    ASSERT_EQ(open(file, kAddNoTypeQuestion, 65001), 0) << t.name;
+    fileinfoclass *doc = form->files.FindOpenDocument(file.c_str());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->lossy) << t.name;
+    EXPECT_EQ(form->allStatus.back().second, 2u) << t.name << ": the notice at open is in the error colour";
+    EXPECT_NE(form->allStatus.back().first.find(u"not valid in Unicode (UTF-8)"), std::u16string::npos) << t.name;
+    doc->editDocument->setText(u"caf\xFFFD edited\r\n");
+    const std::u16string written = t.file ? *t.file : file;
+
+    if (t.before)
+      dialogs().answer(t.before);
+    dialogs().answer(kNo);
+    EXPECT_EQ(t.run(*form, doc), 1) << t.name;
+    EXPECT_EQ(dialogs().last().title, u"Velmora: Save Replaced Characters?") << t.name;
+    EXPECT_EQ(readFile(file), original) << t.name;
+    EXPECT_FALSE(QFile::exists(QString::fromStdU16String(other))) << t.name;
+    ASSERT_EQ(form->files.FindOpenDocument(file.c_str()), doc) << t.name << ": still open";
+    EXPECT_TRUE(doc->editDocument->isModified()) << t.name;
+
+    if (t.before)
+      dialogs().answer(t.before);
+    dialogs().answer(kYes);
+    if (t.dialogAfter)
+      dialogs().answerModal(pick);
+    EXPECT_GE(t.run(*form, doc), 0) << t.name;
+    EXPECT_EQ(readFile(written), QByteArray("caf\xEF\xBF\xBD edited\r\n")) << t.name;
+    EXPECT_EQ(dialogs().pending(), 0u) << t.name;
+
+    // Answered once: a later save of the same document asks nothing more.
+    if (fileinfoclass *still = form->files.FindOpenDocument(written.c_str())) {
+      const std::size_t asked = dialogs().shown().size();
+      still->editDocument->setText(u"again\r\n");
+      EXPECT_EQ(form->files.SaveFileTab(nullptr, still, 0), 0) << t.name;
+      EXPECT_EQ(dialogs().shown().size(), asked) << t.name;
+    }
+  }
 }
 
 TEST(QtNameFilters, ProgramFiltersBecomeQtFilters)

@@ -75,8 +75,38 @@ TEST(CodePage, InvalidUtf8BecomesReplacementCharacters)
     {"latin-1 byte", "caf\xE9", u"caf\xFFFD"},
     {"encoded surrogate", "\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD"},
     {"NUL stays a character", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+    {"stray byte after valid sequences", "\xC3\xA9\xE2\x82\xAC\x80x", u"\xE9\x20AC\xFFFD" "x"},
   };
-  for (const auto &c : cases) EXPECT_EQ(decode(c.bytes, 65001), c.text) << c.name;
+  for (const auto &c : cases) {
+    EXPECT_EQ(decode(c.bytes, 65001), c.text) << c.name;
+    bool replaced = false;
+    std::u16string out;
+    ASSERT_TRUE(decodeCodePage(c.bytes, 65001, out, nullptr, &replaced));
+    EXPECT_EQ(replaced, c.text.find(u'\xFFFD') != std::u16string::npos) << c.name;
+  }
+}
+
+TEST(CodePage, ReplacedBytesAreReported)
+{
+  struct Case { const char *name; std::string bytes; int codePage; bool replaced; };
+  const Case cases[] = {
+    {"code page 0 falls back without loss", "\xC3\xA9 caf\xE9", 0, false},
+    {"windows-1252 has a character for every byte", std::string("\x81\x8D\x8F\x90\x9D\0", 6), 1252, false},
+    {"US-ASCII has none for high bytes", "a\xE9", 20127, true},
+    {"Shift-JIS with a broken pair", "\x82", 932, true},
+    {"Shift-JIS", "\x82\xA0", 932, false},
+    {"UTF-16 with a dangling byte", std::string("a\0b", 3), 1200, true},
+    {"UTF-16", std::string("a\0", 2), 1201, false},
+  };
+  for (const auto &c : cases) {
+    bool replaced = false;
+    std::u16string out;
+    ASSERT_TRUE(decodeCodePage(c.bytes, c.codePage, out, nullptr, &replaced)) << c.name;
+    EXPECT_EQ(replaced, c.replaced) << c.name;
+  }
+  int as = -1;
+  EXPECT_EQ(decode("\xC3\xA9 \xE9", 0, &as), u"\xC3\xA9 \xE9") << "1252 from the first byte that is not ASCII";
+  EXPECT_EQ(as, 1252);
 }
 
 TEST(CodePage, AnsiIsUtf8WithWindows1252ForLegacyBytes)

@@ -45,4 +45,23 @@ TEST(TextUnicode, Tests)
   EXPECT_EQ(isTextUnicode("\xFF\xFE" "a\0", 4, 0x1), 0u) << "only the tests asked for";
 }
 
+// Byte-swapped UTF-16 passes the reverse tests, so a big-endian file without a mark is found.
+TEST(TextUnicode, ReverseTests)
+{
+  constexpr unsigned kAll = kUnicodeTestsLittleEndian | kUnicodeTestsBigEndian | IS_TEXT_UNICODE_NULL_BYTES;
+  struct Case { const char *name; std::string bytes; unsigned bits; int codePage; };
+  const Case cases[] = {
+    {"zero-extended ascii, big-endian", std::string("\0<\0p\0>\0\r\0\n", 10), 0x10 | 0x20 | 0x1000, 1201},
+    {"zero-extended ascii, little-endian", utf16le(u"<p>\r\n"), 0x1 | 0x2 | 0x1000, 1200},
+    {"big-endian mark without zero bytes", "\xFE\xFF\x4E\x2D", 0x80, 1201},
+    {"little-endian mark", std::string("\xFF\xFE" "a\0b\0", 6), 0x2 | 0x8 | 0x1000, 1200},
+    {"plain bytes", "<p>hello</p>", 0, 0},
+  };
+  for (const auto &c : cases) {
+    const unsigned found = isTextUnicode(c.bytes.data(), c.bytes.size(), kAll);
+    EXPECT_EQ(found, c.bits) << c.name;
+    EXPECT_EQ(unicodeCodePageOfTests(found), c.codePage) << c.name;
+  }
+}
+
 } // namespace

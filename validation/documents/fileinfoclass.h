@@ -177,6 +177,11 @@ public:
   int32_t unmodifiedCache = -1;    // 1 unmodified, 0 modified, -1 unknown (as last shown)
   StrStoreW path;
   int32_t overlongCache = -1;
+  // The last load replaced bytes that are not valid in the document's encoding, so a save writes
+  // the replacement characters instead; lossyAccepted once the user agreed to save it anyway.
+  // Both are set again by every load (open, reload, download).
+  uint8_t lossy = 0;
+  uint8_t lossyAccepted = 0;
 
 private:
   std::unique_ptr<DocumentWebSource> webSource_;

@@ -136,6 +136,8 @@ int fileinfoclass::LoadFromFile(const char16_t *filePath, unsigned flags)
     return -1;
   loadCodePage = saveCodePage = editDocument->codePage();
   loadBom = saveBom = editDocument->hasBom() ? 1 : 0;
+  lossy = editDocument->isLossy() ? 1 : 0;
+  lossyAccepted = 0;
   overlongCache = -1;
   SetSaved(true);
   SetFileTime(filePath);

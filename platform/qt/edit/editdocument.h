@@ -133,12 +133,15 @@ public:
   void setCodePage(int codePage) { codePage_ = codePage; }
   bool hasBom() const { return bom_; }
   void setBom(bool bom) { bom_ = bom; }
+  // The last load replaced bytes that are not valid in its encoding (see loadFromFile).
+  bool isLossy() const { return lossy_; }
   LineBreakStyle lineBreak() const { return lineBreak_; }
   void setLineBreak(LineBreakStyle style) { lineBreak_ = style; }
   // Loads a file: a byte-order mark decides the encoding, else defaultCodePage (negative counts as
-  // 0). The code page found (1252 for a code-page-0 file that is not UTF-8) and the mark become
-  // codePage() and hasBom(); undo history cleared, document unmodified. False with error otherwise;
-  // the text is then unchanged.
+  // 0; code page 0 may still be found to be UTF-16 in either byte order). The code page found
+  // (1252 for a code-page-0 file that is not UTF-8) and the mark become codePage() and hasBom(),
+  // and isLossy() tells whether bytes had to be replaced; undo history cleared, document
+  // unmodified. False with error otherwise; the text is then unchanged.
   bool loadFromFile(const std::u16string &path, int defaultCodePage, std::u16string &error);
   // Writes the text to path in codePage (negative: codePage()), with a byte-order mark when bom
   // and the code page has one, lines ending as lineBreak(). The file is written to a temporary
@@ -185,6 +188,7 @@ private:
   bool lastModified_ = false;
   int codePage_ = 0;
   bool bom_ = false;
+  bool lossy_ = false;
   LineBreakStyle lineBreak_ = LineBreakStyle::CrLf;
   int maxLineLengthToParse_ = 0;
   std::u16string wordSeparators_;

@@ -1,4 +1,5 @@
 // Loading an edit document from a file and saving it, through the code-page layer.
+#include "foundation/files/textfiledecode.h"
 #include "platform/base/codepage.h"
 #include "platform/base/fileio.h"
 #include "platform/qt/edit/editdocument.h"
@@ -48,34 +49,18 @@ bool EditDocument::loadFromFile(const std::u16string &path, int defaultCodePage,
     error = u"Could not open \"" + path + u"\": " + errorText(readError);
     return false;
   }
-  std::string_view bytes(raw);
-  int codePage = defaultCodePage < 0 ? kCodePageAnsi : defaultCodePage;
-  bool bom = false;
-  for (int candidate : {kCodePageUtf8, kCodePageUtf16LE, kCodePageUtf16BE}) {
-    const std::string_view mark = bomBytes(candidate);
-    if (bytes.substr(0, mark.size()) == mark) {
-      codePage = candidate;
-      bom = true;
-      bytes.remove_prefix(mark.size());
-      break;
-    }
-  }
+  // Decoded straight into the UTF-8 the editor holds, line breaks converted on the way.
   std::string utf8;
-  int decodedAs = codePage;
-  if ((codePage == kCodePageUtf8 || codePage == kCodePageAnsi) && isValidUtf8(bytes.data(), bytes.size())) {
-    // Valid UTF-8 is what the buffer holds already: only the line breaks change.
-    edit_detail::appendUtf8NormalisedCrLf(bytes, utf8);
-  } else {
-    std::u16string text;
-    if (!decodeCodePage(bytes, codePage, text, &decodedAs)) {
-      error = u"Could not load \"" + path + u"\": code page " + fromQString(QString::number(codePage)) +
-              u" is not supported";
-      return false;
-    }
-    edit_detail::appendUtf8CrLf(text, utf8);
+  TextFileDecoding how;
+  if (!decodeTextFileForEditor(raw,
+                               defaultCodePage, utf8, how)) {
+    error = u"Could not load \"" + path + u"\": code page " + fromQString(QString::number(how.codePage)) +
+            u" is not supported";
+    return false;
   }
-  codePage_ = decodedAs;
-  bom_ = bom;
+  codePage_ = how.codePage;
+  bom_ = how.bom;
+  lossy_ = how.lossy;
   setTextFromUtf8(utf8, true);
   return true;
 }

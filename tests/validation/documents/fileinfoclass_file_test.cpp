@@ -59,6 +59,63 @@ TEST_P(RoundTrip, OpenAndSaveGiveTheSameBytes)
   EXPECT_FALSE(doc->editDocument->isModified());
 }
 
+// Every fixture of the text files' encoding decision table, opened and saved unchanged: the same
+// bytes, unless the load had to replace bytes (then the document says it is lossy). Fixtures
+// whose line breaks the line-break setting rewrites by design (mixed or lone CR) are left out.
+TEST(RoundTripTable, DecisionTableFixturesSaveByteExactUnlessLossy)
+{
+  using namespace std::string_literals;
+  auto le = [](std::u16string_view text) {
+    std::string out;
+    for (char16_t u : text) out += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+    return out;
+  };
+  auto be = [](std::u16string_view text) {
+    std::string out;
+    for (char16_t u : text) out += {static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
+    return out;
+  };
+  struct Case { const char *name; std::string bytes; int given; int lineBreak; bool lossy; };
+  const Case cases[] = {
+    {"UTF-8 mark", "\xEF\xBB\xBF" "a\r\nb", -1, 1, false},
+    {"UTF-8 mark, 1252 given", "\xEF\xBB\xBF" "a", 1252, 1, false},
+    {"UTF-8 without mark given 65001", "caf\xC3\xA9", 65001, 1, false},
+    {"UTF-8 without mark", "caf\xC3\xA9\r\n", -1, 1, false},
+    {"legacy bytes keep 1252", "caf\xE9 \x80\x81", -1, 1, false},
+    {"UTF-16LE with mark", le(u"\xFEFF" "a\r\nb"), -1, 1, false},
+    {"UTF-16LE without mark", le(u"<p>\x20AC</p>\r\n"), -1, 1, false},
+    {"UTF-16BE with mark", be(u"\xFEFFx\r\ny\x20AC"), -1, 1, false},
+    {"UTF-16BE without mark", be(u"<p>\x20AC</p>\r\n"), -1, 1, false},
+    {"UTF-16BE mark without zero bytes", be(u"\xFEFF\x4E2D\x6587"), -1, 1, false},
+    {"1201 given without mark", be(u"ab"), 1201, 1, false},
+    {"NUL byte in a UTF-8 file", "<p>a</p>\0<p>b, \xC3\xA9</p>\n"s, -1, 2, false},
+    {"odd size", "a\0b\0c"s, -1, 1, false},
+    {"meta charset after a doctype", "<!DOCTYPE html>\n<head><meta charset=windows-1251></head>\n\xCF\xF0\xE8", -1,
+     2, false},
+    {"XML declaration", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n<a>\xB1</a>", -1, 1, false},
+    {"@charset of a style sheet", "@charset \"iso-8859-2\";\r\np{}\r\n/*\xB1*/", -1, 1, false},
+    {"CR LF at the end", "a\r\nb\r\n", -1, 1, false},
+    {"declared UTF-8 with a stray byte", "<!DOCTYPE html>\r\n<meta charset=\"utf-8\">\r\n<p>caf\xE9</p>", -1, 1,
+     true},
+    {"UTF-8 mark followed by a stray byte", "\xEF\xBB\xBF" "caf\xE9\r\n", -1, 1, true},
+    {"UTF-8 chosen for a windows-1252 file", "caf\xE9\r\n", 65001, 1, true},
+  };
+  for (const Case &c : cases) {
+    TestServices services;
+    services.lineBreakSetting = c.lineBreak;
+    TempFolder folder;
+    const auto file = folder.path() / "page.html";
+    writeBytes(file, c.bytes);
+    auto doc = openDocument(file, c.given);
+    EXPECT_EQ(doc->lossy != 0, c.lossy) << c.name;
+    ASSERT_EQ(doc->SaveFile(), 0) << c.name;
+    if (c.lossy)
+      EXPECT_NE(readBytes(file), c.bytes) << c.name;
+    else
+      EXPECT_EQ(readBytes(file), c.bytes) << c.name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Encodings, RoundTrip,
     ::testing::Values(
