@@ -1,23 +1,35 @@
-// Times validation of 1 MB and 5 MB HTML documents through the engine's entry points, the lines
-// handed over one by one as the editor does, against `tidy -e -q` on the same file in the same run.
+// Times validation of HTML pages through the engine's entry points, the lines handed over one
+// by one as the editor does, against `tidy -e -q` on the same file in the same run, and compares
+// peak memory: the engine's is what a validation adds to a process that already holds the
+// document's lines; tidy's is its whole process.
+//
+// Usage: engine_validate [page-name-fragment]   (all pages without an argument)
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <QCoreApplication>
+#include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/vlmengineapi.h"
 
 namespace api = vlm::engineapi;
+
+extern char** environ;
 
 namespace {
 
@@ -44,24 +56,49 @@ QByteArray makeHtml(qsizetype bytes) {
   return html;
 }
 
-struct Engine {
-  api::EntryPoints e;
-  bool load() {
-    const std::string path = std::string(VLM_BIN_DIR) + "/" + api::kLibraryFileNames[0];
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-      std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
-      return false;
-    }
-#define VLM_BIND(name, result, params) e.name = reinterpret_cast<name##Fn>(dlsym(module, #name));
-    VLM_ENGINE_ENTRY_POINTS(VLM_BIND)
-#undef VLM_BIND
-    return e.VLMRunJob != nullptr;
+// A minified page: one line of images without alt text, one warning each.
+QByteArray makeOneLine(qsizetype bytes) {
+  QByteArray html = "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>One line</title></head><body><p>";
+  const QByteArray image = "<img src=\"a.png\">";
+  html.reserve(bytes + 64);
+  while (html.size() < bytes) html += image;
+  html += "</p></body></html>";
+  return html;
+}
+
+// One element on each line, with a fault now and then.
+QByteArray makeOneElementPerLine(qsizetype bytes) {
+  QByteArray html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Lines</title>\n</head>\n<body>\n";
+  html.reserve(bytes + 64);
+  for (int row = 1; html.size() < bytes; ++row) {
+    if (row % 100 == 0) html += "<div class=\"row\" id=\"r" + QByteArray::number(row) + "\"><b>item</div>\n";
+    else html += "<div class=\"row\" id=\"r" + QByteArray::number(row) + "\">item " + QByteArray::number(row) + "</div>\n";
   }
+  html += "</body>\n</html>";
+  return html;
+}
+
+struct Page {
+  const char* name;
+  std::function<QByteArray()> make;
+  int runs;  // the best time of this many runs
 };
 
+bool loadEngine(api::EntryPoints& e) {
+  const std::string path = std::string(VLM_BIN_DIR) + "/" + api::kLibraryFileNames[0];
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) {
+    std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
+    return false;
+  }
+#define VLM_BIND(name, result, params) e.name = reinterpret_cast<name##Fn>(dlsym(module, #name));
+  VLM_ENGINE_ENTRY_POINTS(VLM_BIND)
+#undef VLM_BIND
+  return e.VLMRunJob != nullptr;
+}
+
 // One validation as the editor runs it: lines handed over, job run, every message read.
-int validate(const api::EntryPoints& e, int32_t config, const std::vector<std::u16string>& lines, int& messages) {
+int validate(const api::EntryPoints& e, int32_t config, const std::vector<std::u16string>& lines) {
   const int32_t job = e.VLMGetNewHandle(api::kHandleJob);
   e.VLMSetInteger(job, api::kJobKind, api::kJobKindValidate);
   e.VLMSetInteger(job, api::kJobLines, 0);
@@ -70,7 +107,7 @@ int validate(const api::EntryPoints& e, int32_t config, const std::vector<std::u
   const int32_t result = e.VLMRunJob(0, config, job, 0);
   e.VLMFreeHandle(job, 0);
   if (result < 0) return result;
-  messages = e.VLMGetIntegerEZ(result, api::kResultMessages);
+  const int messages = e.VLMGetIntegerEZ(result, api::kResultMessages);
   for (int32_t i = 1; i <= messages; ++i) {
     volatile int32_t sink = e.VLMGetInteger2EZ(result, api::kMsgType, i) + e.VLMGetInteger2EZ(result, api::kMsgLine, i) +
                             e.VLMGetInteger2EZ(result, api::kMsgCharacter, i);
@@ -78,58 +115,138 @@ int validate(const api::EntryPoints& e, int32_t config, const std::vector<std::u
     (void)e.VLMGetString2W(result, api::kTextMessage, i);
   }
   e.VLMFreeHandle(result, 0);
+  return messages;
+}
+
+long statusKilobytes(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(field)) return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ')[0].toLong();
+  }
   return 0;
 }
 
-double bestOf(int runs, const std::function<void()>& work) {
-  double best = 1e300;
+// The lines of a UTF-8 file split at LF, as the editor holds a document.
+std::vector<std::u16string> readLines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  std::vector<std::u16string> lines;
+  for (const QByteArray& line : file.readAll().split('\n')) lines.push_back(QString::fromUtf8(line).toStdU16String());
+  return lines;
+}
+
+struct Figures {
+  double ms = 0;
+  long peakKb = 0;
+  long lines = 0;
+  long messages = 0;
+};
+
+// Runs the engine in a child process so each page's peak memory is its own.
+Figures measureEngine(const QString& path, int runs) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    Figures f;
+    api::EntryPoints e;
+    if (loadEngine(e)) {
+      const int32_t config = e.VLMGetNewHandle(api::kHandleConfiguration);
+      e.VLMHTMLConfiguration(0, config, api::kConfigLoadDefault);
+      validate(e, config, {u"<p>warm-up"});
+      const std::vector<std::u16string> lines = readLines(path);
+      f.lines = static_cast<long>(lines.size());
+      // The peak is measured from here: the document's lines are held already.
+      QFile clear(QStringLiteral("/proc/self/clear_refs"));
+      if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+      clear.close();
+      const long before = statusKilobytes("VmRSS:");
+      f.ms = 1e300;
+      for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f.messages = validate(e, config, lines);
+        f.ms = std::min(f.ms, t.nsecsElapsed() / 1e6);
+      }
+      f.peakKb = statusKilobytes("VmHWM:") - before;
+    }
+    if (write(pipeEnds[1], &f, sizeof f) != sizeof f) _exit(1);
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  Figures f;
+  if (read(pipeEnds[0], &f, sizeof f) != sizeof f) f = {};
+  close(pipeEnds[0]);
+  waitpid(child, nullptr, 0);
+  return f;
+}
+
+// `tidy -e -q` with its messages on standard error (unbuffered: one write per byte), or with
+// "-f" into a file (buffered), which shows libtidy's own cost on pages with many messages.
+Figures measureTidy(const QString& tidy, const QString& path, int runs, bool errorFile) {
+  Figures f;
+  f.ms = 1e300;
+  const QByteArray program = QFile::encodeName(tidy), file = QFile::encodeName(path);
   for (int i = 0; i < runs; ++i) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv = {const_cast<char*>(program.constData()), const_cast<char*>("-e"), const_cast<char*>("-q")};
+    if (errorFile) {
+      argv.push_back(const_cast<char*>("-f"));
+      argv.push_back(const_cast<char*>("/dev/null"));
+    }
+    argv.push_back(const_cast<char*>(file.constData()));
+    argv.push_back(nullptr);
     QElapsedTimer t;
     t.start();
-    work();
-    best = std::min(best, t.nsecsElapsed() / 1e6);
+    pid_t pid;
+    if (posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ) != 0) return {};
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    f.ms = std::min(f.ms, t.nsecsElapsed() / 1e6);
+    f.peakKb = std::max(f.peakKb, usage.ru_maxrss);
+    posix_spawn_file_actions_destroy(&actions);
   }
-  return best;
+  return f;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  Engine engine;
-  if (!engine.load()) return 1;
-  const api::EntryPoints& e = engine.e;
+  const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   const QString tidy = QStandardPaths::findExecutable(QStringLiteral("tidy"));
-  if (tidy.isEmpty()) std::fprintf(stderr, "tidy is not installed: only the engine is timed\n");
+  if (tidy.isEmpty()) std::fprintf(stderr, "tidy is not installed (apt-get install tidy): only the engine is measured\n");
   QTemporaryDir dir;
-  const int32_t config = e.VLMGetNewHandle(api::kHandleConfiguration);
-  e.VLMHTMLConfiguration(0, config, api::kConfigLoadDefault);
-
-  std::printf("%-6s %10s %8s %12s %12s %8s\n", "size", "lines", "messages", "engine ms", "tidy ms", "ratio");
-  for (const qsizetype megabytes : {1, 5}) {
-    const QByteArray html = makeHtml(megabytes << 20);
-    const QString path = dir.filePath(QStringLiteral("bench-%1mb.html").arg(megabytes));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(html) != html.size()) return 1;
-    file.close();
-
-    std::vector<std::u16string> lines;
-    for (const QString& line : QString::fromUtf8(html).split(u'\n')) lines.push_back(line.toStdU16String());
-    int messages = 0;
-    const double engineMs = bestOf(3, [&] { validate(e, config, lines, messages); });
-    double tidyMs = 0;
-    if (!tidy.isEmpty()) {
-      tidyMs = bestOf(3, [&] {
-        QProcess p;
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.setStandardErrorFile(QProcess::nullDevice());
-        p.start(tidy, {QStringLiteral("-e"), QStringLiteral("-q"), path});
-        p.waitForFinished(-1);
-      });
+  const Page pages[] = {
+      {"1 MB page", [] { return makeHtml(1 << 20); }, 3},
+      {"5 MB page", [] { return makeHtml(5 << 20); }, 3},
+      {"20 MB one line", [] { return makeOneLine(20 << 20); }, 1},  // libtidy alone takes minutes
+      {"5 MB one element per line", [] { return makeOneElementPerLine(5 << 20); }, 3},
+  };
+  std::printf("%-28s %8s %9s %10s %10s %6s %11s %6s %10s %10s %6s\n", "page", "lines", "messages", "engine ms",
+              "tidy ms", "time", "tidy -f ms", "time", "engine MB", "tidy MB", "memory");
+  for (const Page& page : pages) {
+    if (!only.isEmpty() && !QString::fromUtf8(page.name).contains(only)) continue;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    {
+      const QByteArray html = page.make();
+      QFile file(path);
+      if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(html) != html.size()) return 1;
     }
-    std::printf("%-6s %10zu %8d %12.1f %12.1f %8.2f\n", (std::to_string(megabytes) + " MB").c_str(), lines.size(),
-                messages, engineMs, tidyMs, tidyMs > 0 ? engineMs / tidyMs : 0.0);
+    const Figures engine = measureEngine(path, page.runs);
+    const Figures checker = tidy.isEmpty() ? Figures{} : measureTidy(tidy, path, page.runs, false);
+    const Figures buffered = tidy.isEmpty() ? Figures{} : measureTidy(tidy, path, page.runs, true);
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("%-28s %8ld %9ld %10.0f %10.0f %6.2f %11.0f %6.2f %10.1f %10.1f %6.2f\n", page.name, engine.lines,
+                engine.messages, engine.ms, checker.ms, ratio(engine.ms, checker.ms), buffered.ms,
+                ratio(engine.ms, buffered.ms), engine.peakKb / 1024.0, checker.peakKb / 1024.0,
+                ratio(double(engine.peakKb), double(checker.peakKb)));
+    std::fflush(stdout);
   }
-  e.VLMFreeHandle(config, 0);
   return 0;
 }
