@@ -22,7 +22,11 @@ status=0
 for t in "${targets[@]}"; do
   mkdir -p "corpus/$t"
   echo "== $t: ${seconds}s"
-  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 "bin/fuzz_$t" -max_total_time="$seconds" \
+  # The script parser's garbage collector frees between runs, not within one: libFuzzer's per-input
+  # leak check would blame it. Leaks at exit are still reported.
+  leaks=1
+  [ "$t" = enginejob ] && leaks=0
+  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 "bin/fuzz_$t" -detect_leaks=$leaks -max_total_time="$seconds" \
     -artifact_prefix="crashes/$t-" -max_len=65536 "corpus/$t" "$root/tests/fuzz/corpus/$t" || status=1
 done
 exit $status

@@ -2,7 +2,6 @@
 #include "app/core/printersettings.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -68,8 +67,13 @@ std::u16string PrinterSettings::toText() const
 bool PrinterSettings::fromText(std::u16string_view text, PrinterSettings& out)
 {
   PrinterSettings p;
-  const QStringList lines = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()))
-                                .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+  // Split by hand: a regular expression refuses text holding a lone surrogate, which a printer
+  // or paper name may carry.
+  QStringList lines = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).split(u'\n');
+  for (QString& l : lines)
+    if (l.endsWith(u'\r'))
+      l.chop(1);
+  lines.removeAll(QString());
   for (const QString& l : lines) {
     const qsizetype eq = l.indexOf(u'=');
     if (eq <= 0)
