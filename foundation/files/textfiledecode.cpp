@@ -3,6 +3,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/textunicode.h"
+#include "platform/base/utf8encode.h"
 
 #include <cstdint>
 #include <cstring>
@@ -18,25 +19,6 @@ bool hasByte(std::uint64_t x, unsigned char byte)
 {
   const std::uint64_t v = x ^ (kOnes * byte);
   return ((v - kOnes) & ~v & kHighBits) != 0;
-}
-
-void putUtf8(char32_t c, std::string &out)
-{
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 // The length of the well-formed UTF-8 sequence at b (n bytes left, b[0] >= 0x80), or 0.
@@ -113,13 +95,13 @@ void appendUnitsCrLf(std::size_t n, UnitAt unitAt, std::string &out, bool &lossy
         out.push_back(static_cast<char>(u));
       }
     } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && unitAt(i + 1) >= 0xDC00 && unitAt(i + 1) <= 0xDFFF) {
-      putUtf8(0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(unitAt(i + 1)) - 0xDC00), out);
+      appendUtf8(0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(unitAt(i + 1)) - 0xDC00), out);
       ++i;
     } else if (u >= 0xD800 && u <= 0xDFFF) {
-      putUtf8(0xFFFD, out);
+      appendUtf8(0xFFFD, out);
       lossy = true;
     } else {
-      putUtf8(u, out);
+      appendUtf8(u, out);
     }
   }
 }
@@ -175,7 +157,7 @@ bool decodeTextFileForEditor(std::string_view bytes, int defaultCodePage, std::s
     appendUnitsCrLf(n / 2, [&](std::size_t i) { return char16_t(b[2 * i + 1 - hi] | (b[2 * i + hi] << 8)); },
                     out, how.lossy);
     if (n % 2) { // a dangling last byte is no whole unit
-      putUtf8(0xFFFD, out);
+      appendUtf8(0xFFFD, out);
       how.lossy = true;
     }
     return true;

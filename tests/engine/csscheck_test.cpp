@@ -36,16 +36,8 @@ class CssCheck : public EngineTest {
     return messages;
   }
 
-  static std::string listed(const std::vector<ReportedMessage>& messages) {
-    std::string all;
-    for (const auto& m : messages)
-      all += "\n  " + std::to_string(m.type) + " " + std::to_string(m.line) + ":" + std::to_string(m.character) + " " +
-             utf8(m.text);
-    return all;
-  }
-
   void expectMessages(const std::vector<ReportedMessage>& got, const std::vector<Expected>& want) {
-    ASSERT_EQ(got.size(), want.size()) << listed(got);
+    ASSERT_EQ(got.size(), want.size()) << listMessages(got);
     for (size_t i = 0; i < want.size(); ++i) {
       EXPECT_EQ(got[i].type, want[i].type) << utf8(got[i].text);
       EXPECT_EQ(got[i].line, want[i].line) << utf8(got[i].text);
@@ -143,7 +135,7 @@ TEST_F(CssCheck, RealStyleSheetsHaveNoErrors) {
     std::vector<ReportedMessage> errors;
     for (const auto& m : check(fixtureLines(sheet), api::kJobKindCss))
       if (m.type == 1) errors.push_back(m);
-    EXPECT_TRUE(errors.empty()) << listed(errors);
+    EXPECT_TRUE(errors.empty()) << listMessages(errors);
   }
 }
 

@@ -128,4 +128,12 @@ std::vector<ReportedMessage> messagesOf(int32_t result) {
 
 std::string utf8(const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); }
 
+std::string listMessages(const std::vector<ReportedMessage>& messages) {
+  std::string all;
+  for (const auto& m : messages)
+    all += "\n  " + std::to_string(m.type) + " " + std::to_string(m.line) + ":" + std::to_string(m.character) + " " +
+           utf8(m.text);
+  return all;
+}
+
 }  // namespace enginetest

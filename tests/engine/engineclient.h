@@ -32,6 +32,8 @@ struct ReportedMessage {
   std::u16string text;
 };
 std::vector<ReportedMessage> messagesOf(int32_t result);
+// One line per message ("type line:character text"), for failure output.
+std::string listMessages(const std::vector<ReportedMessage>& messages);
 
 std::string utf8(const std::u16string& text);
 

@@ -39,16 +39,8 @@ class ScriptCheck : public EngineTest {
     return found;
   }
 
-  static std::string listed(const std::vector<ReportedMessage>& messages) {
-    std::string all;
-    for (const auto& m : messages)
-      all += "\n  " + std::to_string(m.type) + " " + std::to_string(m.line) + ":" + std::to_string(m.character) + " " +
-             utf8(m.text);
-    return all;
-  }
-
   void expectMessages(const std::vector<ReportedMessage>& got, const std::vector<Expected>& want) {
-    ASSERT_EQ(got.size(), want.size()) << listed(got);
+    ASSERT_EQ(got.size(), want.size()) << listMessages(got);
     for (size_t i = 0; i < want.size(); ++i) {
       EXPECT_EQ(got[i].type, 1) << utf8(got[i].text);
       EXPECT_EQ(got[i].line, want[i].line) << utf8(got[i].text);

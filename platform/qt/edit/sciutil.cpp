@@ -1,30 +1,8 @@
 // Text conversions between the system's UTF-16 and the edit buffer's UTF-8 with CR LF line ends.
 #include "platform/qt/edit/sciutil.h"
+#include "platform/base/utf8encode.h"
 
 namespace vlm::edit_detail {
-
-namespace {
-
-void putUtf8(char32_t c, std::string &out)
-{
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-} // namespace
 
 void appendUtf8CrLf(std::u16string_view text, std::string &out)
 {
@@ -39,12 +17,12 @@ void appendUtf8CrLf(std::u16string_view text, std::string &out)
     } else if (u == u'\n') {
       out += "\r\n";
     } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      putUtf8(0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00), out);
+      appendUtf8(0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00), out);
       ++i;
     } else if (u >= 0xD800 && u <= 0xDFFF) {
-      putUtf8(0xFFFD, out);
+      appendUtf8(0xFFFD, out);
     } else {
-      putUtf8(u, out);
+      appendUtf8(u, out);
     }
   }
 }
