@@ -1,12 +1,12 @@
 // Fuzz target: a command line handed over by a second start, as the running instance reads it.
 // The input is the second start's arguments, one per line; whatever characters its file names
 // hold, the running instance must read back the same words (relative paths made absolute).
-#include <QString>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/core/commandlinetext.h"
+#include "platform/base/nativepath.h"
 #include "fuzzsupport.h"
 
 namespace {
@@ -44,10 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::u16string> back = splitCommandLineWords(sent);
   std::erase_if(back, [](const std::u16string& w) { return w.empty(); });
 
-  // The receiving side reads the words as the sender's UTF-8 carried them; empty ones name nothing.
+  // The receiving side reads the words as the sender's native bytes carried them (bytes that are
+  // not UTF-8 stay themselves); empty ones name nothing.
   std::vector<std::u16string> words;
   for (const auto& a : arguments)
-    if (!a.empty()) words.push_back(QString::fromUtf8(a).toStdU16String());
+    if (!a.empty()) words.push_back(vlm::pathFromNative(a));
   if (back.size() != words.size()) std::abort();
   for (size_t i = 0; i < words.size(); ++i)
     if (!isAbsoluteFormOf(back[i], words[i])) std::abort();
