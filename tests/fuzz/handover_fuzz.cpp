@@ -14,12 +14,13 @@ namespace {
 const std::u16string kFolder = u"/home/user";
 
 // A relative name comes back made absolute against the sender's folder; only "." and ".." parts
-// may change it further (they are resolved).
+// and doubled or trailing slashes may change it further (the path is cleaned).
 bool isAbsoluteFormOf(const std::u16string& back, const std::u16string& word) {
   if (back == word || back == kFolder + u"/" + word) return true;
   const std::u16string padded = u"/" + word + u"/";
-  const bool hasDotParts = padded.find(u"/./") != std::u16string::npos || padded.find(u"/../") != std::u16string::npos;
-  return hasDotParts && !back.empty() && back[0] == u'/';
+  const bool cleaned = padded.find(u"/./") != std::u16string::npos || padded.find(u"/../") != std::u16string::npos ||
+                       padded.find(u"//") != std::u16string::npos;
+  return cleaned && !back.empty() && back[0] == u'/';
 }
 
 }  // namespace
