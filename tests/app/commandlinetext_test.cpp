@@ -89,6 +89,7 @@ TEST(CommandLineText, RelativeDocumentsBecomeAbsoluteAgainstTheSendersFolder)
     {u"-BringToFront", u"-BringToFront"},
     {u"-b2 a.html", u"-b2 /home/u/work/a.html"},
     {u"http://example.com/x.html file:///tmp/y.html", u"http://example.com/x.html file:///tmp/y.html"},
+    {u":notes.html", u"/home/u/work/:notes.html"},  // not one of Qt's resources
   };
   for (const Case& c : cases)
     EXPECT_EQ(makeDocumentPathsAbsolute(c.line, u"/home/u/work"), c.expected);
