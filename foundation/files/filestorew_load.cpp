@@ -69,7 +69,7 @@ int decodeInPieces(std::FILE *file, std::size_t offset, std::size_t end, int cod
                    std::size_t &length, int &decodedAs, bool &replaced)
 {
   const bool utf8 = codePage == vlm::kCodePageAnsi || codePage == vlm::kCodePageUtf8;
-  constexpr std::size_t kPiece = std::size_t(8) << 20;
+  constexpr std::size_t kPiece = std::size_t(1) << 20;
   const std::size_t most = std::min(kPiece, end - offset);
   // One byte more than a piece: the byte after it shows whether the piece ends inside a character.
   std::unique_ptr<char, BlockFree> piece(static_cast<char *>(vlm::allocateBlock(most + 1)));

@@ -157,7 +157,7 @@ TEST_F(LoadTable, LargeFilesDecodeAsOnePiece)
 {
   std::string line = "a";
   for (int i = 0; i < 30; ++i) line += "\xC3\xA9";
-  line += "\r\n"; // 63 bytes: pieces of 8 MiB end inside a character
+  line += "\r\n"; // 63 bytes: pieces of 1 MiB end inside a character
   std::string bytes;
   while (bytes.size() < (std::size_t(17) << 20)) bytes += line;
   const int count = static_cast<int>(bytes.size() / line.size());
