@@ -61,10 +61,10 @@ int readAt(std::FILE *file, std::size_t offset, char *out, std::size_t count)
   return std::feof(file) ? kFileShortened : kReadFailed;
 }
 
-// Decodes the file's bytes from offset to end, read again from the file piece by piece into a
-// bounded buffer, so only the decoded text grows. Pieces end on whole characters; a code page
-// whose converter keeps a state across bytes is decoded from whole, the bytes given. decodedAs
-// and replaced as decodeCodePageInto. 0, or the failing step's code.
+// Decodes the file's bytes from offset to end in a code page without state across bytes, read
+// again from the file piece by piece into a bounded buffer, so only the decoded text grows.
+// Pieces end on whole characters. decodedAs and replaced as decodeCodePageInto. 0, or the
+// failing step's code.
 int decodeInPieces(std::FILE *file, std::size_t offset, std::size_t end, int codePage, char16_t *out,
                    std::size_t &length, int &decodedAs, bool &replaced)
 {
