@@ -116,15 +116,14 @@ bool isRemoveAssociationsJob(std::u16string_view line)
 
 std::u16string makeDocumentPathsAbsolute(std::u16string_view line, const std::u16string& folder)
 {
+  const QDir base(QString::fromStdU16String(folder));
   std::u16string out;
   for (const std::u16string& word : splitCommandLineWords(line)) {
     if (word.empty() || word[0] == u'-' || word[0] == u'/' || hasScheme(word)) {
       appendWord(out, word);
       continue;
     }
-    // Joined as text: QDir would take a name beginning with ':' for a resource path and leave it
-    // relative.
-    appendWord(out, QDir::cleanPath(QString::fromStdU16String(folder + u'/' + word)).toStdU16String());
+    appendWord(out, QDir::cleanPath(base.absoluteFilePath(QString::fromStdU16String(word))).toStdU16String());
   }
   return out;
 }

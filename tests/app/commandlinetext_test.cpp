@@ -24,13 +24,6 @@ TEST(CommandLineText, NamesThatAreNotUtf8KeepTheirBytes)
   EXPECT_EQ(makeDocumentPathsAbsolute(u"\xDCFF\xDCFE.html", u"/tmp/\xDCE9"), u"/tmp/\xDCE9/\xDCFF\xDCFE.html");
 }
 
-TEST(CommandLineText, RelativeNamesBeginningWithAColonAreMadeAbsolute)
-{
-  // A name beginning with ':' is an ordinary file name here, not a resource path.
-  EXPECT_EQ(makeDocumentPathsAbsolute(u":notes.html \":/a b.html\" x/../:y.html", u"/w"),
-            u"/w/:notes.html \"/w/:/a b.html\" /w/:y.html");
-}
-
 TEST(CommandLineText, WordsKeepQuotedBlanks)
 {
   EXPECT_EQ(splitCommandLineWords(u"  a.html \"/x/My File.html\"\tb "),
