@@ -14,19 +14,10 @@ namespace {
 
 const std::u16string kFolder = u"/home/user";
 
-// path without repeated slashes and without a slash at its end.
-std::string withSingleSlashes(const std::string& path) {
-  std::string out;
-  for (char c : path)
-    if (c != '/' || out.empty() || out.back() != '/') out += c;
-  if (out.size() > 1 && out.back() == '/') out.pop_back();
-  return out;
-}
-
-// A relative name comes back made absolute against the sender's folder and cleaned: repeated
-// and trailing slashes go (the name still names the same file), "." and ".." parts are resolved.
+// A relative name comes back made absolute against the sender's folder; only "." and ".." parts
+// may change it further (they are resolved).
 bool isAbsoluteFormOf(const std::string& back, const std::string& word) {
-  if (back == word || back == withSingleSlashes(vlm::nativePath(kFolder) + "/" + word)) return true;
+  if (back == word || back == vlm::nativePath(kFolder) + "/" + word) return true;
   const std::string padded = "/" + word + "/";
   const bool hasDotParts = padded.find("/./") != std::string::npos || padded.find("/../") != std::string::npos;
   return hasDotParts && !back.empty() && back[0] == '/';
