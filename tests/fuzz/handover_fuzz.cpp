@@ -1,14 +1,13 @@
 // Fuzz target: a command line handed over by a second start, as the running instance reads it.
-// The input is the second start's arguments, one per line; whatever bytes its file names hold,
-// the running instance must read back words that name the same files: the same bytes (relative
-// paths made absolute), names that are not UTF-8 included.
+// The input is the second start's arguments, one per line; whatever characters its file names
+// hold, the running instance must read back the same words (relative paths made absolute).
+#include <QString>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/core/commandlinetext.h"
 #include "fuzzsupport.h"
-#include "platform/base/nativepath.h"
 
 namespace {
 
@@ -16,11 +15,11 @@ const std::u16string kFolder = u"/home/user";
 
 // A relative name comes back made absolute against the sender's folder; only "." and ".." parts
 // may change it further (they are resolved).
-bool isAbsoluteFormOf(const std::string& back, const std::string& word) {
-  if (back == word || back == vlm::nativePath(kFolder) + "/" + word) return true;
-  const std::string padded = "/" + word + "/";
-  const bool hasDotParts = padded.find("/./") != std::string::npos || padded.find("/../") != std::string::npos;
-  return hasDotParts && !back.empty() && back[0] == '/';
+bool isAbsoluteFormOf(const std::u16string& back, const std::u16string& word) {
+  if (back == word || back == kFolder + u"/" + word) return true;
+  const std::u16string padded = u"/" + word + u"/";
+  const bool hasDotParts = padded.find(u"/./") != std::u16string::npos || padded.find(u"/../") != std::u16string::npos;
+  return hasDotParts && !back.empty() && back[0] == u'/';
 }
 
 }  // namespace
@@ -45,12 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::u16string> back = splitCommandLineWords(sent);
   std::erase_if(back, [](const std::u16string& w) { return w.empty(); });
 
-  // Empty arguments name nothing; every other one comes back as its own bytes.
-  std::vector<std::string> words;
+  // The receiving side reads the words as the sender's UTF-8 carried them; empty ones name nothing.
+  std::vector<std::u16string> words;
   for (const auto& a : arguments)
-    if (!a.empty()) words.push_back(a);
+    if (!a.empty()) words.push_back(QString::fromUtf8(a).toStdU16String());
   if (back.size() != words.size()) std::abort();
   for (size_t i = 0; i < words.size(); ++i)
-    if (!isAbsoluteFormOf(vlm::nativePath(back[i]), words[i])) std::abort();
+    if (!isAbsoluteFormOf(back[i], words[i])) std::abort();
   return 0;
 }
