@@ -8,15 +8,12 @@
 #include "platform/base/fileio.h"
 #include "platform/base/textunicode.h"
 
-#include <cerrno>
 #include <algorithm>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,136 +44,85 @@ struct BlockFree {
   void operator()(void *p) const { vlm::freeBlock(p); }
 };
 
-// A file's bytes, mapped when the file allows it (else read into memory), always followed by at
-// least two zero bytes. Pages already looked at can be given back (release), so the bytes and
-// the decoded text are never resident whole at the same time.
-class FileBytes {
-public:
-  ~FileBytes()
-  {
-    if (mapped_) ::munmap(mapped_, mappedSize_);
-  }
-  // False with the failing step's error code.
-  bool load(std::FILE *file, std::size_t size, int &failure)
-  {
-    size_ = size;
-    const long page = ::sysconf(_SC_PAGESIZE);
-    const std::size_t pageSize = page > 0 ? static_cast<std::size_t>(page) : 4096;
-    const int fd = ::fileno(file);
-    struct stat st {};
-    // Only a large file is mapped, where holding its bytes beside the decoded text would matter
-    // (a mapped file that another program shortens meanwhile cannot be read to its old end).
-    constexpr std::size_t kMapFrom = std::size_t(16) << 20;
-    if (size >= kMapFrom && fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<std::size_t>(st.st_size) == size) {
-      // Anonymous zero pages behind the file's pages: the bytes past its end read as zero.
-      mappedSize_ = (size / pageSize + 2) * pageSize;
-      void *area = ::mmap(nullptr, mappedSize_, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (area != MAP_FAILED) {
-        if (::mmap(area, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) != MAP_FAILED) {
-          mapped_ = area;
-          data_ = static_cast<const char *>(area);
-          return true;
-        }
-        ::munmap(area, mappedSize_);
-      }
-      mappedSize_ = 0;
-    }
-    if (std::fseek(file, 0, SEEK_SET) != 0) {
-      failure = 2006040603;
-      return false;
-    }
-    read_.reset(size < (std::size_t(1) << 40) ? new (std::nothrow) char[size + 2] : nullptr);
-    if (!read_) {
-      failure = 2006040605;
-      return false;
-    }
-    read_[size] = read_[size + 1] = 0;
-    if (std::fread(read_.get(), 1, size, file) != size) {
-      failure = 2006040604;
-      return false;
-    }
-    data_ = read_.get();
-    return true;
-  }
-  const char *data() const { return data_; }
-  std::size_t size() const { return size_; }
-  // The pages before offset are not needed now (they come back from the file when read again).
-  void release(std::size_t offset)
-  {
-    if (!mapped_) return;
-    const long page = ::sysconf(_SC_PAGESIZE);
-    const std::size_t pageSize = page > 0 ? static_cast<std::size_t>(page) : 4096;
-    const std::size_t upTo = std::min(offset, size_) / pageSize * pageSize;
-    if (upTo > 0) ::madvise(mapped_, upTo, MADV_DONTNEED);
-  }
+// Failure codes of the reading steps.
+constexpr int kReadFailed = 2006040604;
+constexpr int kFileShortened = 1; // as kReadFailed, with its own message
+constexpr int kNoMemory = 2006040605;
+constexpr int kDecodeFailed = 2012072400;
 
-private:
-  void *mapped_ = nullptr;
-  std::size_t mappedSize_ = 0;
-  std::unique_ptr<char[]> read_;
-  const char *data_ = nullptr;
-  std::size_t size_ = 0;
-};
-
-// True when the bytes hold a zero byte; looked at piece by piece, each given back afterwards.
-bool holdsZeroByte(FileBytes &bytes, std::size_t skip)
+// The bytes are read, never mapped: a file that another program shortens meanwhile then ends
+// the load with a read error instead of a bus error that would take every open document with it.
+// 0 when count bytes at offset were read, kFileShortened when the file ends before them, else
+// kReadFailed.
+int readAt(std::FILE *file, std::size_t offset, char *out, std::size_t count)
 {
-  constexpr std::size_t kPiece = std::size_t(8) << 20;
-  for (std::size_t at = skip; at < bytes.size(); at += kPiece) {
-    const std::size_t n = std::min(kPiece, bytes.size() - at);
-    const bool found = std::memchr(bytes.data() + at, 0, n) != nullptr;
-    bytes.release(at + n);
-    if (found) return true;
-  }
-  return false;
+  if (::fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return kReadFailed;
+  if (std::fread(out, 1, count, file) == count) return 0;
+  return std::feof(file) ? kFileShortened : kReadFailed;
 }
 
-// Decodes count bytes from offset in pieces, giving each piece's pages back behind it, so only
-// the decoded text grows. Pieces end on whole characters; a code page whose converter keeps a
-// state across bytes is decoded in one piece. decodedAs and replaced as decodeCodePageInto.
-bool decodeInPieces(FileBytes &bytes, std::size_t offset, int codePage, char16_t *out, std::size_t &length,
-                    int &decodedAs, bool &replaced)
+// Decodes the file's bytes from offset to end in a code page without state across bytes, read
+// again from the file piece by piece into a bounded buffer, so only the decoded text grows.
+// Pieces end on whole characters. decodedAs and replaced as decodeCodePageInto. 0, or the
+// failing step's code.
+int decodeInPieces(std::FILE *file, std::size_t offset, std::size_t end, int codePage, char16_t *out,
+                   std::size_t &length, int &decodedAs, bool &replaced)
 {
-  const std::size_t end = bytes.size();
   const bool utf8 = codePage == vlm::kCodePageAnsi || codePage == vlm::kCodePageUtf8;
-  const bool utf16 = codePage == vlm::kCodePageUtf16LE || codePage == vlm::kCodePageUtf16BE;
-  const bool pieces = utf8 || utf16 || vlm::singleByteTable(codePage);
-  if (!pieces) {
-    const bool ok = vlm::decodeCodePageInto(bytes.data() + offset, end - offset, codePage, out, length,
-                                            &decodedAs, &replaced);
-    bytes.release(end);
-    return ok;
-  }
-  constexpr std::size_t kPiece = std::size_t(8) << 20;
+  constexpr std::size_t kPiece = std::size_t(1) << 20;
+  const std::size_t most = std::min(kPiece, end - offset);
+  // One byte more than a piece: the byte after it shows whether the piece ends inside a character.
+  std::unique_ptr<char, BlockFree> piece(static_cast<char *>(vlm::allocateBlock(most + 1)));
+  if (!piece) return kNoMemory;
   length = 0;
   decodedAs = codePage;
   for (std::size_t at = offset; at < end;) {
     std::size_t n = std::min(kPiece, end - at);
-    if (at + n < end && utf8) // back up to the start of a sequence (at most 3 trail bytes)
-      for (int k = 0; k < 3 && n > 1 && (static_cast<unsigned char>(bytes.data()[at + n]) & 0xC0) == 0x80; ++k)
+    const std::size_t ahead = at + n < end ? 1 : 0;
+    if (const int failure = readAt(file, at, piece.get(), n + ahead)) return failure;
+    if (ahead && utf8) // back up to the start of a sequence (at most 3 trail bytes)
+      for (int k = 0; k < 3 && n > 1 && (static_cast<unsigned char>(piece.get()[n]) & 0xC0) == 0x80; ++k)
         --n;
     std::size_t written = 0;
     int as = codePage;
-    if (!vlm::decodeCodePageInto(bytes.data() + at, n, codePage, out + length, written, &as, &replaced))
-      return false;
+    if (!vlm::decodeCodePageInto(piece.get(), n, codePage, out + length, written, &as, &replaced))
+      return kDecodeFailed;
     if (as != codePage) {
       // Code page 0 met bytes that are not UTF-8: the whole text is windows-1252.
-      bytes.release(at + n);
+      piece.reset();
+      const int failure = decodeInPieces(file, offset, end, as, out, length, as, replaced);
       decodedAs = as;
-      return decodeInPieces(bytes, offset, as, out, length, as, replaced);
+      return failure;
     }
     length += written;
     at += n;
-    bytes.release(at);
   }
-  return true;
+  return 0;
 }
 
 std::u16string decimal(long long v)
 {
   const std::string s = std::to_string(v);
   return std::u16string(s.begin(), s.end());
+}
+
+// Records why a load failed (candidate: the code page that could not be decoded); kLoadFailed.
+int loadFailure(FileStoreW &store, int failure, int candidate)
+{
+  switch (failure) {
+  case kNoMemory: store.addError(failure, u"new char[] failed in loadWholeFile()"); break;
+  case kFileShortened:
+    store.addError(kReadFailed, u"fread() failed in loadWholeFile(): the file became shorter while it was read");
+    break;
+  case kDecodeFailed: {
+    std::u16string message = u"setStringFromCodePage() failed in loadWholeFile(), unsupported codepage ";
+    message += decimal(candidate) + u"?";
+    store.addError(failure, message.c_str());
+    break;
+  }
+  default: store.addError(kReadFailed, u"fread() failed in loadWholeFile()"); break;
+  }
+  return FileStoreW::kLoadFailed;
 }
 
 // The leading white space of a line is skipped by the content tests.
@@ -292,17 +238,16 @@ int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags
     counters[0] = 0;
     return kLoadOk;
   }
-  FileBytes mapped;
-  int failure = 0;
-  if (!mapped.load(file, size, failure)) {
-    switch (failure) {
-    case 2006040603: addError(failure, u"fseek() failed in loadWholeFile()"); break;
-    case 2006040605: addError(failure, u"new char[] failed in loadWholeFile()"); break;
-    default: addError(failure, u"fread() failed in loadWholeFile()"); break;
-    }
-    return kLoadFailed;
-  }
-  const char *bytes = mapped.data(); // two zero bytes behind the data end it for the sniffer
+  // The whole file is read once for the code-page decision, into the block that then receives
+  // the decoded text of every code page decoded in pieces (a unit per byte at most), so bytes and
+  // text never need room side by side. Two zero bytes behind the data end it for the sniffer.
+  std::unique_ptr<char16_t, BlockFree> units(
+    size < (std::size_t(1) << 40) ? static_cast<char16_t *>(vlm::allocateBlock((size + 1) * sizeof(char16_t)))
+                                  : nullptr);
+  if (!units) return loadFailure(*this, kNoMemory, givenCodePage);
+  char *bytes = reinterpret_cast<char *>(units.get());
+  bytes[size] = bytes[size + 1] = 0;
+  if (const int failure = readAt(file, 0, bytes, size)) return loadFailure(*this, failure, givenCodePage);
 
   // Choosing the code page.
   int candidate = givenCodePage >= 0 ? givenCodePage : 0;
@@ -323,7 +268,7 @@ int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags
     candidate = vlm::kCodePageUtf16LE;
   } else if (utf16Test && beginsWith(bytes, size, "\xFE\xFF")) {
     candidate = vlm::kCodePageUtf16BE;
-  } else if (utf16Test && !beginsWith(bytes, size, "\xEF\xBB\xBF") && holdsZeroByte(mapped, 0)) {
+  } else if (utf16Test && !beginsWith(bytes, size, "\xEF\xBB\xBF") && std::memchr(bytes, 0, size)) {
     // Without a zero byte only the marks can pass, and they were looked at above.
     const unsigned found = vlm::isTextUnicode(bytes, size,
                                               vlm::kUnicodeTestsLittleEndian | vlm::kUnicodeTestsBigEndian);
@@ -344,31 +289,34 @@ int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags
   if (candidate == vlm::kCodePageUtf8 || candidate == vlm::kCodePageUtf16LE ||
       candidate == vlm::kCodePageUtf16BE)
     skip = writeBom ? (candidate == vlm::kCodePageUtf8 ? 3 : 2) : 0;
-  // Decoded straight into the buffer that becomes text (a large file is not copied again).
-  const std::size_t room = vlm::decodedCapacity(size - skip, candidate) + 1;
-  std::unique_ptr<char16_t, BlockFree> units(
-    room < (std::size_t(1) << 40) ? static_cast<char16_t *>(vlm::allocateBlock(room * sizeof(char16_t))) : nullptr);
-  if (!units) {
-    addError(2006040605, u"new char[] failed in loadWholeFile()");
-    return kLoadFailed;
-  }
   std::size_t length = 0;
   int decodedAs = candidate;
   bool replaced = false;
-  mapped.release(size); // what the decision looked at comes back piece by piece
-  if (!decodeInPieces(mapped, skip, candidate, units.get(), length, decodedAs, replaced)) {
-    std::u16string message =
-      u"setStringFromCodePage() failed in loadWholeFile(), unsupported codepage ";
-    message += decimal(candidate) + u"?";
-    addError(2012072400, message.c_str());
-    return kLoadFailed;
+  const bool pieces = candidate == vlm::kCodePageAnsi || candidate == vlm::kCodePageUtf8 ||
+                      candidate == vlm::kCodePageUtf16LE || candidate == vlm::kCodePageUtf16BE ||
+                      vlm::singleByteTable(candidate);
+  int failure = 0;
+  if (pieces) {
+    // Decoded over the bytes the decision looked at (they come from the file again).
+    failure = decodeInPieces(file, skip, size, candidate, units.get(), length, decodedAs, replaced);
+  } else {
+    const std::size_t room = vlm::decodedCapacity(size - skip, candidate) + 1;
+    std::unique_ptr<char16_t, BlockFree> decoded(
+      room < (std::size_t(1) << 40) ? static_cast<char16_t *>(vlm::allocateBlock(room * sizeof(char16_t)))
+                                    : nullptr);
+    if (!decoded) {
+      failure = kNoMemory;
+    } else if (!vlm::decodeCodePageInto(bytes + skip, size - skip, candidate, decoded.get(), length, &decodedAs,
+                                        &replaced)) {
+      failure = kDecodeFailed;
+    } else {
+      units = std::move(decoded);
+    }
   }
+  if (failure) return loadFailure(*this, failure, candidate);
   counters[0] = static_cast<int>(candidate == vlm::kCodePageAnsi ? size : length);
   if (flags & LOAD_CRCRLF_IS_CR) length = collapseCrCrLf(units.get(), length);
-  if (length >= 0x7FFFFFFF) {
-    addError(2006040605, u"new char[] failed in loadWholeFile()");
-    return kLoadFailed;
-  }
+  if (length >= 0x7FFFFFFF) return loadFailure(*this, kNoMemory, candidate);
   if (void *fitted = vlm::reallocateBlock(units.get(), (length + 1) * sizeof(char16_t))) {
     units.release();
     units.reset(static_cast<char16_t *>(fitted));

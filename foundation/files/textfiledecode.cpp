@@ -179,6 +179,12 @@ bool decodeTextFileForEditor(std::string_view bytes, int defaultCodePage, std::s
   if (!decodeCodePage(bytes, how.codePage, text, &decodedAs, &replaced)) return false;
   how.codePage = decodedAs;
   how.lossy = how.lossy || replaced;
+  // An encoding with more than one way to write a text (optional shift marks, duplicate codes)
+  // need not give the file's bytes back either: the text is then lossy too.
+  if (!how.lossy) {
+    std::string again;
+    how.lossy = !encodeCodePage(text, decodedAs, again) || again != bytes;
+  }
   appendUnitsCrLf(text.size(), [&](std::size_t i) { return text[i]; }, out, how.lossy);
   return true;
 }

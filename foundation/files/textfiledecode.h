@@ -1,7 +1,8 @@
 // Decoding a text file's bytes for the editor: the encoding decided by a byte-order mark, the
 // code page given, and for an undecided code page the UTF-16 test in both byte orders; the text
 // written as UTF-8 with every line break as CR LF (as the editor holds it), in one pass where the
-// encoding allows. A decode that has to replace bytes says so: the document is then lossy.
+// encoding allows. A decode that has to replace bytes, or whose text would not be written back as
+// the same bytes, says so: the document is then lossy.
 #pragma once
 
 #include <string>

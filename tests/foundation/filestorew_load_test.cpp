@@ -1,6 +1,8 @@
 // FileStoreW loading: the code-page decision table, the sniffer, lines from text, content tests.
 #include "filestore_support.h"
 
+#include "foundation/allocation.h"
+
 #include <string>
 
 namespace {
@@ -155,7 +157,7 @@ TEST_F(LoadTable, LargeFilesDecodeAsOnePiece)
 {
   std::string line = "a";
   for (int i = 0; i < 30; ++i) line += "\xC3\xA9";
-  line += "\r\n"; // 63 bytes: pieces of 8 MiB end inside a character
+  line += "\r\n"; // 63 bytes: pieces of 1 MiB end inside a character
   std::string bytes;
   while (bytes.size() < (std::size_t(17) << 20)) bytes += line;
   const int count = static_cast<int>(bytes.size() / line.size());
@@ -175,6 +177,45 @@ TEST_F(LoadTable, LargeFilesDecodeAsOnePiece)
     } else {
       EXPECT_EQ(std::u16string(f.lineText(count - 1, length)), first);
     }
+  }
+}
+
+// Another program shortens a large file while it loads (here at the load's first, second and
+// third allocation of a large block): the load ends with the whole old text or with a read error,
+// never with a signal.
+TEST_F(LoadTable, FileShortenedWhileLoadingFailsCleanly)
+{
+  const std::string line = "caf\xC3\xA9 au lait\n";
+  std::string bytes;
+  while (bytes.size() < (std::size_t(17) << 20)) bytes += line;
+  const std::u16string name = write("big", bytes);
+  struct Case { const char *name; int shortenAt; bool loads; };
+  const Case cases[] = {
+    {"before the first read", 1, false},
+    {"between the decision and the decoding", 2, false},
+    {"after the last read", 3, true},
+  };
+  for (const auto &c : cases) {
+    write("big", bytes);
+    int large = 0;
+    vlm::setAllocationHook([&](std::size_t size) {
+      if (size >= (std::size_t(1) << 20) && ++large == c.shortenAt) std::filesystem::resize_file(dir / "big", bytes.size() / 3);
+      return false;
+    });
+    FileStoreW f;
+    const int result = f.loadFileEx(name.c_str(), "rb", -1, LOAD_SNIFF);
+    vlm::setAllocationHook({});
+    if (c.loads) {
+      ASSERT_EQ(result, FileStoreW::kLoadOk) << c.name;
+      EXPECT_EQ(f.lineCount(), static_cast<int>(bytes.size() / line.size())) << c.name;
+      unsigned length = 0;
+      EXPECT_EQ(std::u16string(f.lineText(f.lineCount() - 1, length)), u"caf\xE9 au lait") << c.name;
+      continue;
+    }
+    EXPECT_EQ(result, FileStoreW::kLoadFailed) << c.name;
+    EXPECT_EQ(f.lineCount(), 0) << c.name;
+    EXPECT_EQ(errorText(f), u"2006040604: fread() failed in loadWholeFile(): the file became shorter while "
+                            u"it was read") << c.name;
   }
 }
 

@@ -99,6 +99,12 @@ TEST(RoundTripTable, DecisionTableFixturesSaveByteExactUnlessLossy)
      true},
     {"UTF-8 mark followed by a stray byte", "\xEF\xBB\xBF" "caf\xE9\r\n", -1, 1, true},
     {"UTF-8 chosen for a windows-1252 file", "caf\xE9\r\n", 65001, 1, true},
+    // Encodings with more than one way to write a text: what would come back as other bytes is lossy.
+    {"Shift_JIS given", "<p>\x82\xA0</p>\r\n", 932, 1, false},
+    {"Shift_JIS with a duplicate code", "<p>\xED\x40</p>\r\n", 932, 1, true},
+    {"UTF-7 with an optional end of a shift", "<?xml version=\"1.0\" encoding=\"utf-7\"?>\r\n<a>+AOk-</a>", -1, 1,
+     true},
+    {"UTF-7 written as it would be", "<?xml version=\"1.0\" encoding=\"utf-7\"?>\r\n<a>+AOk-x</a>", -1, 1, false},
   };
   for (const Case &c : cases) {
     TestServices services;
