@@ -17,6 +17,7 @@ namespace {
 constexpr char16_t kUntitled[] = u"[Untitled]";
 constexpr int kShortWebNameLimit = 25;
 constexpr int kCounterSlots = 18; // message counters [0]..[17]
+constexpr int kBlankProbeChars = 4096;
 
 // Everything after the last '/' of a path (the whole text when it has none).
 std::u16string fileNamePart(std::u16string_view path)
@@ -402,6 +403,11 @@ bool IsDocumentBlank(const vlm::EditDocument *document)
 {
   if (!document || document->lineCount() == 0)
     return true;
+  // Asked by every idle call: a page shows it is not blank in its first characters, so look
+  // there before copying whole lines (a minified page is one line of megabytes).
+  for (char16_t c : document->textRange(0, kBlankProbeChars))
+    if (!isSpaceChar(c))
+      return false;
   for (int line = 0; line < document->lineCount(); ++line)
     for (char16_t c : document->lineText(line))
       if (!isSpaceChar(c))
