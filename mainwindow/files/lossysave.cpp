@@ -26,9 +26,8 @@ std::u16string loadEncodingName(const fileinfoclass &document)
 
 std::u16string LossyLoadNotice(const fileinfoclass &document)
 {
-  return u" Some bytes are not valid in " + loadEncodingName(document) +
-         u" and show as replacement characters; saving would write those characters instead of the original "
-         u"bytes.";
+  return u" Some bytes cannot be kept as they are in " + loadEncodingName(document) +
+         u" (invalid bytes show as replacement characters); saving would not write the original bytes back.";
 }
 
 bool ConfirmLossySave(QWidget *owner, fileinfoclass &document)
@@ -38,8 +37,9 @@ bool ConfirmLossySave(QWidget *owner, fileinfoclass &document)
   StrStoreW quoted;
   const std::u16string content =
       document.GetQuotedName(quoted, 1).toU16String() + u" was opened as " + loadEncodingName(document) +
-      u", and some of its bytes are not valid in that encoding: they were replaced by replacement "
-      u"characters.\n\nSave the document with the replacement characters?";
+      u", and some of its bytes cannot be kept as they are in that encoding: invalid bytes were replaced "
+      u"by replacement characters, and bytes with more than one form would be written in another.\n\n"
+      u"Save the document with the replaced characters?";
   ZRTDInfo extras;
   extras.setFooterWarning(u"The original bytes cannot be restored from the saved file.", 0);
   if (ShowTaskDialog(owner, content.c_str(), u"Velmora: Save Replaced Characters?", kYesNoWarning,

@@ -480,7 +480,7 @@ TEST_F(DocumentFilesTest, ALossyDocumentIsNeverWrittenWithoutAYes)
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(doc->lossy) << t.name;
     EXPECT_EQ(form->allStatus.back().second, 2u) << t.name << ": the notice at open is in the error colour";
-    EXPECT_NE(form->allStatus.back().first.find(u"not valid in Unicode (UTF-8)"), std::u16string::npos) << t.name;
+    EXPECT_NE(form->allStatus.back().first.find(u"cannot be kept as they are in Unicode (UTF-8)"), std::u16string::npos) << t.name;
     doc->editDocument->setText(u"caf\xFFFD edited\r\n");
     const std::u16string written = t.file ? *t.file : file;
 
