@@ -96,6 +96,10 @@ long EditDocument::positionFromOffset(int offset) const
       scintillaCall(host_, SB::SCI_GETRANGEPOINTER, static_cast<std::uintptr_t>(start), end - start));
   long i = 0;
   long units = 0;
+  if (cursor_.lineStart == start && cursor_.units <= relative && cursor_.position <= end) {
+    i = cursor_.position - start;
+    units = cursor_.units;
+  }
   while (start + i < end && units < relative) {
     const unsigned char b = p[i];
     const long len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
@@ -106,6 +110,7 @@ long EditDocument::positionFromOffset(int offset) const
     i += len;
   }
   const long pos = start + i;
+  cursor_ = {start, pos, units};
   return std::min(pos, bytes);
 }
 
@@ -117,7 +122,15 @@ int EditDocument::offsetFromPosition(long position) const
   const long start = scintillaCall(host_, SB::SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line));
   const long base = scintillaCall(host_, SB::SCI_INDEXPOSITIONFROMLINE, static_cast<std::uintptr_t>(line),
                         SB::SC_LINECHARACTERINDEX_UTF16);
-  return static_cast<int>(base + scintillaCall(host_, SB::SCI_COUNTCODEUNITS, static_cast<std::uintptr_t>(start), position));
+  long from = start;
+  long units = 0;
+  if (cursor_.lineStart == start && cursor_.position <= position) {
+    from = cursor_.position;
+    units = cursor_.units;
+  }
+  units += scintillaCall(host_, SB::SCI_COUNTCODEUNITS, static_cast<std::uintptr_t>(from), position);
+  cursor_ = {start, position, units};
+  return static_cast<int>(base + units);
 }
 
 int EditDocument::snapOffset(int offset) const
@@ -134,7 +147,10 @@ int EditDocument::snapOffset(int offset) const
 
 int EditDocument::length() const
 {
-  return offsetFromPosition(scintillaCall(host_, SB::SCI_GETLENGTH));
+  // The line index's entry past the last line is the whole text's length in UTF-16 units.
+  const long lines = scintillaCall(host_, SB::SCI_GETLINECOUNT);
+  return static_cast<int>(scintillaCall(host_, SB::SCI_INDEXPOSITIONFROMLINE, static_cast<std::uintptr_t>(lines),
+                                        SB::SC_LINECHARACTERINDEX_UTF16));
 }
 
 int EditDocument::lineCount() const
@@ -158,8 +174,13 @@ int EditDocument::lineLength(int line) const
 {
   if (line < 0 || line >= lineCount())
     return (line == 0) ? 0 : -1;
+  // From the line index: the next line's start less the line break (whose bytes are one unit each).
   const long end = scintillaCall(host_, SB::SCI_GETLINEENDPOSITION, static_cast<std::uintptr_t>(line));
-  return offsetFromPosition(end) - lineStart(line);
+  const long next = scintillaCall(host_, SB::SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line + 1));
+  const long lineBreak = next > end ? next - end : 0;
+  const long nextStart = scintillaCall(host_, SB::SCI_INDEXPOSITIONFROMLINE, static_cast<std::uintptr_t>(line + 1),
+                                       SB::SC_LINECHARACTERINDEX_UTF16);
+  return static_cast<int>(nextStart - lineBreak) - lineStart(line);
 }
 
 int EditDocument::lineFromOffset(int offset) const
@@ -280,6 +301,7 @@ void EditDocument::clear()
 
 void EditDocument::setTextFromUtf8(const std::string &utf8CrLf, bool asLoad)
 {
+  cursor_.lineStart = -1;
   {
     WriteAccess access(host_);
     if (asLoad)
@@ -373,6 +395,7 @@ void EditDocument::setReadOnly(bool readOnly)
 
 void EditDocument::onModified(int position, int type, const char *, int length)
 {
+  cursor_.lineStart = -1;
   if (type & SB::SC_MOD_INSERTTEXT) {
     for (auto &set : markerSets_)
       set->textInserted(position, length);

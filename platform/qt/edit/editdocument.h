@@ -183,6 +183,15 @@ private:
   void applyLexer();
 
   QsciScintilla *host_;
+  // The last UTF-16 offset worked out inside a line, so that offsets asked for in ascending order on
+  // one long line (a minified page's messages) walk it once, not once per offset. Any text change
+  // forgets it.
+  struct LineCursor {
+    long lineStart = -1; // byte position of the line; -1 when nothing is kept
+    long position = 0;   // byte position reached
+    long units = 0;      // UTF-16 units from the line start to position
+  };
+  mutable LineCursor cursor_;
   bool readOnly_ = false;
   bool forcedModified_ = false;
   bool lastModified_ = false;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -47,6 +49,73 @@ TEST_F(EditDocumentTest, OffsetsCountUtf16UnitsAcrossSurrogatesAndLineBreaks)
   doc.insertText(5, u"X");
   EXPECT_EQ(doc.lineText(0), u"a\U0001F600bX");
   EXPECT_EQ(doc.lineCount(), 3);
+}
+
+// Offsets on one long line are asked for in ascending order (a minified page's messages), then
+// backwards and after edits: each answer must match the text, whatever was asked before.
+TEST_F(EditDocumentTest, OffsetsOnALongLineStayExactInAnyOrderAndAfterEdits)
+{
+  std::u16string line;
+  for (int i = 0; i < 2000; ++i)
+    line += (i % 7 == 0) ? u"\U0001F600" : (i % 5 == 0 ? u"\u00E9" : u"x");
+  EditDocument doc;
+  doc.setText(u"first\n" + line + u"\nlast");
+  const int start = doc.lineStart(1);
+  ASSERT_EQ(doc.lineLength(1), static_cast<int>(line.size()));
+  ASSERT_EQ(doc.length(), 5 + 2 + static_cast<int>(line.size()) + 2 + 4);
+
+  // Offsets at character starts of the long line, in the order given.
+  auto characterStarts = [&](const std::u16string &text) {
+    std::vector<int> starts;
+    for (size_t i = 0; i < text.size(); ++i)
+      if (text[i] < 0xDC00 || text[i] > 0xDFFF)
+        starts.push_back(start + static_cast<int>(i));
+    return starts;
+  };
+  std::vector<int> offsets = characterStarts(line);
+  std::vector<int> order = offsets;
+  order.insert(order.end(), offsets.rbegin(), offsets.rend());
+  for (size_t i = 0; i < offsets.size(); i += 97)
+    order.push_back(offsets[(i * 31) % offsets.size()]);
+  const std::u16string whole = doc.text();
+  int previous = start;
+  for (int off : order) {
+    const long pos = doc.positionFromOffset(off);
+    ASSERT_EQ(doc.offsetFromPosition(pos), off) << off;
+    const int from = std::min(previous, off), to = std::max(previous, off);
+    ASSERT_EQ(doc.textRange(from, to), whole.substr(static_cast<size_t>(from), static_cast<size_t>(to - from))) << off;
+    previous = off;
+  }
+
+  // An edit before the offset last asked for moves every later character; asking from the middle
+  // of the line on shows a stale walk.
+  doc.positionFromOffset(offsets[offsets.size() / 2]);
+  doc.insertText(start + 10, u"\U0001F600\U0001F600");
+  const std::u16string edited = doc.lineText(1);
+  ASSERT_EQ(edited.size(), line.size() + 4);
+  ASSERT_EQ(doc.lineLength(1), static_cast<int>(edited.size()));
+  std::vector<int> after = characterStarts(edited);
+  std::rotate(after.begin(), after.begin() + static_cast<long>(after.size() / 2), after.end());
+  for (int off : after) {
+    ASSERT_EQ(doc.offsetFromPosition(doc.positionFromOffset(off)), off) << off;
+    const size_t at = static_cast<size_t>(off - start);
+    const size_t width = edited[at] >= 0xD800 && edited[at] <= 0xDBFF ? 2 : 1;
+    ASSERT_EQ(doc.textRange(off, off + static_cast<int>(width)), edited.substr(at, width)) << off;
+  }
+
+  // Undo changes the text without asking for any offset: the walk kept in the middle of the line
+  // must not outlive it.
+  doc.positionFromOffset(after.front());
+  ASSERT_TRUE(doc.canUndo());
+  doc.undo();
+  ASSERT_EQ(doc.lineText(1), line);
+  std::rotate(offsets.begin(), offsets.begin() + static_cast<long>(offsets.size() / 2), offsets.end());
+  for (int off : offsets) {
+    const size_t at = static_cast<size_t>(off - start);
+    const size_t width = line[at] >= 0xD800 && line[at] <= 0xDBFF ? 2 : 1;
+    ASSERT_EQ(doc.textRange(off, off + static_cast<int>(width)), line.substr(at, width)) << off;
+  }
+  EXPECT_EQ(doc.length(), static_cast<int>(doc.text().size()));
 }
 
 TEST_F(EditDocumentTest, EmptyDocumentAndLineEdges)
