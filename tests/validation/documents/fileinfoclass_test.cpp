@@ -380,6 +380,7 @@ TEST(DocumentContent, DoctypeBlankAndLongLines)
   doc.editDocument->setText(u"<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\">\n");
   EXPECT_FALSE(IsDocumentBlank(doc.editDocument));
   EXPECT_TRUE(HasXHTMLDoctype(doc.editDocument));
+  EXPECT_EQ(doc.GetState(1), 1);
   // Blank or not, whether the text past the first few thousand characters decides it or not.
   const std::u16string spaces(10000, u' ');
   doc.editDocument->setText(spaces + u"\n" + spaces + u"x");
@@ -388,7 +389,6 @@ TEST(DocumentContent, DoctypeBlankAndLongLines)
   EXPECT_FALSE(IsDocumentBlank(doc.editDocument));
   doc.editDocument->setText(spaces + u"\u00a0\n" + spaces);
   EXPECT_TRUE(IsDocumentBlank(doc.editDocument));
-  EXPECT_EQ(doc.GetState(1), 1);
   doc.editDocument->setText(u"\n\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\">\n");
   EXPECT_FALSE(HasXHTMLDoctype(doc.editDocument)); // only lines 1 and 2 count
   EXPECT_EQ(doc.GetState(1), 0);
