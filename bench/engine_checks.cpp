@@ -1,7 +1,6 @@
 // Times the engine's CSS and script checks through its entry points on 1 MB and 4 MB inputs
 // built from real style sheets and scripts (the test fixtures), reporting milliseconds per MB:
 // linear cost shows as the same figure at both sizes.
-#include <dlfcn.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "engine/vlmengineapi.h"
+#include "validation/engine/enginelibrary.h"
 
 namespace api = vlm::engineapi;
 
@@ -34,22 +34,6 @@ QByteArray repeated(const std::vector<QByteArray>& pieces, const QByteArray& sep
   for (size_t i = 0; out.size() < bytes; ++i) out += pieces[i % pieces.size()] + separator;
   return out;
 }
-
-struct Engine {
-  api::EntryPoints e;
-  bool load() {
-    const std::string path = std::string(VLM_BIN_DIR) + "/" + api::kLibraryFileNames[0];
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-      std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
-      return false;
-    }
-#define VLM_BIND(name, result, params) e.name = reinterpret_cast<name##Fn>(dlsym(module, #name));
-    VLM_ENGINE_ENTRY_POINTS(VLM_BIND)
-#undef VLM_BIND
-    return e.VLMRunJob != nullptr;
-  }
-};
 
 // One check as the editor runs it: lines handed over, job run, the messages counted.
 int check(const api::EntryPoints& e, int32_t config, int32_t kind, const std::vector<std::u16string>& lines) {
@@ -81,9 +65,12 @@ double bestOf(int runs, const std::function<void()>& work) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  Engine engine;
-  if (!engine.load()) return 1;
-  const api::EntryPoints& e = engine.e;
+  vlm::EngineLibrary library;
+  if (!library.load(QStringLiteral(VLM_BIN_DIR)) || library.bind() != 0) {
+    std::fprintf(stderr, "cannot load the engine: %s\n", qPrintable(library.loadError()));
+    return 1;
+  }
+  const api::EntryPoints& e = library.entries();
   const int32_t config = e.VLMGetNewHandle(api::kHandleConfiguration);
   e.VLMHTMLConfiguration(0, config, api::kConfigLoadDefault);
 

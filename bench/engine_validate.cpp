@@ -4,7 +4,6 @@
 // document's lines; tidy's is its whole process.
 //
 // Usage: engine_validate [page-name-fragment]   (all pages without an argument)
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "engine/vlmengineapi.h"
+#include "validation/engine/enginelibrary.h"
 
 namespace api = vlm::engineapi;
 
@@ -85,16 +85,13 @@ struct Page {
 };
 
 bool loadEngine(api::EntryPoints& e) {
-  const std::string path = std::string(VLM_BIN_DIR) + "/" + api::kLibraryFileNames[0];
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) {
-    std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
+  static vlm::EngineLibrary library;  // stays loaded for the whole run
+  if (!library.load(QStringLiteral(VLM_BIN_DIR)) || library.bind() != 0) {
+    std::fprintf(stderr, "cannot load the engine: %s\n", qPrintable(library.loadError()));
     return false;
   }
-#define VLM_BIND(name, result, params) e.name = reinterpret_cast<name##Fn>(dlsym(module, #name));
-  VLM_ENGINE_ENTRY_POINTS(VLM_BIND)
-#undef VLM_BIND
-  return e.VLMRunJob != nullptr;
+  e = library.entries();
+  return true;
 }
 
 // One validation as the editor runs it: lines handed over, job run, every message read.

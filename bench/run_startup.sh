@@ -10,20 +10,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-11}
 
-if [ "${VLM_BENCH_INSIDE:-}" != 1 ]; then
-  cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DVLM_BUILD_TESTS=OFF -DVLM_BUILD_BENCH=ON > /dev/null
-  cmake --build "$root/build-bench" -j4 --target velmora-lite vlmvalidatorlite > /dev/null
-  if ! command -v featherpad > /dev/null; then
-    sudo=""; [ "$(id -u)" = 0 ] || sudo=sudo
-    $sudo apt-get install -y -qq featherpad > /dev/null  # the peer, for this benchmark only
-  fi
-  xsession=""
-  for candidate in "${VLM_XSESSION:-}" "$root/../shared/tools/xsession" "$root/../../shared/tools/xsession"; do
-    [ -n "$candidate" ] && [ -x "$candidate" ] && { xsession=$candidate; break; }
-  done
-  [ -n "$xsession" ] || { echo "xsession tool not found (set VLM_XSESSION)" >&2; exit 1; }
-  VLM_BENCH_INSIDE=1 exec "$xsession" "$0" "$rounds"
-fi
+# shellcheck source=xsessionbench.sh
+. "$root/bench/xsessionbench.sh"
+[ "${VLM_BENCH_INSIDE:-}" = 1 ] || rerun_in_xsession "$rounds" featherpad:featherpad
 
 ours=${VLM_EDITOR:-"$root/build-bench/bin/velmora-lite"}  # VLM_EDITOR: another build to compare
 peer=$(command -v featherpad)

@@ -8,23 +8,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 keys=${1:-300}
 
-if [ "${VLM_BENCH_INSIDE:-}" != 1 ]; then
-  cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DVLM_BUILD_TESTS=OFF -DVLM_BUILD_BENCH=ON > /dev/null
-  cmake --build "$root/build-bench" -j4 --target velmora-lite vlmvalidatorlite > /dev/null
-  missing=()
-  command -v featherpad > /dev/null || missing+=(featherpad)          # the peer
-  /usr/bin/python3 -c 'import Xlib' 2> /dev/null || missing+=(python3-xlib)  # XTEST and DAMAGE
-  if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""; [ "$(id -u)" = 0 ] || sudo=sudo
-    $sudo apt-get install -y -qq "${missing[@]}" > /dev/null  # for this benchmark only
-  fi
-  xsession=""
-  for candidate in "${VLM_XSESSION:-}" "$root/../shared/tools/xsession" "$root/../../shared/tools/xsession"; do
-    [ -n "$candidate" ] && [ -x "$candidate" ] && { xsession=$candidate; break; }
-  done
-  [ -n "$xsession" ] || { echo "xsession tool not found (set VLM_XSESSION)" >&2; exit 1; }
-  VLM_BENCH_INSIDE=1 exec "$xsession" "$0" "$keys"
-fi
+# shellcheck source=xsessionbench.sh
+. "$root/bench/xsessionbench.sh"
+[ "${VLM_BENCH_INSIDE:-}" = 1 ] || rerun_in_xsession "$keys" featherpad:featherpad python:Xlib:python3-xlib
 
 ours=${VLM_EDITOR:-"$root/build-bench/bin/velmora-lite"}  # VLM_EDITOR: another build to compare
 peer=$(command -v featherpad)

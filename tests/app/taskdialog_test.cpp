@@ -292,14 +292,14 @@ TEST(TaskDialogWidget, DialogFrameWithoutMinimizeOrMaximize)
   ensureQtTestApp();
   ZRTDInfo saveSet;
   saveSet.flags |= 0x200 | 0x400;
-  struct Case { const char* name; TaskDialogSpec spec; bool closeButton; };
+  struct Case { const char* name; TaskDialogSpec dialog; bool closeButton; };
   const Case cases[] = {
     {"error with OK", buildTaskDialogSpec(u"x", u"c", 0x10010, nullptr, nullptr), true},
     {"Save and Don't Save only", buildTaskDialogSpec(u"x", u"c", 0x20, nullptr, &saveSet), false},
     {"message box", buildMessageBoxSpec(u"x", u"c", 0x10), true},
   };
   for (const Case& c : cases) {
-    TaskDialogWidget dialog(c.spec);
+    TaskDialogWidget dialog(c.dialog);
     const Qt::WindowFlags flags = dialog.windowFlags();
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog) << c.name;
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint)) << c.name;
