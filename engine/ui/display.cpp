@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
@@ -29,13 +30,25 @@ int32_t openUrl(const QUrl& url) {
   return QDesktopServices::openUrl(url) ? api::kOk : api::kErrFile;
 }
 
+// A type the desktop shows rather than runs: text (markup, style sheets, scripts read as text),
+// XML and JSON, images. Desktop entries are text too, but opening one runs its program.
+bool isViewableDocumentType(const QFileInfo& info) {
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+  if (type.inherits(QStringLiteral("application/x-desktop"))) return false;
+  if (type.name().startsWith(u"image/")) return true;
+  for (const char* viewable : {"text/plain", "application/xml", "application/json", "application/xhtml+xml"})
+    if (type.inherits(QLatin1String(viewable))) return true;
+  return false;
+}
+
 int32_t displayAddress(const QString& text, int32_t flags) {
   if (flags & api::kHelpFlagLocalFile) {
     const QUrl asUrl(text);
     const QString path = asUrl.isLocalFile() ? asUrl.toLocalFile() : text;
     const QFileInfo info(path);
     if (!info.isAbsolute() || !info.isFile()) return api::kErrFile;
-    if (info.isExecutable()) return api::kErrBadArgument;  // never start a program
+    // Never start a program: no executable file, whatever its type, and only document types.
+    if (info.isExecutable() || !isViewableDocumentType(info)) return api::kErrBadArgument;
     return openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
   }
   const QUrl url(text.trimmed(), QUrl::StrictMode);

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <string>
 
 #include "engineclient.h"
@@ -192,6 +193,42 @@ TEST_F(EngineServices, DisplayOpensOnlySafeAddressesAndShippedTopics) {
   EXPECT_EQ(e.VLMDisplayHelpW(0, api::kHelpTopic, u"tools.htm", 0), 0);
   EXPECT_TRUE(text(e.VLMGetString3W(api::kGlobalLastDisplayed)).ends_with(u"/help/tools.htm"));
   EXPECT_EQ(e.VLMDisplayHelpW(0, api::kHelpAddress, nullptr, 0), api::kErrBadArgument);
+}
+
+// A local file goes to the desktop only when the desktop shows it: a page, a style sheet, a script
+// kept as text, an image; never a program, a desktop entry or a script marked as a program.
+TEST_F(EngineServices, LocalFilesAreOpenedOnlyWhenTheirTypeIsADocument) {
+  ASSERT_EQ(e.VLMSetInteger3(api::kGlobalDisplayRecord, 1), 0);
+  const QString folder = QString::fromStdString(tempFolder());
+  struct Row {
+    const char* name;
+    QByteArray bytes;
+    bool executable;
+    int32_t expected;
+  } rows[] = {
+      {"page.html", "<!DOCTYPE html><title>t</title>", false, 0},
+      {"style.css", "p { color: red; }", false, 0},
+      {"script.js", "var a = 1;", false, 0},
+      {"picture.png", QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"), false, 0},
+      {"launcher.desktop", "[Desktop Entry]\nType=Application\nExec=xterm\n", false, api::kErrBadArgument},
+      {"run.sh", "#!/bin/sh\necho hi\n", true, api::kErrBadArgument},
+      {"program", QByteArray("\x7f" "ELF\x02\x01\x01", 7), false, api::kErrBadArgument},
+  };
+  for (const Row& row : rows) {
+    const QString file = folder + "/" + row.name;
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(row.bytes);
+    out.close();
+    if (row.executable) out.setPermissions(out.permissions() | QFileDevice::ExeOwner);
+    EXPECT_EQ(e.VLMDisplayHelpW(0, api::kHelpAddress, file.toStdU16String().c_str(), api::kHelpFlagLocalFile),
+              row.expected)
+        << row.name;
+    const std::u16string shown = text(e.VLMGetString3W(api::kGlobalLastDisplayed));
+    EXPECT_EQ(shown.ends_with(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded).toStdU16String()),
+              row.expected == 0)
+        << row.name;
+  }
 }
 
 TEST_F(EngineServices, AFolderNamedByTheEditorHoldsTheSettingsAndTheLog) {
