@@ -16,6 +16,8 @@ void installValidationWiring(MainFormHooks& form, AppHooks& app);
 
 // The Edit menu's standard commands and the message-line colours.
 void installEditWiring(MainFormHooks& form, AppHooks& app);
+// Help, links, outside programs, dynamic help, and the engine's options, logging and configuration.
+void installHelpWiring(MainFormHooks& form, AppHooks& app);
 
 // All of the above, in that order.
 void installMainFormWiring();

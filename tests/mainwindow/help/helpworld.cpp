@@ -1,0 +1,75 @@
+#include "helpworld.h"
+
+#include "engine/vlmengineapi.h"
+#include "mainwindow/form/formhooks.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+namespace api = vlm::engineapi;
+
+void HelpWorld::TearDown()
+{
+  ValidationWorld::TearDown();
+  if (!staleFolder_.isEmpty()) {
+    QFile::remove(staleFolder_);
+    QDir().rmpath(QFileInfo(staleFolder_).absolutePath());
+  }
+}
+
+void HelpWorld::keepEngineDataReachable()
+{
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(engine().VLMGetStringW), &info) == 0 || !info.dli_fname)
+    return;
+  const QString folder = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+  if (QFileInfo::exists(folder + "/validator/default.vlmcfg"))
+    return;
+  QDir().mkpath(QFileInfo(folder).absolutePath());
+  if (QFile::link(QStringLiteral(VLM_BIN_DIR), folder))
+    staleFolder_ = folder;
+}
+
+TVLMQEForm& HelpWorld::makeRecordingForm()
+{
+  TVLMQEForm& made = makeForm();
+  keepEngineDataReachable();
+  EXPECT_EQ(engine().VLMSetInteger3(api::kGlobalDisplayRecord, 1), 0);
+  return made;
+}
+
+std::u16string HelpWorld::lastDisplayed()
+{
+  const char16_t* text = engine().VLMGetString3W(api::kGlobalLastDisplayed);
+  return text ? std::u16string(text) : std::u16string();
+}
+
+QString HelpWorld::openFile(const char* name, const QByteArray& bytes)
+{
+  const QString file = writeFile(name, bytes);
+  mainFormHooks().openDocument(file.toStdU16String());
+  return file;
+}
+
+QByteArray HelpWorld::waitForFile(const QString& file)
+{
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 10000) {
+    QFile in(file);
+    if (in.open(QIODevice::ReadOnly)) {
+      const QByteArray bytes = in.readAll();
+      if (bytes.endsWith("END\n"))
+        return bytes;
+    }
+    QCoreApplication::processEvents();
+    QThread::msleep(20);
+  }
+  return {};
+}

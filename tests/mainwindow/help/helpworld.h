@@ -1,0 +1,29 @@
+// The wired main form with the real engine in its recording mode: display calls (help topics,
+// web pages, local files) are recorded instead of opened, and read back.
+#pragma once
+
+#include "../results/validationworld.h"
+
+#include <QString>
+
+#include <string>
+
+class HelpWorld : public ValidationWorld {
+protected:
+  void TearDown() override;
+  // The form made and the engine recording, its shipped data reachable.
+  TVLMQEForm& makeRecordingForm();
+  // What the last display call opened (empty: none yet).
+  std::u16string lastDisplayed();
+  // Opens a file of the home folder with these bytes as the current document; its path.
+  QString openFile(const char* name, const QByteArray& bytes);
+  // Waits (processing events) until the file exists and is complete, up to 10 s.
+  static QByteArray waitForFile(const QString& file);
+
+private:
+  // The process keeps the first engine it loaded, which looks for its data beside the program
+  // folder of the test that loaded it; that folder is gone after its test, so while this test
+  // runs it points at the build's data again.
+  void keepEngineDataReachable();
+  QString staleFolder_;
+};
