@@ -2,6 +2,7 @@
 
 #include "engine/vlmengineapi.h"
 #include "mainwindow/form/formhooks.h"
+#include "mainwindow/form/vlmqeform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,6 +55,7 @@ QString HelpWorld::openFile(const char* name, const QByteArray& bytes)
 {
   const QString file = writeFile(name, bytes);
   mainFormHooks().openDocument(file.toStdU16String());
+  form->ApplicationEvents1Idle();  // the commands follow the new current document
   return file;
 }
 

@@ -15,7 +15,8 @@ protected:
   TVLMQEForm& makeRecordingForm();
   // What the last display call opened (empty: none yet).
   std::u16string lastDisplayed();
-  // Opens a file of the home folder with these bytes as the current document; its path.
+  // Opens a file of the home folder with these bytes as the current document, then runs an idle
+  // call; its path.
   QString openFile(const char* name, const QByteArray& bytes);
   // Waits (processing events) until the file exists and is complete, up to 10 s.
   static QByteArray waitForFile(const QString& file);
