@@ -65,10 +65,9 @@ int main(int argc, char** argv) {
   const api::EntryPoints& e = library.entries();
   const int32_t config = e.VLMGetNewHandle(api::kHandleConfiguration);
   e.VLMHTMLConfiguration(0, config, api::kConfigLoadDefault);
-  int lookups = 0;
   const HelpLookups engineLookups{
-      [&](const std::u16string& name) { ++lookups; return e.VLMGetInteger4EZW(config, api::kLookupCssProperty, name.c_str()) > 0; },
-      [&](const std::u16string& name) { ++lookups; return e.VLMGetInteger4EZW(config, api::kLookupElement, name.c_str()) > 0; }};
+      [&](const std::u16string& name) { return e.VLMGetInteger4EZW(config, api::kLookupCssProperty, name.c_str()) > 0; },
+      [&](const std::u16string& name) { return e.VLMGetInteger4EZW(config, api::kLookupElement, name.c_str()) > 0; }};
 
   struct Input {
     const char* name;
@@ -84,7 +83,6 @@ int main(int argc, char** argv) {
 
     HelpKeyword found;
     bool ok = false;
-    lookups = 0;
     // The tick after the caret moved: its line and column, the line copied, the search.
     const double tick = bestOf(10, [&] {
       const int caret = view.caretOffset();
@@ -93,14 +91,17 @@ int main(int argc, char** argv) {
       const std::u16string text = document.lineText(lineNumber);
       ok = FindHelpKeyword(text, column, engineLookups, found);
     });
+    const double copy = bestOf(10, [&] { (void)document.lineText(0); });
     const std::u16string text = document.lineText(0);
+    const double search = bestOf(10, [&] { ok = FindHelpKeyword(text, static_cast<int>(text.size()), engineLookups, found); });
     long long marks = 0;
     const double scan = bestOf(10, [&] {
       marks = std::count_if(text.begin(), text.end(), [](char16_t c) { return c == u':' || c == u'<'; });
     });
-    std::printf("%-22s %7.2f MB  tick %8.3f ms  plain scan %8.3f ms  ratio %5.1f  keyword \"%s\" (%d lookups per tick, %lld marks)\n",
-                input.name, text.size() * 2 / 1048576.0, tick, scan, tick / scan,
-                ok ? QString::fromStdU16String(found.keyword).toUtf8().constData() : "", lookups / 10, marks);
+    std::printf("%-22s %5.2f M units  tick %7.3f ms (line copy %7.3f, search %7.3f)  plain scan %7.3f ms  "
+                "ratio %5.1f  keyword \"%s\" (%lld marks)\n",
+                input.name, text.size() / 1048576.0, tick, copy, search, scan, tick / scan,
+                ok ? QString::fromStdU16String(found.keyword).toUtf8().constData() : "", marks);
   }
   return 0;
 }

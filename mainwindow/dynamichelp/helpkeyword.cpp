@@ -84,28 +84,40 @@ bool FindHelpKeyword(std::u16string_view line, int column, const HelpLookups& lo
 {
   const int length = static_cast<int>(line.size());
   unsigned leftFlags = 0;
-  unsigned rightFlags = column >= 0 && column < length && line[column] == u'>' ? kHelpTagEndBetween : 0;
+  unsigned rightFlags = column >= 0 && column < length && line[column] == u'>' ? unsigned(kHelpTagEndBetween) : 0u;
   if (ClassifyHelpKeyword(line, column, 0, lookups, found))
     return true;
-  for (int step = 1;; ++step) {
-    const int left = column - step, right = column + step;
-    const bool leftInside = left >= 0 && left < length;
-    const bool rightInside = right >= 0 && right < length;
-    if (left < 0 && right >= length)
-      return false;
-    if (leftInside) {
-      if (line[left] == u';')
-        leftFlags |= kHelpSemicolonBetween;
-      if (ClassifyHelpKeyword(line, left, leftFlags, lookups, found))
-        return true;
-    }
-    if (rightInside) {
-      if (line[right] == u';')
-        rightFlags |= kHelpSemicolonBetween;
-      else if (line[right] == u'>')
-        rightFlags |= kHelpTagEndBetween;
-      if (ClassifyHelpKeyword(line, right, rightFlags, lookups, found))
-        return true;
-    }
-  }
+  // Only a ':' or a '<' can be a match; the flags change at ';' and '>'. The timer runs this on
+  // the user-interface thread over lines of a megabyte, so everything else is passed over inline.
+  auto testLeft = [&](int left) {
+    const char16_t c = line[left];
+    if (c == u';')
+      leftFlags |= kHelpSemicolonBetween;
+    else if (c == u':' || c == u'<')
+      return ClassifyHelpKeyword(line, left, leftFlags, lookups, found);
+    return false;
+  };
+  auto testRight = [&](int right) {
+    const char16_t c = line[right];
+    if (c == u';')
+      rightFlags |= kHelpSemicolonBetween;
+    else if (c == u'>')
+      rightFlags |= kHelpTagEndBetween;
+    else if (c == u':' || c == u'<')
+      return ClassifyHelpKeyword(line, right, rightFlags, lookups, found);
+    return false;
+  };
+  int step = 1;
+  // Both directions inside the line: left first, then right, one step at a time.
+  for (; column - step >= 0 && column + step < length; ++step)
+    if ((column - step < length && testLeft(column - step)) || testRight(column + step))
+      return true;
+  // One direction has left the line: the other runs on alone.
+  for (int left = column - step; left >= 0; --left)
+    if (left < length && testLeft(left))
+      return true;
+  for (int right = column + step; right < length; ++right)
+    if (right >= 0 && testRight(right))
+      return true;
+  return false;
 }
