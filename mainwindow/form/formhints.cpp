@@ -90,7 +90,7 @@ constexpr Hint kHints[] = {
   {"TagsTextFONT", u"Deprecated in HTML 4.01. Font; consider using style sheets instead."},
   {"OptionsTagInserterEdit",
    u"Edit the inserter configuration file to customize it. NOTE: We recommend only customizing the 'User' inserter."},
-  {"OptionsTagInserterReload", u"Reload the inserter configuration files."},
+  {"OptionsTagInserterReload", u"Reread the configuration file and recreate the inserter toolbar."},
   {"ValidateBigBtn", u"Validate (check syntax) current document."},
   {"ValidateBtn", u"Validate (check syntax) current document."},
   // The menu items the buttons copy.
