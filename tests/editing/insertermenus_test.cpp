@@ -4,6 +4,7 @@
 #include "editing/inserters/inserterfile.h"
 #include "editing/inserters/insertermenus.h"
 #include "editing/inserters/inserterupdate.h"
+#include "foundation/errorstorew.h"
 #include "foundation/exception.h"
 #include "platform/qt/toolbars/insertertoolbar.h"
 
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -144,6 +146,60 @@ TEST(InserterClick, WhatAnInsertionItemHandsToInsertTextPair)
     EXPECT_EQ(out.flags, c.insertFlags);
     EXPECT_EQ(out.withItem, c.withItem);
   }
+}
+
+} // namespace
+
+namespace {
+
+// The shipped files load and build, and the user file shows every attribute, flag, command and
+// image it documents.
+TEST(ShippedInserterFiles, EachLoadsAndBuildsAndTheUserFileExercisesEverything)
+{
+  ensureQtTestApp();
+  for (const char* name : {"taginsertercfg.txt", "cssinsertercfg.txt", "userinsertercfg.txt",
+                           "javascriptinsertercfg.txt", "phpinsertercfg.txt"}) {
+    SCOPED_TRACE(name);
+    InserterItemsPtr items;
+    ErrorStoreW errors;
+    const QString path = QStringLiteral(VLM_SOURCE_DIR "/data/") + name;
+    ASSERT_EQ(LoadInserterConfigFile(items, reinterpret_cast<const char16_t*>(path.utf16()), &errors), 0);
+    InserterToolbar toolbar("T", "T", nullptr);
+    ConstructMenu2(&toolbar, items.get(), 0);
+    EXPECT_GE(toolbar.menuBar()->actions().size(), 3);
+    int edit = 0, reload = 0, close = 0;
+    for (unsigned i = 0; i < items->getCount(); ++i) {
+      const ticlass& item = *items->getPointer(i);
+      edit += item.command == kInserterCommandEdit;
+      reload += item.command == kInserterCommandReload && item.image == kInserterImageFileReload;
+      close += (item.flags & kInserterCloseItem) != 0;
+    }
+    EXPECT_EQ(edit, 1);
+    EXPECT_EQ(reload, 1);
+    EXPECT_EQ(close, 1);
+  }
+
+  InserterItemsPtr items;
+  const QString user = QStringLiteral(VLM_SOURCE_DIR "/data/userinsertercfg.txt");
+  ASSERT_EQ(LoadInserterConfigFile(items, reinterpret_cast<const char16_t*>(user.utf16()), nullptr), 0);
+  int32_t flags = 0;
+  std::set<int32_t> images, commands;
+  bool submenu = false, shift = false, perLine = false, escapes = false;
+  for (unsigned i = 0; i < items->getCount(); ++i) {
+    const ticlass& item = *items->getPointer(i);
+    flags |= item.flags;
+    images.insert(item.image);
+    commands.insert(item.command);
+    submenu |= item.submenu && item.submenu->containsChar(u'>');
+    shift |= item.shiftprependtext != nullptr;
+    perLine |= item.hasPerLineTexts();
+    escapes |= item.inserttext.containsChar(u'\r') && item.inserttext.containsChar(u'\t') &&
+               item.inserttext.containsChar(u'\b');
+  }
+  EXPECT_EQ(flags, 0x1ff);
+  EXPECT_EQ(images, (std::set<int32_t>{0, 1, 2, 3, 21, 41}));
+  EXPECT_EQ(commands, (std::set<int32_t>{0, 1, 2}));
+  EXPECT_TRUE(submenu && shift && perLine && escapes);
 }
 
 } // namespace
