@@ -58,6 +58,7 @@ TVLMQEForm::TVLMQEForm(QWidget* owner) : QMainWindow(owner)
 {
   // 1-2: own fields are set by their initialisers; the global pointer first of all.
   tickCount = steadyTickMs;
+  timeNow = [] { return vlm::localTimeNow(); };
   beep = [] { QApplication::beep(); };
   VLMQEForm = this;
   step("form pointer");

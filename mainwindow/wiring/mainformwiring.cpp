@@ -13,5 +13,6 @@ void installMainFormWiring()
   installLifecycleWiring(form, app);
   installValidationWiring(form, app);
   installEditWiring(form, app);
+  installTagsWiring(form, app);
   installInserterWiring(form, app);
 }

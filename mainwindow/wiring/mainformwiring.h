@@ -17,6 +17,9 @@ void installValidationWiring(MainFormHooks& form, AppHooks& app);
 // The Edit menu's standard commands and the message-line colours.
 void installEditWiring(MainFormHooks& form, AppHooks& app);
 
+// The Tags menu: insertion items, Repeat Last, colour, time and date.
+void installTagsWiring(MainFormHooks& form, AppHooks& app);
+
 // The inserter toolbars, their View and Options commands and their shut-down.
 void installInserterWiring(MainFormHooks& form, AppHooks& app);
 
