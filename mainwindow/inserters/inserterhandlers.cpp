@@ -12,6 +12,7 @@
 #include "app/core/volatileclass.h"
 #include "app/settings/interfaceclass.h"
 #include "app/settings/settingsio.h"
+#include "editing/insert/textinsert.h"
 #include "editing/inserters/ticlass.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
@@ -28,6 +29,8 @@ QString qs(const StrStoreW& s)
 {
   return QString::fromUtf16(s.getBuffer(), static_cast<qsizetype>(s.getLength()));
 }
+
+constexpr int kXhtmlCheckMode = 1;  // IsCurrentDocumentXHTML: the current document's type
 
 class FormInserterHost : public InserterHost {
 public:
@@ -126,7 +129,24 @@ bool insertionWillHappen(EditViewWidget* view)
 InserterEditorBridge& inserterEditorBridge()
 {
   static InserterEditorBridge bridge{
-    {}, {}, {}, {}, [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; }};
+    [](const StrStoreW& start, const StrStoreW& end, unsigned flags, ticlass* item) {
+      if (!VLMQEForm)
+        return;
+      PerLineTexts perLine;
+      if (item && item->extra)
+        perLine = {item->extra->prependeachline.toU16String(), item->extra->appendeachline.toU16String()};
+      VLMQEForm->InsertTextPair(start.view(), end.view(), flags, item ? &perLine : nullptr);
+    },
+    [] { return VLMQEForm && VLMQEForm->IsCurrentDocumentXHTML(kXhtmlCheckMode); },
+    [](QAction* item) {
+      if (VLMQEForm)
+        VLMQEForm->RegisterRepeatLast(RepeatLastKind::InserterItem, item);
+    },
+    [] {
+      if (VLMQEForm && VLMQEForm->RepeatLastCommand.kind == RepeatLastKind::InserterItem)
+        VLMQEForm->RepeatLastCommand = RepeatLastRecord();
+    },
+    [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; }};
   return bridge;
 }
 
@@ -279,6 +299,8 @@ void attachInserterCommands(TVLMQEForm& form)
     if (row.hint)
       setHint(form, row.view, row.hint);
   }
+  // F4 runs a remembered inserter item again; the lookup among visible toolbars is the click's.
+  form.inserterItemClick = [](QObject* item) { InserterItemClick(qobject_cast<QAction*>(item)); };
   form.AttachCommand("ViewInsertersAll", [] { ViewInserterToggle(kAllInserters, 1); });
   form.AttachCommand("ViewInsertersNone", [] { ViewInserterToggle(kAllInserters, 2); });
   setHint(form, "ViewInsertersAll", u"View all inserters.");

@@ -12,8 +12,8 @@ class QAction;
 class TVLMQEForm;
 class ticlass;
 
-// What the inserters take from the text-insertion commands and the edit views. Each may be empty;
-// the step is then skipped (no insertion, XHTML taken as false).
+// What the inserters take from the main form's text insertion, Repeat Last and document type;
+// tests replace single entries. An empty entry skips its step (no insertion, XHTML false).
 struct InserterEditorBridge {
   // InsertTextPair: start text, end text, insertion flags, the item whose per-line texts apply.
   std::function<void(const StrStoreW& start, const StrStoreW& end, unsigned flags, ticlass* item)> insertTextPair;

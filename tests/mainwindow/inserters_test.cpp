@@ -28,6 +28,8 @@
 
 namespace {
 
+std::string narrowForTest(const std::u16string& s) { return QString::fromStdU16String(s).toStdString(); }
+
 constexpr const char* kShippedFiles[] = {"taginsertercfg.txt", "cssinsertercfg.txt", "userinsertercfg.txt",
                                          "javascriptinsertercfg.txt", "phpinsertercfg.txt"};
 
@@ -88,7 +90,20 @@ protected:
     form->action(name)->trigger();
   }
 
+  // The load-failure dialogs shown so far; the last one.
+  int loadFailures()
+  {
+    int n = 0;
+    for (const TaskDialogSpec& d : dialogs().shown())
+      if (d.title == u"Velmora: Failed to Load Inserter Configuration") {
+        ++n;
+        lastLoadFailure = &d;
+      }
+    return n;
+  }
+
   std::unique_ptr<TVLMQEForm> form;
+  const TaskDialogSpec* lastLoadFailure = nullptr;
   InserterEditorBridge savedBridge;
   std::vector<std::u16string> inserted;
   unsigned insertFlags = 0;
@@ -130,16 +145,15 @@ TEST_F(Inserters, AMissingFileIsSilentUntilTheEngineConfigurationExistsThenRepor
   inserter(0x2).configFile.setString(u"/nonexistent/css.txt");
   word() |= 0x2;
   makeForm();  // the constructor and the first idle call run before the configuration handle
-  EXPECT_TRUE(dialogs().shown().empty());
+  EXPECT_EQ(loadFailures(), 0);
   EXPECT_TRUE(word() & 0x2) << "the next call tries again";
   for (int i = 0; i < 4 && formstate::configHandle() < 0; ++i)
     form->ApplicationEvents1Idle();
   ASSERT_GE(formstate::configHandle(), 0);
   form->ApplicationEvents1Idle();
   form->ApplicationEvents1Idle();
-  ASSERT_EQ(dialogs().shown().size(), 1u);
-  const TaskDialogSpec& shownDialog = dialogs().shown().at(0);
-  EXPECT_EQ(shownDialog.title, u"Velmora: Failed to Load Inserter Configuration");
+  ASSERT_EQ(loadFailures(), 1);
+  const TaskDialogSpec& shownDialog = *lastLoadFailure;
   EXPECT_EQ(shownDialog.instruction, u"Error loading inserter configuration file.");
   const std::u16string expected = u"Failed to load inserter configuration file \"/nonexistent/css.txt\".\n\n"
                                   u"Make sure that the file exists and that it is in the correct format.\n\nError(s): ";
@@ -287,6 +301,58 @@ TEST_F(Inserters, TheFormDeletesToolbarsStillHeldByTheRunState)
   run("ViewInsertersAll");
   form.reset();  // the run state and its inserters go first, then the window's children
   SUCCEED();
+}
+
+} // namespace
+
+namespace {
+
+// With the form's own text insertion and Repeat Last.
+class InserterInsertions : public Inserters {
+protected:
+  void SetUp() override
+  {
+    Inserters::SetUp();
+    const auto shiftSeam = inserterEditorBridge().shiftHeld;
+    inserterEditorBridge() = savedBridge;
+    inserterEditorBridge().shiftHeld = shiftSeam;
+    makeForm();
+    view = form->LMDEdit1;
+    view->setFocus();
+    QApplication::processEvents();
+  }
+  std::u16string text() { return view->document()->text(); }
+  vlm::EditView* view = nullptr;
+};
+
+TEST_F(InserterInsertions, ItemsInsertThroughTheFormAndF4RepeatsThem)
+{
+  view->replaceSelection(u"one\r\ntwo\r\nthree");
+  view->selectAll();
+  InserterItemClick(item(0x1, "list items from lines"));
+  EXPECT_EQ(text(), u"<li>one</li>\r\n<li>two</li>\r\n<li>three</li>");
+
+  view->selectAll();
+  view->replaceSelection(u"");
+  InserterItemClick(item(0x1, "&br"));
+  EXPECT_EQ(text().substr(0, 4), u"<br>") << "an HTML document keeps <br>";
+  form->TagsRepeatLastClick();
+  EXPECT_EQ(text().find(u"<br>", 4) != std::u16string::npos, true) << "F4 runs the item again";
+
+  // Reload from an item: Repeat Last is cleared and F4 has nothing to run.
+  InserterItemClick(item(0x1, "&Reload this inserter"));
+  EXPECT_EQ(form->RepeatLastCommand.kind, RepeatLastKind::None);
+  form->TagsRepeatLastClick();
+  EXPECT_EQ(form->StatusCaption(), u"The repeat last text insertion command is not currently available.");
+}
+
+TEST_F(InserterInsertions, XhtmlDocumentsGetEmptyElementsAndKeepTheCase)
+{
+  view->replaceSelection(u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+                         u"\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\r\n");
+  ASSERT_TRUE(form->IsCurrentDocumentXHTML(1));
+  InserterItemClick(item(0x1, "&br"));
+  EXPECT_NE(text().find(u"<br />"), std::u16string::npos) << narrowForTest(text());
 }
 
 } // namespace
