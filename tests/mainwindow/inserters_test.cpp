@@ -30,18 +30,12 @@ namespace {
 
 std::string narrowForTest(const std::u16string& s) { return QString::fromStdU16String(s).toStdString(); }
 
-constexpr const char* kShippedFiles[] = {"taginsertercfg.txt", "cssinsertercfg.txt", "userinsertercfg.txt",
-                                         "javascriptinsertercfg.txt", "phpinsertercfg.txt"};
-
 class Inserters : public FormWorld {
 protected:
   void SetUp() override
   {
     FormWorld::SetUp();
-    for (const char* shipped : kShippedFiles)
-      QFile::link(QStringLiteral(VLM_BIN_DIR "/") + shipped, path("prog") + "/" + shipped);
     wireProgram();
-    UpdateInserters(0x01);
     savedBridge = inserterEditorBridge();
     inserterEditorBridge().insertTextPair = [this](const StrStoreW& s, const StrStoreW& e, unsigned f, ticlass* item) {
       inserted.push_back(s.toU16String() + u"|" + e.toU16String());
