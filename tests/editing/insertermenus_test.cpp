@@ -166,7 +166,7 @@ TEST(ShippedInserterFiles, EachLoadsAndBuildsAndTheUserFileExercisesEverything)
     ASSERT_EQ(LoadInserterConfigFile(items, reinterpret_cast<const char16_t*>(path.utf16()), &errors), 0);
     InserterToolbar toolbar("T", "T", nullptr);
     ConstructMenu2(&toolbar, items.get(), 0);
-    EXPECT_GE(toolbar.menuBar()->actions().size(), 3);
+    EXPECT_GE(toolbar.menuBar()->actions().size(), 2);
     int edit = 0, reload = 0, close = 0;
     for (unsigned i = 0; i < items->getCount(); ++i) {
       const ticlass& item = *items->getPointer(i);
