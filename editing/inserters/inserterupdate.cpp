@@ -148,8 +148,12 @@ int InserterCommand(PointerArrayManagerT<inserterclass>* list, int32_t kind, uns
   inserterclass* inserter = FindInserterByKind(list, kind, kFindInserterByKind);
   if (!inserter)
     return 0;
-  if (flags & kInserterCommandOpenFile)
+  if (flags & kInserterCommandOpenFile) {
+    // A default file not read yet (its inserter never shown) is installed first, so there is
+    // a file to edit.
+    host.prepareConfigFile(*inserter);
     host.openDocument(inserter->configFile);
+  }
   if (flags & kInserterCommandRebuild) {
     Update2(*inserter, kInserterDestroy, host);
     Update2(*inserter, kInserterShow, host);

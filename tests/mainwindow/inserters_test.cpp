@@ -188,6 +188,18 @@ TEST_F(Inserters, ViewTogglesHideAndShowAndAllAndNoneCoverTheFive)
   EXPECT_FALSE(form->action("ViewCSSInserter")->isChecked());
 }
 
+TEST_F(Inserters, EditConfigurationOpensAFileNeverReadBefore)
+{
+  makeForm();
+  ASSERT_FALSE(inserter(0x4000).toolbar);
+  run("OptionsJavaScriptInserterEdit");
+  fileinfoclass* document = form->Panes()->tabs().GetCurrentDocument();
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->path.toU16String(), inserter(0x4000).configFile.toU16String());
+  EXPECT_EQ(loadFailures(), 0);
+  EXPECT_TRUE(dialogs().shown().empty()) << "the default file is installed before it is opened";
+}
+
 TEST_F(Inserters, DestroyKeepsTheWordAndReloadRereadsAnEditedFile)
 {
   word() |= 0x2000;
