@@ -136,6 +136,7 @@ constexpr MenuRow kMenuRows[] = {
   {K::Check, "ViewInserters", "ViewJavaScriptInserter", u"&JavaScript", nullptr},
   {K::Check, "ViewInserters", "ViewPHPInserter", u"&PHP", nullptr},
   {K::Check, "ViewInserters", "ViewUserInserter", u"&User", nullptr},
+  {K::Separator, "ViewInserters", nullptr, nullptr, nullptr},
   {K::Item, "ViewInserters", "ViewInsertersAll", u"All", nullptr},
   {K::Item, "ViewInserters", "ViewInsertersNone", u"None", nullptr},
   {K::Separator, "ViewToolbars", nullptr, nullptr, nullptr},
