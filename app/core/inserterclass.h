@@ -1,14 +1,40 @@
 // One inserter: a toolbar of insertion menus read from a configuration file. The core keeps the
-// persisted part (floating position, width, configuration file); the items and the toolbar are
-// added by the inserter code.
+// persisted part (floating position, width, configuration file), the item list and the toolbar;
+// the inserter code reads the items and builds the toolbar.
 #pragma once
 
+#include "foundation/pointerarraymanager.h"
 #include "foundation/strstorew.h"
 
+#include <QPointer>
+
 #include <cstdint>
+#include <memory>
+
+class ticlass;
+class InserterToolbar;
+
+using InserterItemList = PointerArrayManagerT<ticlass>;
+
+// The item list is made by the file reader, which alone sees a complete ticlass: it hands over
+// how to delete it with the list.
+struct InserterItemListDeleter {
+  void (*destroy)(InserterItemList*) = nullptr;
+  void operator()(InserterItemList* list) const
+  {
+    if (list && destroy)
+      destroy(list);
+  }
+};
+using InserterItemsPtr = std::unique_ptr<InserterItemList, InserterItemListDeleter>;
 
 class inserterclass {
 public:
+  inserterclass() = default;
+  ~inserterclass();
+  inserterclass(const inserterclass&) = delete;
+  inserterclass& operator=(const inserterclass&) = delete;
+
   int32_t top = 0;
   int32_t left = 0;
   int32_t width = 300;
@@ -18,4 +44,11 @@ public:
   StrStoreW toolbarName;  // component name of the toolbar (saved toolbar layout)
   StrStoreW fileName;     // default configuration file name, in the data folder
   int32_t kind = -1;      // the inserter's bit in the interface word "TextInserterFlags"
+  InserterItemsPtr items; // the file's items in file order; null until the first load
+  // The toolbar while it exists. The main window owns it (Qt parent); this only deletes it
+  // while it still exists, so a window that deleted its children first leaves nothing to free.
+  QPointer<InserterToolbar> toolbar;
+
+  // Deletes the toolbar when it exists.
+  void deleteToolbar();
 };

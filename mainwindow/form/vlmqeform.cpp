@@ -5,6 +5,7 @@
 #include "mainwindow/form/runstate.h"
 
 #include "app/dialogs/splashform.h"
+#include "app/settings/settingsio.h"
 #include "app/ui/placement.h"
 #include "app/ui/widgethelpers.h"
 #include "foundation/exception.h"
@@ -57,6 +58,7 @@ TVLMQEForm::TVLMQEForm(QWidget* owner) : QMainWindow(owner)
 {
   // 1-2: own fields are set by their initialisers; the global pointer first of all.
   tickCount = steadyTickMs;
+  timeNow = [] { return vlm::localTimeNow(); };
   beep = [] { QApplication::beep(); };
   VLMQEForm = this;
   step("form pointer");
@@ -130,6 +132,8 @@ TVLMQEForm::TVLMQEForm(QWidget* owner) : QMainWindow(owner)
     hooks.updateInterface(*this, 0x40);
     hooks.updateInterface(*this, 0x08400000);
   }
+  // The inserters switched on are built before the layout places them (no layout reload each).
+  UpdateInserters(0x22);
   if (hooks.loadToolbarLayout)
     hooks.loadToolbarLayout(*this);
   step("menus and toolbars");

@@ -5,11 +5,13 @@
 
 #include "foundation/intstorew.h"
 #include "foundation/strstorew.h"
+#include "platform/base/datetimeformat.h"
 #include "mainwindow/form/formhooks.h"
 #include "mainwindow/idle/commandstates.h"
 #include "mainwindow/status/statusgate.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
@@ -18,9 +20,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
+class QColorDialog;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -46,11 +50,28 @@ class ZRTDInfo;
 class fileinfoclass;
 class StatusTextLabel;
 class FormPanes;
+struct PerLineTexts;
+struct EnginePictures;
 
 using EditViewWidget = vlm::EditView;
 
 // Editor option bit ("Flags40" of the editor configuration): colour the lines that carry messages.
 inline constexpr uint32_t kEditorHighlightMessageLines = 0x20000000;
+// Editor option bit ("Flags40"): inserted HTML tags are upper-cased.
+inline constexpr uint32_t kEditorInsertUppercase = 0x400;
+
+// What F4 repeats: the last text insertion or command on selected text.
+enum class RepeatLastKind : int32_t {
+  None = -1,
+  InserterItem = 0,  // an inserter toolbar item, run again by the inserters
+  MenuCommand = 1,   // a menu item (or another sender) that is triggered again
+};
+struct RepeatLastRecord {
+  RepeatLastKind kind = RepeatLastKind::None;
+  // Weak: a destroyed item (toolbars rebuilt, an automatic end tag's view closed) becomes null
+  // and is never taken for a new object at the same address.
+  QPointer<QObject> item;
+};
 
 class TVLMQEForm : public QMainWindow {
   Q_OBJECT
@@ -99,7 +120,7 @@ public:
   // ---- own state ----
   uint32_t FormFlags = 0;                      // 0x1: a programmatic focus change is in progress
   EditViewWidget* CurrentEditView = nullptr;   // the view commands act on
-  QWidget* ColorDialog = nullptr;              // made on first use
+  QColorDialog* ColorDialog = nullptr;         // made on first use, kept with its last colour
   StrStoreW LastReplaceAllSummary;
   TFileEncodingDlg* EncodingDialog = nullptr;  // made on first use
   uint8_t ShowAfterOpen = 1;
@@ -125,7 +146,7 @@ public:
   StrStoreW HintText;
   void* LastSavedOpenFiles = nullptr;          // the open-document list as last written
   StrStoreW* ExternalEditorPath = nullptr;     // found on first use; owned
-  int32_t RepeatLastCommand = -1, RepeatLastFlags = 0;
+  RepeatLastRecord RepeatLastCommand;
 
   // ---- documents ----
   // The form's panes, opening and saving; null until the pane-building step has run.
@@ -164,6 +185,39 @@ public:
   // LineHighlighting from the editor option bit (kEditorHighlightMessageLines), read by the
   // views' line colours; the pane views are repainted.
   void ApplyLineHighlighting();
+
+  // ---- text insertion and Repeat Last (form/formtags.cpp) ----
+  // Inserts start and end around the caret or selection of the focused edit view (nothing
+  // without one; a read-only document is refused with a message). perLine: an inserter item's
+  // texts for every line, or null.
+  void InsertTextPair(std::u16string_view start, std::u16string_view end, unsigned flags,
+                      const PerLineTexts* perLine = nullptr);
+  // A menu command's insertion: InsertTextPair, then sender is remembered for Repeat Last.
+  void InsertTagCommand(QObject* sender, std::u16string_view start, unsigned flags, std::u16string_view end);
+  // Remembers sender for F4 (nothing for a null sender); the same sender again shows the F4
+  // tip. Commands on selected text register MenuCommand before their work and only with a
+  // selection; inserter items register InserterItem when clicked.
+  void RegisterRepeatLast(RepeatLastKind kind, QObject* sender);
+  // Tags > Repeat Last (F4).
+  void TagsRepeatLastClick();
+  // Runs an inserter item again (kind InserterItem); set by the inserters, empty until then.
+  // It looks the item up among the visible inserter toolbars' items itself.
+  std::function<void(QObject* item)> inserterItemClick;
+  // True for mode 1 when the current document has an XHTML document type.
+  bool IsCurrentDocumentXHTML(int mode);
+  // The upper-case option of inserted tags.
+  static bool InsertUppercaseOption();
+
+  // ---- colour, time and date (form/formdatetime.cpp) ----
+  void TagsColorClick();
+  // The engine's date and time pictures (its configuration made first); empty where it gives
+  // none.
+  EnginePictures EngineDateTimePictures();
+  // The Time/Date submenu opens: its items show their current values.
+  void TagsInsertTimeDateSubmenuPopup();
+  void TagsDateTimeSetFormatClick();
+  // The clock of the time and date items; tests replace it.
+  std::function<vlm::SystemTime()> timeNow;
 
   // ---- status line, caption, user messages ----
   int SetStatusText(const char16_t* text, unsigned flags);
@@ -274,6 +328,11 @@ private:
   uint32_t idleCalls_ = 0;
   std::vector<std::string> trace_;
 };
+
+// The one-time F4 tip, at most once per run.
+void ShowRepeatLastTip();
+// A new run: the F4 tip may show again (tests start runs in one process).
+void ForgetRepeatLastTipShown();
 
 // The main form; set by its constructor before anything else can need it, cleared by its
 // destructor.

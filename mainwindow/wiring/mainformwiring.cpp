@@ -14,4 +14,6 @@ void installMainFormWiring()
   installValidationWiring(form, app);
   installEditWiring(form, app);
   installHelpWiring(form, app);
+  installTagsWiring(form, app);
+  installInserterWiring(form, app);
 }

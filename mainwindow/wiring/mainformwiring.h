@@ -19,5 +19,11 @@ void installEditWiring(MainFormHooks& form, AppHooks& app);
 // Help, links, outside programs, dynamic help, and the engine's options, logging and configuration.
 void installHelpWiring(MainFormHooks& form, AppHooks& app);
 
+// The Tags menu: insertion items, Repeat Last, colour, time and date.
+void installTagsWiring(MainFormHooks& form, AppHooks& app);
+
+// The inserter toolbars, their View and Options commands and their shut-down.
+void installInserterWiring(MainFormHooks& form, AppHooks& app);
+
 // All of the above, in that order.
 void installMainFormWiring();

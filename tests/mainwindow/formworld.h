@@ -7,6 +7,7 @@
 #include "app/appenv.h"
 #include "app/core/apphooks.h"
 #include "mainwindow/form/formhooks.h"
+#include "app/settings/settingsio.h"
 #include "mainwindow/mainformrun.h"
 
 #include <QFile>
@@ -35,10 +36,15 @@ protected:
   prgclass& wireProgram()
   {
     // The program folder gets the built program's data and engine library, as installed.
-    for (const char* shipped : {"ParserSchemes", "help", "validator", "vlmvalidatorliteV120.so"})
+    for (const char* shipped : {"ParserSchemes", "help", "validator", "vlmvalidatorliteV120.so", "taginsertercfg.txt",
+                                "cssinsertercfg.txt", "userinsertercfg.txt", "javascriptinsertercfg.txt",
+                                "phpinsertercfg.txt"})
       QFile::link(QStringLiteral(VLM_BIN_DIR "/") + shipped, path("prog") + "/" + shipped);
     installMainWindowHooks();
-    return makeRoot();
+    prgclass& made = makeRoot();
+    // As the settings load does: the inserters' files default to the data folder.
+    UpdateInserters(0x01);
+    return made;
   }
 
   // A file of this world's home folder with these bytes; its path.

@@ -42,12 +42,13 @@ std::vector<int> programShortcutKeys()
     keys.push_back(kAlt | k);
   }
   for (int k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_I, Qt::Key_R, Qt::Key_Q, Qt::Key_P, Qt::Key_M, Qt::Key_C,
-                Qt::Key_B, Qt::Key_Period})
+                Qt::Key_B, Qt::Key_Period, Qt::Key_Comma, Qt::Key_N})
     keys.push_back(kAlt | k);
-  for (int k : {Qt::Key_N, Qt::Key_T, Qt::Key_C, Qt::Key_1, Qt::Key_6, Qt::Key_7, Qt::Key_Period})
+  for (int k : {Qt::Key_N, Qt::Key_T, Qt::Key_C, Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6,
+                Qt::Key_7, Qt::Key_Period, Qt::Key_Comma, Qt::Key_Apostrophe})
     keys.push_back(kShift | kAlt | k);
-  keys.push_back(kCtrl | kAlt | Qt::Key_D);
-  keys.push_back(kCtrl | kAlt | Qt::Key_A);
+  for (int k : {Qt::Key_D, Qt::Key_A, Qt::Key_O, Qt::Key_U, Qt::Key_L})
+    keys.push_back(kCtrl | kAlt | k);
   keys.push_back(kShift | Qt::Key_Return);
   keys.push_back(kShift | Qt::Key_Enter);
   keys.push_back(kShift | Qt::Key_Tab);

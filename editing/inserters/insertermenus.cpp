@@ -1,0 +1,137 @@
+// The inserter toolbar's menus: the top-level drop-downs, submenu paths and the item entries.
+#include "editing/inserters/insertermenus.h"
+
+#include "editing/inserters/inserterfile.h"
+#include "foundation/exception.h"
+#include "platform/qt/toolbars/insertertoolbar.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+QString qs(const StrStoreW& s)
+{
+  return QString::fromUtf16(s.getBuffer(), static_cast<qsizetype>(s.getLength()));
+}
+
+void setItemData(QAction* action, ticlass* item)
+{
+  action->setData(QVariant::fromValue(static_cast<void*>(item)));
+}
+
+QMenu* findTopMenu(InserterToolbar& toolbar, const QString& caption)
+{
+  for (QAction* a : toolbar.menuBar()->actions())
+    if (a->menu() && a->menu()->title() == caption)
+      return a->menu();
+  return nullptr;
+}
+
+bool sameSubmenu(const ticlass& item, const StrStoreW* previous)
+{
+  return item.submenu && !item.submenu->isEmpty() && previous && StrStoreW::isEqualNoCase(*item.submenu, *previous);
+}
+
+} // namespace
+
+ticlass* InserterItemOf(const QAction* action)
+{
+  return action ? static_cast<ticlass*>(action->data().value<void*>()) : nullptr;
+}
+
+QString InserterStatusTip(const ticlass& item)
+{
+  StrStoreW hint;
+  GetInserterItemHint(item, hint);
+  return qs(hint).replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+QMenu* FindOrCreateSubmenuPath(QMenu* parent, StrStoreW path, const ticlass& item, unsigned)
+{
+  const char16_t* separator = (item.flags & kInserterBlankBefore) ? u"-->>" : u"->";
+  const int separatorLength = (item.flags & kInserterBlankBefore) ? 4 : 2;
+  while (parent && !path.isEmpty()) {
+    const int at = path.find(separator, 4);
+    QString part;
+    if (at == 0) {
+      path.removeLeading(separatorLength);
+      continue;
+    }
+    if (at < 0) {
+      part = qs(path);
+      path.setString(u"");
+    } else {
+      part = QString::fromUtf16(path.getBuffer(), at);
+      path.removeLeading(at + separatorLength);
+    }
+    QMenu* next = nullptr;
+    for (QAction* a : parent->actions())
+      if (a->menu() && a->menu()->title() == part) {
+        next = a->menu();
+        break;
+      }
+    if (!next) {
+      next = new QMenu(part, parent);
+      parent->addMenu(next);
+    }
+    parent = next;
+  }
+  return parent;
+}
+
+void ConstructMenu2(InserterToolbar* toolbar, InserterItemList* items, unsigned flags, const InserterImageSource& images)
+{
+  if (!items)
+    throw Exception(u"ticlass::ConstructMenu2(): array is NULL");
+  if (!toolbar)
+    throw Exception(u"ticlass::ConstructMenu2(): toolbar is NULL");
+  toolbar->clearItems();
+  const StrStoreW* previousMenu = nullptr;
+  const StrStoreW* previousSubmenu = nullptr;
+  QMenu* target = nullptr;
+  for (unsigned i = 0; i < items->getCount(); ++i) {
+    ticlass* item = items->getPointer(i);
+    if (!item)
+      continue;
+    const bool reuse = target && previousMenu && item->menu.getLength() == previousMenu->getLength() &&
+                       StrStoreW::isEqualNoCase(item->menu, *previousMenu) && sameSubmenu(*item, previousSubmenu);
+    if (!reuse) {
+      const QString caption = qs(item->menu);
+      QMenu* top = findTopMenu(*toolbar, caption);
+      if (!top)
+        top = toolbar->addTopMenu(caption);
+      target = FindOrCreateSubmenuPath(top, item->submenu ? *item->submenu : StrStoreW(), *item, flags);
+      if (!target)
+        return;
+    }
+    previousMenu = &item->menu;
+    previousSubmenu = item->submenu.get();
+
+    const QIcon icon = images && item->image ? images(item->image) : QIcon();
+    if (item->flags & kInserterSeparator) {
+      target->addSeparator();
+    } else if (!item->caption.isEmpty()) {
+      StrStoreW caption;
+      GetInserterItemCaption(*item, caption);
+      QAction* action = target->addAction(qs(caption));
+      const QString tip = InserterStatusTip(*item);
+      action->setStatusTip(tip);
+      action->setToolTip(tip);
+      setItemData(action, item);
+      if (!icon.isNull())
+        action->setIcon(icon);
+    } else {
+      // The item describes its menu.
+      if (!item->hint.isEmpty()) {
+        const QString tip = InserterStatusTip(*item);
+        target->menuAction()->setStatusTip(tip);
+        target->menuAction()->setToolTip(tip);
+        setItemData(target->menuAction(), item);
+      }
+      if (!icon.isNull())
+        target->setIcon(icon);
+    }
+  }
+}

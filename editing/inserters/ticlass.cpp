@@ -1,0 +1,46 @@
+// Texts shown for an inserter item.
+#include "editing/inserters/ticlass.h"
+
+#include "foundation/exception.h"
+
+const StrStoreW& ticlass::displayHint() const
+{
+  if (!hint.containsChar(u'&'))
+    return hint;
+  if (!displayHintCopy_) {
+    displayHintCopy_ = std::make_unique<StrStoreW>(hint);
+    displayHintCopy_->replaceAll(u"&", u"&&", true, 0);
+  }
+  return *displayHintCopy_;
+}
+
+const StrStoreW& ticlass::GetSubmenuStrStore() const
+{
+  if (!submenu)
+    throw Exception(u"ticlass::GetSubmenuStrStore(): not available");
+  return *submenu;
+}
+
+StrStoreW& GetInserterItemCaption(const ticlass& item, StrStoreW& buffer)
+{
+  if (item.shiftprependtext && !item.shiftprependtext->isEmpty()) {
+    buffer.setString(u"\u2022 ");
+    buffer.append(item.caption);
+  } else {
+    buffer.setString(item.caption);
+  }
+  return buffer;
+}
+
+StrStoreW& GetInserterItemHint(const ticlass& item, StrStoreW& buffer)
+{
+  buffer.setString(item.displayHint());
+  if (item.shiftprependtext && !item.shiftprependtext->isEmpty()) {
+    if (!buffer.isEmpty())
+      buffer.appendChar(u' ');
+    buffer.append(u"(SHIFT prepends \"");
+    buffer.append(*item.shiftprependtext);
+    buffer.append(u"\")");
+  }
+  return buffer;
+}
