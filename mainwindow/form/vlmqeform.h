@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/intstorew.h"
+#include "foundation/settings/stringarraystorew.h"
 #include "foundation/strstorew.h"
 #include "mainwindow/form/formhooks.h"
 #include "mainwindow/idle/commandstates.h"
@@ -38,6 +39,8 @@ class QDockWidget;
 namespace vlm {
 class EditDocument;
 class EditView;
+class PrintPrinter;
+class PrintTask;
 } // namespace vlm
 class QFileDialog;
 class IdleDriver;
@@ -112,8 +115,8 @@ public:
   IntStoreW SearchOptionList;
   std::array<uint8_t, 4> SearchOptions{};      // the four option bytes of the find and replace state
   StrStoreW TypedText;
-  void* Printer = nullptr;                     // printer objects, made on first print
-  void* PrintTask = nullptr;
+  std::unique_ptr<vlm::PrintPrinter> Printer;  // made on first print or set-up
+  std::unique_ptr<vlm::PrintTask> PrintTask;   // made on first print
   StrStoreW DynamicHelpKeyword, DynamicHelpKeyword2;
   int32_t DynamicHelpLine = -1, DynamicHelpColumn = -1, DynamicHelpKind = -1;
   QTimer* DynamicHelpTimer = nullptr;
@@ -123,7 +126,7 @@ public:
   QAction* ValidateDropDownItems[3] = {};      // run-time items of the Validate drop-down
   uint32_t LastColoredStatusTick = 0;
   StrStoreW HintText;
-  void* LastSavedOpenFiles = nullptr;          // the open-document list as last written
+  std::unique_ptr<StringArrayStoreW> LastSavedOpenFiles;  // the open-document list as last written
   StrStoreW* ExternalEditorPath = nullptr;     // found on first use; owned
   int32_t RepeatLastCommand = -1, RepeatLastFlags = 0;
 

@@ -17,5 +17,8 @@ void installValidationWiring(MainFormHooks& form, AppHooks& app);
 // The Edit menu's standard commands and the message-line colours.
 void installEditWiring(MainFormHooks& form, AppHooks& app);
 
+// Recent files and folders, the last open documents, printing and the templates of File > New.
+void installFileMenuWiring(MainFormHooks& form, AppHooks& app);
+
 // All of the above, in that order.
 void installMainFormWiring();
