@@ -196,6 +196,9 @@ public:
   std::function<uint32_t()> tickCount;
   // The beep of a status message; tests count it.
   std::function<void()> beep;
+  // Sees every text SetStatusText is asked to show with its kind, before the protection decides;
+  // tests follow the status line's messages through it.
+  std::function<void(const std::u16string& text, unsigned kind)> statusTextAsked;
   const StatusMessageGate& statusGate() const { return statusGate_; }
   // The word item 4 shows, as cached: 0x1 "READ ONLY", 0x2 "CHANGED", 0x4 "UNCHANGED".
   unsigned statusBarTag() const { return statusBarTag_; }
