@@ -90,7 +90,9 @@ std::vector<Run> printedRuns(const QsciScintillaBase& view, bool hiddenToo)
     const long first = line;
     while (line < lines && call(&view, Sci::SCI_GETLINEVISIBLE, line))
       ++line;
-    const long end = line < lines ? call(&view, Sci::SCI_POSITIONFROMLINE, line) : length;
+    // The run ends at the end of its last line: a range reaching the next line's start would
+    // print that (hidden) line too.
+    const long end = line < lines ? call(&view, Sci::SCI_GETLINEENDPOSITION, line - 1) : length;
     runs.push_back({call(&view, Sci::SCI_POSITIONFROMLINE, first), end});
   }
   return runs;
@@ -246,6 +248,7 @@ int PrintTask::layoutPages(QPrinter& target, bool draw, int pages)
   };
 
   const std::vector<Run> runs = printedRuns(*view_, options & kPrintHiddenText);
+
   int page = 0;
   bool pageOpen = false;
   int y = contentTop;
