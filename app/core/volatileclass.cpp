@@ -5,6 +5,7 @@
 #include "app/core/prgclass.h"
 #include "app/dialogs/taskdialog.h"
 #include "foundation/settings/zrregistryexw.h"
+#include "platform/qt/print/printtask.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -109,6 +110,11 @@ bool volatileclass::storePrinterOptions(int flag)
   if (ok)
     ok = store.WriteUnicodeString(kPrinterValue, flag == 1 ? std::u16string() : printer_->toText(), 0);
   return store.CloseKeyAndFlush() && ok;
+}
+
+std::unique_ptr<vlm::PrintTask> volatileclass::GetPrintTask(vlm::PrintPrinter& printer)
+{
+  return std::make_unique<vlm::PrintTask>(printer);
 }
 
 PrinterSettings* volatileclass::GetPrinter()

@@ -24,6 +24,8 @@ class QObject;
 class QWidget;
 namespace vlm {
 class EngineLibrary;
+class PrintPrinter;
+class PrintTask;
 }
 
 // Run-time flags (volatileclass::runFlags).
@@ -98,6 +100,8 @@ public:
   // The printer settings, made from the stored text or, when that cannot be read, the defaults
   // (the stored text is then forgotten). Owned by this object.
   PrinterSettings* GetPrinter();
+  // A new print task printing through the printer object; the caller owns it.
+  std::unique_ptr<vlm::PrintTask> GetPrintTask(vlm::PrintPrinter& printer);
   void savePrinterOptions() { storePrinterOptions(0); }
   // 0 stores the printer's text, 1 an empty text (forgets the stored settings). False when the
   // store could not be written.

@@ -151,8 +151,10 @@ int DocumentFiles::loadWithRetry(fileinfoclass &document, const std::u16string &
     if (answer == kAnswerRemoveFromList && offerRemove) {
       StringArrayStoreW &recent = prg->interfaceSettings->Reopen;
       const int at = recent.findString(path.c_str(), 4);
-      if (at >= 0)
+      if (at >= 0) {
         recent.removePointerAt(static_cast<unsigned>(at));
+        host_.recentFilesChanged();
+      }
     }
     // A failed open is reported in the error colour.
     if (!(flags & kAddQuiet))
@@ -286,7 +288,8 @@ int DocumentFiles::AddNewFileTab(AddNewFileTabParmClass &parm)
       document->SetFileTime(path.c_str());
       tabs_.SetFileSaved(document.get());
       document->ApplyFileTypeAndScheme();
-      // Adding to the recent files comes with the recent-files list.
+      if (!(parm.flags & kAddNotRecent))
+        host_.addToRecent(path, document->saveCodePage);
       StrStoreW quoted;
       status = u"Opened " + document->GetQuotedName(quoted, 1).toU16String();
     }

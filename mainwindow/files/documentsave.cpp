@@ -286,7 +286,7 @@ int DocumentFiles::saveAs(QTabBar *tabs, fileinfoclass &document, unsigned flags
       document.saveBom = oldBom;
       return saved;
     }
-    // Adding to the recent files comes with the recent-files list.
+    host_.addToRecent(path, document.saveCodePage);
     document.ApplyFileTypeAndScheme();
     return 0;
   }

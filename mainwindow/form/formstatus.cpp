@@ -41,6 +41,8 @@ void setLabel(QLabel* label, const QString& text)
 
 int TVLMQEForm::SetStatusText(const char16_t* text, unsigned flags)
 {
+  if (statusTextAsked && text)
+    statusTextAsked(text, flags);
   const uint32_t now = tickCount();
   if (!statusGate_.admit(flags, now))
     return 2;

@@ -12,6 +12,8 @@
 #include "foundation/ui/windowcontrol.h"
 
 #include "mainwindow/editorviews/editorviews.h"
+#include "mainwindow/recent/recentmenus.h"
+#include "platform/qt/print/printtask.h"
 #include "mainwindow/wiring/formpanes.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
@@ -203,8 +205,7 @@ TVLMQEForm::~TVLMQEForm()
   if (hooks.beforeDestroy)
     hooks.beforeDestroy(*this);
   for (const char* recent : {"FileOpenFromRecentFolder", "FileSaveAsToRecentFolder"})
-    if (QMenu* m = menu(recent))
-      m->clear();
+    ClearMenuItems(menu(recent));
   // 3: the run-time state with every document, pane and the engine; from here on the root's
   // pointer to it is null.
   formstate::deleteRunState();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/intstorew.h"
+#include "foundation/settings/stringarraystorew.h"
 #include "foundation/strstorew.h"
 #include "platform/base/datetimeformat.h"
 #include "mainwindow/form/formhooks.h"
@@ -42,6 +43,8 @@ class QDockWidget;
 namespace vlm {
 class EditDocument;
 class EditView;
+class PrintPrinter;
+class PrintTask;
 } // namespace vlm
 class QFileDialog;
 class IdleDriver;
@@ -133,8 +136,8 @@ public:
   IntStoreW SearchOptionList;
   std::array<uint8_t, 4> SearchOptions{};      // the four option bytes of the find and replace state
   StrStoreW TypedText;
-  void* Printer = nullptr;                     // printer objects, made on first print
-  void* PrintTask = nullptr;
+  std::unique_ptr<vlm::PrintPrinter> Printer;  // made on first print or set-up
+  std::unique_ptr<vlm::PrintTask> PrintTask;   // made on first print
   StrStoreW DynamicHelpKeyword, DynamicHelpKeyword2;
   int32_t DynamicHelpLine = -1, DynamicHelpColumn = -1, DynamicHelpKind = -1;
   QTimer* DynamicHelpTimer = nullptr;
@@ -144,7 +147,7 @@ public:
   QAction* ValidateDropDownItems[3] = {};      // run-time items of the Validate drop-down
   uint32_t LastColoredStatusTick = 0;
   StrStoreW HintText;
-  void* LastSavedOpenFiles = nullptr;          // the open-document list as last written
+  std::unique_ptr<StringArrayStoreW> LastSavedOpenFiles;  // the open-document list as last written
   StrStoreW* ExternalEditorPath = nullptr;     // found on first use; owned
   RepeatLastRecord RepeatLastCommand;
 
@@ -247,6 +250,9 @@ public:
   std::function<uint32_t()> tickCount;
   // The beep of a status message; tests count it.
   std::function<void()> beep;
+  // Sees every text SetStatusText is asked to show with its kind, before the protection decides;
+  // tests follow the status line's messages through it.
+  std::function<void(const std::u16string& text, unsigned kind)> statusTextAsked;
   const StatusMessageGate& statusGate() const { return statusGate_; }
   // The word item 4 shows, as cached: 0x1 "READ ONLY", 0x2 "CHANGED", 0x4 "UNCHANGED".
   unsigned statusBarTag() const { return statusBarTag_; }

@@ -73,6 +73,10 @@ public:
   virtual void updateInterface(unsigned requests) { (void)requests; }
   // Validates a document just opened (repaint, then ValidateIt with mode 2).
   virtual void validateOpenedDocument(fileinfoclass &document) { (void)document; }
+  // A file opened or saved under a new name joins the recent files (code page above 0 kept).
+  virtual void addToRecent(const std::u16string &path, int codePage) { (void)path, (void)codePage; }
+  // The recent-files list lost an entry: its menus are built again.
+  virtual void recentFilesChanged() {}
 };
 
 class DocumentTabs {

@@ -4,6 +4,7 @@
 
 #include "mainwindow/form/formhooks.h"
 #include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/templates/templatemenu.h"
 
 #include "app/core/apphooks.h"
 #include "app/core/prgclass.h"
@@ -54,6 +55,7 @@ void installEditWiring(MainFormHooks& form, AppHooks&)
   form.updateInterface = [previous = form.updateInterface](TVLMQEForm& f, unsigned requests) {
     if (previous)
       previous(f, requests);
+    if (requests & kInterfaceNewFromTemplateMenu) BuildNewFromTemplateMenu(f);  // until the refresh dispatcher makes this call
     if (!(requests & kInterfaceLineHighlighting))
       return;
     f.ApplyLineHighlighting();

@@ -4,6 +4,8 @@
 #include "mainwindow/files/documentfiles.h"
 #include "mainwindow/form/runstate.h"
 #include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/recent/recentlists.h"
+#include "mainwindow/recent/recentmenus.h"
 #include "mainwindow/wiring/formdocumentservices.h"
 #include "mainwindow/wiring/viewportdrops.h"
 #include "platform/qt/edit/editview.h"
@@ -133,6 +135,16 @@ int FormPanes::addNewFileTab(QTabBar *tabs, const std::u16string &path, int code
   parm.codePage = codePage;
   parm.flags = flags;
   return files_->AddNewFileTab(parm);
+}
+
+void FormPanes::addToRecent(const std::u16string &path, int codePage)
+{
+  AddToRecent(path, codePage);
+}
+
+void FormPanes::recentFilesChanged()
+{
+  BuildRecentFilesMenu(form_);
 }
 
 int FormPanes::saveFileTab(QTabBar *tabs, fileinfoclass &document, unsigned flags)

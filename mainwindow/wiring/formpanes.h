@@ -53,6 +53,8 @@ public:
   void showProgressText(const std::u16string &text) override;
   void updateInterface(unsigned requests) override;
   void validateOpenedDocument(fileinfoclass &document) override;
+  void addToRecent(const std::u16string &path, int codePage) override;
+  void recentFilesChanged() override;
 
 private:
   TVLMQEForm &form_;

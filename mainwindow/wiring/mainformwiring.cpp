@@ -16,4 +16,5 @@ void installMainFormWiring()
   installHelpWiring(form, app);
   installTagsWiring(form, app);
   installInserterWiring(form, app);
+  installFileMenuWiring(form, app);
 }

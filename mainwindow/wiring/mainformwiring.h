@@ -25,5 +25,8 @@ void installTagsWiring(MainFormHooks& form, AppHooks& app);
 // The inserter toolbars, their View and Options commands and their shut-down.
 void installInserterWiring(MainFormHooks& form, AppHooks& app);
 
+// Recent files and folders, the last open documents, printing and the templates of File > New.
+void installFileMenuWiring(MainFormHooks& form, AppHooks& app);
+
 // All of the above, in that order.
 void installMainFormWiring();

@@ -9,6 +9,7 @@
 #include "app/settings/toolsclass.h"
 #include "foundation/settings/zrregistryexw.h"
 #include "platform/base/settings/registry.h"
+#include "support/settingsdump.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -17,43 +18,9 @@
 
 namespace {
 
-constexpr const char16_t* kProduct = u"Software\\Corvanel\\Velmora Lite v6";
-
-void dumpKey(vlm::Registry& reg, const std::u16string& path, const std::u16string& rel, QStringList& out)
-{
-  if (!reg.OpenKeyReadOnly(u"\\" + path))
-    return;
-  for (const std::u16string& name : reg.GetValueNames()) {
-    const vlm::DWORD type = reg.GetDataType(name);
-    const QString value = type == vlm::REG_DWORD ? QString::number(static_cast<uint32_t>(reg.ReadInteger(name)), 16)
-                                                 : QString::fromStdU16String(reg.ReadString(name));
-    out << QString::fromStdU16String(rel) + " | " + QString::fromStdU16String(name) + " | " +
-               (type == vlm::REG_DWORD ? "dword " : "text ") + value;
-  }
-  const auto subkeys = reg.GetKeyNames();
-  for (const std::u16string& k : subkeys)
-    dumpKey(reg, path + u"\\" + k, rel.empty() ? k : rel + u"\\" + k, out);
-}
-
-// Every value under the product key of the current user, one line each, sorted.
-QString dumpProductKey(const QString& programFolder, const QString& dataFolder)
-{
-  vlm::Registry reg;
-  QStringList lines;
-  dumpKey(reg, kProduct, u"", lines);
-  lines.sort();
-  QString text = lines.join('\n') + '\n';
-  text.replace(dataFolder, "<data>").replace(programFolder, "<prog>");
-  text.replace("EditorFontName | text " + defaultEditorFontName(), "EditorFontName | text <default font>");
-  return text;
-}
-
 QString readFixture(const char* name)
 {
-  QFile f(QString(VLM_TEST_DATA_DIR) + "/" + name);
-  if (!f.open(QIODevice::ReadOnly))
-    return {};
-  return QString::fromUtf8(f.readAll());
+  return vlmtest::readGolden(QString(VLM_TEST_DATA_DIR) + "/" + name);
 }
 
 class SettingsTest : public AppEnvironment {};
@@ -67,15 +34,10 @@ TEST_F(SettingsTest, FirstRunWritesEveryValueWithItsDefault)
   EXPECT_EQ(root.runState->runFlags & kRunFirstAfterInstall, kRunFirstAfterInstall);
   EXPECT_EQ(root.interfaceSettings->Flags3 & kIfaceLargeToolbarIcons, 0u);
 
-  const QStringList actual = dumpProductKey(QString::fromStdU16String(programFolder()),
-                                            QString::fromUtf16(root.dataFolder.getBuffer(), root.dataFolder.getLength()))
-                                 .split('\n', Qt::SkipEmptyParts);
-  const QStringList expected = readFixture("first-run-settings.txt").split('\n', Qt::SkipEmptyParts);
-  ASSERT_FALSE(expected.isEmpty());
-  for (const QString& line : expected)
-    EXPECT_TRUE(actual.contains(line)) << "missing: " << line.toStdString();
-  for (const QString& line : actual)
-    EXPECT_TRUE(expected.contains(line)) << "not expected: " << line.toStdString();
+  vlmtest::expectGoldenLines(
+      vlmtest::dumpProductKey(QString::fromStdU16String(programFolder()),
+                              QString::fromUtf16(root.dataFolder.getBuffer(), root.dataFolder.getLength())),
+      readFixture("first-run-settings.txt"));
 
   // A second start is no first run and writes nothing new.
   dropRoot();
@@ -171,7 +133,7 @@ TEST_F(SettingsTest, EveryFieldSurvivesSaveAndLoad)
 void store(const std::u16string& key, const std::u16string& name, int value)
 {
   vlm::Registry reg;
-  ASSERT_TRUE(reg.OpenKey(u"\\" + std::u16string(kProduct) + key, true));
+  ASSERT_TRUE(reg.OpenKey(u"\\" + std::u16string(vlmtest::kProductKey) + key, true));
   reg.WriteInteger(name, value);
 }
 
@@ -190,7 +152,7 @@ TEST_F(SettingsTest, ClampsAndFontStyle)
   EXPECT_FALSE(root.editorConfig->editorFont.underline());
   ASSERT_TRUE(SaveSettings());
   vlm::Registry reg;
-  ASSERT_TRUE(reg.OpenKeyReadOnly(u"\\" + std::u16string(kProduct) + u"\\Editor\\Interface"));
+  ASSERT_TRUE(reg.OpenKeyReadOnly(u"\\" + std::u16string(vlmtest::kProductKey) + u"\\Editor\\Interface"));
   EXPECT_EQ(reg.ReadInteger(u"QuickUpdateCheckDays"), -5);  // read only, never rewritten
 }
 
@@ -202,9 +164,9 @@ TEST_F(SettingsTest, EarlyFlagsAreReadOnlyWhenStoredAndWriteNothing)
   EXPECT_EQ(root.interfaceSettings->Flags2V45, 0x10000000u);
   EXPECT_EQ(root.interfaceSettings->Flags5, 0x7FFFFF00u);
   vlm::Registry reg;
-  ASSERT_TRUE(reg.OpenKeyReadOnly(u"\\" + std::u16string(kProduct) + u"\\Editor\\Interface"));
+  ASSERT_TRUE(reg.OpenKeyReadOnly(u"\\" + std::u16string(vlmtest::kProductKey) + u"\\Editor\\Interface"));
   EXPECT_EQ(reg.GetValueNames().size(), 1u);
-  EXPECT_FALSE(reg.KeyExists(u"\\" + std::u16string(kProduct) + u"\\Editor\\Shell"));
+  EXPECT_FALSE(reg.KeyExists(u"\\" + std::u16string(vlmtest::kProductKey) + u"\\Editor\\Shell"));
 }
 
 TEST_F(SettingsTest, PortableModeKeepsPathsInTheProgramFolderPortable)
@@ -241,8 +203,8 @@ TEST_F(SettingsTest, DeleteStoredCredentialsRemovesTheKeysAndReports)
   dialogs().answer(1);
   DeleteStoredCredentials(nullptr, 1, 1);
   vlm::Registry reg;
-  EXPECT_FALSE(reg.KeyExists(u"\\" + std::u16string(kProduct) + u"\\Editor\\OpenFromWebUsernames"));
-  EXPECT_FALSE(reg.KeyExists(u"\\" + std::u16string(kProduct) + u"\\Editor\\OpenFromWebPasswords"));
+  EXPECT_FALSE(reg.KeyExists(u"\\" + std::u16string(vlmtest::kProductKey) + u"\\Editor\\OpenFromWebUsernames"));
+  EXPECT_FALSE(reg.KeyExists(u"\\" + std::u16string(vlmtest::kProductKey) + u"\\Editor\\OpenFromWebPasswords"));
   ASSERT_EQ(dialogs().shown().size(), 1u);
   EXPECT_EQ(dialogs().last().title, u"Velmora: Success");
 
@@ -250,8 +212,8 @@ TEST_F(SettingsTest, DeleteStoredCredentialsRemovesTheKeysAndReports)
   store(u"\\Editor\\OpenFromWebUsernames", u"Version", 0);
   store(u"\\Editor\\OpenFromWebPasswords", u"Version", 0);
   DeleteStoredCredentials(nullptr, 2, 1);
-  EXPECT_TRUE(reg.KeyExists(u"\\" + std::u16string(kProduct) + u"\\Editor\\OpenFromWebUsernames"));
-  EXPECT_FALSE(reg.KeyExists(u"\\" + std::u16string(kProduct) + u"\\Editor\\OpenFromWebPasswords"));
+  EXPECT_TRUE(reg.KeyExists(u"\\" + std::u16string(vlmtest::kProductKey) + u"\\Editor\\OpenFromWebUsernames"));
+  EXPECT_FALSE(reg.KeyExists(u"\\" + std::u16string(vlmtest::kProductKey) + u"\\Editor\\OpenFromWebPasswords"));
   EXPECT_EQ(dialogs().shown().size(), 1u);
 }
 

@@ -1,0 +1,273 @@
+// The print commands over the print layer.
+#include "mainwindow/print/printcommands.h"
+
+#include "mainwindow/form/runstate.h"
+#include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/wiring/formpanes.h"
+
+#include "app/core/prgclass.h"
+#include "app/core/volatileclass.h"
+#include "app/dialogs/errorreports.h"
+#include "app/dialogs/taskdialog.h"
+#include "app/settings/interfaceclass.h"
+#include "app/settings/prgconfigclass.h"
+#include "app/ui/placement.h"
+#include "platform/qt/edit/editdocument.h"
+#include "platform/qt/edit/editview.h"
+#include "platform/qt/print/printtask.h"
+#include "validation/documents/fileinfoclass.h"
+
+#include <QAction>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// GetName: the path, web address or "[Untitled]", never the modified mark.
+constexpr unsigned kNameForTitle = 0x10A;
+constexpr unsigned kErrorBoxType = 0x10010;  // error icon, window to the foreground
+
+std::u16string nameOf(const fileinfoclass& document)
+{
+  StrStoreW name;
+  return document.GetName(name, kNameForTitle).toU16String();
+}
+
+uint32_t printFlags()
+{
+  return prg && prg->editorConfig ? prg->editorConfig->PrintFlags : 0;
+}
+
+// The active control when it is an edit view (a pane's view or the message view).
+vlm::EditView* activeEditView(TVLMQEForm& form)
+{
+  return qobject_cast<vlm::EditView*>(form.focusWidget());
+}
+
+void applySettings(const PrinterSettings& settings, vlm::PrintPrinter& printer)
+{
+  QPrinter& qt = printer.printer();
+  if (!settings.printerName.empty())
+    qt.setPrinterName(QString::fromStdU16String(settings.printerName));
+  if (!settings.paperName.empty()) {
+    for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+      const QPageSize size(static_cast<QPageSize::PageSizeId>(id));
+      if (size.name() == QString::fromStdU16String(settings.paperName)) {
+        qt.setPageSize(size);
+        break;
+      }
+    }
+  }
+  qt.setPageOrientation(settings.orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  qt.setPageMargins(QMarginsF(settings.marginLeft, settings.marginTop, settings.marginRight, settings.marginBottom),
+                    settings.units == 1 ? QPageLayout::Inch : QPageLayout::Millimeter);
+  printer.headerTemplate = settings.headerTemplate;
+  printer.footerTemplate = settings.footerTemplate;
+}
+
+// A set-up dialog's choice becomes the kept settings (stored at shut-down).
+void keepSettings(vlm::PrintPrinter& printer)
+{
+  PrinterSettings* settings = prg && prg->runState ? prg->runState->GetPrinter() : nullptr;
+  if (!settings)
+    return;
+  const QPrinter& qt = printer.printer();
+  const QPageLayout layout = qt.pageLayout();
+  const QMarginsF margins = layout.margins(settings->units == 1 ? QPageLayout::Inch : QPageLayout::Millimeter);
+  settings->marginLeft = margins.left();
+  settings->marginTop = margins.top();
+  settings->marginRight = margins.right();
+  settings->marginBottom = margins.bottom();
+  settings->orientation = layout.orientation() == QPageLayout::Landscape ? 1 : 0;
+  settings->printerName = qt.outputFormat() == QPrinter::NativeFormat ? qt.printerName().toStdU16String() : u"";
+  settings->paperName = layout.pageSize().name().toStdU16String();
+}
+
+// One box per failure. Only the missing printer is explained by a footer; any other failure is
+// also written to standard error, as the application's own handling would have.
+void reportFailure(TVLMQEForm& form, const std::exception& error, const char16_t* content, const char16_t* caption,
+                   const char16_t* title)
+{
+  StrStoreW text(content);
+  ZRTDInfo extras;
+  if (AppendErrorText(error, text, &extras))
+    std::fprintf(stderr, "Velmora Lite: %s: %s\n", QString::fromUtf16(title).toLocal8Bit().constData(),
+                 QString::fromStdU16String(exceptionMessage(error)).toLocal8Bit().constData());
+  ShowTaskDialogStr(form, text.toU16String(), caption, kErrorBoxType, title, &extras);
+}
+
+vlm::PrintTask& formPrintTask(TVLMQEForm& form)
+{
+  if (!form.PrintTask)
+    form.PrintTask = prg->runState->GetPrintTask(FormPrinter(form));
+  return *form.PrintTask;
+}
+
+bool commandsAllowed()
+{
+  return formstate::startupFinished() && !formstate::closing() && prg && prg->runState;
+}
+
+} // namespace
+
+int ShowTaskDialogStr(TVLMQEForm& form, std::u16string content, const char16_t* caption, unsigned type,
+                      const char16_t* title, ZRTDInfo* extras)
+{
+  return ShowTaskDialog(&form, content.c_str(), caption, type, title, extras);
+}
+
+vlm::PrintPrinter& FormPrinter(TVLMQEForm& form)
+{
+  if (!form.Printer) {
+    form.Printer = std::make_unique<vlm::PrintPrinter>();
+    if (PrinterSettings* settings = prg && prg->runState ? prg->runState->GetPrinter() : nullptr)
+      applySettings(*settings, *form.Printer);
+  }
+  return *form.Printer;
+}
+
+std::u16string PrintTitle(TVLMQEForm& form, vlm::EditView* view)
+{
+  std::u16string title;
+  const vlm::EditDocument* edit = view ? view->document() : nullptr;
+  const auto* document = edit ? static_cast<const fileinfoclass*>(edit->tag) : nullptr;
+  if (document) {
+    title = nameOf(*document);
+  } else if (view && view == form.LMDResultsMessageEdit && form.Panes()) {
+    if (const fileinfoclass* current = form.Panes()->tabs().GetCurrentDocument())
+      title = u"Message from " + nameOf(*current);
+  }
+  if (!title.empty())
+    title += u" - ";
+  return title + u"Velmora Lite";
+}
+
+void PreparePrintJob(TVLMQEForm& form, vlm::EditView* view)
+{
+  if (!view)
+    return;
+  FormPrinter(form).title = PrintTitle(form, view);
+  if (form.PrintTask) {
+    const uint32_t flags = printFlags();
+    unsigned options = 0;
+    if (flags & kPrintFlagLineNumbers)
+      options |= vlm::PrintTask::kPrintLineNumbers;
+    if (flags & kPrintFlagHiddenText)
+      options |= vlm::PrintTask::kPrintHiddenText;
+    if (flags & kPrintFlagSpecialChars)
+      options |= vlm::PrintTask::kPrintSpecialChars;
+    form.PrintTask->options = options;
+  }
+}
+
+void FilePrintClick(TVLMQEForm& form)
+{
+  if (!commandsAllowed())
+    return;
+  vlm::EditView* view = activeEditView(form);
+  if (!view)
+    return;
+  try {
+    vlm::PrintTask& task = formPrintTask(form);
+    PreparePrintJob(form, view);
+    task.setView(view);
+    task.preparePages();
+    task.print(&form);
+    task.finalizePages();
+  } catch (const std::exception& error) {
+    if (form.PrintTask)
+      form.PrintTask->finalizePages();
+    reportFailure(form, error, u"An error occurred while trying to print the document.", u"Velmora: Printing Error",
+                  u"A printing error occurred.");
+  }
+}
+
+void FilePrintPreviewClick(TVLMQEForm& form)
+{
+  if (!commandsAllowed())
+    return;
+  vlm::EditView* view = activeEditView(form);
+  if (!view)
+    return;
+  try {
+    vlm::PrintTask& task = formPrintTask(form);
+    vlm::PrintPrinter& printer = FormPrinter(form);
+    QPrintPreviewDialog preview(&printer.printer(), &form);
+    preview.setObjectName("LMDPrintPreviewDialog1");
+    // A failure while the preview paints is raised again once the dialog is closed.
+    std::optional<Exception> paintFailure;
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&task, &paintFailure](QPrinter* target) {
+      try {
+        task.printTo(*target);
+      } catch (const Exception& error) {
+        paintFailure.emplace(error);
+      }
+    });
+    PreparePrintJob(form, view);
+    task.setView(view);
+    task.preparePages();
+    interfaceclass* settings = prg->interfaceSettings;
+    if (settings)
+      restoreFormPlacement(settings->PrintPreviewFormPosition, &preview);
+    vlm::printBackend().runDialog(preview);
+    if (settings)
+      saveFormPlacement(settings->PrintPreviewFormPosition, &preview, 0);
+    task.finalizePages();
+    if (paintFailure)
+      throw *paintFailure;
+  } catch (const std::exception& error) {
+    if (form.PrintTask)
+      form.PrintTask->finalizePages();
+    reportFailure(form, error, u"An error occurred while trying to preview the document.", u"Velmora: Previewing Error",
+                  u"A previewing error occurred.");
+  }
+}
+
+void FilePageSetupClick(TVLMQEForm& form)
+{
+  if (!commandsAllowed())
+    return;
+  try {
+    vlm::PrintPrinter& printer = FormPrinter(form);
+    if (printer.pageSetupDialog(&form))
+      keepSettings(printer);
+  } catch (const std::exception& error) {
+    reportFailure(form, error, u"An error occurred during page setup.", u"Velmora: Page Setup Error",
+                  u"A page setup error occurred.");
+  }
+}
+
+void FilePrinterSetupClick(TVLMQEForm& form)
+{
+  if (!commandsAllowed())
+    return;
+  try {
+    vlm::PrintPrinter& printer = FormPrinter(form);
+    if (printer.printerSetupDialog(&form))
+      keepSettings(printer);
+  } catch (const std::exception& error) {
+    reportFailure(form, error, u"An error occurred during printer setup.", u"Velmora: Printer Setup Error",
+                  u"A printer setup error occurred.");
+  }
+}
+
+void FilePrintOptionsSubmenuPopup(TVLMQEForm& form)
+{
+  const uint32_t flags = printFlags();
+  const std::pair<const char*, uint32_t> marks[] = {{"FilePrintLineNumbers", kPrintFlagLineNumbers},
+                                                    {"FilePrintHiddenText", kPrintFlagHiddenText},
+                                                    {"FilePrintSpecialChars", kPrintFlagSpecialChars}};
+  for (const auto& [name, bit] : marks)
+    if (QAction* item = form.action(name))
+      item->setChecked((flags & bit) != 0);
+}
+
+void TogglePrintFlag(uint32_t bit)
+{
+  if (prg && prg->editorConfig)
+    prg->editorConfig->PrintFlags ^= bit;
+}
