@@ -53,6 +53,7 @@ public:
   void showProgressText(const std::u16string &text) override;
   void updateInterface(unsigned requests) override;
   void validateOpenedDocument(fileinfoclass &document) override;
+  int checkDocumentOnDisk(QTabBar *tabs, fileinfoclass &document, int mode, int &inOut) override;
 
 private:
   TVLMQEForm &form_;

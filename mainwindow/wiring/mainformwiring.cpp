@@ -13,4 +13,6 @@ void installMainFormWiring()
   installLifecycleWiring(form, app);
   installValidationWiring(form, app);
   installEditWiring(form, app);
+  installViewWiring(form, app);
+  installReloadWiring(form, app);
 }

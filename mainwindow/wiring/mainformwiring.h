@@ -17,5 +17,12 @@ void installValidationWiring(MainFormHooks& form, AppHooks& app);
 // The Edit menu's standard commands and the message-line colours.
 void installEditWiring(MainFormHooks& form, AppHooks& app);
 
+// The layout from the option words, the View and Options toggles, reloading and changes on disk,
+// the toolbar layout and the remaining main-form commands.
+void installViewWiring(MainFormHooks& form, AppHooks& app);
+
+// File > Reload and Reload All, and the checks for changes on disk.
+void installReloadWiring(MainFormHooks& form, AppHooks& app);
+
 // All of the above, in that order.
 void installMainFormWiring();
