@@ -2,6 +2,7 @@
 // form's hooks, the toggle button states after set-up, and the View and Options toggles.
 #include "mainwindow/wiring/mainformwiring.h"
 
+#include "mainwindow/form/formcommands.h"
 #include "mainwindow/form/formhooks.h"
 #include "mainwindow/form/toolbarlayout.h"
 #include "mainwindow/form/vlmqeform.h"
@@ -21,6 +22,7 @@ void installViewWiring(MainFormHooks& form, AppHooks&)
     if (previous)
       previous(f);
     AttachViewCommands(f);
+    AttachFormCommands(f);
   };
   form.loadToolbarLayout = [](TVLMQEForm& f) { LoadToolbarLayout(f, kLayoutKeepUnlocked); };
   lifecycleHooks().saveToolbarLayout = [](TVLMQEForm& f) { SaveToolbarLayout(f, kLayoutKeepUnlocked); };
