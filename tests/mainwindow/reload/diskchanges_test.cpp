@@ -134,6 +134,11 @@ TEST_F(DiskChanges, TheQuestionNamesTheDocumentAndOffersReloadAll)
   ASSERT_EQ(dialogs().shown().size(), 1u);
   EXPECT_EQ(dialogs().last().content, u"Document \"named.html\" has changed on disk. Reload?");
   EXPECT_EQ(dialogs().last().title, u"Velmora: Reload Document?");
+  std::vector<std::u16string> buttons;
+  for (const TaskDialogButton& b : dialogs().last().buttons)
+    buttons.push_back(b.caption);
+  EXPECT_EQ(buttons, (std::vector<std::u16string>{u"&Reload", u"Do&n't Reload", u"Reload &All"}))
+      << "the queued check offers Reload All, and no Cancel";
   EXPECT_TRUE(dialogs().wrongAnswers().empty());
 }
 
