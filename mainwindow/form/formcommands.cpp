@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -129,6 +131,29 @@ void attachFolding(TVLMQEForm& form)
   if (QMenu* popupFold = form.menu("EditorPopupFoldSubmenu"))
     if (QMenu* editFold = form.menu("EditFold"))
       popupFold->addActions(editFold->actions());
+}
+
+// The main toolbar's Pretty Print and Fix button opens a drop-down: the two pretty-print
+// commands (inert here, so disabled) and the help item, which the help code attaches.
+void buildTidyDropDown(TVLMQEForm& form)
+{
+  QAction* button = form.action("TidyBtn");
+  auto* toolButton = button ? qobject_cast<QToolButton*>(form.MainToolbarSPX->widgetForAction(button)) : nullptr;
+  if (!toolButton)
+    return;
+  auto* menu = new QMenu(&form);
+  menu->setObjectName("TidyBtnMenu");
+  for (const char* name : {"ToolsTidy", "ToolsTidyNoDialog"})
+    if (QAction* item = form.action(name))
+      menu->addAction(item);
+  menu->addSeparator();
+  auto* help = new QAction(QStringLiteral("Help"), menu);
+  help->setObjectName("TidyHelpBtnItem");
+  menu->addAction(help);
+  form.RegisterCommand("TidyHelpBtnItem", help);
+  toolButton->setMenu(menu);
+  toolButton->setPopupMode(QToolButton::InstantPopup);
+  form.AttachCommand("TidyBtn", [toolButton] { toolButton->showMenu(); });
 }
 
 } // namespace
@@ -289,6 +314,7 @@ bool AppMessageEvent(TVLMQEForm& form, Qt::MouseButton button, bool control)
 void AttachFormCommands(TVLMQEForm& form)
 {
   attachFolding(form);
+  buildTidyDropDown(form);
   if (QMenu* edit = form.menu("Edit1"))
     QObject::connect(edit, &QMenu::aboutToShow, &form, [&form] { Edit1Popup(form); });
   if (QMenu* tools = form.menu("Tools1"))

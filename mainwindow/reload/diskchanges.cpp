@@ -200,8 +200,11 @@ void ReloadAllDocuments(TVLMQEForm& form, QObject*, unsigned flags)
       continue;
     if ((flags & kReloadAllChangedOnly) && document->CheckFileChanged(0) != kFileChanged)
       continue;
-    // The document's own tab: tabs may have been moved, so its list position is no tab index.
-    tabs->selectTab(tabControl, document, nullptr, kSelectForReload);
+    // The document's own tab (tabs may have been moved, so its list position is no tab index) is
+    // shown when the reload asks about its changes; one that reloads without a question is not
+    // laid out in the view twice on the way.
+    if (document->editDocument && document->editDocument->isModified())
+      tabs->selectTab(tabControl, document, nullptr, kSelectForReload);
     const int result = ReloadDocument(form, document, kReloadOfferCancel);
     if (result == kReloadCancelled) {
       cancelled = true;

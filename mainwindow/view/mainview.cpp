@@ -102,6 +102,7 @@ MainWindowView::MainWindowView(TVLMQEForm& form) : QObject(&form), form_(form)
   form.BothLMDEditsPanel->installEventFilter(this);
   form.EditorAndResultsPanel->installEventFilter(this);
   form.MessagePanelSPX->installEventFilter(this);
+  form.installEventFilter(this);
   connect(form.MessagePanelSPX, &QDockWidget::dockLocationChanged, this,
           [this] { ApplyDefaultDockedSize(form_, form_.MessagePanelSPX); });
 }
@@ -116,6 +117,11 @@ bool MainWindowView::eventFilter(QObject* watched, QEvent* event)
     else
       FormResize();
     return true;
+  }
+  if (event->type() == QEvent::Show && watched == &form_ && !formstate::closing()) {
+    // FormShow: the results pages open on the messages, whose placeholder stands until results exist.
+    form_.ResultsPageControl->setCurrentWidget(form_.MessagesSheet);
+    return false;
   }
   if (event->type() == QEvent::Close && watched == form_.MessagePanelSPX) {
     // The message window may always close; the option follows it (MessagePanelSPXVisibleChanged).

@@ -193,3 +193,24 @@ TEST_F(FormCommands, TheInsOvrItemTogglesOverwrite)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FormCommands, PrettyPrintButtonOffersItsHelpWithTheInertItemsDisabled)
+{
+  open("page.html", "<p>x</p>\n");
+  form().ApplicationEvents1Idle();
+  QAction* button = form().action("TidyBtn");
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->isEnabled());
+  QMenu* menu = form().findChild<QMenu*>("TidyBtnMenu");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(form().action("ToolsTidy")->isEnabled());
+  EXPECT_FALSE(form().action("ToolsTidyNoDialog")->isEnabled());
+  bool helped = false;
+  form().AttachCommand("TidyHelpBtnItem", [&] { helped = true; });
+  form().action("TidyHelpBtnItem")->trigger();
+  EXPECT_TRUE(helped);
+}
+
+} // namespace
