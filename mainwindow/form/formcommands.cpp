@@ -133,9 +133,9 @@ void attachFolding(TVLMQEForm& form)
       popupFold->addActions(editFold->actions());
 }
 
-// The main toolbar's Pretty Print and Fix button opens a drop-down: the two pretty-print
-// commands (inert here, so disabled) and the help item, which the help code attaches.
-void buildTidyDropDown(TVLMQEForm& form)
+} // namespace
+
+void BuildTidyDropDown(TVLMQEForm& form)
 {
   QAction* button = form.action("TidyBtn");
   auto* toolButton = button ? qobject_cast<QToolButton*>(form.MainToolbarSPX->widgetForAction(button)) : nullptr;
@@ -148,15 +148,12 @@ void buildTidyDropDown(TVLMQEForm& form)
       menu->addAction(item);
   menu->addSeparator();
   auto* help = new QAction(QStringLiteral("Help"), menu);
-  help->setObjectName("TidyHelpBtnItem");
+  help->setObjectName("TidyHelp");
   menu->addAction(help);
-  form.RegisterCommand("TidyHelpBtnItem", help);
+  form.RegisterCommand("TidyHelp", help);
   toolButton->setMenu(menu);
   toolButton->setPopupMode(QToolButton::InstantPopup);
-  form.AttachCommand("TidyBtn", [toolButton] { toolButton->showMenu(); });
 }
-
-} // namespace
 
 std::function<void()>& foldBeep()
 {
@@ -314,7 +311,9 @@ bool AppMessageEvent(TVLMQEForm& form, Qt::MouseButton button, bool control)
 void AttachFormCommands(TVLMQEForm& form)
 {
   attachFolding(form);
-  buildTidyDropDown(form);
+  if (QAction* tidy = form.action("TidyBtn"))
+    if (auto* button = qobject_cast<QToolButton*>(form.MainToolbarSPX->widgetForAction(tidy)))
+      form.AttachCommand("TidyBtn", [button] { button->showMenu(); });
   if (QMenu* edit = form.menu("Edit1"))
     QObject::connect(edit, &QMenu::aboutToShow, &form, [&form] { Edit1Popup(form); });
   if (QMenu* tools = form.menu("Tools1"))

@@ -14,6 +14,9 @@ namespace vlm {
 class EditDocument;
 }
 
+// The main toolbar's Pretty Print and Fix button gets its drop-down: the two pretty-print
+// commands (inert here, so disabled) and "Help" ("TidyHelp"), which the help code attaches.
+void BuildTidyDropDown(TVLMQEForm& form);
 // Attaches the commands and connects the events.
 void AttachFormCommands(TVLMQEForm& form);
 

@@ -4,6 +4,7 @@
 #include "mainwindow/view/viewoptionbits.h"
 
 #include "mainwindow/editorviews/editorviews.h"
+#include "mainwindow/form/formcommands.h"
 #include "mainwindow/form/runstate.h"
 #include "mainwindow/form/toolbarlayout.h"
 #include "mainwindow/form/vlmqeform.h"
@@ -103,6 +104,8 @@ MainWindowView::MainWindowView(TVLMQEForm& form) : QObject(&form), form_(form)
   form.EditorAndResultsPanel->installEventFilter(this);
   form.MessagePanelSPX->installEventFilter(this);
   form.installEventFilter(this);
+  ensureValidateMenu();
+  BuildTidyDropDown(form);
   connect(form.MessagePanelSPX, &QDockWidget::dockLocationChanged, this,
           [this] { ApplyDefaultDockedSize(form_, form_.MessagePanelSPX); });
 }
@@ -233,23 +236,31 @@ void MainWindowView::setToolbarsLocked(bool locked)
 
 // ---- the Validate drop-down ----
 
+void MainWindowView::ensureValidateMenu()
+{
+  if (validateMenu_)
+    return;
+  QAction* button = form_.action("ValidateBigBtn");
+  auto* toolButton = button ? qobject_cast<QToolButton*>(form_.MainToolbarSPX->widgetForAction(button)) : nullptr;
+  validateMenu_ = new QMenu(&form_);
+  validateMenu_->setObjectName("ValidateBigBtnMenu");
+  if (toolButton) {
+    toolButton->setMenu(validateMenu_);
+    toolButton->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  connect(validateMenu_, &QMenu::aboutToShow, this, [this] {
+    // ValidateBigBtnPopup: the items are rebuilt once start-up is over.
+    if (formstate::startupFinished())
+      UpdateInterface(kUiValidateDropDown);
+  });
+  // The fixed items exist from the start, so the code that attaches their commands finds them.
+  dropDownBuilt_ = true;
+  BuildValidateDropDown();
+}
+
 void MainWindowView::rebuildValidateModeItems()
 {
-  if (!validateMenu_) {
-    QAction* button = form_.action("ValidateBigBtn");
-    auto* toolButton = button ? qobject_cast<QToolButton*>(form_.MainToolbarSPX->widgetForAction(button)) : nullptr;
-    validateMenu_ = new QMenu(&form_);
-    validateMenu_->setObjectName("ValidateBigBtnMenu");
-    if (toolButton) {
-      toolButton->setMenu(validateMenu_);
-      toolButton->setPopupMode(QToolButton::MenuButtonPopup);
-    }
-    connect(validateMenu_, &QMenu::aboutToShow, this, [this] {
-      // ValidateBigBtnPopup: the items are rebuilt once start-up is over.
-      if (formstate::startupFinished())
-        UpdateInterface(kUiValidateDropDown);
-    });
-  }
+  ensureValidateMenu();
   // The mode items stand above the first separator.
   while (!validateMenu_->actions().isEmpty() && !validateMenu_->actions().first()->isSeparator()) {
     QAction* old = validateMenu_->actions().first();
@@ -273,10 +284,6 @@ void MainWindowView::rebuildValidateModeItems()
   });
   QAction* before = validateMenu_->actions().isEmpty() ? nullptr : validateMenu_->actions().first();
   validateMenu_->insertAction(before, full);
-  if (!dropDownBuilt_) {
-    dropDownBuilt_ = true;
-    BuildValidateDropDown();
-  }
   const interfaceclass* ui = iface();
   if (QAction* message = ValidateItem(2))
     message->setChecked(ui && (ui->Flags4 & kF4ValidateAllMessage));

@@ -59,6 +59,7 @@ private:
   void applyEditorSettings();
   void applyFullScreen(bool on);
   void applySplitView();
+  void ensureValidateMenu();
   void rebuildValidateModeItems();
   void setToolbarsLocked(bool locked);
   void applyTagShortcuts();

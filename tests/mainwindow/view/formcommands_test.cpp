@@ -208,8 +208,8 @@ TEST_F(FormCommands, PrettyPrintButtonOffersItsHelpWithTheInertItemsDisabled)
   EXPECT_FALSE(form().action("ToolsTidy")->isEnabled());
   EXPECT_FALSE(form().action("ToolsTidyNoDialog")->isEnabled());
   bool helped = false;
-  form().AttachCommand("TidyHelpBtnItem", [&] { helped = true; });
-  form().action("TidyHelpBtnItem")->trigger();
+  form().AttachCommand("TidyHelp", [&] { helped = true; });
+  form().action("TidyHelp")->trigger();
   EXPECT_TRUE(helped);
 }
 
