@@ -94,11 +94,14 @@ void TVLMQEForm::buildLayout()
   auto* editorsLayout = new QHBoxLayout(EditorsAndWBPanel);
   editorsLayout->setContentsMargins(0, 0, 0, 0);
   editorsLayout->setSpacing(0);
-  EditorToolbarSPX = new QToolBar(QStringLiteral("Editor Toolbar"), EditorsAndWBPanel);
+  // The editor toolbar has a dock of its own: the left edge of the editor panel, nowhere else.
+  EditorToolbarSPX = new QToolBar(QStringLiteral("Editor Toolbar"), MainPanel);
   EditorToolbarSPX->setObjectName("EditorToolbarSPX");
   EditorToolbarSPX->setOrientation(Qt::Vertical);
   EditorToolbarSPX->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  editorsLayout->addWidget(EditorToolbarSPX);
+  EditorToolbarSPX->setAllowedAreas(Qt::LeftToolBarArea);
+  EditorToolbarSPX->setFloatable(false);
+  MainPanel->addToolBar(Qt::LeftToolBarArea, EditorToolbarSPX);
   MainPageControl = new QTabWidget(EditorsAndWBPanel);
   MainPageControl->setObjectName("MainPageControl");
   editorsLayout->addWidget(MainPageControl, 1);

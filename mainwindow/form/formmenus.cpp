@@ -160,6 +160,13 @@ void TVLMQEForm::AttachCommand(const char* name, std::function<void()> handler)
     }
 }
 
+void TVLMQEForm::RegisterCommand(const char* name, QAction* action)
+{
+  actions_[name] = action;
+  action->setEnabled(CommandAttached(name));
+  connect(action, &QAction::triggered, this, [this, command = std::string(name)] { runHandler(command); });
+}
+
 bool TVLMQEForm::CommandAttached(const char* name) const
 {
   return attached_.count(name) != 0;

@@ -164,6 +164,9 @@ public:
   // call's enabling rules only ever enable attached commands.
   void AttachCommand(const char* name, std::function<void()> handler);
   bool CommandAttached(const char* name) const;
+  // Makes an item built at run time a command of that name: it runs what is attached under the
+  // name and stays disabled until something is.
+  void RegisterCommand(const char* name, QAction* action);
   // Enables or disables an item, subject to the rule above.
   void SetCommandEnabled(const char* name, bool enabled);
 

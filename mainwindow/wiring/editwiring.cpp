@@ -4,7 +4,6 @@
 
 #include "mainwindow/form/formhooks.h"
 #include "mainwindow/form/vlmqeform.h"
-#include "mainwindow/templates/templatemenu.h"
 
 #include "app/core/apphooks.h"
 #include "app/core/prgclass.h"
@@ -16,8 +15,6 @@
 
 namespace {
 
-constexpr unsigned kInterfaceLineHighlighting = 0x80;  // UpdateInterface request
-constexpr unsigned kAllDocumentsLineHighlights = 2;    // ApplyToAllDocuments mode
 
 void attachEditCommands(TVLMQEForm& form)
 {
@@ -51,15 +48,5 @@ void installEditWiring(MainFormHooks& form, AppHooks&)
       previous(f);
     attachEditCommands(f);
     f.ApplyLineHighlighting();
-  };
-  form.updateInterface = [previous = form.updateInterface](TVLMQEForm& f, unsigned requests) {
-    if (previous)
-      previous(f, requests);
-    if (requests & kInterfaceNewFromTemplateMenu) BuildNewFromTemplateMenu(f);  // until the refresh dispatcher makes this call
-    if (!(requests & kInterfaceLineHighlighting))
-      return;
-    f.ApplyLineHighlighting();
-    if (prg && prg->runState)
-      ApplyToAllDocuments(prg->runState->documents.get(), kAllDocumentsLineHighlights);
   };
 }

@@ -6,6 +6,7 @@
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/recent/recentlists.h"
 #include "mainwindow/recent/recentmenus.h"
+#include "mainwindow/reload/diskchanges.h"
 #include "mainwindow/wiring/formdocumentservices.h"
 #include "mainwindow/wiring/viewportdrops.h"
 #include "platform/qt/edit/editview.h"
@@ -171,4 +172,9 @@ void FormPanes::validateOpenedDocument(fileinfoclass &document)
 {
   form_.repaint();
   form_.ValidateIt(nullptr, &document, 2, -1);
+}
+
+int FormPanes::checkDocumentOnDisk(QTabBar *, fileinfoclass &document, int mode, int &inOut)
+{
+  return CheckDocumentOnDisk(form_, &document, mode, &inOut);
 }

@@ -17,4 +17,6 @@ void installMainFormWiring()
   installTagsWiring(form, app);
   installInserterWiring(form, app);
   installFileMenuWiring(form, app);
+  installViewWiring(form, app);
+  installReloadWiring(form, app);
 }

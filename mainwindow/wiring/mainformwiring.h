@@ -28,5 +28,12 @@ void installInserterWiring(MainFormHooks& form, AppHooks& app);
 // Recent files and folders, the last open documents, printing and the templates of File > New.
 void installFileMenuWiring(MainFormHooks& form, AppHooks& app);
 
+// The layout from the option words, the View and Options toggles, reloading and changes on disk,
+// the toolbar layout and the remaining main-form commands.
+void installViewWiring(MainFormHooks& form, AppHooks& app);
+
+// File > Reload and Reload All, and the checks for changes on disk.
+void installReloadWiring(MainFormHooks& form, AppHooks& app);
+
 // All of the above, in that order.
 void installMainFormWiring();

@@ -610,6 +610,8 @@ bool EditView::executeCommand(int command, std::u16string_view text)
 {
   if (!isEditable())
     return false;
+  if (mapCommand)
+    command = mapCommand(*this, command);
   if (onBeforeCommand)
     onBeforeCommand(*this, command, text);
   const bool done = runCommand(command, text);

@@ -142,6 +142,8 @@ public:
   std::function<bool(EditView &, int displayLine, LineAttributes &attrs)> onLineColors;
   // Around every editor command (typed characters included), with its number and text.
   std::function<void(EditView &, int command, std::u16string_view text)> onBeforeCommand;
+  // Asked before a numbered command runs: the command to run instead (the same to keep it).
+  std::function<int(EditView &, int command)> mapCommand;
   std::function<void(EditView &, int command, std::u16string_view text)> onAfterCommand;
   // The view took the input focus.
   std::function<void(EditView &)> onEnter;

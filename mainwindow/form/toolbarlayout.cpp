@@ -1,0 +1,125 @@
+// Saving and loading the window's layout, and the docked sizes of dockable panels.
+#include "mainwindow/form/toolbarlayout.h"
+
+#include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/view/mainview.h"
+#include "mainwindow/view/viewoptionbits.h"
+
+#include "foundation/settings/directregistry.h"
+
+#include <QDataStream>
+#include <QDockWidget>
+#include <QIODevice>
+
+namespace {
+
+constexpr quint32 kLayoutMagic = 0x564C4C31;  // "VLL1"
+constexpr int kStateVersion = 1;
+
+} // namespace
+
+QByteArray SaveWindowLayout(TVLMQEForm& form)
+{
+  QByteArray out;
+  QDataStream stream(&out, QIODevice::WriteOnly);
+  stream << kLayoutMagic << form.saveState(kStateVersion) << form.MainPanel->saveState(kStateVersion)
+         << form.ResultsPanel->saveState(kStateVersion);
+  return out;
+}
+
+bool RestoreWindowLayout(TVLMQEForm& form, const QByteArray& data)
+{
+  QDataStream stream(data);
+  quint32 magic = 0;
+  QByteArray window, editors, results;
+  stream >> magic >> window >> editors >> results;
+  if (stream.status() != QDataStream::Ok || magic != kLayoutMagic || !stream.atEnd())
+    return false;
+  // Each part is checked by restoring it; a part that fails leaves its panel as built.
+  bool ok = form.restoreState(window, kStateVersion);
+  ok = form.MainPanel->restoreState(editors, kStateVersion) && ok;
+  ok = form.ResultsPanel->restoreState(results, kStateVersion) && ok;
+  return ok;
+}
+
+void LoadToolbarLayout(TVLMQEForm& form, unsigned flags)
+{
+  MainWindowView& view = mainWindowView(form);
+  view.UpdateInterface(kUiLockToolbars | kUiUnlockForLayout);
+  StrStoreW text;
+  if (GetRegistryString(kToolbarLayoutValue, text, false, vlm::HKEY_CURRENT_USER, kToolbarLayoutKey)) {
+    const QByteArray data = QByteArray::fromBase64(QString::fromStdU16String(text.toU16String()).toLatin1(),
+                                                   QByteArray::AbortOnBase64DecodingErrors);
+    if (!data.isEmpty())
+      RestoreWindowLayout(form, data);
+  }
+  if (!(flags & kLayoutKeepUnlocked))
+    view.UpdateInterface(kUiLockToolbars);
+}
+
+void SaveToolbarLayout(TVLMQEForm& form, unsigned flags)
+{
+  MainWindowView& view = mainWindowView(form);
+  view.UpdateInterface(kUiLockToolbars | kUiUnlockForLayout);
+  const QString text = QString::fromLatin1(SaveWindowLayout(form).toBase64());
+  WriteRegistryString(kToolbarLayoutValue, reinterpret_cast<const char16_t*>(text.utf16()), vlm::HKEY_CURRENT_USER,
+                      kToolbarLayoutKey);
+  if (!(flags & kLayoutKeepUnlocked))
+    view.UpdateInterface(kUiLockToolbars);
+}
+
+int DefaultDockedSize(EditorDock dock, bool messageWindow, int formClientHeight, int editorsClientWidth,
+                      int editorsClientHeight, int resultsClientWidth)
+{
+  switch (dock) {
+  case EditorDock::MenuBar:
+    return static_cast<int>(0.25 * formClientHeight);
+  case EditorDock::Top:
+  case EditorDock::Bottom: {
+    const int size = static_cast<int>((messageWindow ? 0.15 : 0.25) * editorsClientHeight);
+    return size < 100 && editorsClientHeight >= 200 ? 100 : size;
+  }
+  case EditorDock::Left:
+  case EditorDock::Right:
+    return static_cast<int>(0.25 * editorsClientWidth);
+  case EditorDock::ResultLeft:
+  case EditorDock::ResultRight:
+    return static_cast<int>(0.25 * resultsClientWidth);
+  case EditorDock::EditorToolbar:
+    return 0;
+  }
+  return 0;
+}
+
+void ApplyDefaultDockedSize(TVLMQEForm& form, QDockWidget* panel)
+{
+  if (!panel || panel->isFloating())
+    return;
+  auto* host = qobject_cast<QMainWindow*>(panel->parentWidget());
+  if (!host)
+    return;
+  const Qt::DockWidgetArea area = host->dockWidgetArea(panel);
+  const bool message = panel == form.MessagePanelSPX;
+  const QSize editors = form.EditorsAndWBPanel->contentsRect().size();
+  const int formHeight = form.height();
+  EditorDock dock;
+  if (host == form.ResultsPanel)
+    dock = area == Qt::LeftDockWidgetArea ? EditorDock::ResultLeft : EditorDock::ResultRight;
+  else if (host == &form)
+    dock = EditorDock::MenuBar;
+  else if (area == Qt::TopDockWidgetArea)
+    dock = EditorDock::Top;
+  else if (area == Qt::BottomDockWidgetArea)
+    dock = EditorDock::Bottom;
+  else if (area == Qt::LeftDockWidgetArea)
+    dock = EditorDock::Left;
+  else
+    dock = EditorDock::Right;
+  const int size = DefaultDockedSize(dock, message, formHeight, editors.width(), editors.height(),
+                                     form.ResultsPanel->contentsRect().width());
+  if (size <= 0)
+    return;
+  const Qt::Orientation along = (area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea) ? Qt::Vertical
+                                                                                                      : Qt::Horizontal;
+  host->resizeDocks({panel}, {size}, along);
+}

@@ -1,0 +1,268 @@
+// Changes on disk and reloading, as the program wires them: the check queued on activation and
+// its question, the editor option that decides, a vanished file, Reload and Reload All, and a
+// reload that fails.
+#include "../formworld.h"
+
+#include "mainwindow/form/runstate.h"
+#include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/reload/diskchanges.h"
+#include "mainwindow/wiring/formpanes.h"
+
+#include "app/core/prgclass.h"
+#include "app/core/volatileclass.h"
+#include "app/settings/prgconfigclass.h"
+#include "platform/qt/edit/editdocument.h"
+#include "validation/documents/fileinfoclass.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTabBar>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kReload = 100, kDontReload = 101, kReloadAll = 102, kCancel = 2;
+
+class DiskChanges : public FormWorld {
+protected:
+  void SetUp() override
+  {
+    FormWorld::SetUp();
+    wireProgram();
+    form_ = std::make_unique<TVLMQEForm>();
+    form_->ApplicationEvents1Idle();
+  }
+  void TearDown() override
+  {
+    form_.reset();
+    FormWorld::TearDown();
+  }
+
+  TVLMQEForm& form() { return *form_; }
+
+  fileinfoclass* open(const QString& file)
+  {
+    mainFormHooks().openDocument(file.toStdU16String());
+    fileinfoclass* document = form().Panes()->tabs().GetCurrentDocument();
+    EXPECT_NE(document, nullptr);
+    EXPECT_EQ(document->path.toU16String(), file.toStdU16String());
+    return document;
+  }
+
+  // Another program writes the file: new bytes and a later time.
+  static void changeOnDisk(const QString& file, const QByteArray& bytes)
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+    out.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+  }
+
+  static std::u16string text(fileinfoclass* document) { return document->editDocument->text(); }
+
+  // The program comes back to the foreground and the queued check runs.
+  void activate()
+  {
+    ApplicationActivateEvent(form());
+    form().ProcessCommandQueue();
+  }
+
+  std::unique_ptr<TVLMQEForm> form_;
+};
+
+TEST_F(DiskChanges, TheEditorOptionDecidesWhatAChangeOnDiskDoes)
+{
+  const struct {
+    const char* what;
+    int action;
+    bool modified;
+    std::vector<int> answers;
+    bool reloaded;
+    std::vector<std::u16string> instructions;
+  } rows[] = {
+    {"ask, Reload", 1, false, {kReload}, true, {u"Reload document?"}},
+    {"ask, Don't Reload", 1, false, {kDontReload}, false, {u"Reload document?"}},
+    {"ask, modified, Reload twice", 1, true, {kReload, kReload}, true, {u"Reload document?", u"Reload document?"}},
+    {"ask, modified, keep changes", 1, true, {kReload, kDontReload}, false, {u"Reload document?", u"Reload document?"}},
+    {"reload", 2, false, {}, true, {}},
+    {"reload, modified, lose changes", 2, true, {kReload}, true, {u"Reload document?"}},
+    {"reload, modified, keep changes", 2, true, {kDontReload}, false, {u"Reload document?"}},
+    {"ignore", 3, false, {}, false, {}},
+    {"ignore, modified", 3, true, {}, false, {}},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    prg->editorConfig->DocChangeAction = row.action;
+    const QString file = writeFile(("page" + std::to_string(n++) + ".html").c_str(), "<p>old</p>\n");
+    fileinfoclass* document = open(file);
+    if (row.modified)
+      document->editDocument->insertText(0, u"x");
+    const std::u16string before = text(document);
+    changeOnDisk(file, "<p>new text</p>\n");
+    const size_t shownBefore = dialogs().shown().size();
+    for (int answer : row.answers)
+      dialogs().answer(answer);
+    activate();
+    EXPECT_EQ(dialogs().pending(), 0u);
+    std::vector<std::u16string> instructions;
+    for (size_t i = shownBefore; i < dialogs().shown().size(); ++i)
+      instructions.push_back(dialogs().shown()[i].instruction);
+    EXPECT_EQ(instructions, row.instructions);
+    EXPECT_EQ(text(document) == before, !row.reloaded);
+    if (row.reloaded) {
+      EXPECT_EQ(text(document), u"<p>new text</p>\r\n");
+      EXPECT_FALSE(document->editDocument->isModified());
+      EXPECT_EQ(form().StatusCaption().rfind(u"Reloaded \"" + file.section('/', -1).toStdU16String() + u"\"", 0), 0u);
+    }
+    // The same change is never reported twice.
+    const size_t shownAfter = dialogs().shown().size();
+    activate();
+    EXPECT_EQ(dialogs().shown().size(), shownAfter);
+  }
+  EXPECT_TRUE(dialogs().wrongAnswers().empty());
+}
+
+TEST_F(DiskChanges, TheQuestionNamesTheDocumentAndOffersReloadAll)
+{
+  const QString file = writeFile("named.html", "<p>old</p>\n");
+  open(file);
+  changeOnDisk(file, "<p>changed</p>\n");
+  dialogs().answer(kDontReload);
+  activate();
+  ASSERT_EQ(dialogs().shown().size(), 1u);
+  EXPECT_EQ(dialogs().last().content, u"Document \"named.html\" has changed on disk. Reload?");
+  EXPECT_EQ(dialogs().last().title, u"Velmora: Reload Document?");
+  std::vector<std::u16string> buttons;
+  for (const TaskDialogButton& b : dialogs().last().buttons)
+    buttons.push_back(b.caption);
+  EXPECT_EQ(buttons, (std::vector<std::u16string>{u"&Reload", u"Do&n't Reload", u"Reload &All"}))
+      << "the queued check offers Reload All, and no Cancel";
+  EXPECT_TRUE(dialogs().wrongAnswers().empty());
+}
+
+TEST_F(DiskChanges, AVanishedFileIsWarnedAboutAndMarkedModified)
+{
+  const QString file = writeFile("gone.html", "<p>here</p>\n");
+  fileinfoclass* document = open(file);
+  ASSERT_TRUE(QFile::remove(file));
+  activate();
+  ASSERT_EQ(dialogs().shown().size(), 1u);
+  EXPECT_EQ(dialogs().last().instruction, u"Warning! Document gone.");
+  EXPECT_EQ(dialogs().last().content, u"Warning! Document \"gone.html\" appears to no longer exist.\n\nIt may have been deleted, renamed, "
+                                          u"moved.\n\nIf this is a document on a networked drive then the network "
+                                          u"connection may have failed.");
+  EXPECT_TRUE(document->editDocument->isModified()) << "closing it asks to save";
+  EXPECT_EQ(text(document), u"<p>here</p>\r\n");
+  activate();
+  EXPECT_EQ(dialogs().shown().size(), 2u) << "each check warns again";
+}
+
+TEST_F(DiskChanges, ReloadAllChosenInTheQuestionReloadsTheOtherChangedDocuments)
+{
+  const QString a = writeFile("a.html", "a\n"), b = writeFile("b.html", "b\n"), c = writeFile("c.html", "c\n");
+  fileinfoclass* da = open(a);
+  fileinfoclass* db = open(b);
+  fileinfoclass* dc = open(c);
+  changeOnDisk(a, "a2\n");
+  changeOnDisk(c, "c2\n");
+  dialogs().answer(kReloadAll);
+  activate();  // c is current
+  EXPECT_EQ(dialogs().shown().size(), 1u);
+  EXPECT_EQ(text(da), u"a2\r\n");
+  EXPECT_EQ(text(db), u"b\r\n");
+  EXPECT_EQ(text(dc), u"c2\r\n");
+  EXPECT_EQ(form().StatusCaption(), u"2 documents reloaded.");
+  EXPECT_EQ(form().Panes()->tabs().GetCurrentDocument(), dc);
+}
+
+TEST_F(DiskChanges, ReloadAllOfChangedDocumentsFollowsTheDocumentsNotTheTabPositions)
+{
+  const QString a = writeFile("a.html", "a\n"), b = writeFile("b.html", "b\n"), c = writeFile("c.html", "c\n");
+  fileinfoclass* da = open(a);
+  fileinfoclass* db = open(b);
+  fileinfoclass* dc = open(c);
+  // The blank start document went when the first file opened; the tabs are moved around.
+  QTabBar* tabs = form().LMDTabControl1;
+  ASSERT_EQ(tabs->count(), 3);
+  tabs->moveTab(0, 2);
+  changeOnDisk(a, "a2\n");
+  changeOnDisk(b, "b2\n");
+  db->editDocument->insertText(0, u"edit ");
+  dialogs().answer(kReload);  // lose the changes of b
+  ReloadAllDocuments(form(), nullptr, kReloadAllChangedOnly);
+  EXPECT_EQ(dialogs().shown().size(), 1u);
+  EXPECT_EQ(dialogs().last().content, u"Lose changes and reload \"b.html\"?");
+  EXPECT_EQ(text(da), u"a2\r\n");
+  EXPECT_EQ(text(db), u"b2\r\n");
+  EXPECT_EQ(text(dc), u"c\r\n");
+  EXPECT_EQ(form().StatusCaption(), u"2 documents reloaded.");
+  EXPECT_EQ(form().Panes()->tabs().GetCurrentDocument(), dc) << "the current document comes back";
+}
+
+TEST_F(DiskChanges, CancellingReloadAllStopsAndSaysSo)
+{
+  const QString a = writeFile("a.html", "a\n"), b = writeFile("b.html", "b\n"), c = writeFile("c.html", "c\n");
+  fileinfoclass* da = open(a);
+  fileinfoclass* db = open(b);
+  open(c);
+  da->editDocument->insertText(0, u"x");
+  changeOnDisk(a, "a2\n");
+  changeOnDisk(b, "b2\n");
+  dialogs().answer(kCancel);
+  form().action("FileReloadAll")->trigger();
+  EXPECT_EQ(form().StatusCaption(), u"0 documents reloaded. Operation cancelled by user.");
+  EXPECT_EQ(text(db), u"b\r\n") << "nothing after the cancel";
+  EXPECT_TRUE(dialogs().wrongAnswers().empty()) << "the question offers Cancel";
+}
+
+TEST_F(DiskChanges, AFailedReloadKeepsTheTextAndIsNotCounted)
+{
+  const QString file = writeFile("fails.html", "<p>kept</p>\n");
+  fileinfoclass* document = open(file);
+  // Between the check and the reload the file stops being a readable regular file.
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_EQ(::mkfifo(file.toLocal8Bit().constData(), 0600), 0);
+  dialogs().answer(kReload);
+  int reloadAll = 0;
+  EXPECT_EQ(CheckDocumentOnDisk(form(), document, 0, &reloadAll), 2);
+  ASSERT_EQ(dialogs().shown().size(), 2u);
+  EXPECT_EQ(dialogs().last().instruction, u"Can't reload document.");
+  EXPECT_EQ(dialogs().last().content,
+            u"Error reloading \"fails.html\". The document may have been renamed, deleted, or moved.");
+  EXPECT_EQ(text(document), u"<p>kept</p>\r\n");
+  // The error stays on the status line for its two seconds; then the count shows.
+  uint32_t now = 0;
+  form().tickCount = [&now] { return now += 5000; };
+  ReloadAllDocuments(form(), nullptr, 0);
+  EXPECT_EQ(form().StatusCaption(), u"0 documents reloaded.");
+  EXPECT_EQ(text(document), u"<p>kept</p>\r\n");
+}
+
+TEST_F(DiskChanges, ADocumentWithoutFileCannotBeReloaded)
+{
+  fileinfoclass* blank = form().Panes()->tabs().GetCurrentDocument();
+  ASSERT_NE(blank, nullptr);
+  ASSERT_FALSE(blank->localFile);
+  EXPECT_EQ(ReloadDocument(form(), blank, kReloadOfferCancel), kReloadNotPossible);
+  ASSERT_EQ(dialogs().shown().size(), 1u);
+  EXPECT_EQ(dialogs().last().content, u"This document cannot be reloaded.");
+  EXPECT_EQ(dialogs().last().title, u"Velmora: Can't Reload");
+}
+
+TEST_F(DiskChanges, ActivationQueuesOneCheckAndAsksNothingItself)
+{
+  const QString file = writeFile("queued.html", "<p>old</p>\n");
+  open(file);
+  changeOnDisk(file, "<p>new</p>\n");
+  ApplicationActivateEvent(form());
+  ApplicationActivateEvent(form());
+  EXPECT_TRUE(dialogs().shown().empty()) << "no question inside the activation";
+  EXPECT_EQ(prg->runState->commandQueue.getCount(), 1u);
+  dialogs().answer(kDontReload);
+  form().ProcessCommandQueue();
+  EXPECT_EQ(dialogs().shown().size(), 1u);
+}
+
+} // namespace

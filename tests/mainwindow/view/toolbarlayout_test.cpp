@@ -1,0 +1,106 @@
+// The window's layout kept in the user's registry hive: toolbars and a dockable panel moved come
+// back in a new window, portable mode still uses the hive, a damaged value is ignored; and the
+// size a dockable panel takes when it docks.
+#include "../formworld.h"
+
+#include "mainwindow/form/toolbarlayout.h"
+#include "mainwindow/form/vlmqeform.h"
+
+#include "foundation/settings/directregistry.h"
+
+#include <QDockWidget>
+#include <QFile>
+#include <QToolBar>
+
+namespace {
+
+class ToolbarLayout : public FormWorld {
+protected:
+  // An inserter's dockable panel, as the inserters add theirs.
+  static QDockWidget* addInserterDock(TVLMQEForm& form)
+  {
+    auto* dock = new QDockWidget(QStringLiteral("HTML"), &form);
+    dock->setObjectName("TagInserterDock");
+    form.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    return dock;
+  }
+  static StrStoreW stored()
+  {
+    StrStoreW text;
+    GetRegistryString(kToolbarLayoutValue, text, false, vlm::HKEY_CURRENT_USER, kToolbarLayoutKey);
+    return text;
+  }
+};
+
+TEST_F(ToolbarLayout, MovedToolbarsAndPanelsComeBackInANewWindow)
+{
+  wireProgram();
+  {
+    TVLMQEForm form;
+    form.ApplicationEvents1Idle();
+    QDockWidget* dock = addInserterDock(form);
+    form.addToolBar(Qt::BottomToolBarArea, form.MainToolbarSPX);
+    form.addDockWidget(Qt::RightDockWidgetArea, dock);
+    SaveToolbarLayout(form, 0);
+  }
+  TVLMQEForm form;
+  form.ApplicationEvents1Idle();
+  QDockWidget* dock = addInserterDock(form);
+  ASSERT_EQ(form.toolBarArea(form.MainToolbarSPX), Qt::BottomToolBarArea) << "loaded when the window is made";
+  LoadToolbarLayout(form, 0);  // as the inserters do once their panels exist
+  EXPECT_EQ(form.dockWidgetArea(dock), Qt::RightDockWidgetArea);
+  EXPECT_EQ(form.toolBarArea(form.FileToolbarSPX), Qt::TopToolBarArea);
+}
+
+TEST_F(ToolbarLayout, PortableModeStillWritesTheUserHive)
+{
+  QFile ini(path("prog") + "/vlmoptions.ini");
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.close();
+  wireProgram();
+  {
+    TVLMQEForm form;
+    form.ApplicationEvents1Idle();
+    SaveToolbarLayout(form, 0);
+  }
+  EXPECT_GT(stored().getLength(), 0u);
+  EXPECT_FALSE(FormWorld::readFile(path("prog") + "/vlmoptions.ini").contains("ToolbarLayout"));
+}
+
+TEST_F(ToolbarLayout, ADamagedValueKeepsTheLayoutAsBuilt)
+{
+  wireProgram();
+  for (const char16_t* damaged : {u"not base64 at all!", u"AAAA", u"VkxMMQ=="}) {
+    WriteRegistryString(kToolbarLayoutValue, damaged, vlm::HKEY_CURRENT_USER, kToolbarLayoutKey);
+    TVLMQEForm form;
+    form.ApplicationEvents1Idle();
+    EXPECT_EQ(form.toolBarArea(form.MainToolbarSPX), Qt::TopToolBarArea);
+    EXPECT_FALSE(form.MainToolbarSPX->isHidden() && form.FileToolbarSPX->isHidden());
+  }
+}
+
+TEST(DockedSize, FollowsTheDockAndTheAreaItDocksIn)
+{
+  const struct {
+    const char* what;
+    EditorDock dock;
+    bool message;
+    int formHeight, editorsWidth, editorsHeight, resultsWidth, size;
+  } rows[] = {
+    {"message window below 300 high editors", EditorDock::Bottom, true, 800, 600, 300, 500, 100},
+    {"message window below 160 high editors", EditorDock::Bottom, true, 800, 600, 160, 500, 24},
+    {"other panel on top", EditorDock::Top, false, 800, 600, 700, 500, 175},
+    {"other panel on top, small area", EditorDock::Top, false, 800, 600, 399, 500, 99 < 100 ? 100 : 99},
+    {"left", EditorDock::Left, false, 800, 601, 300, 500, 150},
+    {"menu-bar dock", EditorDock::MenuBar, false, 803, 600, 300, 500, 200},
+    {"results right", EditorDock::ResultRight, true, 800, 600, 300, 403, 100},
+    {"editor toolbar", EditorDock::EditorToolbar, false, 800, 600, 300, 500, 0},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(DefaultDockedSize(row.dock, row.message, row.formHeight, row.editorsWidth, row.editorsHeight,
+                                row.resultsWidth),
+              row.size)
+        << row.what;
+}
+
+} // namespace
