@@ -128,10 +128,12 @@ unsigned ReinsertSelectionLines(vlm::EditView &view, std::u16string_view text, c
   piece->setStringAndStringLength(lf.data(), static_cast<int>(lf.size()));
   lines.addText(piece.release(), 0);
   lines.trimLines();
+  // The splitter opens no line after a final LF; here that empty last line is still a line.
+  const bool emptyLastLine = !lf.empty() && lf.back() == u'\n';
   const int n = lines.lineCount();
   for (int i = 0; i < n; ++i) {
     const StrStoreW *line = lines.lineAt(i);
-    const bool last = i == n - 1;
+    const bool last = i == n - 1 && !emptyLastLine;
     if (line && !line->isEmpty()) {
       InsertTextWithKeys(view, kKeysPlain, perLine->prepend);
       insertPlain(view, std::u16string_view(line->getBuffer(), line->getLength()));
@@ -142,6 +144,8 @@ unsigned ReinsertSelectionLines(vlm::EditView &view, std::u16string_view text, c
       view.executeCommand(vlm::sedNewLine);
     }
   }
+  if (emptyLastLine)
+    view.executeCommand(vlm::sedNewLine);  // the text ended with LF
   return kReinsertedPerLine;
 }
 

@@ -109,6 +109,10 @@ TEST_F(TextInsert, PerLineTextsWrapEveryTrimmedLineAndLeaveNoSelection)
   EXPECT_EQ(doc->text(), u"<li>a</li>\r\n\r\n<li>b</li>");
   EXPECT_FALSE(view->hasSelection());
   EXPECT_EQ(view->caretOffset(), doc->length());
+  // A final empty line keeps its line break.
+  start(u"a\r\n\r\n", 0, 6);
+  InsertTextPair(*view, u"", u"", 0, &li, false);
+  EXPECT_EQ(doc->text(), u"<li>a</li>\r\n\r\n");
   // Around whole lines the selection's final line break stays after the end text.
   start(u"a\r\nb\r\nc", 0, 6);
   InsertTextPair(*view, u"<ul>\r", u"\r</ul>", kInsertKeepCase, &li, true);
