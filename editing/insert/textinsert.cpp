@@ -7,6 +7,7 @@
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -82,8 +83,9 @@ void InsertTextWithKeys(vlm::EditView &view, unsigned mode, std::u16string_view 
       const auto index = static_cast<std::size_t>(column - 1);
       const char16_t before = index < lineText.size() ? lineText[index] : char16_t(0);
       if (!isSpaceChar(before)) {
-        blankFirst = u" ";
-        blankFirst += text;
+        blankFirst.reserve(text.size() + 1);
+        blankFirst.push_back(u' ');
+        blankFirst.append(text.begin(), text.end());
         text = blankFirst;
       }
     }
@@ -109,39 +111,142 @@ void InsertTextWithKeys(vlm::EditView &view, unsigned mode, std::u16string_view 
   insertPlain(view, text.substr(pieceStart));
 }
 
+namespace {
+
+// The lines of a selection as the per-line texts take them: CR LF as LF, one final LF noted and
+// removed, every line trimmed.
+struct SelectionLines {
+  FileStoreW lines;
+  bool endedWithLf = false;
+  bool emptyLastLine = false;  // the splitter opens no line after a final LF; here it is a line
+  int count = 0;
+};
+
+void splitSelection(std::u16string_view text, SelectionLines &out)
+{
+  std::u16string lf;
+  lf.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n'))
+      lf += text[i];
+  out.endedWithLf = !lf.empty() && lf.back() == u'\n';
+  if (out.endedWithLf)
+    lf.pop_back();
+  auto piece = std::make_unique<StrStoreExW>();
+  piece->setStringAndStringLength(lf.data(), static_cast<int>(lf.size()));
+  out.lines.addText(piece.release(), 0);
+  out.lines.trimLines();
+  out.emptyLastLine = !lf.empty() && lf.back() == u'\n';
+  out.count = out.lines.lineCount();
+}
+
+// Lines [first, last) of the selection into view at its caret, one editor step at a time.
+void putLines(vlm::EditView &view, const SelectionLines &s, const PerLineTexts &perLine, int first, int last)
+{
+  for (int i = first; i < last; ++i) {
+    const StrStoreW *line = s.lines.lineAt(i);
+    const bool isLast = i == s.count - 1 && !s.emptyLastLine;
+    if (line && !line->isEmpty()) {
+      InsertTextWithKeys(view, kKeysPlain, perLine.prepend);
+      insertPlain(view, std::u16string_view(line->getBuffer(), line->getLength()));
+      InsertTextWithKeys(view, kKeysPlain, perLine.append);
+      if (!isLast)
+        view.executeCommand(vlm::sedNewLine);
+    } else if (!isLast || s.endedWithLf) {
+      view.executeCommand(vlm::sedNewLine);
+    }
+  }
+  if (last == s.count && s.emptyLastLine)
+    view.executeCommand(vlm::sedNewLine);  // the text ended with LF
+}
+
+// Where the text that a line break at offset looks back at begins: the start of offset's line,
+// or, when nothing stands before offset on it, of the nearest earlier line that is not empty.
+int contextStart(const vlm::EditDocument &doc, int offset)
+{
+  int line = doc.lineFromOffset(offset);
+  if (offset == doc.lineStart(line))
+    while (line > 0 && doc.lineLength(--line) == 0) {
+    }
+  return doc.lineStart(line);
+}
+
+// Every edit of a document costs time that grows with its length, so many lines go through a
+// small stand-in first: a view with the same settings and syntax scheme holding only what the
+// steps look at (the text before the caret back to a line that is not empty, and the rest of
+// the caret's line), emptied every few hundred lines. The document then takes the result as
+// one edit. Only per-line texts without TAB and BS qualify: those act on what lies before.
+constexpr int kLinesPerStandIn = 256;
+
+bool standInFits(const PerLineTexts &perLine, int lineCount)
+{
+  auto plain = [](const std::u16string &t) { return t.find_first_of(u"\t\b") == std::u16string::npos; };
+  return lineCount > kLinesPerStandIn / 4 && plain(perLine.prepend) && plain(perLine.append);
+}
+
+void putLinesThroughStandIn(vlm::EditView &view, const SelectionLines &s, const PerLineTexts &perLine)
+{
+  vlm::EditDocument &doc = *view.document();
+  const int caret = view.caretOffset();
+  const int caretLine = doc.lineFromOffset(caret);
+  const int lineEnd = doc.lineStart(caretLine) + doc.lineLength(caretLine);
+  vlm::EditDocument scratch;
+  scratch.shareSchemesOf(doc);
+  if (!doc.syntaxSchemeName().empty())
+    scratch.setSyntaxScheme(doc.syntaxSchemeName());
+  vlm::EditView standIn;
+  standIn.applySettings(view.settings());
+  standIn.attachDocument(&scratch);
+  int from = contextStart(doc, caret);
+  scratch.setText(doc.textRange(from, lineEnd));
+  int kept = caret - from;  // units of context before the stand-in's caret
+  standIn.setSelectionOffsets(kept, kept);
+  std::u16string produced;
+  for (int first = 0; first < s.count || first == 0; first += kLinesPerStandIn) {
+    putLines(standIn, s, perLine, first, std::min(s.count, first + kLinesPerStandIn));
+    const int at = standIn.caretOffset();
+    produced += scratch.textRange(kept, at);
+    if (first + kLinesPerStandIn >= s.count)
+      break;
+    from = contextStart(scratch, at);
+    scratch.setText(scratch.textRange(from, scratch.length()));
+    scratch.clearUndo();
+    kept = at - from;
+    standIn.setSelectionOffsets(kept, kept);
+  }
+  // The rest of the caret's line may have been re-indented by the last line break.
+  const std::u16string rest = scratch.textRange(standIn.caretOffset(), scratch.length());
+  doc.replaceText(caret, lineEnd - caret, produced + rest);
+  const int after = caret + static_cast<int>(produced.size());
+  view.setSelectionOffsets(after, after);
+}
+
+} // namespace
+
 unsigned ReinsertSelectionLines(vlm::EditView &view, std::u16string_view text, const PerLineTexts *perLine)
 {
   if (!hasPerLine(perLine) || text.empty()) {
     insertPlain(view, text);
     return 0;
   }
-  std::u16string lf;
-  lf.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n'))
-      lf += text[i];
-  const bool endedWithLf = !lf.empty() && lf.back() == u'\n';
-  if (endedWithLf)
-    lf.pop_back();
-  FileStoreW lines;
-  auto piece = std::make_unique<StrStoreExW>();
-  piece->setStringAndStringLength(lf.data(), static_cast<int>(lf.size()));
-  lines.addText(piece.release(), 0);
-  lines.trimLines();
-  const int n = lines.lineCount();
-  for (int i = 0; i < n; ++i) {
-    const StrStoreW *line = lines.lineAt(i);
-    const bool last = i == n - 1;
-    if (line && !line->isEmpty()) {
-      InsertTextWithKeys(view, kKeysPlain, perLine->prepend);
-      insertPlain(view, std::u16string_view(line->getBuffer(), line->getLength()));
-      InsertTextWithKeys(view, kKeysPlain, perLine->append);
-      if (!last)
-        view.executeCommand(vlm::sedNewLine);
-    } else if (!last || endedWithLf) {
-      view.executeCommand(vlm::sedNewLine);
-    }
+  SelectionLines s;
+  splitSelection(text, s);
+  if (standInFits(*perLine, s.count))
+    putLinesThroughStandIn(view, s, *perLine);
+  else
+    putLines(view, s, *perLine, 0, s.count);
+  return kReinsertedPerLine;
+}
+
+unsigned ReinsertSelectionLinesStepwise(vlm::EditView &view, std::u16string_view text, const PerLineTexts *perLine)
+{
+  if (!hasPerLine(perLine) || text.empty()) {
+    insertPlain(view, text);
+    return 0;
   }
+  SelectionLines s;
+  splitSelection(text, s);
+  putLines(view, s, *perLine, 0, s.count);
   return kReinsertedPerLine;
 }
 

@@ -51,6 +51,9 @@ void InsertTextWithKeys(vlm::EditView &view, unsigned mode, std::u16string_view 
 // Puts a cut selection's text back at the caret: with per-line texts every line trimmed and put
 // between them (kReinsertedPerLine returned), else the text as it is. Returns the out bits.
 unsigned ReinsertSelectionLines(vlm::EditView &view, std::u16string_view text, const PerLineTexts *perLine);
+// The same, every step on the view itself (ReinsertSelectionLines takes many lines through a
+// small stand-in view and gives the same text).
+unsigned ReinsertSelectionLinesStepwise(vlm::EditView &view, std::u16string_view text, const PerLineTexts *perLine);
 
 // The text every unit of which is upper-cased (one UTF-16 unit to one).
 std::u16string UpperCaseUnits(std::u16string_view text);

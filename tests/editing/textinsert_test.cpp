@@ -109,6 +109,10 @@ TEST_F(TextInsert, PerLineTextsWrapEveryTrimmedLineAndLeaveNoSelection)
   EXPECT_EQ(doc->text(), u"<li>a</li>\r\n\r\n<li>b</li>");
   EXPECT_FALSE(view->hasSelection());
   EXPECT_EQ(view->caretOffset(), doc->length());
+  // A final empty line keeps its line break.
+  start(u"a\r\n\r\n", 0, 6);
+  InsertTextPair(*view, u"", u"", 0, &li, false);
+  EXPECT_EQ(doc->text(), u"<li>a</li>\r\n\r\n");
   // Around whole lines the selection's final line break stays after the end text.
   start(u"a\r\nb\r\nc", 0, 6);
   InsertTextPair(*view, u"<ul>\r", u"\r</ul>", kInsertKeepCase, &li, true);
@@ -171,6 +175,57 @@ TEST_F(TextInsert, ReadOnlyViewOrDocumentChangesNothing)
   EXPECT_EQ(InsertTextPair(*view, u"<b>", u"</b>", 0, nullptr, false), InsertResult::ReadOnly);
   EXPECT_EQ(doc->text(), u"abc");
   EXPECT_FALSE(doc->canUndo());
+}
+
+} // namespace
+
+namespace {
+
+// Many lines go through a stand-in view: the text must be what the steps on the view itself give,
+// line breaks with their indentation included.
+TEST(ReinsertManyLines, TheStandInGivesWhatTheStepsOnTheViewGive)
+{
+  ensureQtTestApp();
+  std::u16string selection;
+  for (int i = 0; i < 280; ++i)
+    selection += i % 7 == 3 ? u"\r\n" : u"  entry " + std::u16string(1, char16_t(u'a' + i % 26)) + u"  \r\n";
+  struct Case {
+    const char *name;
+    std::u16string_view before, after;
+    PerLineTexts texts;
+    bool autoIndent;
+    std::u16string_view selection;
+  };
+  const std::u16string noFinalBreak = selection.substr(0, selection.size() - 2);
+  const Case cases[] = {
+    {"IndentedContext", u"<ul>\r\n    ", u"</ul>", {u"<li>", u"</li>"}, true, selection},
+    {"BlankPrependGrowsTheIndent", u"x\r\n\r\n", u"", {u"  <li>", u"</li>"}, true, selection},
+    {"LineBreakInsideTheTexts", u"  <ol>", u"  tail", {u"<li>\r", u"\r</li>"}, true, noFinalBreak},
+    {"NoAutoIndent", u"    <ul>", u"", {u"<li>", u"</li>"}, false, selection},
+  };
+  for (const Case &c : cases) {
+    std::u16string results[2];
+    int carets[2] = {};
+    for (int road = 0; road < 2; ++road) {
+      vlm::EditDocument doc;
+      vlm::EditView view;
+      view.attachDocument(&doc);
+      vlm::EditViewSettings s = view.settings();
+      s.autoIndent = c.autoIndent;
+      view.applySettings(s);
+      doc.setText(std::u16string(c.before) + std::u16string(c.after));
+      const int at = doc.length() - static_cast<int>(c.after.size());
+      view.setSelectionOffsets(at, at);
+      if (road == 0)
+        EXPECT_EQ(ReinsertSelectionLines(view, c.selection, &c.texts), kReinsertedPerLine);
+      else
+        ReinsertSelectionLinesStepwise(view, c.selection, &c.texts);
+      results[road] = doc.text();
+      carets[road] = view.caretOffset();
+    }
+    EXPECT_EQ(results[0], results[1]) << c.name;
+    EXPECT_EQ(carets[0], carets[1]) << c.name;
+  }
 }
 
 } // namespace
