@@ -128,6 +128,16 @@ public:
   // Deletes the message list with its bookmarks.
   void DropMessages();
 
+  // --- major-change versions (fileinfoclass_versions.cpp) ---
+  // Takes older over as this document's previous version (deleting the one it had) together with
+  // older's document list. With a description it is stored on older and this one's is emptied;
+  // without, a non-empty description of this one moves to older. Then only three previous
+  // versions are kept: the fourth is deleted with all it owns. Returns 0.
+  int SetPreviousVersion(fileinfoclass *older, const char16_t *description);
+  // Takes newer over as this document's next version (deleting the one it had) together with
+  // newer's document list; a non-empty description of this one moves to newer. Returns 0.
+  int SetNextVersion(fileinfoclass *newer);
+
   // --- loading, saving, reloading (fileinfoclass_file.cpp) ---
   int LoadFromFile(const char16_t *path, unsigned flags);
   int Reload();
@@ -206,6 +216,15 @@ fileinfoclass *FindFileInfoByDocument(const DocumentList *documents, const vlm::
 // highlights, then a repaint of the main window.
 void ApplyToAllDocuments(DocumentList *documents, unsigned flags);
 void DeleteDocumentVersions(DocumentList *documents);
+
+// Which way Undo or Redo Last Major Change goes along a document's version chain.
+enum class VersionStep { Undo, Redo };
+// The version an Undo (previous) or Redo (next) of document would show; null when there is none.
+fileinfoclass *VersionFor(const fileinfoclass &document, VersionStep step);
+// Puts that version into document's slot of the list (document is not deleted: the version keeps
+// it as its next version for Undo, its previous one for Redo). Returns the version now listed;
+// null, with nothing changed, when there is no version or document is not in the list.
+fileinfoclass *StepDocumentVersion(DocumentList &documents, fileinfoclass &document, VersionStep step);
 
 // Loads a file into an editor document: 0 loaded, -2 no editor document, -3 the file does not
 // exist, -1 the load failed (reason in error). A negative default code page is detected from
