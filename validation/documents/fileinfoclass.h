@@ -32,6 +32,13 @@ enum DocumentStateFlag : uint32_t {
   kDocNotYetSaved = 0x2, // not yet saved under its own name
 };
 
+// Flags of fileinfoclass::CopyStateFrom.
+enum CopyStateFlag : unsigned {
+  kCopyStateBase = 0x1,       // always given by the callers
+  kCopyStateNoResults = 0x2,  // the new version starts without results (the old keeps its handle)
+  kCopyStateNoList = 0x4,     // the new version gets no document list (else the old one's)
+};
+
 // Flags of fileinfoclass::SetResultsHandle and fileinfoclass::ClearResults.
 enum ResultsFlag : unsigned {
   kKeepKeptResult = 0x2,        // SetResultsHandle: a handle already kept stays
@@ -137,6 +144,14 @@ public:
   // Takes newer over as this document's next version (deleting the one it had) together with
   // newer's document list; a non-empty description of this one moves to newer. Returns 0.
   int SetNextVersion(fileinfoclass *newer);
+
+  // --- a processing tool's new version (fileinfoclass_toolversion.cpp) ---
+  // Takes the old document's state (see CopyStateFlag); -2 without old document, else 0.
+  int CopyStateFrom(fileinfoclass *old, unsigned flags);
+  // The save code page and byte-order mark go to the editor document, then the result's output
+  // lines (LoadDocumentFromResult) and the modified state. flags 1: the engine's entry points
+  // are the message engine's. 0, or -1 without engine or editor document.
+  int LoadFromResult(int result, unsigned flags);
 
   // --- loading, saving, reloading (fileinfoclass_file.cpp) ---
   int LoadFromFile(const char16_t *path, unsigned flags);
