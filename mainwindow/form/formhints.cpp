@@ -113,9 +113,22 @@ constexpr Hint kHints[] = {
   {"SearchReplace", u"Find and replace text."},
   {"ToolsTidy", u"Pretty print or fix the current document, with the options dialog."},
   {"ToolsTidyNoDialog", u"Pretty print or fix the current document with the last options."},
-  {"ToolsSpellCheck", u"Check the spelling of the current document."},
-  {"ToolsSpellCheckAll", u"Check the spelling of every open document."},
-  {"OptionsSpellChecker", u"Spell checker options."},
+  {"ToolsSpellCheck", u"Check the spelling of the current document. (F7)"},
+  {"ToolsSpellCheckAll", u"Spell check all open documents. (Shift+F7)"},
+  {"OptionsSpellChecker", u"Change or view the spell checker options."},
+  {"OptionsLiveSpell", u"Toggle live spell checking."},
+  {"EditorPopupSpellCheck", u"Spell check selected text."},
+  {"ToolsLowercase", u"Change tag names, attributes, and attribute values to lowercase. May not work properly with "
+                     u"documents containing scripts! (Ctrl+F6)"},
+  {"ToolsUppercase", u"Change tag names, attributes, and attribute values to uppercase. May not work properly with "
+                     u"documents containing scripts!"},
+  {"ToolsStrip", u"Removes tags and their attributes from the current document. (Ctrl+F8)"},
+  {"ToolsTemplate", u"Process the current document with the template tool. (Ctrl+F7)"},
+  {"ToolsQuote", u"Encloses attribute values in quotation marks. May not work properly with documents containing "
+                 u"scripts! (Ctrl+F10)"},
+  {"ToolsConvert", u"Change the text file format of a text file to DOS, Mac, or Unix, depending on the options. "
+                   u"(Ctrl+F9)"},
+  {"ToolsToolsOptions", u"Change or view the options for tools such as the template and convert file format tools."},
   {"HelpContents", u"Show the help contents."},
   {"ViewExternalViewer", u"View the current document in the external viewer (browser)."},
   {"ViewLineNumbers", u"Show or hide line numbers."},

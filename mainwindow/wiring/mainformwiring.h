@@ -16,6 +16,8 @@ void installValidationWiring(MainFormHooks& form, AppHooks& app);
 
 // The Edit menu's standard commands and the message-line colours.
 void installEditWiring(MainFormHooks& form, AppHooks& app);
+// The processing tools, the spell checker, its commands and live spelling.
+void installToolsWiring(MainFormHooks& form, AppHooks& app);
 
 // All of the above, in that order.
 void installMainFormWiring();

@@ -1,0 +1,44 @@
+// The processing tools and spell checking: the checker made by the form's constructor, live
+// spelling of the pane views, the Tools and spelling commands, their enabling and shut-down.
+#include "mainwindow/wiring/mainformwiring.h"
+
+#include <QAction>
+
+#include "app/core/prgclass.h"
+#include "app/settings/interfaceclass.h"
+#include "mainwindow/form/formhooks.h"
+#include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/lifecycle/lifecyclehooks.h"
+#include "mainwindow/spelling/formspelling.h"
+#include "mainwindow/tools/formtools.h"
+
+void installToolsWiring(MainFormHooks& form, AppHooks&)
+{
+  form.setupSpellChecker = [](TVLMQEForm& f) { SetupSpellChecker(f); };
+  form.registerLiveSpelling = [](TVLMQEForm& f) { RegisterLiveSpellingViews(f); };
+  form.attachEvents = [previous = form.attachEvents](TVLMQEForm& f) {
+    if (previous)
+      previous(f);
+    AttachToolCommands(f);
+  };
+  form.canSpellCheck = [] {
+    TVLMQEForm* f = VLMQEForm;
+    unsigned reasons = 0;
+    return f && CanSpellCheck(*f, nullptr, 0x2, reasons);
+  };
+  // Live spelling follows "Flags3" on the refresh request 0x1000000 (until the refresh
+  // dispatcher makes this call itself).
+  form.updateInterface = [previous = form.updateInterface](TVLMQEForm& f, unsigned flags) {
+    if (previous)
+      previous(f, flags);
+    if (!(flags & 0x1000000) || !prg || !prg->interfaceSettings)
+      return;
+    const bool on = prg->interfaceSettings->Flags3 & kIfaceLiveSpelling;
+    SetLiveSpelling(on);
+    if (QAction* item = f.action("OptionsLiveSpell"))
+      item->setChecked(on);
+  };
+  LifecycleHooks& lifecycle = lifecycleHooks();
+  lifecycle.finishSpellService = [] { FinishSpellService(); };
+  lifecycle.deleteSpellService = [] { DeleteSpellService(); };
+}
