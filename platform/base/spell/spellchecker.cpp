@@ -1,9 +1,8 @@
 // The spell checker over Hunspell and our own word lists.
 #include "platform/base/spell/spellchecker.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/base/charclass.h"
 #include "platform/base/codepage.h"
@@ -71,7 +70,8 @@ bool WriteWordList(const std::string &path, const std::set<std::u16string> &adde
   std::string bytes;
   encodeCodePage(text, kCodePageUtf8, bytes);
   const std::string folder = path.substr(0, path.rfind('/'));
-  ::mkdir(folder.c_str(), 0700);
+  std::error_code ignored; // a folder that cannot be made shows as the write's failure
+  std::filesystem::create_directories(folder, ignored);
   AtomicFileWriter writer(pathFromNative(path));
   std::FILE *file = writer.open();
   if (!file) return false;
