@@ -48,7 +48,7 @@ std::optional<std::u16string> ReplaceInAllOpenDocuments(ReplaceAllOpenHost &host
 
   ZRTDInfo extras;
   extras.verifyText.setString(u"Show these continue/result messages");
-  extras.verifyState = 1;
+  extras.flags |= ZRTD_VERIFY_CHECKED;
 
   ReplaceAllOpenCounts counts;
   counts.open = n;
@@ -102,7 +102,7 @@ std::optional<std::u16string> ReplaceInAllOpenDocuments(ReplaceAllOpenHost &host
       else
         answer = ShowTaskDialog(host.dialogOwner(), message.c_str(), u"Velmora: Last Document Replace Results",
                                 kInformation, u"Last document replace results...", &extras);
-      if (!(extras.verifyState & 1))
+      if (!(extras.flags & ZRTD_VERIFY_CHECKED))
         host.interfaceFlags3() &= ~kIfaceDisplayContinueMessage;
       if (answer == kIdNo)
         break;
