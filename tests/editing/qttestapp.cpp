@@ -1,0 +1,2 @@
+// The test program's QApplication: the same helper as the application tests use.
+#include "app/qttestapp.cpp"
