@@ -18,6 +18,7 @@
 #include "mainwindow/form/runstate.h"
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/panes/tabinfoclass.h"
+#include "platform/qt/edit/editview.h"
 #include "mainwindow/spelling/formspelling.h"
 #include "mainwindow/wiring/formpanes.h"
 #include "validation/documents/fileinfoclass.h"
@@ -62,9 +63,20 @@ public:
     FormPanes *panes = form_.Panes();
     if (!panes)
       return;
-    tabinfoclass::UpdateForFileInfoChange(panes->panes(), newVersion, old, panes->documents(), 13, panes->tabs());
+    DocumentTabs &tabs = panes->tabs();
+    tabinfoclass::UpdateForFileInfoChange(panes->panes(), newVersion, old, panes->documents(), 13, tabs);
     newVersion->ApplyFileTypeAndScheme();
-    panes->tabs().selectTab(nullptr, newVersion, nullptr, 0);
+    // A pane whose view still shows the old version (its tab now names the new one) shows the new
+    // one, so no edit goes into a version kept aside; the current pane comes last.
+    QTabBar *currentTabs = tabs.GetCurrentTabControl();
+    PaneList *paneList = panes->panes();
+    for (unsigned i = 0; paneList && i < paneList->logicalLength(); ++i) {
+      tabinfoclass *pane = paneList->getPointer(i);
+      if (pane && pane->tabControl && pane->tabControl != currentTabs && pane->view &&
+          pane->view->document() == old->editDocument)
+        tabs.selectTabWithIndex(pane->tabControl, -1, nullptr, 0);
+    }
+    tabs.selectTab(currentTabs, newVersion, nullptr, 0);
   }
   void beginBusy() override
   {

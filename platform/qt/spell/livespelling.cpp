@@ -30,17 +30,45 @@ void LiveSpelling::registerView(EditView *view)
   if (!view)
     return;
   views_.push_back(view);
+  seen_.push_back({});
   call(*view, SB::SCI_INDICSETSTYLE, kIndicator, SB::INDIC_SQUIGGLE);
   call(*view, SB::SCI_INDICSETFORE, kIndicator, 0x0000FF); // red (BGR)
   connect(view, &QsciScintilla::textChanged, this, &LiveSpelling::schedule);
   connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &LiveSpelling::schedule);
-  connect(view, &QObject::destroyed, this, [this, view] { std::erase(views_, view); });
+  // Another document shown, or lines scrolled into view without the scroll bar (word wrap, keys).
+  connect(view, &QsciScintillaBase::SCN_UPDATEUI, this, [this, view](int) { viewUpdated(view); });
+  connect(view, &QObject::destroyed, this, [this, view] {
+    for (size_t i = 0; i < views_.size(); ++i)
+      if (views_[i] == view) {
+        views_.erase(views_.begin() + static_cast<long>(i));
+        seen_.erase(seen_.begin() + static_cast<long>(i));
+        return;
+      }
+  });
 }
 
 void LiveSpelling::schedule()
 {
   if (enabled_)
     timer_.start();
+}
+
+void LiveSpelling::viewUpdated(EditView *view)
+{
+  for (size_t i = 0; i < views_.size(); ++i) {
+    if (views_[i] != view)
+      continue;
+    const long first = call(*view, SB::SCI_GETFIRSTVISIBLELINE);
+    if (!enabled_) {
+      // Marks left from before live spelling was switched off go when their document is shown.
+      if (seen_[i].document != view->document()) {
+        clearView(*view);
+        seen_[i] = {view->document(), first};
+      }
+    } else if (seen_[i].document != view->document() || seen_[i].firstLine != first) {
+      schedule();
+    }
+  }
 }
 
 void LiveSpelling::setEnabled(bool on)
@@ -51,8 +79,10 @@ void LiveSpelling::setEnabled(bool on)
     return;
   }
   timer_.stop();
-  for (EditView *view : views_)
-    clearView(*view);
+  for (size_t i = 0; i < views_.size(); ++i) {
+    clearView(*views_[i]);
+    seen_[i] = {};
+  }
 }
 
 void LiveSpelling::clearView(EditView &view)
@@ -65,9 +95,12 @@ void LiveSpelling::refreshNow()
 {
   if (!enabled_)
     return;
-  for (EditView *view : views_)
+  for (size_t i = 0; i < views_.size(); ++i) {
+    EditView *view = views_[i];
+    seen_[i] = {view->document(), call(*view, SB::SCI_GETFIRSTVISIBLELINE)};
     if (view->document())
       refreshView(*view);
+  }
 }
 
 void LiveSpelling::refreshView(EditView &view)

@@ -36,11 +36,17 @@ public:
 
 private:
   void schedule();
+  void viewUpdated(EditView *view);
   void refreshView(EditView &view);
   void clearView(EditView &view);
 
   SpellChecker &checker_;
+  struct Seen {
+    const void *document = nullptr;
+    long firstLine = -1;
+  };
   std::vector<EditView *> views_;
+  std::vector<Seen> seen_;  // per view: what was marked last, so only a new document or scroll marks again
   QTimer timer_;
   bool enabled_ = false;
 };
