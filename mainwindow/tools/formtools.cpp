@@ -1,6 +1,7 @@
 // The Tools menu's processing tools on the main form.
 #include "mainwindow/tools/formtools.h"
 
+#include <QAction>
 #include <QFileDialog>
 
 #include <memory>
@@ -148,4 +149,6 @@ void AttachToolCommands(TVLMQEForm &form)
                      [f] { ZRSpellCheckInForm(*f, nullptr, kSpellCheckView | kSpellCheckSelection); });
   form.AttachCommand("OptionsSpellChecker", [f] { OptionsSpellCheckerClick(*f); });
   form.AttachCommand("OptionsLiveSpell", [f] { OptionsLiveSpellClick(*f); });
+  if (QAction *item = form.action("OptionsLiveSpell"); item && prg && prg->interfaceSettings)
+    item->setChecked(prg->interfaceSettings->Flags3 & kIfaceLiveSpelling);
 }
