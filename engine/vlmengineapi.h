@@ -151,6 +151,7 @@ inline constexpr uint32_t kMaskLogging = 8;
 inline constexpr int32_t kFlagAccessibility = 1021;      // mask 0x100000
 inline constexpr uint32_t kMaskAccessibility = 0x100000;
 inline constexpr int32_t kFlagCssChecking = 1022;        // mask 1: check style elements in HTML
+inline constexpr int32_t kFlagSpellChecking = 1024;     // mask 1: spell check the text through the service
 inline constexpr int32_t kFlagTidyMessages = 1029;       // mask 1: tidy warnings and comments
 inline constexpr int32_t kFlagNsgmls = 1030;             // mask 1: kept, no such checker here
 inline constexpr int32_t kFlagPhp = 1031;                // mask 1: kept, no such checker here
@@ -260,6 +261,17 @@ inline constexpr int32_t kGlobalFlagGroup = 26000;       // VLMGetFlag2/VLMSetFl
 inline constexpr int32_t kTypeNames = 27000;             // index: message type
 inline constexpr int32_t kToolNames = 27002;             // index: tool kind
 inline constexpr int32_t kSpellService = 30002;          // VLMSetPointer: a VLMSpellServiceFn
+
+// ---- Spell-check service requests (VLMSpellServiceFn's type) -------------------------------------
+inline constexpr int32_t kSpellWordAcceptable = 1;       // 1 or 0
+inline constexpr int32_t kSpellSetup = 2;                // the spell checker's set-up dialog
+inline constexpr int32_t kSpellPostCheckIgnore = 4;      // 1: ignore the word (numbers, addresses, ...)
+inline constexpr int32_t kSpellStart = 8;                // walk the text word by word; 1 or -1
+inline constexpr int32_t kSpellCountCharacters = 0x40;   // with kSpellStart (72): count non-letters
+inline constexpr int32_t kSpellRelease = 16;
+inline constexpr int32_t kSpellNextWord = 32;            // const char16_t*, null at the end
+inline constexpr int32_t kSpellNonLetterCount = 128;     // non-letters met looking for the word
+inline constexpr int32_t kSpellCarriedCount = 256;       // hyphens met before the word
 
 // ---- Display calls --------------------------------------------------------------------------------
 inline constexpr int32_t kMessageQuickHelp = 34000;

@@ -92,6 +92,7 @@ public:
   PointerArrayManagerT<QWidget> parkedDialogs;     // finished progress dialogs, owned
   std::unique_ptr<StrStoreW> messageWindowName;    // "msgwindow" value, null when not given
   StrStoreW commandLine;
+  StrStoreW toolFile;          // the file a file-mode processing tool runs on (Convert Text File Format)
   std::shared_ptr<PointerArrayManagerT<FlashLineClass>> flashLines;
 
   // Empties the queue, queues "-Quit" and asks the first idle call to close the main window.

@@ -15,6 +15,8 @@
 #include "engine/core/messagecollector.h"
 #include "engine/core/textutil.h"
 #include "engine/store/logfile.h"
+#include "engine/checks/spellingcheck.h"
+#include "engine/tools/toolrunner.h"
 
 namespace vlmengine {
 
@@ -147,6 +149,12 @@ int32_t runJob(int32_t configurationHandle, int32_t jobHandle) {
   const Job* job = engine.job(jobHandle);
   if (!config || !job) return api::kErrBadHandle;
   const int32_t kind = job->kind;
+  if (isToolKind(kind)) {
+    auto result = std::make_unique<Result>();
+    const int32_t answer = runTool(*config, *job, *result);
+    if (answer != api::kOk) return answer;
+    return engine.addResult(std::move(result));
+  }
   if (kind != api::kJobKindValidate && kind != api::kJobKindValidateAlt && kind != api::kJobKindCss &&
       kind != api::kJobKindScript) {
     return api::kErrJobKind;
@@ -184,7 +192,11 @@ int32_t runJob(int32_t configurationHandle, int32_t jobHandle) {
     return api::kErrJobInput;
   }
 
-  if (readable) checkLines(kind, *lines, *config, out);
+  if (readable) {
+    checkLines(kind, *lines, *config, out);
+    if (config->flag(api::kFlagSpellChecking, 1) && (kind == api::kJobKindValidate || kind == api::kJobKindValidateAlt))
+      checkSpelling(*lines, engine.spellService(), out);
+  }
   result->messages = finishMessages(out);
   result->inputLines = static_cast<int32_t>(lines->size());
   result->milliseconds = static_cast<int32_t>(timer.elapsed());

@@ -8,12 +8,14 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <functional>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/ui/instanceregistration.h"
 #include "engine/vlmengineapi.h"
 
@@ -39,6 +41,13 @@ class OptionsPages {
     flagBox(general, QStringLiteral("Enable &accessibility checking"), api::kFlagAccessibility,
             api::kMaskAccessibility);
     flagBox(general, QStringLiteral("&Offline mode"), api::kFlagOffline, api::kMaskOffline);
+    flagBox(general, QStringLiteral("Check s&pelling of the page's text (with the editor's spell checker)"),
+            api::kFlagSpellChecking, 1);
+    if (const VLMSpellServiceFn service = Engine::instance().spellService()) {
+      auto* setup = new QPushButton(QStringLiteral("Spelling Set&up..."));
+      QObject::connect(setup, &QPushButton::clicked, [service] { service(nullptr, api::kSpellSetup); });
+      general->addRow(setup);
+    }
     numberBox(general, QStringLiteral("Maximum &errors:"), api::kIntMaxErrors, 1000);
     numberBox(general, QStringLiteral("Maximum warnings and co&mments:"), api::kIntMaxWarnings, 10000);
 

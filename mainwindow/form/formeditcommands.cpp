@@ -63,8 +63,9 @@ void TVLMQEForm::EditUndoClick()
   }
   if (!CheckViewEditable(view, 0))
     return;
-  // When the view has nothing to undo, a document's earlier major-change version would be offered
-  // here; documents keep no such versions yet.
+  // The editor's own history goes first; only when it is empty is the last major change offered.
+  if (view->document() && !view->document()->canUndo() && OfferMajorChangeStep(VersionStep::Undo))
+    return;
   const std::u16string failure = UndoInView(*view);
   if (!failure.empty())
     SetStatusText(failure.c_str(), kStatusError | kStatusBeep);
@@ -80,6 +81,8 @@ void TVLMQEForm::EditRedoClick()
     return;
   }
   if (!CheckViewEditable(view, 0))
+    return;
+  if (view->document() && !view->document()->canRedo() && OfferMajorChangeStep(VersionStep::Redo))
     return;
   const std::u16string failure = RedoInView(*view);
   if (!failure.empty())
@@ -126,17 +129,4 @@ void TVLMQEForm::EditSelectAllClick()
   if (!commandsReady(*this))
     return;
   SelectAllInControl(focusWidget());
-}
-
-void TVLMQEForm::EditorPopupMenuPopup()
-{
-  EditViewWidget* view = CurrentEditView;
-  if (!view)
-    return;
-  const vlm::EditDocument* doc = view->document();
-  const bool readOnly = !doc || doc->isReadOnly();
-  const QMimeData* clip = QApplication::clipboard()->mimeData();
-  const bool clipboardText = clip && clip->hasText();
-  SetCommandEnabled("EditorPopupPaste", clipboardText && !readOnly);
-  SetCommandEnabled("EditorPopupSelectAll", !IsDocumentBlank(doc));
 }

@@ -15,7 +15,9 @@ class fileinfoclass;
 struct MainFormHooks {
   // ---- construction (each gets the form being built) ----
   std::function<void(TVLMQEForm&)> setupViews;            // list view, edit views, tab and page controls
+  std::function<void(TVLMQEForm&)> setupSpellChecker;     // the spell checker and its service, before the views
   std::function<void(TVLMQEForm&)> buildPanes;            // the two panes, registered with the run-time state
+  std::function<void(TVLMQEForm&)> registerLiveSpelling;  // both pane views, after the panes
   std::function<void(TVLMQEForm&)> buildAutoCloseElements;
   std::function<void(TVLMQEForm&)> loadFileTypes;         // file types and scheme files
   std::function<void(TVLMQEForm&, unsigned flags)> updateInterface;

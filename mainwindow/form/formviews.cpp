@@ -5,6 +5,7 @@
 #include "mainwindow/form/vlmqeform.h"
 
 #include "mainwindow/editorviews/editorviews.h"
+#include "mainwindow/wiring/formpanes.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
 #include "validation/documents/fileinfoclass.h"
@@ -12,6 +13,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+namespace {
+
+constexpr uint32_t kFormActivatingEditor = 0x1;  // FormFlags: the form moves the focus itself
+
+} // namespace
 
 void TVLMQEForm::setupEditorViews()
 {
@@ -42,6 +49,13 @@ void TVLMQEForm::LMDEditEnter(EditViewWidget& view)
     TypedText = StrStoreW();
     CurrentEditView = &view;
     editorViewContext().currentEditView = &view;
+    ShowMessageCounts(0);
+  }
+  // The document shown in the entered view becomes the current document, unless the form is
+  // moving the focus there itself (it selects the tab then).
+  if (!(FormFlags & kFormActivatingEditor) && Panes()) {
+    DocumentTabs& tabs = Panes()->tabs();
+    tabs.selectTabWithIndex(tabs.GetCurrentTabControl(), -1, nullptr, 0);
   }
   UpdateStatusBar(0x50, false, false);
 }

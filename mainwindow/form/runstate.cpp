@@ -141,4 +141,16 @@ uint32_t* tipFlagsWord()
   return prg && prg->interfaceSettings ? &prg->interfaceSettings->TipFlags : &none;
 }
 
+uint32_t* interfaceFlags3Word()
+{
+  static uint32_t none = 0;
+  return prg && prg->interfaceSettings ? &prg->interfaceSettings->Flags3 : &none;
+}
+
+uint32_t* interfaceFlags4Word()
+{
+  static uint32_t none = 0;
+  return prg && prg->interfaceSettings ? &prg->interfaceSettings->Flags4 : &none;
+}
+
 } // namespace formstate

@@ -55,6 +55,9 @@ void deleteFinishedDialogs();
 void bringMainFormToFront(QWidget* form, unsigned flags);
 // The interface settings' "TipFlags" word (one-time notices clear their bit in it).
 uint32_t* tipFlagsWord();
+// The interface settings' "Flags3" and "Flags4" words (a dummy without settings).
+uint32_t* interfaceFlags3Word();
+uint32_t* interfaceFlags4Word();
 
 std::recursive_mutex* queueLock();
 

@@ -97,10 +97,12 @@ TVLMQEForm::TVLMQEForm(QWidget* owner) : QMainWindow(owner)
   const FormBounds bounds = formstate::mainFormBounds();
   setFormBoundsClamped(this, bounds.left, bounds.top, bounds.width, bounds.height);
   step("bounds");
-  // 16: no spell-checker component here; its set-up belongs to the spelling service.
+  // 16
+  MainFormHooks& hooks = mainFormHooks();
+  if (hooks.setupSpellChecker)
+    hooks.setupSpellChecker(*this);
   // 17-19
   SetStartupStatus(u"Initializing editors and other controls...", 0);
-  MainFormHooks& hooks = mainFormHooks();
   setupEditorViews();
   if (hooks.setupViews)
     hooks.setupViews(*this);
@@ -116,6 +118,8 @@ TVLMQEForm::TVLMQEForm(QWidget* owner) : QMainWindow(owner)
   step("panes");
   if (hooks.buildAutoCloseElements)
     hooks.buildAutoCloseElements(*this);
+  if (hooks.registerLiveSpelling)
+    hooks.registerLiveSpelling(*this);
   // 23
   SetStartupStatus(u"Initializing syntax parsers...", 0);
   if (hooks.loadFileTypes)

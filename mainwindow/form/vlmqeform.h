@@ -10,6 +10,7 @@
 #include "mainwindow/form/formhooks.h"
 #include "mainwindow/idle/commandstates.h"
 #include "mainwindow/status/statusgate.h"
+#include "platform/qt/edit/searchdialogoptions.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -57,6 +58,7 @@ struct PerLineTexts;
 struct EnginePictures;
 
 using EditViewWidget = vlm::EditView;
+enum class VersionStep;
 
 // Editor option bit ("Flags40" of the editor configuration): colour the lines that carry messages.
 inline constexpr uint32_t kEditorHighlightMessageLines = 0x20000000;
@@ -124,7 +126,8 @@ public:
   uint32_t FormFlags = 0;                      // 0x1: a programmatic focus change is in progress
   EditViewWidget* CurrentEditView = nullptr;   // the view commands act on
   QColorDialog* ColorDialog = nullptr;         // made on first use, kept with its last colour
-  StrStoreW LastReplaceAllSummary;
+  StrStoreW LastReplaceAllSummary;             // the last Replace in All Open Documents; not saved
+  vlm::SearchDialogOptions SearchOptionsRecord;  // shared by every find and replace dialog; not saved
   TFileEncodingDlg* EncodingDialog = nullptr;  // made on first use
   uint8_t ShowAfterOpen = 1;
   uint8_t TabSelectionEnabled = 1;
@@ -179,12 +182,31 @@ public:
   bool CheckViewEditable(EditViewWidget*& view, unsigned flags);
   void EditUndoClick();
   void EditRedoClick();
+  // The current document is swapped for its previous (next) major-change version; a modified
+  // document asks first. Every check is made before anything changes.
+  void EditUndoLastMajorChangeClick();
+  void EditRedoLastMajorChangeClick();
+  void StepLastMajorChange(VersionStep step);
+  // When the current document has that version: asks whether to step to it (and does on Yes);
+  // false when there is none.
+  bool OfferMajorChangeStep(VersionStep step);
   void EditCutClick();
   void EditCopyClick();
   void EditPasteClick();
   void EditSelectAllClick();
-  // The editor popup opens: its Paste and Select All follow the current view.
+  // ---- bookmarks, go to line, indent, delete line, open file (formeditnavigation.cpp) ----
+  // Bookmark digit at the caret of the current view ("Deleted old bookmark." when it moved).
+  void SetBookmarkClick(int digit);
+  void GoToBookmarkClick(int digit);
+  void EditGoToLineClick();
+  void IndentBtnClick();
+  void UnindentBtnClick();
+  void EditDeleteLineClick();
+  void EditDeleteToEndOfLineClick();
+  void EditorPopupOpenFileClick();
+  // The editor popup and the message view's popup open: their items follow the view.
   void EditorPopupMenuPopup();
+  void GenericEditViewPopupPopup();
   // The wait between two tries of a busy clipboard; tests replace it.
   std::function<void(int ms)> clipboardWait;
 
@@ -224,6 +246,22 @@ public:
   void TagsDateTimeSetFormatClick();
   // The clock of the time and date items; tests replace it.
   std::function<vlm::SystemTime()> timeNow;
+
+  // ---- Search menu (formsearch.cpp) ----
+  void SearchFindClick();
+  void SearchReplaceClick();
+  // F3: repeats what the focused view last did (search or replace), or searches with its
+  // arguments when it did nothing yet.
+  void SearchFindAgainClick();
+  void SearchReplaceAllOpenClick();
+  void ViewLastReplaceAllOpenResultsClick();
+  void SearchDisplayContinueMessageClick();
+  void SearchReplaceIInAllOptionsPopup();
+  // The find/replace dialog over view with the form's hooks (modal seam, confirm question, beep).
+  int RunSearchDialog(const char16_t* caption, EditViewWidget* view, vlm::SearchDialogOptions& options, bool replace);
+  int ShowSearchNotFound(EditViewWidget* view, int mode);
+  // The other pane's view takes view's search arguments and state when they differ.
+  void SyncSearchArguments(EditViewWidget* view);
 
   // ---- status line, caption, user messages ----
   int SetStatusText(const char16_t* text, unsigned flags);

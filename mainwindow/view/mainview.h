@@ -3,6 +3,7 @@
 // the toolbar lock and the Validate drop-down. One MainWindowView lives as a child of the form.
 #pragma once
 
+#include "mainwindow/spelling/formspelling.h"
 #include "mainwindow/templates/templatemenu.h"
 
 #include <QObject>
@@ -19,7 +20,7 @@ struct ViewHooks {
   // UpdateInterface 0x2000: builds the New from Template submenu once.
   std::function<void(TVLMQEForm&)> buildNewFromTemplateMenu = BuildNewFromTemplateMenu;
   // UpdateInterface 0x1000000: the spell checker's check-as-you-type option.
-  std::function<void(bool on)> setLiveSpelling;
+  std::function<void(bool on)> setLiveSpelling = SetLiveSpelling;
 };
 
 ViewHooks& viewHooks();

@@ -22,6 +22,8 @@ void attachEditCommands(TVLMQEForm& form)
     form.AttachCommand(name, [&form] { form.EditUndoClick(); });
   for (const char* name : {"EditRedo", "EditRedoHidden"})
     form.AttachCommand(name, [&form] { form.EditRedoClick(); });
+  form.AttachCommand("EditUndoLastMajorChange", [&form] { form.EditUndoLastMajorChangeClick(); });
+  form.AttachCommand("EditRedoLastMajorChange", [&form] { form.EditRedoLastMajorChangeClick(); });
   for (const char* name : {"EditCut", "EditHiddenCut", "EditorPopupCut"})
     form.AttachCommand(name, [&form] { form.EditCutClick(); });
   for (const char* name : {"EditCopy", "EditorPopupCopy"})
@@ -39,6 +41,60 @@ void attachEditCommands(TVLMQEForm& form)
     QObject::connect(form.EditorPopupMenu, &QMenu::aboutToShow, &form, [&form] { form.EditorPopupMenuPopup(); });
 }
 
+void attachMoveCommands(TVLMQEForm& form)
+{
+  for (const char* name : {"EditGoToLine", "EditorPopupGoToLine"})
+    form.AttachCommand(name, [&form] { form.EditGoToLineClick(); });
+  for (const char* name : {"EditIndentHidden", "IndentBtn", "EditorPopupIndent"})
+    form.AttachCommand(name, [&form] { form.IndentBtnClick(); });
+  for (const char* name : {"EditUnindentHidden", "UnindentBtn", "EditorPopupUnindent"})
+    form.AttachCommand(name, [&form] { form.UnindentBtnClick(); });
+  if (QAction* unindent = form.action("EditUnindentHidden"))
+    unindent->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), QKeySequence(Qt::SHIFT | Qt::Key_Backtab)});
+  form.AttachCommand("EditDeleteLine", [&form] { form.EditDeleteLineClick(); });
+  form.AttachCommand("EditDeleteToEndOfLine", [&form] { form.EditDeleteToEndOfLineClick(); });
+  form.AttachCommand("EditorPopupOpenFile", [&form] { form.EditorPopupOpenFileClick(); });
+  form.AttachCommand("GenericEditViewPopupCut", [&form] { form.EditCutClick(); });
+  form.AttachCommand("GenericEditViewPopupCopy", [&form] { form.EditCopyClick(); });
+  form.AttachCommand("GenericEditViewPopupPaste", [&form] { form.EditPasteClick(); });
+  form.AttachCommand("GenericEditViewPopupSelectAll", [&form] { form.EditSelectAllClick(); });
+  if (form.GenericEditViewPopup)
+    QObject::connect(form.GenericEditViewPopup, &QMenu::aboutToShow, &form, [&form] { form.GenericEditViewPopupPopup(); });
+  // The twenty bookmark items of the editor popup; their digit is their data. They live on the
+  // window too, so their keys work while the popup is closed.
+  for (const char* submenu : {"EditorPopupToggleBookmark", "EditorPopupGotoBookmark"}) {
+    QMenu* items = form.menu(submenu);
+    if (!items)
+      continue;
+    const bool set = std::string(submenu) == "EditorPopupToggleBookmark";
+    for (QAction* item : items->actions()) {
+      const int digit = item->data().toInt();
+      QObject::connect(item, &QAction::triggered, &form, [&form, set, digit] {
+        if (set)
+          form.SetBookmarkClick(digit);
+        else
+          form.GoToBookmarkClick(digit);
+      });
+      item->setShortcutContext(Qt::WindowShortcut);
+      form.addAction(item);
+      item->setEnabled(true);
+    }
+  }
+}
+
+void attachSearchCommands(TVLMQEForm& form)
+{
+  form.AttachCommand("SearchFind", [&form] { form.SearchFindClick(); });
+  form.AttachCommand("SearchReplace", [&form] { form.SearchReplaceClick(); });
+  form.AttachCommand("SearchFindAgain", [&form] { form.SearchFindAgainClick(); });
+  form.AttachCommand("SearchReplaceAllOpen", [&form] { form.SearchReplaceAllOpenClick(); });
+  form.AttachCommand("SearchDisplayContinueMessage", [&form] { form.SearchDisplayContinueMessageClick(); });
+  form.AttachCommand("ViewLastReplaceAllOpenResults", [&form] { form.ViewLastReplaceAllOpenResultsClick(); });
+  if (QMenu* options = form.menu("SearchReplaceIInAllOptions"))
+    QObject::connect(options, &QMenu::aboutToShow, &form, [&form] { form.SearchReplaceIInAllOptionsPopup(); });
+  form.SearchReplaceIInAllOptionsPopup();
+}
+
 } // namespace
 
 void installEditWiring(MainFormHooks& form, AppHooks&)
@@ -47,6 +103,8 @@ void installEditWiring(MainFormHooks& form, AppHooks&)
     if (previous)
       previous(f);
     attachEditCommands(f);
+    attachSearchCommands(f);
+    attachMoveCommands(f);
     f.ApplyLineHighlighting();
   };
 }

@@ -19,4 +19,5 @@ void installMainFormWiring()
   installFileMenuWiring(form, app);
   installViewWiring(form, app);
   installReloadWiring(form, app);
+  installToolsWiring(form, app);
 }

@@ -35,5 +35,8 @@ void installViewWiring(MainFormHooks& form, AppHooks& app);
 // File > Reload and Reload All, and the checks for changes on disk.
 void installReloadWiring(MainFormHooks& form, AppHooks& app);
 
+// The processing tools, the spell checker, its commands and live spelling.
+void installToolsWiring(MainFormHooks& form, AppHooks& app);
+
 // All of the above, in that order.
 void installMainFormWiring();

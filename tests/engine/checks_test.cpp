@@ -133,7 +133,7 @@ TEST_F(EngineChecks, CountsOfEachMessageType) {
 TEST_F(EngineChecks, JobsThatCannotRun) {
   const int32_t job = e.VLMGetNewHandle(api::kHandleJob);
   EXPECT_EQ(e.VLMRunJob(0, config, job, 0), api::kErrJobInput);  // neither lines nor a file
-  e.VLMSetInteger(job, api::kJobKind, 1);                         // a processing tool
+  e.VLMSetInteger(job, api::kJobKind, 7);                         // no job of this engine
   e.VLMSetStringW(job, api::kJobTextLine, u"<p>x</p>");
   EXPECT_EQ(e.VLMRunJob(0, config, job, 0), api::kErrJobKind);
   EXPECT_EQ(e.VLMRunJob(0, job, job, 0), api::kErrBadHandle);

@@ -32,6 +32,13 @@ enum DocumentStateFlag : uint32_t {
   kDocNotYetSaved = 0x2, // not yet saved under its own name
 };
 
+// Flags of fileinfoclass::CopyStateFrom.
+enum CopyStateFlag : unsigned {
+  kCopyStateBase = 0x1,       // always given by the callers
+  kCopyStateNoResults = 0x2,  // the new version starts without results (the old keeps its handle)
+  kCopyStateNoList = 0x4,     // the new version gets no document list (else the old one's)
+};
+
 // Flags of fileinfoclass::SetResultsHandle and fileinfoclass::ClearResults.
 enum ResultsFlag : unsigned {
   kKeepKeptResult = 0x2,        // SetResultsHandle: a handle already kept stays
@@ -128,6 +135,24 @@ public:
   // Deletes the message list with its bookmarks.
   void DropMessages();
 
+  // --- major-change versions (fileinfoclass_versions.cpp) ---
+  // Takes older over as this document's previous version (deleting the one it had) together with
+  // older's document list. With a description it is stored on older and this one's is emptied;
+  // without, a non-empty description of this one moves to older. Then only three previous
+  // versions are kept: the fourth is deleted with all it owns. Returns 0.
+  int SetPreviousVersion(fileinfoclass *older, const char16_t *description);
+  // Takes newer over as this document's next version (deleting the one it had) together with
+  // newer's document list; a non-empty description of this one moves to newer. Returns 0.
+  int SetNextVersion(fileinfoclass *newer);
+
+  // --- a processing tool's new version (fileinfoclass_toolversion.cpp) ---
+  // Takes the old document's state (see CopyStateFlag); -2 without old document, else 0.
+  int CopyStateFrom(fileinfoclass *old, unsigned flags);
+  // The save code page and byte-order mark go to the editor document, then the result's output
+  // lines (LoadDocumentFromResult) and the modified state. flags 1: the engine's entry points
+  // are the message engine's. 0, or -1 without engine or editor document.
+  int LoadFromResult(int result, unsigned flags);
+
   // --- loading, saving, reloading (fileinfoclass_file.cpp) ---
   int LoadFromFile(const char16_t *path, unsigned flags);
   int Reload();
@@ -206,6 +231,15 @@ fileinfoclass *FindFileInfoByDocument(const DocumentList *documents, const vlm::
 // highlights, then a repaint of the main window.
 void ApplyToAllDocuments(DocumentList *documents, unsigned flags);
 void DeleteDocumentVersions(DocumentList *documents);
+
+// Which way Undo or Redo Last Major Change goes along a document's version chain.
+enum class VersionStep { Undo, Redo };
+// The version an Undo (previous) or Redo (next) of document would show; null when there is none.
+fileinfoclass *VersionFor(const fileinfoclass &document, VersionStep step);
+// Puts that version into document's slot of the list (document is not deleted: the version keeps
+// it as its next version for Undo, its previous one for Redo). Returns the version now listed;
+// null, with nothing changed, when there is no version or document is not in the list.
+fileinfoclass *StepDocumentVersion(DocumentList &documents, fileinfoclass &document, VersionStep step);
 
 // Loads a file into an editor document: 0 loaded, -2 no editor document, -3 the file does not
 // exist, -1 the load failed (reason in error). A negative default code page is detected from

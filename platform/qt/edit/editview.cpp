@@ -913,13 +913,28 @@ int EditView::replaceAll(const SearchArguments &args, ReplaceBounds bounds)
   lastReplaceCount_ = 0;
   if (!isEditable())
     return 0;
-  const int caret = caretOffset();
   if (bounds == ReplaceBounds::Selection)
-    lastReplaceCount_ = replaceAllInDocument(*doc_, args, selectionStart(), selectionEnd());
-  else
-    lastReplaceCount_ = replaceAllInDocument(*doc_, args);
+    return replaceAllInRange(args, selectionStart(), selectionEnd());
+  return replaceAllInRange(args, 0, -1);
+}
+
+int EditView::replaceAllInRange(const SearchArguments &args, int boundStart, int boundEnd)
+{
+  searchArgs_ = args;
+  searchState_ = stInReplace;
+  lastReplaceCount_ = 0;
+  if (!isEditable())
+    return 0;
+  const int caret = caretOffset();
+  lastReplaceCount_ = replaceAllInDocument(*doc_, args, boundStart, boundEnd);
   setCaretOffset(std::min(caret, doc_->length()));
   return lastReplaceCount_;
+}
+
+void EditView::setSearchArguments(const SearchArguments &args, SearchState state)
+{
+  searchArgs_ = args;
+  searchState_ = state;
 }
 
 void EditView::assignSearchReplaceArgs(const EditView &other)

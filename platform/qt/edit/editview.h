@@ -173,6 +173,10 @@ public:
   // Replaces every match as one undo step; returns the count (also lastReplaceCount()).
   int replaceAll(const SearchArguments &args, ReplaceBounds bounds);
   int lastReplaceCount() const { return lastReplaceCount_; }
+  // As replaceAll within [boundStart, boundEnd) (UTF-16 offsets, clamped).
+  int replaceAllInRange(const SearchArguments &args, int boundStart, int boundEnd);
+  // Takes arguments and state as a dialog chose them.
+  void setSearchArguments(const SearchArguments &args, SearchState state);
   // Takes another view's search arguments and state.
   void assignSearchReplaceArgs(const EditView &other);
 

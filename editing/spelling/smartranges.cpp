@@ -1,0 +1,124 @@
+// The parts of a document the smart spell check reads.
+#include "editing/spelling/smartranges.h"
+
+#include <string_view>
+
+namespace {
+
+bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+bool isLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+std::string lowerAscii(std::u16string_view s)
+{
+  std::string out;
+  for (char16_t c : s)
+    out.push_back(c < 0x80 ? static_cast<char>(c >= u'A' && c <= u'Z' ? c + 32 : c) : '?');
+  return out;
+}
+
+size_t pastClose(const std::u16string &text, std::u16string_view close, size_t from)
+{
+  const size_t at = text.find(close, from);
+  return at == std::u16string::npos ? text.size() : at + close.size();
+}
+
+// Reads the tag's attributes from i; checked values go to out. Returns the offset past '>'.
+size_t readTag(const std::u16string &text, size_t i, std::vector<std::pair<size_t, size_t>> &out)
+{
+  const size_t n = text.size();
+  while (i < n) {
+    while (i < n && (isBlank(text[i]) || text[i] == u'/'))
+      ++i;
+    if (i >= n)
+      return n;
+    if (text[i] == u'>')
+      return i + 1;
+    if (text[i] == u'<')
+      return i;
+    const size_t nameStart = i;
+    while (i < n && !isBlank(text[i]) && text[i] != u'=' && text[i] != u'>' && text[i] != u'/')
+      ++i;
+    if (i == nameStart)
+      ++i;
+    const std::string name = lowerAscii(std::u16string_view(text).substr(nameStart, i - nameStart));
+    size_t k = i;
+    while (k < n && isBlank(text[k]))
+      ++k;
+    if (k >= n || text[k] != u'=')
+      continue;
+    ++k;
+    while (k < n && isBlank(text[k]))
+      ++k;
+    size_t begin = k, end;
+    if (k < n && (text[k] == u'"' || text[k] == u'\'')) {
+      begin = k + 1;
+      end = text.find(text[k], begin);
+      if (end == std::u16string::npos)
+        end = n;
+      i = end < n ? end + 1 : n;
+    } else {
+      while (k < n && !isBlank(text[k]) && text[k] != u'>')
+        ++k;
+      end = i = k;
+    }
+    if (name == "alt" || name == "title" || name == "summary")
+      out.emplace_back(begin, end);
+  }
+  return n;
+}
+
+} // namespace
+
+std::vector<std::pair<size_t, size_t>> SmartCheckRanges(const std::u16string &text, bool htmlLike)
+{
+  std::vector<std::pair<size_t, size_t>> ranges;
+  if (!htmlLike) {
+    ranges.emplace_back(0, text.size());
+    return ranges;
+  }
+  const size_t n = text.size();
+  size_t textStart = 0, i = 0;
+  auto flush = [&](size_t upTo) {
+    if (upTo > textStart)
+      ranges.emplace_back(textStart, upTo);
+  };
+  while ((i = text.find(u'<', i)) != std::u16string::npos) {
+    const char16_t next = i + 1 < n ? text[i + 1] : 0;
+    size_t end;
+    std::vector<std::pair<size_t, size_t>> values;
+    std::string element;
+    if (text.compare(i, 4, u"<!--") == 0)
+      end = pastClose(text, u"-->", i + 4);
+    else if (next == u'!')
+      end = pastClose(text, u">", i + 2);
+    else if (next == u'?' || next == u'%')
+      end = pastClose(text, next == u'%' ? u"%>" : u"?>", i + 2);
+    else if (isLetter(next) || (next == u'/' && i + 2 < n && isLetter(text[i + 2]))) {
+      size_t k = i + (next == u'/' ? 2 : 1);
+      const size_t nameStart = k;
+      while (k < n && !isBlank(text[k]) && text[k] != u'>' && text[k] != u'/')
+        ++k;
+      if (next != u'/')
+        element = lowerAscii(std::u16string_view(text).substr(nameStart, k - nameStart));
+      end = readTag(text, k, values);
+    } else {
+      ++i;
+      continue;
+    }
+    flush(i);
+    ranges.insert(ranges.end(), values.begin(), values.end());
+    i = textStart = end;
+    if (element == "script" || element == "style") {
+      size_t close = n;
+      for (size_t at = text.find(u"</", i); at != std::u16string::npos; at = text.find(u"</", at + 2)) {
+        if (lowerAscii(std::u16string_view(text).substr(at + 2, element.size())) == element) {
+          close = at;
+          break;
+        }
+      }
+      i = textStart = close;
+    }
+  }
+  flush(n);
+  return ranges;
+}

@@ -1,0 +1,275 @@
+// The main form's spell checking.
+#include "mainwindow/spelling/formspelling.h"
+
+#include <QApplication>
+
+#include "app/core/prgclass.h"
+#include "app/dialogs/dialogseam.h"
+#include "app/settings/interfaceclass.h"
+#include "editing/spelling/smartranges.h"
+#include "editing/spelling/spellcheckrun.h"
+#include "mainwindow/form/formhooks.h"
+#include "mainwindow/form/runstate.h"
+#include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/panes/panelinks.h"
+#include "mainwindow/wiring/formpanes.h"
+#include "app/dialogs/errorreports.h"
+#include "platform/base/nativepath.h"
+#include "platform/qt/edit/editdocument.h"
+#include "platform/qt/edit/editview.h"
+#include "platform/qt/spell/livespelling.h"
+#include "platform/qt/spell/spellcheckdialog.h"
+#include "platform/qt/spell/spellsetupdialog.h"
+#include "validation/documents/fileinfoclass.h"
+#include "validation/engine/engineloader.h"
+#include "validation/spelling/spellconfiguration.h"
+#include "validation/spelling/spellservice.h"
+
+#include <QAction>
+#include <QTabBar>
+
+namespace {
+
+std::unique_ptr<FormSpelling> spelling;
+
+uint32_t *flags3()
+{
+  return prg && prg->interfaceSettings ? &prg->interfaceSettings->Flags3 : nullptr;
+}
+
+bool htmlLike(const vlm::EditDocument *document)
+{
+  const auto *info = document ? static_cast<fileinfoclass *>(document->tag) : nullptr;
+  const int type = info ? info->fileType : kFileTypeHtml;
+  return type != kFileTypeText && type != kFileTypeCss && type != kFileTypeJavaScript;
+}
+
+void saveConfiguration()
+{
+  if (spelling && prg && prg->settingsStore)
+    SaveSpellConfiguration(*prg->settingsStore, spelling->checker);
+}
+
+void runSetupDialog()
+{
+  if (!spelling)
+    return;
+  vlm::SpellSetupDialog dialog(spelling->checker, QApplication::activeWindow());
+  dialogSeam().runModal(dialog);
+}
+
+// The end message of a check, with the number of words checked.
+void showEndMessage(TVLMQEForm &form)
+{
+  const std::u16string text = AddictSpellGetString(true, u"=", spelling->cancelled);
+  const std::string count = std::to_string(spelling->wordsChecked);
+  const std::u16string words = std::u16string(count.begin(), count.end()) +
+                               (spelling->wordsChecked == 1 ? u" word checked." : u" words checked.");
+  form.ShowUserMessage(words.c_str(), u"Velmora: Spell Check", nullptr, text.c_str(), 0x2);
+}
+
+int checkOneView(TVLMQEForm &form, unsigned mode)
+{
+  if (spelling->checking)
+    return 0; // a check is still running: it stays the only one
+  vlm::EditView *view = GetSpellCheckTarget(form, 0x1);
+  unsigned reasons = 0;
+  if (!CanSpellCheck(form, view, 0x1, reasons)) {
+    const char16_t *instruction = (reasons & kSpellRefuseBlank)      ? u"Can't spell check an empty document."
+                                  : (reasons & kSpellRefuseReadOnly) ? u"Can't spell check a read only document."
+                                                                     : u"Can't spell check this document.";
+    form.ShowUserMessage(u"", u"Velmora: Cannot Spell Check", nullptr, instruction, 0x1);
+    return view ? 0 : -4;
+  }
+  if (!spelling->checker.HasDictionary()) {
+    form.ShowUserMessage(spelling->checker.error().c_str(), u"Velmora: Cannot Spell Check", nullptr,
+                         u"No spelling dictionary.", 0x1);
+    return 0;
+  }
+  const bool selection = mode & kSpellCheckSelection;
+  form.SetStatusText(selection ? u"Beginning spell check for selected text only..." : u"Beginning smart spell check...",
+                     0);
+  vlm::SpellCheckDialog dialog(&form);
+  spelling->checking = true;
+  const SpellCheckOutcome outcome = RunSpellCheck(
+      *view, spelling->checker, selection ? ctSelected : ctSmart, htmlLike(view->document()),
+      [&dialog](const SpellProblem &p) {
+        dialog.setProblem(p.word, p.line, p.wordInLine, p.suggestions, p.repeated);
+        dialogSeam().runModal(dialog);
+        SpellDecision d;
+        d.replacement = dialog.replacement();
+        switch (dialog.answer()) {
+        case vlm::SpellCheckDialog::Ignore: d.action = SpellAction::Ignore; break;
+        case vlm::SpellCheckDialog::IgnoreAll: d.action = SpellAction::IgnoreAll; break;
+        case vlm::SpellCheckDialog::Add: d.action = SpellAction::Add; break;
+        case vlm::SpellCheckDialog::Change: d.action = SpellAction::Change; break;
+        case vlm::SpellCheckDialog::ChangeAll: d.action = SpellAction::ChangeAll; break;
+        case vlm::SpellCheckDialog::Cancel: d.action = SpellAction::Cancel; break;
+        }
+        return d;
+      });
+  spelling->checking = false;
+  spelling->cancelled = outcome.cancelled;
+  spelling->wordsChecked = outcome.wordsChecked;
+  AddictSpellCompleteCheck();
+  if (!(mode & kSpellCheckNoEndMessage))
+    showEndMessage(form);
+  return 0;
+}
+
+} // namespace
+
+FormSpelling *formSpelling() { return spelling.get(); }
+
+void SetupSpellChecker(TVLMQEForm &)
+{
+  spelling = std::make_unique<FormSpelling>();
+  vlm::SpellChecker &checker = spelling->checker;
+  if (prg) {
+    checker.programDictionaryFolder = vlm::nativePath(prg->installFolder.toU16String() + u"/Dictionary");
+    const std::u16string data = prg->dataFolder.isEmpty() ? prg->userDataFolder.toU16String() : prg->dataFolder.toU16String();
+    if (!data.empty())
+      checker.userDictionaryFolder = vlm::nativePath(data + u"/Dictionary");
+    if (prg->settingsStore)
+      LoadSpellConfiguration(*prg->settingsStore, checker);
+  }
+  if (const uint32_t *word = flags3())
+    checker.options = (*word & kIfaceLiveSpelling) ? (checker.options | vlm::soLiveSpelling)
+                                                   : (checker.options & ~vlm::soLiveSpelling);
+  checker.LoadDictionaries(); // without a dictionary every word passes; F7 says why
+  SetServiceSpellChecker(&checker);
+  SetServiceSetupHandlers(runSetupDialog, saveConfiguration);
+  SetEngineSpellService(&SpellServiceCallback);
+}
+
+void RegisterLiveSpellingViews(TVLMQEForm &form)
+{
+  if (!spelling)
+    return;
+  spelling->live = std::make_unique<vlm::LiveSpelling>(spelling->checker);
+  spelling->live->rangesOf = [](vlm::EditView &view, const std::u16string &line) {
+    return SmartCheckRanges(line, htmlLike(view.document()));
+  };
+  spelling->live->registerView(form.LMDEdit1);
+  spelling->live->registerView(form.LMDEdit2);
+  const uint32_t *word = flags3();
+  spelling->live->setEnabled(word && (*word & kIfaceLiveSpelling));
+}
+
+void SetLiveSpelling(bool on)
+{
+  if (!spelling)
+    return;
+  spelling->checker.options = on ? (spelling->checker.options | vlm::soLiveSpelling)
+                                 : (spelling->checker.options & ~vlm::soLiveSpelling);
+  if (spelling->live)
+    spelling->live->setEnabled(on);
+}
+
+void FinishSpellService() { SpellServiceCallback(nullptr, vlm::engineapi::kSpellRelease); }
+
+void DeleteSpellService()
+{
+  SetServiceSpellChecker(nullptr);
+  SetServiceSetupHandlers(nullptr, nullptr);
+  spelling.reset();
+}
+
+vlm::EditView *GetSpellCheckTarget(TVLMQEForm &form, unsigned flag)
+{
+  if (!(flag & 0x1))
+    return nullptr;
+  vlm::EditView *focused = form.GetFocusedEditView();
+  if (focused && focused != form.CurrentEditView && focused->document() && !focused->document()->isReadOnly())
+    return focused;
+  return form.CurrentEditView;
+}
+
+bool CanSpellCheck(TVLMQEForm &form, vlm::EditView *view, unsigned flags, unsigned &reasons)
+{
+  reasons = 0;
+  if (flags & 0x2)
+    view = GetSpellCheckTarget(form, 0x1);
+  else if (!(flags & 0x1))
+    return false;
+  if (!view || !view->document())
+    return false;
+  if (IsDocumentBlank(view->document()))
+    reasons |= kSpellRefuseBlank;
+  if (view->document()->isReadOnly())
+    reasons |= kSpellRefuseReadOnly;
+  return reasons == 0;
+}
+
+int ZRSpellCheckInForm(TVLMQEForm &form, QObject *sender, unsigned mode)
+{
+  if (formstate::closing() || !spelling)
+    return 0;
+  const unsigned keptOptions = spelling->checker.options;
+  spelling->checker.options &= ~vlm::soDualCaps;
+  int answer = 0;
+  if (mode & kSpellCheckAllTabs) {
+    FormPanes *panes = form.Panes();
+    QTabBar *tabs = panes ? panes->tabs().GetCurrentTabControl() : nullptr;
+    if (!tabs) {
+      answer = -3;
+    } else if (!paneOfTabControl(tabs)) {
+      ReportFunctionError(-1, u"ZRSpellCheckInForm", u"tabinfo is NULL");
+    } else {
+      const int count = tabs->count();
+      for (int i = 0; i < count; ++i) {
+        panes->tabs().selectTabWithIndex(tabs, i, nullptr, 2);
+        const bool last = i + 1 == count;
+        ZRSpellCheckInForm(form, sender, last ? kSpellCheckView : kSpellCheckView | kSpellCheckNoEndMessage);
+        if (spelling && spelling->cancelled && !last &&
+            form.ShowUserMessage(u"Cancel all remaining spell checks?", u"Velmora: Cancel Remaining Spell Checks?",
+                                 nullptr, u"Cancel spell checks?", 0x4) == 6)
+          break;
+      }
+    }
+  } else if (mode & kSpellCheckView) {
+    answer = checkOneView(form, mode);
+  }
+  if (spelling)
+    spelling->checker.options = (spelling->checker.options & ~vlm::soDualCaps) | (keptOptions & vlm::soDualCaps);
+  return answer;
+}
+
+void OptionsSpellCheckerClick(TVLMQEForm &form)
+{
+  uint32_t *word = flags3();
+  if (!spelling || !word)
+    return;
+  vlm::SpellChecker &checker = spelling->checker;
+  checker.options = (*word & kIfaceLiveSpelling) ? (checker.options | vlm::soLiveSpelling)
+                                                 : (checker.options & ~vlm::soLiveSpelling);
+  SpellServiceCallback(nullptr, vlm::engineapi::kSpellSetup);
+  const bool live = checker.options & vlm::soLiveSpelling;
+  *word = live ? (*word | kIfaceLiveSpelling) : (*word & ~kIfaceLiveSpelling);
+  if (mainFormHooks().updateInterface)
+    mainFormHooks().updateInterface(form, 0x1000000);
+}
+
+void OptionsLiveSpellClick(TVLMQEForm &form)
+{
+  uint32_t *word = flags3();
+  if (!word)
+    return;
+  *word ^= kIfaceLiveSpelling;
+  if (mainFormHooks().updateInterface)
+    mainFormHooks().updateInterface(form, 0x1000000);
+}
+
+std::u16string AddictSpellGetString(bool senderExists, const std::u16string &id, bool cancelled)
+{
+  if (id != u"=" || !senderExists)
+    return {};
+  return cancelled ? u"The spell check was cancelled." : u"The spell check is complete.";
+}
+
+void AddictSpellCompleteCheck()
+{
+  saveConfiguration();
+  if (spelling)
+    spelling->checker.SaveUserWords();
+}

@@ -1,0 +1,90 @@
+// The spell checker: a Hunspell dictionary, the shipped word list of HTML and CSS words and the
+// program's names, the user's added and excluded words, and the options deciding what is not
+// checked at all. Plain code: the dialogs and the live spelling are in platform/qt/spell.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/base/spell/hunspelldictionary.h"
+#include "platform/base/spell/wordparser.h"
+
+namespace vlm {
+
+// Option bits of the spell checker.
+enum SpellOption : unsigned {
+  soLiveSpelling = 0x1,
+  soIgnoreNumbers = 0x2,       // words holding digits
+  soIgnoreHtml = 0x4,          // markup (the smart check skips tags and references)
+  soIgnoreInternet = 0x8,      // internet and e-mail addresses
+  soRepeatedWords = 0x10,      // report a word written twice in a row
+  soIgnoreUpperCase = 0x20,    // words all in capitals
+  soDualCaps = 0x40,           // words starting with two capitals ("HEllo") are reported
+};
+// The options the program starts with: live spelling, numbers, HTML and internet addresses
+// ignored, repeated words reported, upper-case words checked.
+inline constexpr unsigned kDefaultSpellOptions =
+    soLiveSpelling | soIgnoreNumbers | soIgnoreHtml | soIgnoreInternet | soRepeatedWords;
+
+class SpellChecker {
+public:
+  SpellChecker();
+
+  // --- configuration ---
+  unsigned options = kDefaultSpellOptions;
+  std::string dictionaryName = "en_US";
+  std::string systemFolder = "/usr/share/hunspell"; // where the Hunspell dictionaries are
+  // Folders of our own word lists: the shipped list ("*.txt" in the program's folder) and the
+  // user's list ("userwords.txt" in the data folder).
+  std::string programDictionaryFolder;
+  std::string userDictionaryFolder;
+
+  // Loads the chosen dictionary and the word lists. False, with error() saying why, when the
+  // dictionary cannot be used: the checker then accepts every word (no spell checking).
+  bool LoadDictionaries();
+  bool HasDictionary() const { return dictionary_.IsLoaded(); }
+  const std::u16string &error() const { return error_; }
+
+  // --- words ---
+  // A word the dictionary or a word list knows, or the user ignored; false for excluded words.
+  bool WordAcceptable(std::u16string_view word) const;
+  // Words the options take out of checking: numbers, addresses, upper-case words.
+  bool RunPostCheckIgnore(std::u16string_view word) const;
+  // The pre-check-ignore handler of the parsing engine: true skips the word before any test.
+  bool PreCheckIgnore(std::u16string_view word) const;
+  std::vector<std::u16string> Suggestions(std::u16string_view word) const;
+
+  // The user's words; each change is saved at once (a temporary file and a rename). False when
+  // the file cannot be written (the change is kept for this run).
+  bool AddWord(std::u16string_view word);
+  bool ExcludeWord(std::u16string_view word);
+  bool RemoveUserWord(std::u16string_view word);    // from the added or the excluded words
+  const std::set<std::u16string> &addedWords() const { return added_; }
+  const std::set<std::u16string> &excludedWords() const { return excluded_; }
+  // Ignore All: for this run only.
+  void IgnoreAll(std::u16string_view word) { ignored_.insert(std::u16string(word)); }
+  bool SaveUserWords();
+
+  // --- events ---
+  // Told after a configuration change (FireConfigurationChanged) with its reason.
+  std::vector<std::function<void(int)>> configurationChanged;
+  void FireConfigurationChanged(int reason);
+
+  std::string userWordsPath() const;
+
+private:
+  HunspellDictionary dictionary_;
+  std::set<std::u16string> shipped_;
+  std::set<std::u16string> added_, excluded_, ignored_;
+  std::u16string error_;
+};
+
+// Reads a word list (UTF-8, one word a line, blank lines and lines starting with '#' skipped).
+bool ReadWordList(const std::string &path, std::set<std::u16string> &words);
+// Writes the words whole through a temporary file and a rename; excluded words with a leading '-'.
+bool WriteWordList(const std::string &path, const std::set<std::u16string> &added,
+                   const std::set<std::u16string> &excluded);
+
+} // namespace vlm

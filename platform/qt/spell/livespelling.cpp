@@ -1,0 +1,163 @@
+// Live spelling over the registered edit views.
+#include "platform/qt/spell/livespelling.h"
+
+#include <QPointer>
+#include <QScrollBar>
+
+#include "platform/base/spell/spellchecker.h"
+#include "platform/qt/edit/editdocument.h"
+#include "platform/qt/edit/editview.h"
+
+namespace vlm {
+
+namespace {
+
+using SB = QsciScintillaBase;
+
+long call(EditView &view, unsigned msg, unsigned long wp = 0, long lp = 0) { return view.SendScintilla(msg, wp, lp); }
+
+} // namespace
+
+LiveSpelling::LiveSpelling(SpellChecker &checker, QObject *parent) : QObject(parent), checker_(checker)
+{
+  timer_.setSingleShot(true);
+  timer_.setInterval(300);
+  connect(&timer_, &QTimer::timeout, this, &LiveSpelling::refreshNow);
+}
+
+void LiveSpelling::registerView(EditView *view)
+{
+  if (!view)
+    return;
+  views_.push_back(view);
+  seen_.push_back({});
+  call(*view, SB::SCI_INDICSETSTYLE, kIndicator, SB::INDIC_SQUIGGLE);
+  call(*view, SB::SCI_INDICSETFORE, kIndicator, 0x0000FF); // red (BGR)
+  connect(view, &QsciScintilla::textChanged, this, &LiveSpelling::schedule);
+  connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &LiveSpelling::schedule);
+  // Another document shown, or lines scrolled into view without the scroll bar (word wrap, keys).
+  connect(view, &QsciScintillaBase::SCN_UPDATEUI, this, [this, view](int) { viewUpdated(view); });
+  connect(view, &QObject::destroyed, this, [this, view] {
+    for (size_t i = 0; i < views_.size(); ++i)
+      if (views_[i] == view) {
+        views_.erase(views_.begin() + static_cast<long>(i));
+        seen_.erase(seen_.begin() + static_cast<long>(i));
+        return;
+      }
+  });
+}
+
+void LiveSpelling::schedule()
+{
+  if (enabled_)
+    timer_.start();
+}
+
+void LiveSpelling::viewUpdated(EditView *view)
+{
+  for (size_t i = 0; i < views_.size(); ++i) {
+    if (views_[i] != view)
+      continue;
+    const long first = call(*view, SB::SCI_GETFIRSTVISIBLELINE);
+    if (!enabled_) {
+      // Marks left from before live spelling was switched off go when their document is shown.
+      if (seen_[i].document != view->document()) {
+        clearView(*view);
+        seen_[i] = {view->document(), first};
+      }
+    } else if (seen_[i].document != view->document() || seen_[i].firstLine != first) {
+      schedule();
+    }
+  }
+}
+
+void LiveSpelling::setEnabled(bool on)
+{
+  enabled_ = on;
+  if (on) {
+    schedule();
+    return;
+  }
+  timer_.stop();
+  for (size_t i = 0; i < views_.size(); ++i) {
+    clearView(*views_[i]);
+    seen_[i] = {};
+  }
+}
+
+void LiveSpelling::clearView(EditView &view)
+{
+  call(view, SB::SCI_SETINDICATORCURRENT, kIndicator);
+  call(view, SB::SCI_INDICATORCLEARRANGE, 0, call(view, SB::SCI_GETLENGTH));
+}
+
+void LiveSpelling::refreshNow()
+{
+  if (!enabled_)
+    return;
+  for (size_t i = 0; i < views_.size(); ++i) {
+    EditView *view = views_[i];
+    seen_[i] = {view->document(), call(*view, SB::SCI_GETFIRSTVISIBLELINE)};
+    if (view->document())
+      refreshView(*view);
+  }
+}
+
+void LiveSpelling::refreshView(EditView &view)
+{
+  EditDocument &document = *view.document();
+  const long first = call(view, SB::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(call(view, SB::SCI_GETFIRSTVISIBLELINE)));
+  const long count = call(view, SB::SCI_LINESONSCREEN) + 1;
+  MainParsingEngine engine;
+  engine.ForbidMidWord(u'&');
+  StringParser parser;
+  call(view, SB::SCI_SETINDICATORCURRENT, kIndicator);
+  for (long line = first; line < first + count && line < document.lineCount(); ++line) {
+    const int lineStart = document.lineStart(static_cast<int>(line));
+    const std::u16string text = document.lineText(static_cast<int>(line));
+    const long startByte = document.positionFromOffset(lineStart);
+    const long endByte = document.positionFromOffset(lineStart + static_cast<int>(text.size()));
+    call(view, SB::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(startByte), endByte - startByte);
+    std::vector<std::pair<size_t, size_t>> ranges;
+    if (rangesOf)
+      ranges = rangesOf(view, text);
+    else
+      ranges.emplace_back(0, text.size());
+    for (const auto &[begin, end] : ranges) {
+      const std::u16string piece = text.substr(begin, end - begin);
+      parser.Initialize(piece);
+      engine.Initialize(&parser, 2);
+      std::u16string word;
+      size_t at = 0;
+      while (engine.NextWord(word, at)) {
+        if (checker_.WordAcceptable(word) || checker_.RunPostCheckIgnore(word))
+          continue;
+        const int offset = lineStart + static_cast<int>(begin + at);
+        const long a = document.positionFromOffset(offset);
+        const long b = document.positionFromOffset(offset + static_cast<int>(word.size()));
+        call(view, SB::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(a), b - a);
+      }
+    }
+  }
+}
+
+std::vector<std::pair<int, int>> LiveSpelling::marked(EditView &view) const
+{
+  std::vector<std::pair<int, int>> out;
+  EditDocument *document = view.document();
+  if (!document)
+    return out;
+  const long length = call(view, SB::SCI_GETLENGTH);
+  long pos = 0;
+  while (pos < length) {
+    const long end = call(view, SB::SCI_INDICATOREND, kIndicator, pos);
+    if (call(view, SB::SCI_INDICATORVALUEAT, kIndicator, pos))
+      out.emplace_back(document->offsetFromPosition(pos), document->offsetFromPosition(end));
+    if (end <= pos)
+      break;
+    pos = end;
+  }
+  return out;
+}
+
+} // namespace vlm

@@ -1,0 +1,41 @@
+// What the smart spell check reads of a document: text and the alt, title and summary values of
+// HTML-like documents, every word of other documents.
+#include "editing/spelling/smartranges.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::u16string> read(const std::u16string &text, bool htmlLike)
+{
+  std::vector<std::u16string> out;
+  for (const auto &[begin, end] : SmartCheckRanges(text, htmlLike)) {
+    std::u16string piece = text.substr(begin, end - begin);
+    if (piece.find_first_not_of(u" \n") != std::u16string::npos)
+      out.push_back(piece);
+  }
+  return out;
+}
+
+TEST(SmartCheckRanges, SkipsMarkupInHtmlLikeDocuments)
+{
+  struct Row {
+    const char *name;
+    std::u16string text;
+    std::vector<std::u16string> read;
+  } rows[] = {
+      {"TextAndNamedAttributes", u"<img alt=\"teh cat\" src=\"teh.png\"><p title='x y'>Body</p>",
+       {u"teh cat", u"x y", u"Body"}},
+      {"CommentsScriptsStylesServerBlocks",
+       u"a<!-- teh --><script>var teh;</script><STYLE>p{}</STYLE><?php teh ?><% teh %>b",
+       {u"a", u"b"}},
+      {"UnclosedScriptRunsToTheEnd", u"x<script>teh", {u"x"}},
+      {"DeclarationSkipped", u"<!DOCTYPE html>word", {u"word"}},
+      {"ALoneLessThanIsText", u"a < b", {u"a < b"}},
+  };
+  for (const Row &row : rows)
+    EXPECT_EQ(read(row.text, true), row.read) << row.name;
+  EXPECT_EQ(read(u"<p>teh</p>", false), std::vector<std::u16string>{u"<p>teh</p>"}) << "other documents: all";
+}
+
+} // namespace

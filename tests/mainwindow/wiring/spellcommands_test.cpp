@@ -1,0 +1,185 @@
+// The spell-check and tool commands as the program wires them: which view is checked and when it
+// refuses, the check dialog through the dialog seam, Spell Check All with a cancel, the live-spelling
+// bit, and Convert Text File Format cancelled.
+#include "../formworld.h"
+
+#include "app/core/prgclass.h"
+#include "app/core/volatileclass.h"
+#include "app/settings/interfaceclass.h"
+#include "mainwindow/files/documentfiles.h"
+#include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/spelling/formspelling.h"
+#include "mainwindow/tools/formtools.h"
+#include "mainwindow/wiring/formpanes.h"
+#include "platform/qt/edit/editdocument.h"
+#include "platform/qt/edit/editview.h"
+#include "platform/qt/spell/livespelling.h"
+#include "platform/qt/spell/spellcheckdialog.h"
+#include "validation/documents/fileinfoclass.h"
+
+#include <QCheckBox>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SpellCommands : public FormWorld {
+protected:
+  void SetUp() override
+  {
+    FormWorld::SetUp();
+    wireProgram();
+    form = std::make_unique<TVLMQEForm>();
+    form->ApplicationEvents1Idle();
+    ASSERT_NE(formSpelling(), nullptr);
+    if (!formSpelling()->checker.HasDictionary())
+      GTEST_SKIP() << "no en_US dictionary installed";
+  }
+  void TearDown() override
+  {
+    form.reset();
+    FormWorld::TearDown();
+  }
+  fileinfoclass *open(const char *name, const QByteArray &bytes)
+  {
+    const QString file = writeFile(name, bytes);
+    EXPECT_EQ(form->Panes()->addNewFileTab(nullptr, file.toStdU16String(), -1, 0), 0);
+    return form->Panes()->files().FindOpenDocument(file.toStdU16String().c_str());
+  }
+  // The check dialog's next question answered with a button.
+  void press(vlm::SpellCheckDialog::Answer answer)
+  {
+    dialogs().answerModal([answer](QDialog &dialog) {
+      auto &check = static_cast<vlm::SpellCheckDialog &>(dialog);
+      check.press(answer);
+      return check.result();
+    });
+  }
+  std::unique_ptr<TVLMQEForm> form;
+};
+
+TEST_F(SpellCommands, RefusalsAndTheViewChecked)
+{
+  struct Row {
+    const char *name;
+    QByteArray text;
+    bool readOnly;
+    const char16_t *instruction;
+  } rows[] = {
+      {"blank", "  \n\t\n", false, u"Can't spell check an empty document."},
+      {"read only", "<p>words</p>", true, u"Can't spell check a read only document."},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    fileinfoclass *document = open((std::string(row.name) + ".html").c_str(), row.text);
+    ASSERT_NE(document, nullptr);
+    document->editDocument->setReadOnly(row.readOnly);
+    // The focus is not in an edit view (the results list, say): the current view is checked.
+    EXPECT_EQ(GetSpellCheckTarget(*form, 0x1), form->CurrentEditView);
+    EXPECT_EQ(GetSpellCheckTarget(*form, 0), nullptr);
+    const size_t shown = dialogs().shown().size();
+    ZRSpellCheckInForm(*form, nullptr, kSpellCheckView);
+    ASSERT_EQ(dialogs().shown().size(), shown + 1);
+    EXPECT_EQ(dialogs().last().instruction, row.instruction);
+    EXPECT_EQ(dialogs().last().title, u"Velmora: Cannot Spell Check");
+    unsigned reasons = 0;
+    EXPECT_FALSE(CanSpellCheck(*form, nullptr, 0x2, reasons));
+    EXPECT_NE(reasons, 0u);
+  }
+  vlm::EditView *kept = form->CurrentEditView;
+  form->CurrentEditView = nullptr;
+  EXPECT_EQ(ZRSpellCheckInForm(*form, nullptr, kSpellCheckView), -4);
+  EXPECT_EQ(dialogs().last().instruction, u"Can't spell check this document.");
+  form->CurrentEditView = kept;
+}
+
+TEST_F(SpellCommands, ChangeAllAddAndOneUndo)
+{
+  fileinfoclass *document = open("page.html", "<p title=\"teh\">teh cat, <b>teh</b> Zorblax</p><!-- teh -->\n");
+  ASSERT_NE(document, nullptr);
+  press(vlm::SpellCheckDialog::ChangeAll); // the title's "teh", then every later one
+  press(vlm::SpellCheckDialog::Add);       // "Zorblax"
+  dialogs().answer(1);                     // the end message
+  ZRSpellCheckInForm(*form, nullptr, kSpellCheckView);
+  EXPECT_EQ(document->editDocument->lineText(0), u"<p title=\"the\">the cat, <b>the</b> Zorblax</p><!-- teh -->");
+  EXPECT_EQ(dialogs().last().instruction, u"The spell check is complete.");
+  EXPECT_TRUE(formSpelling()->checker.WordAcceptable(u"Zorblax"));
+  document->editDocument->undo();
+  EXPECT_EQ(document->editDocument->lineText(0), u"<p title=\"teh\">teh cat, <b>teh</b> Zorblax</p><!-- teh -->")
+      << "one undo takes back the whole check";
+}
+
+TEST_F(SpellCommands, SpellCheckAllAsksAfterACancel)
+{
+  open("one.html", "<p>teh</p>\n");
+  open("two.html", "<p>teh</p>\n");
+  open("three.html", "<p>teh</p>\n");
+  QTabBar *tabs = form->Panes()->tabs().GetCurrentTabControl();
+  ASSERT_NE(tabs, nullptr);
+  const int count = tabs->count(); // the three, after any blank document
+  for (int i = 0; i < count - 1; ++i) {
+    press(vlm::SpellCheckDialog::Cancel);
+    dialogs().answer(7); // No: go on with the remaining checks
+  }
+  press(vlm::SpellCheckDialog::Ignore);
+  dialogs().answer(1); // the one end message
+  const size_t shown = dialogs().shown().size();
+  ZRSpellCheckInForm(*form, nullptr, kSpellCheckAllTabs);
+  EXPECT_EQ(dialogs().pending(), 0u);
+  std::vector<std::u16string> instructions;
+  for (size_t i = shown; i < dialogs().shown().size(); ++i)
+    instructions.push_back(dialogs().shown()[i].instruction);
+  ASSERT_EQ(instructions.size(), static_cast<size_t>(count));
+  EXPECT_EQ(instructions.front(), u"Cancel spell checks?");
+  EXPECT_EQ(instructions.back(), u"The spell check is complete.");
+
+  // Yes stops the remaining checks.
+  press(vlm::SpellCheckDialog::Cancel);
+  dialogs().answer(6);
+  const size_t before = dialogs().shown().size();
+  ZRSpellCheckInForm(*form, nullptr, kSpellCheckAllTabs);
+  EXPECT_EQ(dialogs().shown().size(), before + 1);
+  EXPECT_EQ(dialogs().pending(), 0u);
+}
+
+TEST_F(SpellCommands, LiveSpellingFollowsTheMenuAndTheOptionsDialog)
+{
+  uint32_t &flags3 = prg->interfaceSettings->Flags3;
+  ASSERT_NE(formSpelling()->live, nullptr);
+  const bool initially = flags3 & kIfaceLiveSpelling;
+  EXPECT_EQ(formSpelling()->live->enabled(), initially);
+  OptionsLiveSpellClick(*form);
+  EXPECT_NE(bool(flags3 & kIfaceLiveSpelling), initially);
+  EXPECT_EQ(formSpelling()->live->enabled(), !initially);
+  EXPECT_EQ(form->action("OptionsLiveSpell")->isChecked(), !initially);
+  // The options dialog's box ends in the same bit.
+  dialogs().answerModal([](QDialog &dialog) {
+    auto *box = dialog.findChild<QCheckBox *>();
+    EXPECT_NE(box, nullptr);
+    if (box)
+      box->setChecked(true); // the first box is live spelling
+    dialog.accept();
+    return int(QDialog::Accepted);
+  });
+  OptionsSpellCheckerClick(*form);
+  EXPECT_TRUE(flags3 & kIfaceLiveSpelling);
+  EXPECT_TRUE(formSpelling()->live->enabled());
+}
+
+TEST_F(SpellCommands, ConvertCancelledRunsNothing)
+{
+  prg->interfaceSettings->openFilterIndex = 2;
+  prg->runState->toolFile.setString(u"/kept");
+  dialogs().answerModal([](QDialog &dialog) {
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select File to Convert"));
+    return int(QDialog::Rejected);
+  });
+  form->SetStatusText(u"before", 0);
+  ToolsConvertClick(*form);
+  EXPECT_EQ(prg->interfaceSettings->openFilterIndex, 2);
+  EXPECT_EQ(prg->runState->toolFile.toU16String(), u"/kept");
+  EXPECT_EQ(form->StatusCaption(), u"before");
+}
+
+} // namespace
