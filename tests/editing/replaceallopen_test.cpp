@@ -20,11 +20,15 @@ namespace {
 
 constexpr int kYes = 6, kNo = 7, kOk = 1;
 
-class FakeHost : public ReplaceAllOpenHost {
+// The application exists before the host's view is made.
+struct WithApplication {
+  WithApplication() { ensureQtTestApp(); }
+};
+
+class FakeHost : private WithApplication, public ReplaceAllOpenHost {
 public:
   FakeHost()
   {
-    ensureQtTestApp();
     add(u"/site/a.html", u"div div", false);
     add(u"/site/b.html", u"nothing here", false);
     add(u"/site/c.html", u"one div", true);
