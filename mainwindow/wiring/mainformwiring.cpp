@@ -13,4 +13,5 @@ void installMainFormWiring()
   installLifecycleWiring(form, app);
   installValidationWiring(form, app);
   installEditWiring(form, app);
+  installWebWiring(form, app);
 }

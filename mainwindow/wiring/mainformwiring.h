@@ -17,5 +17,8 @@ void installValidationWiring(MainFormHooks& form, AppHooks& app);
 // The Edit menu's standard commands and the message-line colours.
 void installEditWiring(MainFormHooks& form, AppHooks& app);
 
+// The network settings, the fetch's host and Open from the Web.
+void installWebWiring(MainFormHooks& form, AppHooks& app);
+
 // All of the above, in that order.
 void installMainFormWiring();
