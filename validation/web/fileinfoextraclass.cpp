@@ -303,7 +303,10 @@ int fileinfoextraclass::fetchAgain(std::u16string &downloadedFile)
 
 void fileinfoextraclass::OnHeaderData(const QString &line)
 {
-  log(QStringLiteral("Header> ") + line);
+  static const QString setCookie = QStringLiteral("Set-Cookie:");
+  log(QStringLiteral("Header> ") + (line.startsWith(setCookie, Qt::CaseInsensitive)
+                                        ? setCookie + u' ' + maskedCookie(line.mid(setCookie.size()).trimmed())
+                                        : line));
   headerLines.append(line);
 }
 
