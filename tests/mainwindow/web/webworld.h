@@ -6,6 +6,11 @@
 #include "mainwindow/form/statustextlabel.h"
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/web/updatecheckform.h"
+#include "app/core/prgclass.h"
+#include "app/core/volatileclass.h"
+
+#include <QCheckBox>
+#include <QTimer>
 #include "support/loopbackhttpserver.h"
 #include "validation/web/fileinfoextraclass.h"
 
