@@ -103,7 +103,7 @@ void fileinfoextraclass::dropClient()
   client_->Abort();
   // Later: this may run inside one of the client's own events.
   client_->deleteLater();
-  client_ = nullptr;
+  client_.clear();
 }
 
 void fileinfoextraclass::closeStream()
@@ -237,11 +237,11 @@ int fileinfoextraclass::Fetch()
   client_->AcceptLanguage = q(acceptLanguage);
   client_->Connection = QStringLiteral("close");
   client_->RequestVer = (flags & kWebHttp10) ? QStringLiteral("1.0") : QStringLiteral("1.1");
-  QObject::connect(client_, &THttpCli::OnLocationChange, client_, [this](const QString &u) { OnLocationChange(u); });
-  QObject::connect(client_, &THttpCli::OnRequestDone, client_, [this](int e) { OnRequestDone(e); });
-  QObject::connect(client_, &THttpCli::OnHeaderData, client_, [this](const QString &l) { OnHeaderData(l); });
-  QObject::connect(client_, &THttpCli::OnCommand, client_, [this](const QString &l) { OnCommand(l); });
-  QObject::connect(client_, &THttpCli::OnCookie, client_, [this](const QString &c) { OnCookie(c); });
+  QObject::connect(client_.data(), &THttpCli::OnLocationChange, client_.data(), [this](const QString &u) { OnLocationChange(u); });
+  QObject::connect(client_.data(), &THttpCli::OnRequestDone, client_.data(), [this](int e) { OnRequestDone(e); });
+  QObject::connect(client_.data(), &THttpCli::OnHeaderData, client_.data(), [this](const QString &l) { OnHeaderData(l); });
+  QObject::connect(client_.data(), &THttpCli::OnCommand, client_.data(), [this](const QString &l) { OnCommand(l); });
+  QObject::connect(client_.data(), &THttpCli::OnCookie, client_.data(), [this](const QString &c) { OnCookie(c); });
   client_->Cookie = EngineCookiesFor(client_->URL);
   if (flags & kWebSendCredentials) {
     client_->Username = q(userName);

@@ -10,6 +10,8 @@
 
 #include <QPointer>
 #include <QWidget>
+
+#include "platform/qt/http/httpclient.h"
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +21,6 @@
 class QFile;
 class QObject;
 class QWidget;
-class THttpCli;
 class fileinfoextraclass;
 
 // Request flags.
@@ -138,7 +139,7 @@ private:
 
   WebFetchProgress *progress_ = nullptr;
   QPointer<QWidget> progressWidget_;
-  THttpCli *client_ = nullptr;
+  QPointer<THttpCli> client_;  // owned; its owner object (the main form) may delete it first
   std::unique_ptr<QFile> stream_;
 };
 
