@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -299,10 +302,18 @@ TEST_F(HttpsTest, TrustedCertificateFetchesUntrustedFails)
   EXPECT_EQ(trusted.done, kHttpErrorNone);
   EXPECT_EQ(trusted.body.data(), "secure");
 
-  Recorder untrusted;
-  ASSERT_TRUE(untrusted.run(server.url("/")));
-  EXPECT_EQ(untrusted.done, kHttpErrorTls);
-  EXPECT_TRUE(untrusted.body.data().isEmpty());
+  auto untrusted = std::make_unique<Recorder>();
+  ASSERT_TRUE(untrusted->run(server.url("/")));
+  EXPECT_EQ(untrusted->done, kHttpErrorTls);
+  EXPECT_TRUE(untrusted->body.data().isEmpty());
+  // The network layer's TLS state goes with its deferred deletions and its thread's end.
+  untrusted.reset();
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 300) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
 }
 
 } // namespace
