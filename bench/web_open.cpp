@@ -170,12 +170,20 @@ int main(int argc, char **argv)
 
   // Open from the Web to the document shown: download, open as an untitled web document.
   DocumentList &documents = *prg->runState->documents;
+  // The first opened page takes the place of the untouched blank document: count web documents.
+  const auto webDocuments = [&] {
+    unsigned n = 0;
+    for (unsigned i = 0; i < documents.getCount(); ++i)
+      if (documents.getPointer(i) && documents.getPointer(i)->IsFromWeb())
+        ++n;
+    return n;
+  };
   const double openMs = bestOf(runs, [&] {
-    const unsigned before = documents.getCount();
+    const unsigned before = webDocuments();
     auto *request = new fileinfoextraclass;
     request->URL.setString(server.url().toStdU16String().c_str());
     StartOpenFromWeb(request, u"VLMOpenFromWeb.txt", kStartWebNoCopy);
-    while (documents.getCount() == before)
+    while (webDocuments() == before)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   });
   std::printf("  Open from the Web, page shown %6.1f ms\n", openMs);
