@@ -134,7 +134,7 @@ void SetupSpellChecker(TVLMQEForm &)
       LoadSpellConfiguration(*prg->settingsStore, checker);
   }
   if (const uint32_t *word = flags3())
-    checker.options = (*word & kIfaceLiveSpelling) ? (checker.options | vlm::soLiveSpelling)
+    checker.options = (*word & kF3LiveSpelling) ? (checker.options | vlm::soLiveSpelling)
                                                    : (checker.options & ~vlm::soLiveSpelling);
   checker.LoadDictionaries(); // without a dictionary every word passes; F7 says why
   SetServiceSpellChecker(&checker);
@@ -153,7 +153,7 @@ void RegisterLiveSpellingViews(TVLMQEForm &form)
   spelling->live->registerView(form.LMDEdit1);
   spelling->live->registerView(form.LMDEdit2);
   const uint32_t *word = flags3();
-  spelling->live->setEnabled(word && (*word & kIfaceLiveSpelling));
+  spelling->live->setEnabled(word && (*word & kF3LiveSpelling));
 }
 
 void SetLiveSpelling(bool on)
@@ -241,11 +241,11 @@ void OptionsSpellCheckerClick(TVLMQEForm &form)
   if (!spelling || !word)
     return;
   vlm::SpellChecker &checker = spelling->checker;
-  checker.options = (*word & kIfaceLiveSpelling) ? (checker.options | vlm::soLiveSpelling)
+  checker.options = (*word & kF3LiveSpelling) ? (checker.options | vlm::soLiveSpelling)
                                                  : (checker.options & ~vlm::soLiveSpelling);
   SpellServiceCallback(nullptr, vlm::engineapi::kSpellSetup);
   const bool live = checker.options & vlm::soLiveSpelling;
-  *word = live ? (*word | kIfaceLiveSpelling) : (*word & ~kIfaceLiveSpelling);
+  *word = live ? (*word | kF3LiveSpelling) : (*word & ~kF3LiveSpelling);
   if (mainFormHooks().updateInterface)
     mainFormHooks().updateInterface(form, 0x1000000);
 }
@@ -255,7 +255,7 @@ void OptionsLiveSpellClick(TVLMQEForm &form)
   uint32_t *word = flags3();
   if (!word)
     return;
-  *word ^= kIfaceLiveSpelling;
+  *word ^= kF3LiveSpelling;
   if (mainFormHooks().updateInterface)
     mainFormHooks().updateInterface(form, 0x1000000);
 }

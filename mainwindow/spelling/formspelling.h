@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "mainwindow/view/viewoptionbits.h"
 #include "platform/base/spell/spellchecker.h"
 
 class QObject;
@@ -28,9 +29,6 @@ enum SpellCheckRefusal : unsigned {
   kSpellRefuseBlank = 0x1,
   kSpellRefuseReadOnly = 0x2,
 };
-
-// Live spelling's bit in the interface word "Flags3".
-inline constexpr uint32_t kIfaceLiveSpelling = 0x80;
 
 struct FormSpelling {
   vlm::SpellChecker checker;

@@ -150,5 +150,5 @@ void AttachToolCommands(TVLMQEForm &form)
   form.AttachCommand("OptionsSpellChecker", [f] { OptionsSpellCheckerClick(*f); });
   form.AttachCommand("OptionsLiveSpell", [f] { OptionsLiveSpellClick(*f); });
   if (QAction *item = form.action("OptionsLiveSpell"); item && prg && prg->interfaceSettings)
-    item->setChecked(prg->interfaceSettings->Flags3 & kIfaceLiveSpelling);
+    item->setChecked(prg->interfaceSettings->Flags3 & kF3LiveSpelling);
 }

@@ -20,4 +20,5 @@ void installMainFormWiring()
   installViewWiring(form, app);
   installReloadWiring(form, app);
   installToolsWiring(form, app);
+  installWebWiring(form, app);
 }

@@ -38,5 +38,8 @@ void installReloadWiring(MainFormHooks& form, AppHooks& app);
 // The processing tools, the spell checker, its commands and live spelling.
 void installToolsWiring(MainFormHooks& form, AppHooks& app);
 
+// The network settings, the fetch's host and Open from the Web.
+void installWebWiring(MainFormHooks& form, AppHooks& app);
+
 // All of the above, in that order.
 void installMainFormWiring();
