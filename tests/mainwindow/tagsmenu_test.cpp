@@ -11,6 +11,7 @@
 #include "editing/insert/datetimetext.h"
 #include "editing/tags/tagstable.h"
 #include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/view/mainview.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
 
@@ -208,6 +209,7 @@ TEST_F(TagsMenu, ReadOnlyDocumentIsRefusedAndTheResultsListChangesNothing)
   doc().setReadOnly(false);
   const std::size_t messages = dialogs().shown().size();
   // The list as validation shows it.
+  mainWindowView(*form).ShowResultsPane(1, 1);
   form->ResultsListView->show();
   form->ResultsListView->setFocus();
   QApplication::processEvents();
@@ -323,7 +325,7 @@ TEST_F(TagsMenu, TagsKeysInAFocusedEditViewRunTheTagsCommands)
     std::u16string_view inserted;
   };
   const Key keys[] = {
-    {QKeySequence(Qt::CTRL | Qt::Key_B), u"<b></b>"},
+    {QKeySequence(Qt::CTRL | Qt::Key_B), u"<strong></strong>"}, // the default strong-and-emphasis keys
     {QKeySequence(Qt::CTRL | Qt::Key_U), u"<u></u>"},
     {QKeySequence(Qt::ALT | Qt::Key_Comma), u"<>"},
     {QKeySequence(Qt::ALT | Qt::Key_N), u"<noframes></noframes>"},
