@@ -14,4 +14,6 @@ void installMainFormWiring()
   installValidationWiring(form, app);
   installEditWiring(form, app);
   installTagsWiring(form, app);
+  installEndTagWiring(form, app);
+  installSelectionWiring(form, app);
 }

@@ -20,5 +20,11 @@ void installEditWiring(MainFormHooks& form, AppHooks& app);
 // The Tags menu: insertion items, Repeat Last, colour, time and date.
 void installTagsWiring(MainFormHooks& form, AppHooks& app);
 
+// Find Matching Tag, Insert Auto End Tag and the auto-close element list.
+void installEndTagWiring(MainFormHooks& form, AppHooks& app);
+
+// The commands on selected text.
+void installSelectionWiring(MainFormHooks& form, AppHooks& app);
+
 // All of the above, in that order.
 void installMainFormWiring();
