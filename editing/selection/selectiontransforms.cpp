@@ -43,42 +43,74 @@ bool endsWith(std::u16string_view text, std::u16string_view tail)
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-// The lines of a text split at LF (a CR before it dropped); a final line break opens no line.
+// The lines of a text as views into one copy of it (CR LF, CR and LF end a line; a final line
+// break opens no line), without a string per line.
 void splitLines(FileStoreW &lines, std::u16string_view text)
 {
-  auto *piece = new StrStoreExW();
-  try {
-    piece->setStringAndStringLength(text.data(), static_cast<int>(text.size()));
-  } catch (...) {
-    delete piece;
-    throw;
+  lines.text.setStringAndStringLength(text.data(), static_cast<int>(text.size()));
+  lines.splitTextIntoLines();
+}
+
+// The lines joined with CR LF, and one more CR LF when finalBreak; sized once.
+std::u16string joinCrLf(const FileStoreW &lines, std::size_t sizeHint, bool finalBreak)
+{
+  std::u16string out;
+  out.reserve(sizeHint + 2);
+  for (int i = 0; i < lines.lineCount(); ++i) {
+    if (i > 0)
+      out += u"\r\n";
+    unsigned length = 0;
+    if (const char16_t *line = lines.lineText(i, length))
+      out.append(line, length);
   }
-  lines.addText(piece, 0);
-}
-
-// The lines joined with CR LF, and one more CR LF when finalBreak.
-std::u16string joinCrLf(FileStoreW &lines, std::size_t sizeHint, bool finalBreak)
-{
-  // Sized once: the joined text is about as long as the text the lines came from.
-  StrStoreW out(0, static_cast<unsigned>(sizeHint + 3));
-  lines.joinLines(out, 2 | 8);
   if (finalBreak)
-    out.append(u"\r\n", 2);
-  return out.toU16String();
+    out += u"\r\n";
+  return out;
 }
 
-// Replaces pattern by replacement until nothing is replaced; the number of replacements.
-int replaceUntilGone(StrStoreW &text, const char16_t *pattern, const char16_t *replacement)
+// A copy of the selected text for the string routines.
+StrStoreW copyOf(std::u16string_view selected)
 {
-  int total = 0;
-  while (const int n = text.replaceAll(pattern, replacement, true))
-    total += n;
-  return total;
+  StrStoreW text(0, static_cast<unsigned>(selected.size() + 1));
+  text.setStringAndStringLength(selected.data(), static_cast<int>(selected.size()));
+  return text;
 }
 
-SelectionResult blankLinesResult(const StrStoreW &text, int n)
+// Every run of more than keep line breaks (CR LF) cut to keep, in one pass: the result of
+// replacing keep + 1 breaks by keep until nothing is replaced, and in count the number of those
+// replacements (each takes one break away).
+std::u16string collapseBreakRuns(std::u16string_view text, std::size_t keep, int &count)
 {
-  return whenCounted(text, n, counted(n, u"blank line", u" removed."), u"No blank lines removed.");
+  std::u16string out;
+  out.reserve(text.size());
+  count = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t lineBreak = text.find(u"\r\n", i);
+    if (lineBreak == std::u16string_view::npos) {
+      out.append(text.substr(i));
+      break;
+    }
+    out.append(text.substr(i, lineBreak - i));
+    i = lineBreak;
+    std::size_t run = 0;
+    while (text.substr(i, 2) == u"\r\n") {
+      ++run;
+      i += 2;
+    }
+    const std::size_t kept = run >= keep ? keep : run;
+    for (std::size_t k = 0; k < kept; ++k)
+      out += u"\r\n";
+    count += static_cast<int>(run - kept);
+  }
+  return out;
+}
+
+SelectionResult blankLinesResult(std::u16string text, int n)
+{
+  if (n <= 0)
+    return unchanged(n, u"No blank lines removed.");
+  return replaced(std::move(text), n, counted(n, u"blank line", u" removed."));
 }
 
 SelectionResult joinLines(std::u16string_view selected)
@@ -130,7 +162,7 @@ SelectionResult toReferences(std::u16string_view selected)
 
 SelectionResult referencesToChars(std::u16string_view selected)
 {
-  StrStoreW text{std::u16string(selected)};
+  StrStoreW text = copyOf(selected);
   const int n = text.decodeCharacterReferences(16);
   if (n <= 0)
     return unchanged(0, u"No character references were changed to characters.");
@@ -143,7 +175,7 @@ SelectionResult referencesToChars(std::u16string_view selected)
 
 SelectionResult TransformSelection(SelectionTransform kind, std::u16string_view selected)
 {
-  StrStoreW text{std::u16string(selected)};
+  StrStoreW text = copyOf(selected);
   switch (kind) {
   case SelectionTransform::Capitalize:
     text.capitalizeWords();
@@ -164,18 +196,24 @@ SelectionResult TransformSelection(SelectionTransform kind, std::u16string_view 
     const int n = text.swapCase();
     return whenCounted(text, n, counted(n, u"character", u" inverted."), u"No characters were inverted.");
   }
-  case SelectionTransform::RemoveAllBlankLines:
-    return blankLinesResult(text, replaceUntilGone(text, u"\r\n\r\n", u"\r\n"));
+  case SelectionTransform::RemoveAllBlankLines: {
+    int n = 0;
+    std::u16string out = collapseBreakRuns(selected, 1, n);
+    return blankLinesResult(std::move(out), n);
+  }
   case SelectionTransform::RemoveDoubleLineBreaks: {
     int n = text.replaceAll(u"\r\r\n", u"\r\n", true);
     if (n == 0)
       n = text.replaceAll(u"\r\n\r\n", u"\r\n", true);
-    return blankLinesResult(text, n);
+    return blankLinesResult(text.toU16String(), n);
   }
   case SelectionTransform::RemoveDuplicateLines:
     return removeDuplicateLines(selected);
-  case SelectionTransform::RemoveExtraBlankLines:
-    return blankLinesResult(text, replaceUntilGone(text, u"\r\n\r\n\r\n", u"\r\n\r\n"));
+  case SelectionTransform::RemoveExtraBlankLines: {
+    int n = 0;
+    std::u16string out = collapseBreakRuns(selected, 2, n);
+    return blankLinesResult(std::move(out), n);
+  }
   case SelectionTransform::JoinLines:
     return joinLines(selected);
   case SelectionTransform::RemoveTags: {
@@ -202,7 +240,7 @@ SelectionResult TransformSelection(SelectionTransform kind, std::u16string_view 
 
 SelectionResult EncloseLines(std::u16string_view selected, std::u16string_view name, int mode, bool xhtml)
 {
-  StrStoreW text{std::u16string(selected)};
+  StrStoreW text = copyOf(selected);
   text.replaceAll(u"\r\n", u"\n", true);
   const bool finalBreak = endsWith(text.view(), u"\n");
   FileStoreW lines;
@@ -283,7 +321,7 @@ SelectionResult RemoveWhitespaceAtLineEnds(std::u16string_view selected, bool en
 
 std::u16string EncloseElementName(std::u16string_view entered)
 {
-  StrStoreW name{std::u16string(entered)};
+  StrStoreW name = copyOf(entered);
   name.trim();
   for (const char16_t c : name.view())
     if (isSpaceChar(c) || c == u'<' || c == u'>' || c == u'/')
