@@ -31,6 +31,9 @@ protected:
     form->ApplicationEvents1Idle();
     DeleteTipForm();  // the start-up tips
     form->beep = [this] { ++beeps; };
+    // Past the protection of any coloured start-up message, on a clock only a test moves.
+    const uint32_t later = form->tickCount() + 10000;
+    form->tickCount = [later] { return later; };
     view = form->LMDEdit1;
     view->setFocus();
     QApplication::processEvents();
