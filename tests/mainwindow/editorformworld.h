@@ -32,8 +32,8 @@ protected:
     DeleteTipForm();  // the start-up tips
     form->beep = [this] { ++beeps; };
     // Past the protection of any coloured start-up message, on a clock only a test moves.
-    const uint32_t later = form->tickCount() + 10000;
-    form->tickCount = [later] { return later; };
+    ticks = form->tickCount() + 10000;
+    form->tickCount = [this] { return ticks; };
     view = form->LMDEdit1;
     view->setFocus();
     QApplication::processEvents();
@@ -70,10 +70,17 @@ protected:
       root().editorConfig->Flags40 &= ~kEditorInsertUppercase;
   }
   std::u16string status() const { return form->StatusCaption(); }
+  // An idle call (the command states follow the text), then the clock past what it showed.
+  void idle()
+  {
+    form->ApplicationEvents1Idle();
+    ticks += 3000;
+  }
 
   std::unique_ptr<TVLMQEForm> form;
   vlm::EditView *view = nullptr;
   int beeps = 0;
+  uint32_t ticks = 0;  // the form's status clock (ms)
 
 private:
   CoreDialogLayerHost dialogHost_;  // one-time tips as the program shows them

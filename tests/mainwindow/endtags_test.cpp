@@ -46,7 +46,7 @@ TEST_F(EndTags, FindMatchingTagMovesTheCaretToTheMatchAndSaysWhichItIs)
   const int innerName = static_cast<int>(page.find(u"<div>")) + 1;
   const int endName = static_cast<int>(page.find(u"</div>")) + 2;
   setText(page, innerName + 1, innerName + 1);
-  form->ApplicationEvents1Idle();  // the item follows the text's presence
+  idle();  // the item follows the text's presence
   QTest::keySequence(view, QKeySequence(Qt::CTRL | Qt::Key_M));
   EXPECT_EQ(view->caretOffset(), endName);
   EXPECT_EQ(status(), u"Found possible matching end tag - </div>");

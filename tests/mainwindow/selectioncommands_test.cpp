@@ -108,8 +108,6 @@ TEST_F(SelectionCommands, EncloseAndEndLinesFollowTheDocumentType)
 
 TEST_F(SelectionCommands, CustomElementAcceptedCancelledAndRefused)
 {
-  uint32_t now = 1000;
-  form->tickCount = [&now] { return now; };
   setText(u"a\r\nb", 0, 4);
   dialogs().answer(IDOK, std::nullopt, u" span ");
   run("EditorPopupEncloseInCustomElement");
@@ -127,7 +125,7 @@ TEST_F(SelectionCommands, CustomElementAcceptedCancelledAndRefused)
   // "Cancelled." waits until the green message's protection is over.)
   setText(u"c", 0, 1);
   dialogs().answer(IDCANCEL);
-  now += 3000;
+  ticks += 3000;
   run("EditorPopupEncloseInCustomElement");
   EXPECT_EQ(dialogs().last().inputText, u" span ");
   EXPECT_EQ(text(), u"c");
