@@ -82,3 +82,5 @@ inline constexpr uint32_t kIfaceFullScreen = 0x800;               // Flags40
 inline constexpr uint32_t kIfaceAskBeforeAnotherInstance = 0x10000000;  // Flags2V45
 inline constexpr uint32_t kIfaceLargeToolbarIcons = 0x2000;       // Flags3
 inline constexpr uint32_t kIfaceProtectWebPasswords = 0x40;       // Flags3
+inline constexpr uint32_t kIfaceAutoTypeEndTags = 0x400;          // Flags3: type "</p>" after "<p>"
+inline constexpr uint32_t kIfaceAutoCompleteEndTags = 0x10000000;  // Flags4: complete "</" to "</p>"

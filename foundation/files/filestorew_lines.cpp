@@ -8,12 +8,22 @@
 
 namespace {
 
+// The unit folded to lower case; ASCII without the case-mapping tables (the same result).
+char16_t lowerUnit(char16_t c)
+{
+  if (c < 0x80)
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+  return vlm::toLowerUnit(c);
+}
+
 int compareUnits(std::u16string_view x, std::u16string_view y, bool noCase)
 {
   const std::size_t n = std::min(x.size(), y.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const char16_t p = noCase ? vlm::toLowerUnit(x[i]) : x[i];
-    const char16_t q = noCase ? vlm::toLowerUnit(y[i]) : y[i];
+    if (x[i] == y[i])
+      continue;
+    const char16_t p = noCase ? lowerUnit(x[i]) : x[i];
+    const char16_t q = noCase ? lowerUnit(y[i]) : y[i];
     if (p != q) return p < q ? -1 : 1;
   }
   return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);

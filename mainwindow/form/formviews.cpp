@@ -31,6 +31,9 @@ void TVLMQEForm::setupEditorViews()
   ctx.resultsFont = ResultsPageControl->font();
   ctx.onEnter = [this](vlm::EditView& view) { LMDEditEnter(view); };
   ctx.onStatusChanged = [this](vlm::EditView& view, unsigned changes) { LMDEditStatusChanged(view, changes); };
+  ctx.onAfterCommand = [this](vlm::EditView& view, int command, std::u16string_view text) {
+    LMDEdit1AfterCommand(view, command, text);
+  };
   ctx.clearTypedText = [this] { TypedText = StrStoreW(); };
   ctx.onDocumentChanged = [this](vlm::EditDocument& document, unsigned changes) {
     DocumentChangedEvent(document, changes);

@@ -56,6 +56,7 @@ class StatusTextLabel;
 class FormPanes;
 struct PerLineTexts;
 struct EnginePictures;
+enum class SelectionTransform;
 
 using EditViewWidget = vlm::EditView;
 enum class VersionStep;
@@ -235,6 +236,34 @@ public:
   bool IsCurrentDocumentXHTML(int mode);
   // The upper-case option of inserted tags.
   static bool InsertUppercaseOption();
+
+  // ---- Find Matching Tag and automatic end tags (form/formendtags.cpp) ----
+  // Search > Find Matching Tag (Ctrl+M).
+  void SearchFindMatchingTagClick();
+  // After every editor command of either pane view: typed "</" completes the nearest open
+  // element's end tag, a typed ">" types a listed element's end tag after the caret; TypedText
+  // keeps what was typed since the last command that was no typing.
+  void LMDEdit1AfterCommand(EditViewWidget& view, int command, std::u16string_view text);
+  // Inserts the end tag of the nearest unclosed element before the caret of the focused view.
+  // mode kAutoEndTagTyped: the "</" is already typed. sender is remembered for Repeat Last.
+  void AutoInsertEndTag(QObject* sender, unsigned mode);
+  // Tags > Insert Auto End Tag (Ctrl+.).
+  void TagsInsertAutoEndTagClick();
+  // Whether an element takes an end tag: 0 no, negative no answer, else yes. Empty: the engine
+  // is asked (its configuration made first); tests set it.
+  std::function<int(std::u16string_view name)> endTagQuestion;
+
+  // ---- commands on selected text (form/formselection.cpp) ----
+  // Each acts on the current view's selection and does nothing without one. registers: the
+  // sender is remembered for Repeat Last (before the work, only with a selection).
+  void RunSelectionTransform(QObject* sender, SelectionTransform kind, bool registers);
+  // mode kEncloseEachLine or kEndEachLine.
+  void EncloseSelectedLines(std::u16string_view name, int mode);
+  // flags kSortCaseSensitive, kSortDescending.
+  void SortSelectedLines(EditViewWidget* view, unsigned flags);
+  void EditorPopupEncloseInCustomElementClick();
+  void EditorPopupWhitespaceAtLineEndsClick();
+  void EditorPopupHelpClick();
 
   // ---- colour, time and date (form/formdatetime.cpp) ----
   void TagsColorClick();

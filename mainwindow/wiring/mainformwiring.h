@@ -40,6 +40,11 @@ void installToolsWiring(MainFormHooks& form, AppHooks& app);
 
 // The network settings, the fetch's host and Open from the Web.
 void installWebWiring(MainFormHooks& form, AppHooks& app);
+// Find Matching Tag, Insert Auto End Tag and the auto-close element list.
+void installEndTagWiring(MainFormHooks& form, AppHooks& app);
+
+// The commands on selected text.
+void installSelectionWiring(MainFormHooks& form, AppHooks& app);
 
 // All of the above, in that order.
 void installMainFormWiring();
