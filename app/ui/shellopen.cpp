@@ -11,8 +11,6 @@
 #include <QString>
 #include <QUrl>
 
-const char16_t *const MakerWebSite = u"https://www.velmora-lite.example";
-
 namespace {
 
 const char16_t *const programVersion = u"12.0110";

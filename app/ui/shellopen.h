@@ -3,12 +3,11 @@
 // not executable (and folders) are opened; nothing is ever run.
 #pragma once
 
+#include "platform/qt/http/makerwebsite.h"
+
 #include <string>
 
 class QWidget;
-
-// The maker's web site (no trailing slash), and its help and feedback pages.
-extern const char16_t *const MakerWebSite;
 
 // Trims the text; flags bit 1 puts "file://" in front unless it already starts with it (any
 // case). Opens the address or local file through the desktop. On failure an error box names

@@ -25,6 +25,8 @@ class TFileEncodingDlg;
 class fileinfoclass;
 
 // The parameter record of AddNewFileTab; the caller fills it.
+class fileinfoextraclass;
+
 struct AddNewFileTabParmClass {
   QTabBar *tabControl = nullptr;     // pane to select in; null = the current one
   const char16_t *path = nullptr;    // file path; null or empty for a blank document
@@ -32,6 +34,8 @@ struct AddNewFileTabParmClass {
   int32_t codePage = -1;             // code page to load and later save with; -1 = detect
   uint32_t flags = 0;                // AddFileFlag bits
   std::unique_ptr<StrStoreW> ownedPath;  // a path owned by the record (path may point into it)
+  // With kAddPreparedWebSource: the web source to download (taken over by AddNewFileTab).
+  fileinfoextraclass *webSource = nullptr;
 };
 
 enum AddFileFlag : uint32_t {

@@ -1,5 +1,7 @@
 // Opening documents: AddNewFileTab, FindOpenDocument, File > Open and dropped files.
 #include "mainwindow/files/documentfiles.h"
+#include "mainwindow/web/openfromweb.h"
+#include "validation/web/fileinfoextraclass.h"
 
 #include "app/core/commandqueue.h"
 #include "app/core/prgclass.h"
@@ -178,12 +180,13 @@ int DocumentFiles::AddNewFileTab(AddNewFileTabParmClass &parm)
       return 4;
   }
 
-  // Web addresses and prepared web sources are fetched by the web layer, which is not part of
-  // this build yet: they are refused as a download that could not be started.
-  if ((parm.flags & kAddPreparedWebSource) ||
-      ((parm.flags & kAddDownloadHttp) && QString::fromStdU16String(path.substr(0, 7)).compare(
-                                              QStringLiteral("http://"), Qt::CaseInsensitive) == 0))
-    return -9;
+  // Step 5: an address or a prepared web source is downloaded first; the open follows when the
+  // transfer completes, with the parameters the download keeps.
+  const QString address = QString::fromStdU16String(path);
+  if (((parm.flags & kAddPreparedWebSource) && parm.webSource) ||
+      ((parm.flags & kAddDownloadHttp) && (address.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+                                           address.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))))
+    return StartAddNewFileTabDownload(parm, path);
 
   if (fileinfoclass *open = FindOpenDocument(path.c_str())) {
     if (!(parm.flags & kAddNoSelect)) {
@@ -255,10 +258,19 @@ int DocumentFiles::AddNewFileTab(AddNewFileTabParmClass &parm)
     document->SetStateFlag(kDocNotYetSaved, true);
   if (parm.flags & kAddAutoBlank)
     document->SetStateFlag(kDocAutoBlank, true);
+  if ((parm.flags & kAddTakePendingWebSource) && prg->runState && prg->runState->pendingWebSource) {
+    std::unique_ptr<DocumentWebSource> source(prg->runState->pendingWebSource);
+    prg->runState->pendingWebSource = nullptr;
+    document->SetWebSource(source, 1);
+  }
   if (parm.flags & kAddWebDocument) {
-    // Kept as the forced type, so deciding the type again from the path keeps HTML.
-    document->fileType = kFileTypeHtml;
-    document->forcedFileType = kFileTypeHtml;
+    // The type of the web content (HTML when it has none we know); kept as the forced type, so
+    // deciding the type again from the path keeps it.
+    int type = kFileTypeHtml;
+    if (auto *web = dynamic_cast<fileinfoextraclass *>(document->webSource()))
+      type = web->GetFileType() == 7 ? kFileTypeHtml : web->GetFileType();
+    document->fileType = type;
+    document->forcedFileType = type;
   }
 
   std::u16string status;

@@ -38,7 +38,10 @@ public:
     QString path = QString::fromStdU16String(word);
     if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
       path = QUrl(path).toLocalFile();
-    path = QFileInfo(path).absoluteFilePath();
+    // Web addresses stay as they are: opening them downloads them.
+    if (!path.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+        !path.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+      path = QFileInfo(path).absoluteFilePath();
     if (mainFormHooks().openDocument) {
       mainFormHooks().openDocument(path.toStdU16String());
     } else {

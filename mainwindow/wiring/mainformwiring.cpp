@@ -14,4 +14,5 @@ void installMainFormWiring()
   installValidationWiring(form, app);
   installEditWiring(form, app);
   installHelpWiring(form, app);
+  installWebWiring(form, app);
 }

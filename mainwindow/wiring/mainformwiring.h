@@ -19,5 +19,8 @@ void installEditWiring(MainFormHooks& form, AppHooks& app);
 // Help, links, outside programs, dynamic help, and the engine's options, logging and configuration.
 void installHelpWiring(MainFormHooks& form, AppHooks& app);
 
+// The network settings, the fetch's host and Open from the Web.
+void installWebWiring(MainFormHooks& form, AppHooks& app);
+
 // All of the above, in that order.
 void installMainFormWiring();

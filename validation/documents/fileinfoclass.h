@@ -130,6 +130,8 @@ public:
 
   // --- loading, saving, reloading (fileinfoclass_file.cpp) ---
   int LoadFromFile(const char16_t *path, unsigned flags);
+  // 1 reloaded from disk, -1 the disk load failed, 2 fetched again from the web, -2 the fetch or
+  // the load of the download failed (the text stays), 0 nothing to reload.
   int Reload();
   int SaveFile();
   int Save(const char16_t *path, int codePage, bool bom, unsigned flags);
@@ -185,6 +187,7 @@ public:
 
 private:
   std::unique_ptr<DocumentWebSource> webSource_;
+  int reloadFromWeb();
 };
 
 // Extension lookup in the file-type list: 7 for an empty path or an unknown extension; a path

@@ -14,7 +14,10 @@
 #include "validation/documents/documentfilewriter.h"
 #include "validation/documents/documentservices.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
@@ -154,9 +157,36 @@ int fileinfoclass::Reload()
       result = -1;
     }
   }
-  // Reloading a web document (fetching it again) comes with the web source.
+  else if (webSource_ && !webSource_->address().empty())
+    result = reloadFromWeb();
   if (result >= 0)
     ClearResults(3);
+  return result;
+}
+
+int fileinfoclass::reloadFromWeb()
+{
+  // A failed fetch or an unreadable download keeps the text and code page the document had.
+  std::u16string downloaded;
+  int result = -2;
+  const int keptCodePage = saveCodePage;
+  try {
+    if (webSource_->fetchAgain(downloaded) >= 0) {
+      saveCodePage = webSource_->charsetCodePage(saveCodePage);
+      AdoptSaveCodePage();
+      if (LoadFromFile(downloaded.c_str(), 1) == 0) {
+        result = 2;
+      } else {
+        saveCodePage = keptCodePage;
+        AdoptSaveCodePage();
+      }
+    }
+  } catch (const std::exception &) {
+    saveCodePage = keptCodePage;
+    result = -2;
+  }
+  if (!downloaded.empty())
+    std::remove(QFile::encodeName(QString::fromStdU16String(downloaded)).constData());
   return result;
 }
 

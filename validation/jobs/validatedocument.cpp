@@ -35,10 +35,10 @@ int ValidateDocument(ValidationHost &host, fileinfoclass *document, int mode, un
     request.unicodeCodePage = document->HasUnicodeCodePage();
     request.jobName = document->GetName(text, 0x10A).toU16String();
     if (DocumentWebSource *web = document->webSource(); web && web->hasResponse()) {
-      const std::u16string contentType = web->contentType();
-      request.passWebMetadata = [engine, contentType](int job) {
-        if (!contentType.empty())
-          engine->VLMSetStringW(job, api::kJobTextContentType, contentType.c_str());
+      request.passWebMetadata = [engine, web](int job) {
+        web->passToJob(job, [engine](int32_t handle, int32_t code, const char16_t *text) {
+          engine->VLMSetStringW(handle, code, text);
+        });
       };
     }
   }

@@ -1,0 +1,124 @@
+// THttpCli: the asynchronous HTTP client the program drives by properties, five events and two
+// calls, over QNetworkAccessManager. Redirects are followed here (at most 10), so the owner sees
+// each relocation and can drop the body so far and choose the cookies for the new address. Every
+// request ends in exactly one OnRequestDone, on the user-interface thread.
+//
+// Requests always go out as HTTP/1.1 with HTTP/2 switched off (so every response has header
+// lines and a reason phrase); RequestVer "1.0" is kept as a setting but cannot be honoured by
+// the network layer. The Command event reports the request lines as they are really sent.
+// Only http and https addresses are fetched, also after a redirect; certificate errors fail.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QString>
+#include <QUrl>
+
+class QIODevice;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+enum class HttpState { Ready, Busy };
+
+// Error codes of OnRequestDone (0: the transfer completed; the HTTP status may still be an error).
+enum HttpError : int {
+  kHttpErrorNone = 0,
+  kHttpErrorAborted = 1,         // Abort was called
+  kHttpErrorNetwork = 2,         // connection refused, host not found, connection lost, ...
+  kHttpErrorTimeout = 3,         // no data for the request timeout
+  kHttpErrorTooManyRedirects = 4,
+  kHttpErrorUnsupportedScheme = 5,  // a redirect to an address that is neither http nor https
+  kHttpErrorTls = 6,             // the certificate was not trusted or the handshake failed
+  kHttpErrorStream = 7,          // the receive stream refused the data
+};
+
+class THttpCli : public QObject {
+  Q_OBJECT
+public:
+  explicit THttpCli(QObject *parent = nullptr);
+  ~THttpCli() override;
+
+  // --- Request properties, read when GetASync starts ---
+  QString URL;             // the address; after a relocation the address that is being asked
+  QString Agent;           // User-Agent; empty: the network layer's kNetworkLayerAgent goes out
+  QString AcceptLanguage;  // empty: "*" (any language) goes out
+  QString Connection;      // the Connection header; empty: none of ours
+  QString Cookie;          // the Cookie header for the next request (owner may change it on relocation)
+  QString Username;        // Basic credentials, sent only to the scheme, host and port of URL
+  QString Password;
+  QString Proxy;           // HTTP proxy host; empty: no proxy (the environment's proxy is never used)
+  QString ProxyPort;
+  QString ProxyUsername;
+  QString ProxyPassword;
+  QString RequestVer = QStringLiteral("1.1");
+  void *Tag = nullptr;     // the owner's request
+
+  // The body goes to this stream as it arrives (a file, or a QBuffer for memory); not owned.
+  QIODevice *RcvdStream = nullptr;
+
+  // --- After (or during) the transfer ---
+  HttpState State() const { return state_; }
+  int StatusCode() const { return statusCode_; }
+  QString ReasonPhrase() const { return reasonPhrase_; }
+  QString ContentType() const { return contentType_; }
+  QString Location() const { return location_; }       // the address of the last relocation
+  QString LastResponse() const { return lastResponse_; }  // the last header line received
+  int RedirectCount() const { return redirects_; }
+
+  // Starts a GET of URL. False when it cannot start (not ready, no stream, an address that is
+  // not http or https); ReasonPhrase then says why and no event follows.
+  bool GetASync();
+  // Ends a running transfer; OnRequestDone follows with kHttpErrorAborted.
+  void Abort();
+
+  // Milliseconds without any data after which the request ends as kHttpErrorTimeout.
+  void setTimeoutMs(int ms) { timeoutMs_ = ms; }
+  // Test seam: certificates trusted besides the system's for https.
+  void setExtraCaCertificates(const QList<QSslCertificate> &certificates) { extraCa_ = certificates; }
+
+  static constexpr int kMaxRedirects = 10;
+  static constexpr int kDefaultTimeoutMs = 60000;
+  // What a secret's value becomes in the command lines.
+  static const QString kMask;
+  // The agent the network layer sends when Agent is empty (it cannot be left out).
+  static const char *const kNetworkLayerAgent;
+
+  // Empties a receive stream (a file or a buffer) and puts its position at the start.
+  static bool truncateStream(QIODevice *stream);
+
+signals:
+  void OnHeaderData(const QString &line);   // one per received header line, status line first
+  void OnLocationChange(const QString &newUrl);
+  void OnCommand(const QString &line);      // one per request line sent, secrets masked
+  void OnCookie(const QString &setCookie);  // the value of each Set-Cookie received
+  void OnRequestDone(int error);
+
+private:
+  void startRequest(const QUrl &url);
+  void onMetaData();
+  void onReadyRead();
+  void onFinished();
+  void onTimeout();
+  void finish(int error, const QString &reason = QString());
+  void dropReply();
+
+  QNetworkAccessManager *manager_ = nullptr;
+  QPointer<QNetworkReply> reply_;
+  QTimer *timer_ = nullptr;
+  HttpState state_ = HttpState::Ready;
+  int statusCode_ = 0;
+  QString reasonPhrase_;
+  QString contentType_;
+  QString location_;
+  QString lastResponse_;
+  int redirects_ = 0;
+  int timeoutMs_ = kDefaultTimeoutMs;
+  bool headersSeen_ = false;
+  bool following_ = false;      // the current response is a relocation being followed
+  int pendingError_ = kHttpErrorNone;
+  QUrl credentialOrigin_;       // credentials go only to this scheme, host and port
+  QList<QSslCertificate> extraCa_;
+};

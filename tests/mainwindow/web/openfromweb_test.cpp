@@ -1,0 +1,222 @@
+// Open from the Web: the dialog's history lists and address rules, and the whole road from the
+// command to an untitled web document that validates and reloads; concurrent downloads and an
+// address on the command line.
+#include "webworld.h"
+
+#include "app/settings/interfaceclass.h"
+#include "mainwindow/form/formhooks.h"
+#include "mainwindow/web/openfromweb.h"
+#include "mainwindow/web/openfromwebform.h"
+#include "mainwindow/wiring/formpanes.h"
+#include "platform/qt/edit/editdocument.h"
+#include "platform/qt/http/makerwebsite.h"
+#include "platform/qt/http/networkconfig.h"
+#include "validation/documents/fileinfoclass.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vlmtest::HttpAnswer;
+using vlmtest::HttpRequestSeen;
+
+QString entry(const StringArrayStoreW &list, unsigned i)
+{
+  const StringArrayStoreObject *e = list.getPointer(i);
+  return e ? QString::fromStdU16String(e->text.toU16String()) : QString();
+}
+
+class OpenFromWebDialog : public WebWorld {};
+
+TEST_F(OpenFromWebDialog, FirstUseListsAreFilledAndSaved)
+{
+  interfaceclass &ui = *prg->interfaceSettings;
+  TOpenFromWebForm dialog(form.get());
+  const QStringList languages = {"(not specified)", "pt", "fr", "ja", "it", "es", "en-us", "en-gb", "en-ca", "en", "de"};
+  QStringList seen;
+  for (unsigned i = 0; i < ui.OpenFromWebAcceptLanguages.getCount(); ++i)
+    seen << entry(ui.OpenFromWebAcceptLanguages, i);
+  EXPECT_EQ(seen, languages);
+  const StringArrayStoreW &agents = ui.OpenFromWebAgents;
+  EXPECT_EQ(entry(agents, 0), QString::fromStdU16String(programUserAgent(false).toU16String()));
+  EXPECT_GE(agents.findString(u"(not specified)", 1 | 4), 0);
+  EXPECT_EQ(entry(agents, agents.getCount() - 1), "Mozilla/5.0 (compatible; MSIE 10.0; Windows NT 6.2; WOW64; Trident/6.0)");
+  EXPECT_EQ(entry(agents, agents.getCount() - 6), "Mozilla/5.0 (Windows NT 6.2; WOW64; rv:10.0.2) Gecko/20100101 Firefox/10.0.2");
+  EXPECT_EQ(agents.Version, kAgentListVersion);
+  EXPECT_LE(agents.getCount(), 30u);
+  // Saved at once: a fresh list reads the same back.
+  StringArrayStoreW stored(30);
+  stored.loadFromRegistry(prg->settingsStore, vlm::HKEY_CURRENT_USER, u"Software\\Corvanel\\Velmora Lite v6\\Editor\\OpenFromWebAgents", -1, 0);
+  EXPECT_EQ(stored.Version, kAgentListVersion);
+  EXPECT_EQ(stored.getCount(), agents.getCount());
+}
+
+TEST_F(OpenFromWebDialog, OldFullAgentListMakesRoomForTheNewGroups)
+{
+  interfaceclass &ui = *prg->interfaceSettings;
+  StringArrayStoreW old(30);
+  for (int i = 0; i < 30; ++i)
+    old.addStringEx2(QStringLiteral("Old Agent %1").arg(i).toStdU16String().c_str(), StringArrayStoreW::kWideText, nullptr, 0x20 | 0x4);
+  old.Version = 50000;
+  old.saveToRegistry(prg->settingsStore, vlm::HKEY_CURRENT_USER, u"Software\\Corvanel\\Velmora Lite v6\\Editor\\OpenFromWebAgents", -1, 0);
+  ui.OpenFromWebAcceptLanguages.addStringEx2(u"de", StringArrayStoreW::kWideText, nullptr, 0x4);
+  ui.OpenFromWebAcceptLanguages.saveToRegistry(prg->settingsStore, vlm::HKEY_CURRENT_USER,
+                                               u"Software\\Corvanel\\Velmora Lite v6\\Editor\\OpenFromWebAcceptLanguages", -1, 0);
+  LoadOpenFromWebLists(ui);
+  const StringArrayStoreW &agents = ui.OpenFromWebAgents;
+  EXPECT_EQ(agents.Version, kAgentListVersion);
+  EXPECT_LE(agents.getCount(), 30u);
+  // The last ten old entries made room before groups A and B were appended.
+  EXPECT_EQ(entry(agents, 0), "Old Agent 0");
+  EXPECT_EQ(entry(agents, 19), "Old Agent 19");
+  EXPECT_LT(agents.findString(u"Old Agent 20", 1 | 4), 0);
+  EXPECT_GE(agents.findString(u"Mozilla/5.0 (Windows; U; Win98; en-US; rv:1.1) Gecko/20020826", 1 | 4), 0);
+}
+
+TEST_F(OpenFromWebDialog, AddressRules)
+{
+  const struct Case {
+    const char *typed;
+    const char *address;  // null: refused
+  } cases[] = {
+      {"127.0.0.1:8000/index.html", "http://127.0.0.1:8000/index.html"},
+      {"HTTP://x", "HTTP://x"},
+      {"https://secure.example/", "https://secure.example/"},
+      {"   example.org  ", "http://example.org"},
+      {"   ", nullptr},
+  };
+  for (const Case &c : cases) {
+    TOpenFromWebForm dialog(form.get());
+    dialog.mode = kOpenFromWebModeOpen;
+    dialog.FormShow();
+    dialog.URLCombo->setCurrentText(c.typed);
+    const size_t before = dialogs().shown().size();
+    dialog.OKBtnClick();
+    if (!c.address) {
+      EXPECT_EQ(dialogs().shown().size(), before + 1) << c.typed;
+      EXPECT_EQ(dialogs().last().instruction, u"URL needed.");
+      EXPECT_NE(dialog.result(), QDialog::Accepted);
+      continue;
+    }
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.typed;
+    EXPECT_EQ(dialog.URLCombo->currentText(), c.address);
+    EXPECT_EQ(entry(prg->interfaceSettings->OpenFromWeb, 0), c.address);
+  }
+  // The same address again moves to the top instead of being added twice.
+  const unsigned count = prg->interfaceSettings->OpenFromWeb.getCount();
+  TOpenFromWebForm again(form.get());
+  again.FormShow();
+  again.URLCombo->setCurrentText("http://127.0.0.1:8000/index.html");
+  again.OKBtnClick();
+  EXPECT_EQ(prg->interfaceSettings->OpenFromWeb.getCount(), count);
+  EXPECT_EQ(entry(prg->interfaceSettings->OpenFromWeb, 0), "http://127.0.0.1:8000/index.html");
+}
+
+TEST_F(OpenFromWebDialog, PasswordSecurityUsesTheTypedPasswordWithoutKeepingIt)
+{
+  prg->interfaceSettings->Flags3 |= kIfaceProtectWebPasswords;
+  const unsigned kept = prg->interfaceSettings->OpenFromWebPasswords.getCount();
+  TOpenFromWebForm dialog(form.get());
+  dialog.mode = kOpenFromWebModeOpen;
+  dialog.show();
+  dialog.UseUPCheckBox->setChecked(true);
+  dialog.UsernameCombo->setCurrentText("bob");
+  dialog.PasswordEdit->setText("typed-secret");
+  dialog.URLCombo->setCurrentText("http://127.0.0.1/");
+  dialog.OKBtnClick();
+  std::unique_ptr<fileinfoextraclass> request(dialog.BuildRequest());
+  EXPECT_EQ(request->password.toU16String(), u"typed-secret");
+  EXPECT_TRUE(request->flags & kWebSendCredentials);
+  EXPECT_EQ(prg->interfaceSettings->OpenFromWebPasswords.getCount(), kept);
+  EXPECT_LT(prg->interfaceSettings->OpenFromWebPasswords.findString(u"typed-secret", 1 | 4), 0);
+}
+
+class OpenFromWebRoad : public WebWorld {
+protected:
+  DocumentList &documents() { return *prg->runState->documents; }
+  fileinfoclass *documentFrom(const QString &address)
+  {
+    for (unsigned i = 0; i < documents().getCount(); ++i) {
+      fileinfoclass *d = documents().getPointer(i);
+      if (d && d->webSource() && QString::fromStdU16String(d->webSource()->address()) == address)
+        return d;
+    }
+    return nullptr;
+  }
+  static QString textOf(fileinfoclass *d) { return QString::fromStdU16String(d->editDocument->text()); }
+};
+
+TEST_F(OpenFromWebRoad, OpensValidatesAndReloads)
+{
+  QByteArray page = "<!DOCTYPE html><html><head><title>t</title></head><body><p>first</body></html>\n";
+  int status = 200;
+  vlmtest::LoopbackHttpServer server([&](const HttpRequestSeen &) {
+    return HttpAnswer{status, status == 200 ? "OK" : "Internal Server Error", {{"Content-Type", "text/html; charset=utf-8"}}, page};
+  });
+  const QString address = server.url("/index.html");
+  dialogs().answerModal([&](QDialog &d) {
+    auto &dialog = static_cast<TOpenFromWebForm &>(d);
+    dialog.URLCombo->setCurrentText(address);
+    dialog.OKBtnClick();
+    return dialog.result();
+  });
+  form->action("FileOpenFromTheWeb")->trigger();
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return documentFrom(address) != nullptr; }));
+  fileinfoclass *document = documentFrom(address);
+  EXPECT_FALSE(document->localFile);
+  EXPECT_TRUE(document->IsFromWeb());
+  StrStoreW name;
+  EXPECT_EQ(QString::fromStdU16String(document->GetName(name, 10).toU16String()), address);
+  EXPECT_TRUE(textOf(document).contains("first"));
+  EXPECT_FALSE(document->editDocument->isReadOnly());
+  auto *web = dynamic_cast<fileinfoextraclass *>(document->webSource());
+  ASSERT_NE(web, nullptr);
+  EXPECT_TRUE(web->headerLines.contains("Content-Type: text/html; charset=utf-8"));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdU16String(web->localFile.toU16String()))) << "the download is deleted";
+
+  // The header lines reach the validation job.
+  std::vector<std::pair<int, std::u16string>> passed;
+  web->passToJob(7, [&](int32_t, int32_t code, const char16_t *text) { passed.emplace_back(code, text); });
+  ASSERT_FALSE(passed.empty());
+  EXPECT_EQ(passed.front(), std::make_pair(8006, std::u16string(u"utf-8")));
+  form->ValidateIt(nullptr, document, 2, -1);
+  EXPECT_NE(document->resultHandle, -1);
+
+  prg->interfaceSettings->Flags4 |= kFlags4AutoCloseProgress;
+  page = "<!DOCTYPE html><html><head><title>t</title></head><body><p>second</p></body></html>\n";
+  EXPECT_EQ(document->Reload(), 2);
+  EXPECT_TRUE(textOf(document).contains("second"));
+  status = 500;
+  page = "<p>server broke</p>";
+  EXPECT_EQ(document->Reload(), -2);
+  EXPECT_TRUE(textOf(document).contains("second")) << "a failed reload keeps the text";
+}
+
+TEST_F(OpenFromWebRoad, TwoDownloadsAtOnceAndAnAddressOnTheCommandLine)
+{
+  vlmtest::LoopbackHttpServer server([](const HttpRequestSeen &seen) {
+    return HttpAnswer{200, "OK", {{"Content-Type", "text/html"}}, "<p>page " + seen.path + "</p>"};
+  });
+  const QString a = server.url("/a.html"), b = server.url("/b.html");
+  for (const QString &address : {a, b}) {
+    auto *request = new fileinfoextraclass;
+    request->URL.setString(address.toStdU16String().c_str());
+    ASSERT_EQ(StartOpenFromWeb(request, u"VLMOpenFromWeb.txt", kStartWebNoCopy), 0);
+  }
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return documentFrom(a) && documentFrom(b); }));
+  EXPECT_TRUE(textOf(documentFrom(a)).contains("page /a.html"));
+  EXPECT_TRUE(textOf(documentFrom(b)).contains("page /b.html"));
+
+  const QString c = server.url("/c.html");
+  mainFormHooks().openDocument(c.toStdU16String());
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return documentFrom(c) != nullptr; }));
+  EXPECT_TRUE(textOf(documentFrom(c)).contains("page /c.html"));
+  EXPECT_TRUE(documentFrom(c)->IsFromWeb());
+}
+
+} // namespace

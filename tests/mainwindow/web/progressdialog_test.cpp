@@ -1,0 +1,82 @@
+// The progress dialog at the end of a transfer: open or closed, label and buttons by outcome,
+// automatic closing and synchronous mode; " DONE" once; the close box cancels, then closes.
+#include "webworld.h"
+
+#include "app/settings/interfaceclass.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProgressDialog : public WebWorld {};
+
+TEST_F(ProgressDialog, CompletionMatrix)
+{
+  const struct Case {
+    bool success, autoClose, synchronous, closed;
+  } cases[] = {
+      {true, false, false, false}, {true, true, false, true},   {true, false, true, true},  {true, true, true, true},
+      {false, false, false, false}, {false, true, false, false}, {false, false, true, false}, {false, true, true, false},
+  };
+  for (const Case &c : cases) {
+    const std::string name = std::string(c.success ? "success" : "failure") + (c.autoClose ? ", auto-close" : "") +
+                             (c.synchronous ? ", synchronous" : "");
+    uint32_t &flags4 = prg->interfaceSettings->Flags4;
+    flags4 = c.autoClose ? (flags4 | kFlags4AutoCloseProgress) : (flags4 & ~kFlags4AutoCloseProgress);
+    fileinfoextraclass request;
+    request.state = c.synchronous ? kWebSynchronous : kWebOpenAsNew;
+    request.result = c.success ? 0 : kWebFailed;
+    TUpdateCheckForm dialog(form.get());
+    dialog.request = &request;
+    dialog.finishedDialogs = &prg->runState->parkedDialogs;
+    dialog.MainLabel->setText("Opening \"x\"...");
+    dialog.show();
+    EXPECT_EQ(dialog.AutoCloseCheckBox->isHidden(), c.synchronous) << name;
+    EXPECT_TRUE(dialog.CancelBtn->isEnabled()) << name;
+    EXPECT_FALSE(dialog.CloseBtn->isEnabled()) << name;
+    dialog.Completed();
+    dialog.Completed();
+    EXPECT_EQ(!dialog.isVisible(), c.closed) << name;
+    EXPECT_EQ(dialog.MainLabel->text(), "Opening \"x\"... DONE") << name;
+    EXPECT_FALSE(dialog.CancelBtn->isEnabled()) << name;
+    EXPECT_TRUE(dialog.CloseBtn->isEnabled()) << name;
+    EXPECT_EQ(dialog.AdvProgressBar1->value(), 100) << name;
+    EXPECT_EQ(prg->runState->parkedDialogs.findPointer(&dialog) >= 0, c.closed) << name;
+    prg->runState->parkedDialogs.detachPointer(&dialog);
+    dialog.forgetRequest();
+  }
+}
+
+TEST_F(ProgressDialog, CloseBoxCancelsWhileRunningAndClosesAfterwards)
+{
+  vlmtest::LoopbackHttpServer server([](const vlmtest::HttpRequestSeen &) {
+    vlmtest::HttpAnswer silent;
+    silent.silent = true;
+    return silent;
+  });
+  prg->interfaceSettings->Flags4 &= ~kFlags4AutoCloseProgress;
+  fileinfoextraclass request;
+  request.URL.setString(server.url("/wait").toStdU16String().c_str());
+  request.localFile.setString((path("home") + "/wait.txt").toStdU16String().c_str());
+  request.state = kWebSynchronous;
+  auto *dialogSeen = static_cast<TUpdateCheckForm *>(nullptr);
+  // The synchronous wait runs the event loop: the close box is pressed from there.
+  QTimer::singleShot(300, [&] {
+    dialogSeen = dynamic_cast<TUpdateCheckForm *>(request.progressDialog());
+    if (dialogSeen)
+      dialogSeen->close();
+  });
+  EXPECT_EQ(request.Fetch(), kWebFailed);
+  ASSERT_NE(dialogSeen, nullptr);
+  EXPECT_TRUE(dialogSeen->isVisible()) << "a failed transfer leaves the dialog open";
+  EXPECT_TRUE(dialogSeen->logText().contains("-- Request Done --"));
+  dialogSeen->close();
+  EXPECT_FALSE(dialogSeen->isVisible());
+  EXPECT_GE(prg->runState->parkedDialogs.findPointer(dialogSeen), 0);
+}
+
+} // namespace

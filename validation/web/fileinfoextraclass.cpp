@@ -1,0 +1,403 @@
+// The web source: request settings, the fetch and the client's events.
+#include "validation/web/fileinfoextraclass.h"
+
+#include "app/dialogs/taskdialog.h"
+#include "app/dialogs/zrtdinfo.h"
+#include "engine/vlmengineapi.h"
+#include "foundation/files/filestorew.h"
+#include "foundation/text/textconv.h"
+#include "foundation/ui/windowcontrol.h"
+#include "platform/qt/http/httpclient.h"
+#include "platform/qt/http/networkconfig.h"
+#include "validation/documents/documentservices.h"
+#include "validation/documents/fileinfoclass.h"
+#include "validation/web/downloadfile.h"
+#include "validation/web/networkconfigload.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+
+namespace api = vlm::engineapi;
+
+namespace {
+
+WebFetchHost *theHost = nullptr;
+StringArrayStoreW *agentTable = nullptr;
+StringArrayStoreW *contentTypeTable = nullptr;
+
+const char16_t *const kFailedCaption = u"Velmora: Open From The Web Failed";
+const char16_t *const kNoReason = u"[no reason given]";
+
+QString q(const StrStoreW &text) { return QString::fromUtf16(text.getBuffer(), text.getLength()); }
+std::u16string u16(const QString &text) { return text.toStdU16String(); }
+
+const StringArrayStoreObject *entryIn(StringArrayStoreW *&table, const char16_t *text)
+{
+  if (!table)
+    table = new StringArrayStoreW(-1);
+  const char16_t *wanted = text ? text : u"";
+  const int at = table->findString(wanted, 0x1 | 0x4);
+  if (at >= 0)
+    return table->getPointer(static_cast<unsigned>(at));
+  int added = -1;
+  // Appended, empty text allowed, never cut: entries stay while the program runs.
+  table->addStringEx2(wanted, StringArrayStoreW::kWideText, &added, 0x020 | 0x040 | 0x200 | 0x004);
+  return added >= 0 ? table->getPointer(static_cast<unsigned>(added)) : nullptr;
+}
+
+} // namespace
+
+void SetWebFetchHost(WebFetchHost *host) { theHost = host; }
+WebFetchHost *GetWebFetchHost() { return theHost; }
+
+void CreateWebTables()
+{
+  if (!agentTable)
+    agentTable = new StringArrayStoreW(-1);
+  if (!contentTypeTable)
+    contentTypeTable = new StringArrayStoreW(-1);
+}
+
+void FreeWebTables()
+{
+  delete agentTable;
+  agentTable = nullptr;
+  delete contentTypeTable;
+  contentTypeTable = nullptr;
+}
+
+const StringArrayStoreObject *webAgentEntry(const char16_t *text) { return entryIn(agentTable, text); }
+const StringArrayStoreObject *webContentTypeEntry(const char16_t *text) { return entryIn(contentTypeTable, text); }
+
+QString maskedCookie(const QString &setCookie)
+{
+  const qsizetype semicolon = setCookie.indexOf(u';');
+  const QString pair = semicolon < 0 ? setCookie : setCookie.left(semicolon);
+  const QString attributes = semicolon < 0 ? QString() : setCookie.mid(semicolon);
+  const qsizetype equals = pair.indexOf(u'=');
+  const QString name = equals < 0 ? pair.trimmed() : pair.left(equals).trimmed();
+  return name + u'=' + THttpCli::kMask + attributes;
+}
+
+fileinfoextraclass::fileinfoextraclass()
+{
+  agent = webAgentEntry(programUserAgent(true).getBuffer());
+}
+
+fileinfoextraclass::~fileinfoextraclass()
+{
+  if (WebFetchProgress *dialog = progressDialog())
+    dialog->forgetRequest();
+  dropClient();
+  closeStream();
+}
+
+void fileinfoextraclass::dropClient()
+{
+  if (!client_)
+    return;
+  client_->disconnect();
+  client_->Tag = nullptr;
+  client_->RcvdStream = nullptr;
+  client_->Abort();
+  // Later: this may run inside one of the client's own events.
+  client_->deleteLater();
+  client_.clear();
+}
+
+void fileinfoextraclass::closeStream()
+{
+  if (client_)
+    client_->RcvdStream = nullptr;
+  if (stream_) {
+    stream_->close();
+    stream_.reset();
+  }
+}
+
+void fileinfoextraclass::copy(const fileinfoextraclass &source)
+{
+  URL = source.URL;
+  acceptLanguage = source.acceptLanguage;
+  userName = source.userName;
+  password = source.password;
+  localFile = source.localFile;
+  requestURL = source.requestURL;
+  location = source.location;
+  flags = source.flags;
+  state = source.state;
+  result = source.result;
+  agent = source.agent;
+  contentTypeEntry = source.contentTypeEntry;
+  receivedContentType = source.receivedContentType;
+  if (WebFetchProgress *dialog = progressDialog())
+    dialog->forgetRequest();
+  progress_ = nullptr;
+  progressWidget_.clear();
+  dropClient();
+}
+
+WebFetchProgress *fileinfoextraclass::progressDialog() const
+{
+  return progressWidget_ ? progress_ : nullptr;
+}
+
+void fileinfoextraclass::Abort()
+{
+  if (client_)
+    client_->Abort();
+}
+
+void fileinfoextraclass::Reset()
+{
+  flags &= ~kWebRelocated;
+  location.setString(u"");
+  requestURL.setString(u"");
+  receivedContentType.setString(u"");
+  charset.setString(u"");
+  contentTypeEntry = nullptr;
+}
+
+int fileinfoextraclass::GetCodePage(int defaultCodePage) const
+{
+  if (charset.isEmpty())
+    return defaultCodePage;
+  const int codePage = charsetNameToCodePage(charset.view());
+  return codePage < 0 ? defaultCodePage : codePage;
+}
+
+int fileinfoextraclass::GetFileType() const
+{
+  if (contentTypeEntry && FileStoreW::modeFromContentType(contentTypeEntry->text.getBuffer()) == 1)
+    return 1;
+  return GetFileTypeOfPath(URL.getBuffer(), nullptr, 2);
+}
+
+std::u16string fileinfoextraclass::contentType() const
+{
+  return contentTypeEntry ? contentTypeEntry->text.toU16String() : std::u16string();
+}
+
+void fileinfoextraclass::passToJob(int32_t job, const std::function<void(int32_t, int32_t, const char16_t *)> &setString) const
+{
+  if (!charset.isEmpty())
+    setString(job, api::kJobTextCharset, charset.getBuffer());
+  if (!receivedContentType.isEmpty())
+    setString(job, api::kJobTextContentType, receivedContentType.getBuffer());
+  for (const QString &line : headerLines) {
+    const std::u16string text = u16(line);
+    setString(job, api::kJobTextHeaderLine, text.c_str());
+  }
+}
+
+void fileinfoextraclass::log(const QString &line)
+{
+  if (WebFetchProgress *dialog = progressDialog())
+    dialog->AddLogLine(line);
+}
+
+int fileinfoextraclass::Fetch()
+{
+  if (client_ && client_->State() != HttpState::Ready) {
+    result = kWebBusy;
+    return kWebBusy;
+  }
+  WebFetchHost *host = GetWebFetchHost();
+  WindowControl hourglass(0x1, nullptr);
+  hourglass.setScreenCursor(vlm::crHourGlass);
+  result = 0;
+  state &= ~kWebCompleted;
+  Reset();
+  const QString url = q(URL);
+  const qsizetype hash = url.lastIndexOf(u'#');
+  requestURL.setString(u16(hash < 0 ? url : url.left(hash)).c_str());
+  const QString status = QStringLiteral("Opening \"%1\"...").arg(q(requestURL));
+  if (host)
+    host->setStatusText(u16(status), 4);
+
+  if (WebFetchProgress *old = progressDialog())
+    old->forgetRequest();
+  progress_ = host ? host->createProgressDialog(*this, status, QStringLiteral("Velmora: Open Progress - ") + q(requestURL)) : nullptr;
+  progressWidget_ = progress_ ? progress_->widget() : nullptr;
+  if (!progress_) {
+    result = kWebNoProgressDialog;
+    return kWebNoProgressDialog;
+  }
+
+  dropClient();
+  client_ = new THttpCli(host ? host->clientOwner() : nullptr);
+  NetworkConfigClassW network;
+  network.init();
+  LoadNetworkConfig(&network, kNetworkAgentProgram);
+  network.userAgent.setString(agent ? agent->text.getBuffer() : u"");
+  network.applyTo(*client_);
+  client_->Tag = this;
+  client_->URL = q(requestURL);
+  client_->AcceptLanguage = q(acceptLanguage);
+  client_->Connection = QStringLiteral("close");
+  client_->RequestVer = (flags & kWebHttp10) ? QStringLiteral("1.0") : QStringLiteral("1.1");
+  QObject::connect(client_.data(), &THttpCli::OnLocationChange, client_.data(), [this](const QString &u) { OnLocationChange(u); });
+  QObject::connect(client_.data(), &THttpCli::OnRequestDone, client_.data(), [this](int e) { OnRequestDone(e); });
+  QObject::connect(client_.data(), &THttpCli::OnHeaderData, client_.data(), [this](const QString &l) { OnHeaderData(l); });
+  QObject::connect(client_.data(), &THttpCli::OnCommand, client_.data(), [this](const QString &l) { OnCommand(l); });
+  QObject::connect(client_.data(), &THttpCli::OnCookie, client_.data(), [this](const QString &c) { OnCookie(c); });
+  client_->Cookie = EngineCookiesFor(client_->URL);
+  if (flags & kWebSendCredentials) {
+    client_->Username = q(userName);
+    client_->Password = q(password);
+  }
+  // Host and port only: the proxy's credentials never reach the log.
+  log(QStringLiteral("Proxy> ") + (client_->Proxy.isEmpty() ? QStringLiteral("No proxy being used")
+                                                             : QStringLiteral("Using proxy '%1:%2'").arg(client_->Proxy, client_->ProxyPort)));
+  headerLines.clear();
+
+  QString why;
+  stream_ = std::make_unique<QFile>();
+  bool started = !localFile.isEmpty() && OpenDownloadFileForWriting(*stream_, q(localFile), &why);
+  if (started) {
+    client_->RcvdStream = stream_.get();
+    started = client_->GetASync();
+  }
+  if (!started) {
+    closeStream();
+    const QString reason = !why.isEmpty() ? why : client_->ReasonPhrase();
+    // The start failure is this transfer's end: the dialog completes and a synchronous wait ends;
+    // the request is not handed to the completion (the caller deletes it).
+    result = kWebFailed;
+    if (WebFetchProgress *dialog = progressDialog())
+      dialog->Completed();
+    const std::u16string content = u"Failed: " + (reason.isEmpty() ? std::u16string(kNoReason) : u16(reason));
+    documentServices().showUserMessage(content.c_str(), kFailedCaption, nullptr, u"Failed.", 1);
+    state |= kWebCompleted;
+  }
+  if ((state & kWebSynchronous) && !(state & kWebCompleted)) {
+    if (host)
+      host->enableMainForm(false);
+    while (!(state & kWebCompleted)) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      if (!(state & kWebCompleted))
+        QThread::msleep(5);
+    }
+    if (host)
+      host->enableMainForm(true);
+  }
+  return result;
+}
+
+int fileinfoextraclass::fetchAgain(std::u16string &downloadedFile)
+{
+  QString why;
+  const QString path = CreateDownloadFile(QStringLiteral("VLMReloadFromWeb.txt"), &why);
+  downloadedFile = u16(path);
+  if (path.isEmpty()) {
+    const std::u16string content = u"Failed: " + u16(why);
+    documentServices().showUserMessage(content.c_str(), kFailedCaption, nullptr, u"Failed.", 1);
+    return kWebFailed;
+  }
+  localFile.setString(downloadedFile.c_str());
+  state = kWebSynchronous;
+  const int answer = Fetch();
+  return answer < 0 ? answer : result;
+}
+
+void fileinfoextraclass::OnHeaderData(const QString &line)
+{
+  static const QString setCookie = QStringLiteral("Set-Cookie:");
+  log(QStringLiteral("Header> ") + (line.startsWith(setCookie, Qt::CaseInsensitive)
+                                        ? setCookie + u' ' + maskedCookie(line.mid(setCookie.size()).trimmed())
+                                        : line));
+  headerLines.append(line);
+}
+
+void fileinfoextraclass::SetLocation(const QString &newUrl)
+{
+  flags |= kWebRelocated;
+  location.setString(u16(newUrl).c_str());
+  if (stream_)
+    THttpCli::truncateStream(stream_.get());
+  headerLines.clear();
+}
+
+void fileinfoextraclass::OnLocationChange(const QString &newUrl)
+{
+  SetLocation(newUrl);
+  log(QStringLiteral("Location> Changing to: ") + q(location));
+  if (client_)
+    client_->Cookie = EngineCookiesFor(newUrl);
+}
+
+void fileinfoextraclass::OnCommand(const QString &line) { log(QStringLiteral("Command> ") + line); }
+
+void fileinfoextraclass::OnCookie(const QString &setCookie)
+{
+  log(QStringLiteral("Cookie> ") + maskedCookie(setCookie));
+  // Stored for the address that answered (after a redirect, the new one).
+  if (client_)
+    EngineStoreCookie(setCookie, client_->URL);
+}
+
+void fileinfoextraclass::OnRequestDone(int error)
+{
+  WebFetchProgress *dialog = progressDialog();
+  if (dialog) {
+    dialog->AddLogLine(QString());
+    dialog->AddLogLine(QStringLiteral("-- Request Done --"));
+  }
+  if (!client_ || client_->Tag != this)
+    return;
+  // A relocated request that ended without a status (the new address unreachable, or Cancel)
+  // is finished as a failure like any other.
+  const int status = client_->StatusCode();
+  const QString reason = client_->ReasonPhrase();
+  log(QStringLiteral("StatusCode   = %1").arg(status));
+  log(QStringLiteral("ReasonPhrase = ") + reason);
+  if ((error & 0xFFFF) != 0 || status >= 400 || status == 301) {
+    result = kWebFailed;
+    if (dialog)
+      dialog->MarkDone();
+    std::u16string message = u"Failed: " + u16(QString::number(status)) + u" " + (reason.isEmpty() ? std::u16string(kNoReason) : u16(reason));
+    if (status != 401 && status != 403 && status != 404)
+      message += u"; You may want to check your network connection and proxy settings.";
+    ZRTDInfo extras;
+    if (status == 404)
+      extras.setFooterInfo(u"An HTTP 404 response code means that the client (in this case Velmora) was able to make a request "
+                           u"to the server but the server was not able to find what was requested or was configured to not "
+                           u"fulfill the request and could not reveal the reason why. Check the URL to make sure it is correct.",
+                           0);
+    if (dialog)
+      ShowTaskDialog(dialog->widget(), u"", kFailedCaption, 0x10010, message.c_str(), &extras);
+    else
+      documentServices().showUserMessage(u"", kFailedCaption, &extras, message.c_str(), 1);
+  }
+  if (WebFetchProgress *still = progressDialog())
+    still->Completed();
+  Finish();
+}
+
+int fileinfoextraclass::Finish()
+{
+  const QString received = client_ ? client_->ContentType() : QString();
+  receivedContentType.setString(u16(received).c_str());
+  const QString bare = received.section(u';', 0, 0).trimmed();
+  contentTypeEntry = webContentTypeEntry(u16(bare).c_str());
+  charset.extractCharset(receivedContentType.getBuffer());
+  closeStream();
+  const int status = client_ ? client_->StatusCode() : 0;
+  const QString reason = client_ ? client_->ReasonPhrase() : QString();
+  QString line = QStringLiteral("Status: %1").arg(status);
+  if (!reason.isEmpty())
+    line += QStringLiteral(", Reason: ") + reason;
+  if (!charset.isEmpty())
+    line += QStringLiteral(", Charset: ") + q(charset);
+  WebFetchHost *host = GetWebFetchHost();
+  if (host)
+    host->setStatusText(u16(line), status < 400 || status >= 600 ? 4 : 2);
+  const int answer = result;
+  // Marked complete first: the completion may hand this request on or delete it.
+  const bool synchronous = state & kWebSynchronous;
+  state |= kWebCompleted;
+  if (!synchronous && host)
+    host->openFromWebCompleted(*this);
+  return answer;
+}
