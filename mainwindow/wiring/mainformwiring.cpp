@@ -15,4 +15,6 @@ void installMainFormWiring()
   installEditWiring(form, app);
   installHelpWiring(form, app);
   installWebWiring(form, app);
+  installUpdateWiring(form, app);
+  installShellWiring(form, app);
 }
