@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(g++ cmake pkg-config qt6-base-dev libqscintilla2-qt6-dev libicu-dev libhunspell-dev
-          hunspell-en-us libtidy-dev libmozjs-102-dev libgtest-dev libbenchmark-dev xvfb xauth ccache)
+          hunspell-en-us libtidy-dev libmozjs-102-dev libgtest-dev libbenchmark-dev xvfb xauth ccache
+          desktop-file-utils xdg-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -74,7 +74,7 @@ bool WriteFileAssociation(const std::u16string& extension, const std::u16string&
   if (!ok)
     return false;
   const bool caption = registry.writeDefault(verbKey(progId, verb), verbCaption);
-  const bool command = registry.writeDefault(verbKey(progId, verb) + u"\\command", commandPath + arguments);
+  const bool command = registry.writeDefault(verbKey(progId, verb) + u"\\command", commandPath + u" " + arguments);
   return caption && command;
 }
 
