@@ -147,7 +147,10 @@ RestoreOutcome RestoreIESourceViewerValue(ZRRegistryExW& store, QWidget* owner, 
   }
   store.CloseKey();
   store.DeleteKeyIfEmpty(key);
-  store.DeleteKeyIfEmpty(parentKey);
+  // A key is deleted with its subkeys: the parent goes only when "Editor Name" went too, or the
+  // viewer just put back would go with it.
+  if (!store.KeyExists(key))
+    store.DeleteKeyIfEmpty(parentKey);
   return outcome;
 }
 
