@@ -147,11 +147,12 @@ TEST_F(UpdateCheck, ASilentServerTimesOutAndASecondStartOnlySaysSo)
     return answer;
   });
   useServer(server);
-  setUpdateCheckTimeoutMs(300);
+  setUpdateCheckTimeoutMs(2000);
   StartUpdateCheck(*form, 0);
   ASSERT_FALSE(finished());
   StartUpdateCheck(*form, 0);
   EXPECT_EQ(statusText(), "Already checking for updates.");
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return server.requests().size() == 1; }, 2000));
   ASSERT_TRUE(vlmtest::waitUntil([&] { return !updateDialogs().empty(); }, 5000));
   EXPECT_EQ(updateDialogs().back().content,
             u"Make sure Velmora has Internet access (check your firewall).\n\nIt is also possible that the update check "
