@@ -23,4 +23,6 @@ void installMainFormWiring()
   installWebWiring(form, app);
   installEndTagWiring(form, app);
   installSelectionWiring(form, app);
+  installUpdateWiring(form, app);
+  installShellWiring(form, app);
 }

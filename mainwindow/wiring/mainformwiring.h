@@ -46,5 +46,10 @@ void installEndTagWiring(MainFormHooks& form, AppHooks& app);
 // The commands on selected text.
 void installSelectionWiring(MainFormHooks& form, AppHooks& app);
 
+// The update checks and the update client.
+void installUpdateWiring(MainFormHooks& form, AppHooks& app);
+// Shell integration: the association commands and the desktop's verbs.
+void installShellWiring(MainFormHooks& form, AppHooks& app);
+
 // All of the above, in that order.
 void installMainFormWiring();
