@@ -38,7 +38,7 @@ TEST_F(SelectionCommands, EveryItemIsAttachedWithItsHint)
       ++items;
       EXPECT_TRUE(form->CommandAttached(item->objectName().toLatin1().constData())) << item->objectName().toStdString();
     }
-  EXPECT_EQ(items, 24);
+  EXPECT_EQ(items, 24 + 3); // the commands on selected text, then Indent, Unindent and Open File
   EXPECT_EQ(form->action("EditorPopupCapitalize")->statusTip(),
             QStringLiteral("Capitalize first letter and lower other letters of each selected word."));
 }
