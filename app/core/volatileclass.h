@@ -59,6 +59,7 @@ public:
   StrStoreW installTemplatesFolder;
   StrStoreW dataTemplatesFolder;
   uint8_t hasCommandLine = 0;
+  uint8_t pastStartupGate = 0;    // 1 when the gate let this process go on (it may write settings)
   uint8_t savedBoundsValid = 0;
   int32_t savedLeft = 0, savedTop = 0, savedWidth = 0, savedHeight = 0;
   int32_t configHandle = -1;      // engine configuration handle, -1 none

@@ -45,6 +45,7 @@ int WinMain(const ProgramStart& start, const std::u16string& commandLine)
     exitCode = StartupGate(&stop);
     if (!stop) {
       // Only a process that goes on writes settings.
+      prg->runState->pastStartupGate = 1;
       prg->interfaceSettings->setUpFileFilters(prg->settingsStore, prg->runState);
       if (hooks.runMainWindow)
         hooks.runMainWindow();

@@ -5,13 +5,18 @@ namespace {
 
 // Opens the first word and each further word of an entry; the quiet-start words that may stand
 // on a handed-over line are not documents and are dropped.
-void openDocumentWords(std::u16string firstWord, std::u16string rest, QueueCommandTargets& targets)
+void openDocumentWords(std::u16string firstWord, std::u16string rest, QueueCommandTargets& targets,
+                       bool validate = false)
 {
   targets.bringToFront();
   std::u16string word = std::move(firstWord);
   while (!word.empty()) {
-    if (classifyQueueWord(word) != QueueCommandKind::QuietStartWord)
-      targets.openDocument(word);
+    if (classifyQueueWord(word) != QueueCommandKind::QuietStartWord) {
+      if (validate)
+        targets.openAndValidateDocument(word);
+      else
+        targets.openDocument(word);
+    }
     word = takeFirstWord(rest);
   }
 }
@@ -38,6 +43,12 @@ void drainCommandQueue(CommandQueueAccess& queue, QueueCommandTargets& targets, 
     case QueueCommandKind::OpenDocuments:
       openDocumentWords(std::move(word), std::move(rest), targets);
       break;
+    case QueueCommandKind::EditVerb:
+    case QueueCommandKind::ValidateVerb: {
+      std::u16string first = takeFirstWord(rest);
+      openDocumentWords(std::move(first), std::move(rest), targets, kind == QueueCommandKind::ValidateVerb);
+      break;
+    }
     case QueueCommandKind::QuietStartWord:
       // Documents may follow the dropped word on the same line.
       if (!rest.empty())

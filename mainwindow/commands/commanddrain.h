@@ -27,6 +27,8 @@ public:
   virtual void bringToFront() {}
   // Opens one document word: a path or a "file:" address.
   virtual void openDocument(const std::u16string& word) = 0;
+  // Opens one document word and validates the document when it opened (F6 on it).
+  virtual void openAndValidateDocument(const std::u16string& word) { openDocument(word); }
   // Sets the quit request (quit without questions, quiet).
   virtual void requestQuit() = 0;
   // While a modal dialog is open a quit waits in the queue, so nothing is closed under it.

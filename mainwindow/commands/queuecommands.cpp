@@ -32,6 +32,8 @@ constexpr CommandName kCommands[] = {
   {u"-CheckForFileTimeChange", QueueCommandKind::CheckForFileTimeChange},
   {u"-EditorOptionsOpenFileTypesPage", QueueCommandKind::EditorOptionsFileTypesPage},
   {u"-b", QueueCommandKind::QuietStartWord},
+  {u"-o", QueueCommandKind::EditVerb},
+  {u"-v", QueueCommandKind::ValidateVerb},
 };
 
 } // namespace

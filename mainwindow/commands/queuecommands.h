@@ -24,6 +24,8 @@ enum class QueueCommandKind {
   CheckForFileTimeChange,
   EditorOptionsFileTypesPage,
   QuietStartWord,     // "-b", "-b0" ... "-b9": start-up words with nothing to do here; dropped
+  EditVerb,           // "-o": the documents after it are opened (the desktop's Edit verb)
+  ValidateVerb,       // "-v": the documents after it are opened and validated (the Validate verb)
 };
 
 // Removes the first word from entry and returns it: leading and trailing blanks are skipped; a

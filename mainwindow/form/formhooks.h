@@ -67,6 +67,7 @@ struct MainFormHooks {
 
   // ---- command queue ----
   std::function<void(const std::u16string& path)> openDocument;  // a document word, made a full path
+  std::function<void(const std::u16string& path)> openAndValidateDocument;  // the same, then validated when it opened
   std::function<void(int kind)> runQueueCommand;                  // commands whose targets come later (QueueCommandKind)
   std::function<void(TVLMQEForm&, unsigned flags)> startUpdateCheck;  // "-CheckForUpdates" answered Yes
   std::function<void(TVLMQEForm&)> declineUpdateCheck;                // any other answer

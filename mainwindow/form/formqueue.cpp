@@ -35,21 +35,23 @@ public:
 
   void openDocument(const std::u16string& word) override
   {
-    QString path = QString::fromStdU16String(word);
-    if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-      path = QUrl(path).toLocalFile();
-    // Web addresses stay as they are: opening them downloads them.
-    if (!path.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
-        !path.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-      path = QFileInfo(path).absoluteFilePath();
+    const std::u16string path = documentPath(word);
     if (mainFormHooks().openDocument) {
-      mainFormHooks().openDocument(path.toStdU16String());
+      mainFormHooks().openDocument(path);
     } else {
       // Until this build can open documents, each one handed to it is listed on standard
       // output, as the stand-in window before the main form did.
-      std::printf("Queued: \"%s\"\n", path.toUtf8().constData());
+      std::printf("Queued: \"%s\"\n", QString::fromStdU16String(path).toUtf8().constData());
       std::fflush(stdout);
     }
+  }
+
+  void openAndValidateDocument(const std::u16string& word) override
+  {
+    if (mainFormHooks().openAndValidateDocument)
+      mainFormHooks().openAndValidateDocument(documentPath(word));
+    else
+      openDocument(word);
   }
 
   void runCommand(QueueCommandKind kind) override
@@ -97,6 +99,18 @@ public:
   }
 
 private:
+  static std::u16string documentPath(const std::u16string& word)
+  {
+    QString path = QString::fromStdU16String(word);
+    if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+      path = QUrl(path).toLocalFile();
+    // Web addresses stay as they are: opening them downloads them.
+    if (!path.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+        !path.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+      path = QFileInfo(path).absoluteFilePath();
+    return path.toStdU16String();
+  }
+
   void runLater(QueueCommandKind kind)
   {
     if (mainFormHooks().runQueueCommand)

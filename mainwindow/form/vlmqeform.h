@@ -50,6 +50,7 @@ class PrintTask;
 class QFileDialog;
 class IdleDriver;
 class TFileEncodingDlg;
+class THttpCli;
 class ZRTDInfo;
 class fileinfoclass;
 class StatusTextLabel;
@@ -144,9 +145,10 @@ public:
   StrStoreW DynamicHelpKeyword, DynamicHelpKeyword2;
   int32_t DynamicHelpLine = -1, DynamicHelpColumn = -1, DynamicHelpKind = -1;
   QTimer* DynamicHelpTimer = nullptr;
-  QObject* QuickUpdateClient = nullptr;        // update-check HTTP clients
-  QObject* FullUpdateClient = nullptr;
+  THttpCli* QuickUpdateClient = nullptr;       // update-check HTTP clients, owned
+  THttpCli* FullUpdateClient = nullptr;
   QTimer* UpdateCheckTimer = nullptr;
+  int32_t UpdateChecksRunning = 0;             // full checks running (0 or 1)
   QAction* ValidateDropDownItems[3] = {};      // run-time items of the Validate drop-down
   uint32_t LastColoredStatusTick = 0;
   StrStoreW HintText;

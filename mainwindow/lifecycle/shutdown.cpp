@@ -20,6 +20,7 @@
 #include "foundation/ui/windowcontrol.h"
 #include "platform/base/settings/storechangeset.h"
 #include "platform/qt/edit/editview.h"
+#include "platform/qt/http/httpclient.h"
 #include "validation/documents/fileinfoclass.h"
 #include "validation/engine/enginelibrary.h"
 #include "validation/engine/engineloader.h"

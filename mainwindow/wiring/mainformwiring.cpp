@@ -21,4 +21,6 @@ void installMainFormWiring()
   installReloadWiring(form, app);
   installToolsWiring(form, app);
   installWebWiring(form, app);
+  installUpdateWiring(form, app);
+  installShellWiring(form, app);
 }

@@ -41,5 +41,10 @@ void installToolsWiring(MainFormHooks& form, AppHooks& app);
 // The network settings, the fetch's host and Open from the Web.
 void installWebWiring(MainFormHooks& form, AppHooks& app);
 
+// The update checks and the update client.
+void installUpdateWiring(MainFormHooks& form, AppHooks& app);
+// Shell integration: the association commands and the desktop's verbs.
+void installShellWiring(MainFormHooks& form, AppHooks& app);
+
 // All of the above, in that order.
 void installMainFormWiring();

@@ -1,0 +1,64 @@
+// The program paths of the shell commands.
+#include "app/shell/programpaths.h"
+
+#include "app/core/prgclass.h"
+#include "app/dialogs/taskdialog.h"
+#include "foundation/settings/zrregistryexw.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+constexpr const char16_t* kProductKey = u"Software\\Corvanel\\Velmora Lite v6";
+
+bool isProgramValue(const char16_t* name)
+{
+  const std::u16string_view n(name ? name : u"");
+  return n == u"ValidatorEXE" || n == u"EditorEXE";
+}
+} // namespace
+
+StrStoreW OwnExecutableName()
+{
+  return StrStoreW(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdU16String());
+}
+
+bool GetPathFromRegistry(QWidget* owner, StrStoreW& fileName, StrStoreW& path, const char16_t* valueName, int mode)
+{
+  std::unique_ptr<ZRRegistryExW> own;
+  ZRRegistryExW* store = prg ? prg->settingsStore : nullptr;
+  if (!store) {
+    own = std::make_unique<ZRRegistryExW>(true);
+    store = own.get();
+  }
+  store->Reset(true);
+  store->SetRootKey(vlm::HKEY_CURRENT_USER);
+  bool ok = store->OpenKey(kProductKey, false);
+  StrStoreW folder;
+  if (ok)
+    ok = store->ReadString(u"InstallDirV120", folder, ZRRegistryExW::kPortablePath) && folder.getLength() > 0;
+  if (ok && mode == 0) {
+    StrStoreW name;
+    if (store->ValueExists(valueName) && store->ReadString(valueName, name, 0) && name.getLength() > 0)
+      fileName = name;
+    else if (isProgramValue(valueName))
+      fileName = OwnExecutableName();
+    else
+      ok = false;
+  }
+  store->CloseKeyAndFlush();
+  if (ok) {
+    folder.removeTrailingChar(u'/');
+    folder.append(u"/");
+    path = folder;
+    path.append(fileName.getBuffer());
+    return true;
+  }
+  ShowTaskDialog(owner,
+                 u"GetPathFromRegistry() failed. The registry is missing expected entries. Please try reinstalling "
+                 u"Velmora using the setup program.",
+                 u"Velmora: GetPathFromRegistry() Failed", 0x10010, u"Failed!", nullptr);
+  return false;
+}

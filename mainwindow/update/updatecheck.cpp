@@ -1,0 +1,245 @@
+// The update checks of the main form.
+#include "mainwindow/update/updatecheck.h"
+
+#include "mainwindow/form/runstate.h"
+#include "mainwindow/form/vlmqeform.h"
+
+#include "app/core/prgclass.h"
+#include "app/core/volatileclass.h"
+#include "app/dialogs/linkedtext.h"
+#include "app/settings/interfaceclass.h"
+#include "app/update/accesscontrolw.h"
+#include "app/update/daynumber.h"
+#include "app/update/quickupdate.h"
+#include "app/update/updatereply.h"
+#include "engine/vlmengineapi.h"
+#include "platform/qt/http/httpclient.h"
+#include "platform/qt/http/networkconfig.h"
+#include "validation/engine/engineloader.h"
+#include "validation/web/networkconfigload.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+namespace api = vlm::engineapi;
+
+int timeoutMs = 20000;
+constexpr int32_t kConfigurationVersionText = 7001;
+
+// The reply's effects in the running program: task dialogs, the engine's display call.
+class FormReplyActions : public UpdateReplyActions {
+public:
+  void replyStarts() override
+  {
+    if (const api::EntryPoints* engine = UsableEngine())
+      engine->VLMSetInteger3(kEngineUpdateReply, kEngineUpdateReplyValue);
+  }
+  void openAddress(QWidget* owner, const std::u16string& url) override
+  {
+    if (!isOpenableAddress(url))
+      return;
+    if (const api::EntryPoints* engine = UsableEngine())
+      engine->VLMDisplayHelpW(reinterpret_cast<intptr_t>(owner ? owner->window() : nullptr), api::kHelpAddress,
+                              url.c_str(), 0);
+  }
+};
+
+void readConfigurationVersion(AccessControlW& client)
+{
+  const api::EntryPoints* engine = UsableEngine();
+  if (!engine || !prg || !prg->runState)
+    return;
+  volatileclass& run = *prg->runState;
+  if (run.configHandle < 0) {
+    try {
+      loadDLLConfig(run);
+    } catch (const std::exception&) {
+      return;
+    }
+  }
+  if (run.configHandle < 0)
+    return;
+  if (const char16_t* version = engine->VLMGetStringW(run.configHandle, kConfigurationVersionText))
+    client.configurationVersion.setString(version);
+}
+
+} // namespace
+
+void setUpdateCheckTimeoutMs(int milliseconds) { timeoutMs = milliseconds; }
+int updateCheckTimeoutMs() { return timeoutMs; }
+
+void StartQuickUpdateCheck(TVLMQEForm& form)
+{
+  if (!prg || !prg->interfaceSettings)
+    return;
+  interfaceclass& ui = *prg->interfaceSettings;
+  const int today = TodayDayNumber();
+  if (QuickUpdateCheckDue(ui.Flags4 & kFlags4QuickUpdateCheck, ui.QuickUpdateCheckLastDate, ui.QuickUpdateCheckDays,
+                          today, formstate::runFlags() & kRunQuietStart)) {
+    try {
+      delete form.QuickUpdateClient;
+      auto* client = new THttpCli(&form);
+      form.QuickUpdateClient = client;
+      client->URL = QuickUpdateCheckAddress();
+      client->Connection = QStringLiteral("close");
+      client->RequestVer = QStringLiteral("1.1");
+      NetworkConfigClassW settings;
+      settings.init();
+      LoadNetworkConfig(&settings, kNetworkAgentUpdateCheck);
+      settings.applyTo(*client);
+      auto* stream = new QBuffer(client);
+      stream->open(QIODevice::ReadWrite);
+      client->RcvdStream = stream;
+      QObject::connect(client, &THttpCli::OnRequestDone, &form,
+                       [&form, client](int error) { QuickUpdateCheckDone(form, client, error); });
+      client->GetASync();
+    } catch (const std::exception&) {
+      // The quick check is silent.
+    }
+  }
+  int engineDate = -1;
+  if (const api::EntryPoints* engine = UsableEngine()) {
+    engine->VLMSetInteger3(kEngineDateRefresh, 1);
+    engineDate = engine->VLMGetInteger3EZ(kEngineDate);
+  }
+  if (EngineDateAsksForUpdateCheck(engineDate, today))
+    formstate::setRunFlags(kRunAskUpdateCheck);
+}
+
+void QuickUpdateCheckDone(TVLMQEForm& form, THttpCli* client, int error)
+{
+  (void)error;  // a failed transfer has no 2xx status
+  if (!client || client != form.QuickUpdateClient || client->StatusCode() < 200 || client->StatusCode() > 299)
+    return;
+  auto* stream = qobject_cast<QBuffer*>(client->RcvdStream);
+  client->RcvdStream = nullptr;
+  if (!stream)
+    return;
+  const QString body = QString::fromUtf8(stream->data().left(kQuickReplyLimit * 4)).left(kQuickReplyLimit);
+  stream->deleteLater();
+  const QuickReply reply = InterpretQuickReply(body.toStdU16String());
+  if (!reply.notice)
+    return;  // the check runs again at the next start
+  if (prg && prg->interfaceSettings)
+    prg->interfaceSettings->QuickUpdateCheckLastDate = TodayDayNumber();
+  form.SetStatusText(reply.text.c_str(), reply.kind);
+}
+
+void FreeFinishedQuickUpdateClient(TVLMQEForm& form)
+{
+  if (form.QuickUpdateClient && form.QuickUpdateClient->State() == HttpState::Ready) {
+    delete form.QuickUpdateClient;  // with its stream
+    form.QuickUpdateClient = nullptr;
+  }
+}
+
+void StartUpdateCheck(TVLMQEForm& form, unsigned flags)
+{
+  if (form.UpdateChecksRunning > 0) {
+    form.SetStatusText(u"Already checking for updates.", 0x34);
+    return;
+  }
+  AccessControlW* access = prg ? prg->updateClient : nullptr;
+  if (!access)
+    return;
+  form.SetStatusText(u"Checking for updates...", 0x24);
+  if (prg->runState)
+    LoadNetworkConfig(prg->runState->network.get(), kNetworkAgentUpdateCheck);
+  readConfigurationVersion(*access);
+  flags |= kUpdateCheckAlways;
+  form.UpdateChecksRunning = 1;
+  access->buildRequest(form.FullUpdateClient, flags);
+  THttpCli* client = form.FullUpdateClient;
+  client->setProperty("vlmFlags", flags);
+  QObject::connect(client, &THttpCli::OnRequestDone, &form,
+                   [&form, client](int error) { UpdateCheckDone(form, client, error); });
+  bool started = false;
+  try {
+    started = access->startRequest(&form, client, flags);
+  } catch (const std::exception&) {
+    started = false;
+  }
+  if (started) {
+    delete form.UpdateCheckTimer;
+    form.UpdateCheckTimer = new QTimer(&form);
+    form.UpdateCheckTimer->setInterval(timeoutMs);
+    QObject::connect(form.UpdateCheckTimer, &QTimer::timeout, &form, [&form] { UpdateCheckTimeout(form); });
+    form.UpdateCheckTimer->start();
+  } else {
+    AccessControlW::abortRequest(form.FullUpdateClient);
+    form.UpdateChecksRunning = 0;
+  }
+}
+
+void UpdateCheckDone(TVLMQEForm& form, THttpCli* client, int error)
+{
+  if (!client || client != form.FullUpdateClient)
+    return;
+  const unsigned flags = client->property("vlmFlags").toUInt();
+  const int status = client->StatusCode();
+  const QString reason = client->ReasonPhrase();
+  const bool answered = error == kHttpErrorNone && status >= 200 && status <= 299;
+  std::vector<std::u16string> lines;
+  if (answered)
+    lines = AccessControlW::takeReplyLines(*client);
+  // The client is done: it goes once its own event has returned, so nothing a dialog below
+  // starts can reach it.
+  form.FullUpdateClient = nullptr;
+  client->deleteLater();
+  delete form.UpdateCheckTimer;
+  form.UpdateCheckTimer = nullptr;
+  if (form.UpdateChecksRunning > 0)
+    --form.UpdateChecksRunning;
+  if (!answered) {
+    // A refusal or a network error is reported at once; waiting for the timer would only blame
+    // the firewall.
+    ShowUpdateCheckFailure(&form, status, reason);
+    return;
+  }
+  QPointer<QWidget> focused = QApplication::focusWidget();
+  form.SetStatusText(u"Update check complete.", 4);
+  QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow() : &form;
+  FormReplyActions actions;
+  if (AccessControlW* access = prg ? prg->updateClient : nullptr)
+    access->interpretReply(owner, lines, flags, actions);
+  form.RefreshCaption(0);
+  if (focused)
+    focused->setFocus();
+}
+
+void UpdateCheckTimeout(TVLMQEForm& form)
+{
+  if (formstate::closing() || !form.UpdateCheckTimer)
+    return;
+  form.UpdateCheckTimer->stop();
+  AccessControlW::abortRequest(form.FullUpdateClient);
+  form.UpdateChecksRunning = 0;
+  form.ShowUserMessage(u"Make sure Velmora has Internet access (check your firewall).\n\nIt is also possible that the "
+                       u"update check server may be down.",
+                       u"Velmora: Update Check Failed", nullptr, u"A problem occurred performing the update check.", 1);
+}
+
+void DeclineUpdateCheck(TVLMQEForm&)
+{
+  if (const api::EntryPoints* engine = UsableEngine())
+    engine->VLMSetInteger3(kEngineUpdateReply, kEngineUpdateReplyValue);
+}
+
+void AbortFullUpdateCheck(TVLMQEForm& form)
+{
+  AccessControlW::abortRequest(form.FullUpdateClient);
+  form.UpdateChecksRunning = 0;
+}
+
+void DeleteUpdateCheckObjects(TVLMQEForm& form)
+{
+  AbortFullUpdateCheck(form);
+  delete form.UpdateCheckTimer;
+  form.UpdateCheckTimer = nullptr;
+  delete form.QuickUpdateClient;
+  form.QuickUpdateClient = nullptr;
+}

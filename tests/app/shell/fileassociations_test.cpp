@@ -1,0 +1,320 @@
+// Adding and removing the Edit and Validate verbs: the registry data, the desktop files, the
+// boxes of failed groups and the honest removal report.
+#include "shellworld.h"
+
+#include "app/shell/associationregistry.h"
+#include "app/shell/desktopassociations.h"
+#include "app/shell/fileassociations.h"
+#include "app/shell/programpaths.h"
+#include "foundation/settings/directregistry.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Associations = ShellWorld;
+
+// The keys adding writes on an empty store, in the order written (<exe>: the program's path).
+constexpr const char16_t* kGoldenClasses =
+    u".htm = htmlfile\n"
+    u"htmlfile = Hypertext Document\n"
+    u"htmlfile\\shell\n"
+    u"htmlfile\\shell\\ValidateVLMLite = &Validate with Velmora Lite\n"
+    u"htmlfile\\shell\\ValidateVLMLite\\command = \"<exe>\"  -v \"%1\"\n"
+    u"htmlfile\\shell\\EditVLMLite = &Edit with Velmora Lite\n"
+    u"htmlfile\\shell\\EditVLMLite\\command = \"<exe>\"  -o \"%1\"\n"
+    u".html = htmlfile\n"
+    u".xht = htmlfile\n"
+    u".xhtml = htmlfile\n"
+    u".css = cssfile\n"
+    u"cssfile = Cascading Style Sheet\n"
+    u"cssfile\\shell\n"
+    u"cssfile\\shell\\EditVLMLite = &Edit with Velmora Lite\n"
+    u"cssfile\\shell\\EditVLMLite\\command = \"<exe>\"  -o \"%1\"\n"
+    u".smi = smilfile\n"
+    u"smilfile = SMIL Document\n"
+    u"smilfile\\shell\n"
+    u"smilfile\\shell\\ValidateVLMLite = &Validate with Velmora Lite\n"
+    u"smilfile\\shell\\ValidateVLMLite\\command = \"<exe>\"  -v \"%1\"\n"
+    u"smilfile\\shell\\EditVLMLite = &Edit with Velmora Lite\n"
+    u"smilfile\\shell\\EditVLMLite\\command = \"<exe>\"  -o \"%1\"\n"
+    u".wml = wmlfile\n"
+    u"wmlfile = WML Document\n"
+    u"wmlfile\\shell\n"
+    u"wmlfile\\shell\\ValidateVLMLite = &Validate with Velmora Lite\n"
+    u"wmlfile\\shell\\ValidateVLMLite\\command = \"<exe>\"  -v \"%1\"\n"
+    u"wmlfile\\shell\\EditVLMLite = &Edit with Velmora Lite\n"
+    u"wmlfile\\shell\\EditVLMLite\\command = \"<exe>\"  -o \"%1\"\n"
+    u".smil = smilfile\n"
+    u".rt = rtfile\n"
+    u"rtfile = RealText Clip\n"
+    u"rtfile\\shell\n"
+    u"rtfile\\shell\\ValidateVLMLite = &Validate with Velmora Lite\n"
+    u"rtfile\\shell\\ValidateVLMLite\\command = \"<exe>\"  -v \"%1\"\n"
+    u"rtfile\\shell\\EditVLMLite = &Edit with Velmora Lite\n"
+    u"rtfile\\shell\\EditVLMLite\\command = \"<exe>\"  -o \"%1\"\n"
+    u".txt = txtfile\n"
+    u"txtfile = Text Document\n"
+    u"txtfile\\shell\n"
+    u"txtfile\\shell\\EditVLMLite = &Edit with Velmora Lite\n"
+    u"txtfile\\shell\\EditVLMLite\\command = \"<exe>\"  -o \"%1\"\n"
+    u".htaccess = htaccessfile\n"
+    u"htaccessfile = Web Server Config File\n"
+    u"htaccessfile\\shell\n"
+    u"htaccessfile\\shell\\EditVLMLite = &Edit with Velmora Lite\n"
+    u"htaccessfile\\shell\\EditVLMLite\\command = \"<exe>\"  -o \"%1\"\n"
+    u".asp = aspfile\n"
+    u"aspfile = Active Server Document\n"
+    u"aspfile\\shell\n"
+    u"aspfile\\shell\\ValidateVLMLite = &Validate with Velmora Lite\n"
+    u"aspfile\\shell\\ValidateVLMLite\\command = \"<exe>\"  -v \"%1\"\n"
+    u"aspfile\\shell\\EditVLMLite = &Edit with Velmora Lite\n"
+    u"aspfile\\shell\\EditVLMLite\\command = \"<exe>\"  -o \"%1\"\n"
+    u".php4 = phpfile\n"
+    u"phpfile = PHP Hypertext Processor Document\n"
+    u"phpfile\\shell\n"
+    u"phpfile\\shell\\ValidateVLMLite = &Validate with Velmora Lite\n"
+    u"phpfile\\shell\\ValidateVLMLite\\command = \"<exe>\"  -v \"%1\"\n"
+    u"phpfile\\shell\\EditVLMLite = &Edit with Velmora Lite\n"
+    u"phpfile\\shell\\EditVLMLite\\command = \"<exe>\"  -o \"%1\"\n"
+    u".php3 = phpfile\n"
+    u".php = phpfile\n"
+    u".cfm = cfmlfile\n"
+    u"cfmlfile = Cold Fusion Document\n"
+    u"cfmlfile\\shell\n"
+    u"cfmlfile\\shell\\EditVLMLite = &Edit with Velmora Lite\n"
+    u"cfmlfile\\shell\\EditVLMLite\\command = \"<exe>\"  -o \"%1\"\n"
+    u".cfml = cfmlfile\n"
+    u".shtml = shtmlfile\n"
+    u"shtmlfile = Server Parsed Hypertext Document\n"
+    u"shtmlfile\\shell\n"
+    u"shtmlfile\\shell\\ValidateVLMLite = &Validate with Velmora Lite\n"
+    u"shtmlfile\\shell\\ValidateVLMLite\\command = \"<exe>\"  -v \"%1\"\n"
+    u"shtmlfile\\shell\\EditVLMLite = &Edit with Velmora Lite\n"
+    u"shtmlfile\\shell\\EditVLMLite\\command = \"<exe>\"  -o \"%1\"\n"
+    u".shtm = shtmlfile\n";
+
+// Refuses every write below a key that contains one of the given texts.
+class RefusingRegistry : public shell::AssociationRegistry {
+public:
+  explicit RefusingRegistry(std::vector<std::u16string> refused) : refused_(std::move(refused))
+  {
+    shell::setAssociationRegistry(this);
+  }
+  ~RefusingRegistry() override { shell::setAssociationRegistry(nullptr); }
+  bool writeDefault(const std::u16string& key, const std::u16string& value) override
+  {
+    for (const std::u16string& text : refused_)
+      if (text.empty() || key.find(text) != std::u16string::npos)
+        return false;
+    return shell::AssociationRegistry::writeDefault(key, value);
+  }
+
+private:
+  std::vector<std::u16string> refused_;
+};
+
+QString desktopValue(const QByteArray& entry, const QByteArray& key)
+{
+  for (const QByteArray& line : entry.split('\n'))
+    if (line.startsWith(key + "="))
+      return QString::fromUtf8(line.mid(key.size() + 1));
+  return {};
+}
+
+TEST_F(Associations, AddingOnAnEmptyStoreWritesTheTableWithTwoBlanksBeforeTheOption)
+{
+  dialogs().answer(IDYES).answer(IDOK);
+  EXPECT_TRUE(AddFileAssociations(nullptr, false, true));
+  ASSERT_EQ(dialogs().shown().size(), 2u);
+  EXPECT_EQ(dialogs().shown()[1].instruction, u"Success!");
+  EXPECT_EQ(dialogs().shown()[1].content, u"The Velmora file associations were successfully added to the registry.");
+
+  const std::u16string exe = programFolder() + u"/velmora-lite";
+  std::u16string golden = kGoldenClasses;
+  for (size_t at = golden.find(u"<exe>"); at != std::u16string::npos; at = golden.find(u"<exe>"))
+    golden.replace(at, 5, exe);
+  EXPECT_EQ(dumpClasses(), golden);
+}
+
+TEST_F(Associations, AnExtensionNamingAnotherProgIdGetsTheVerbsThereAndKeepsItsDescription)
+{
+  ASSERT_TRUE(WriteRegistryString(u"", u"BrowserPage", vlm::HKEY_CURRENT_USER, u"Software\\Classes\\.htm"));
+  ASSERT_TRUE(WriteRegistryString(u"", u"Page of the browser", vlm::HKEY_CURRENT_USER, u"Software\\Classes\\BrowserPage"));
+  dialogs().answer(IDYES);
+  EXPECT_TRUE(AddFileAssociations(nullptr, false, false));
+  StrStoreW text;
+  EXPECT_TRUE(GetRegistryString(u"", text, false, vlm::HKEY_CURRENT_USER, u"Software\\Classes\\BrowserPage"));
+  EXPECT_EQ(std::u16string(text.getBuffer()), u"Page of the browser");
+  EXPECT_TRUE(GetRegistryString(u"", text, false, vlm::HKEY_CURRENT_USER,
+                                u"Software\\Classes\\BrowserPage\\shell\\ValidateVLMLite\\command"));
+  EXPECT_EQ(std::u16string(text.getBuffer()), u"\"" + programFolder() + u"/velmora-lite\"  -v \"%1\"");
+  EXPECT_TRUE(GetRegistryString(u"", text, false, vlm::HKEY_CURRENT_USER, u"Software\\Classes\\.htm"));
+  EXPECT_EQ(std::u16string(text.getBuffer()), u"BrowserPage");
+}
+
+TEST_F(Associations, TheExplainedQuestionAndNoWritesNothing)
+{
+  dialogs().answer(IDNO);
+  EXPECT_TRUE(AddFileAssociations(nullptr, true, true));
+  ASSERT_EQ(dialogs().shown().size(), 1u);
+  EXPECT_NE(dialogs().shown()[0].content.find(u"'Add File ssociations to the Registry'"), std::u16string::npos);
+  EXPECT_EQ(dumpClasses(), u"");
+  EXPECT_FALSE(QFileInfo::exists(shell::desktopPaths().editEntry));
+}
+
+TEST_F(Associations, DesktopEntriesValidateAndListTheirVerbsTypes)
+{
+  dialogs().answer(IDYES);
+  ASSERT_TRUE(AddFileAssociations(nullptr, false, false));
+  const shell::DesktopPaths paths = shell::desktopPaths();
+  EXPECT_TRUE(paths.editEntry.startsWith(dataHome() + "/applications/"));
+  const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+  for (const QString& entry : {paths.editEntry, paths.validateEntry}) {
+    if (!validator.isEmpty()) {
+      QProcess check;
+      check.start(validator, {entry});
+      ASSERT_TRUE(check.waitForFinished(20000));
+      EXPECT_EQ(check.exitCode(), 0) << check.readAll().toStdString();
+    }
+  }
+  const QByteArray edit = readFile(paths.editEntry);
+  const QByteArray validate = readFile(paths.validateEntry);
+  EXPECT_EQ(desktopValue(edit, "Name"), "Edit with Velmora Lite");
+  EXPECT_EQ(desktopValue(edit, "Exec"), "\"" + program() + "\" -o %F");
+  EXPECT_EQ(desktopValue(edit, "NoDisplay"), "true");
+  EXPECT_EQ(desktopValue(validate, "Exec"), "\"" + program() + "\" -v %F");
+  const QStringList editTypes = desktopValue(edit, "MimeType").split(';', Qt::SkipEmptyParts);
+  const QStringList validateTypes = desktopValue(validate, "MimeType").split(';', Qt::SkipEmptyParts);
+  EXPECT_TRUE(editTypes.contains("text/css"));
+  EXPECT_TRUE(editTypes.contains("text/plain"));
+  EXPECT_FALSE(validateTypes.contains("text/css")) << "no Validate verb for style sheets";
+  EXPECT_TRUE(validateTypes.contains("text/html"));
+  EXPECT_TRUE(validateTypes.contains("text/x-velmora-shtml"));
+}
+
+TEST_F(Associations, MimeappsKeepsEveryOtherLineAndOnlyAddsOurs)
+{
+  const QString list = configHome() + "/mimeapps.list";
+  const QByteArray fixture = "[Default Applications]\ntext/html=browser.desktop;\n\n[Added Associations]\n"
+                             "text/html=other-editor.desktop;\nimage/png=viewer.desktop;\n";
+  writeFile(list, fixture);
+  dialogs().answer(IDYES);
+  ASSERT_TRUE(AddFileAssociations(nullptr, false, false));
+  const QByteArray added = readFile(list);
+  EXPECT_TRUE(added.startsWith("[Default Applications]\ntext/html=browser.desktop;\n\n[Added Associations]\n"
+                               "text/html=other-editor.desktop;velmora-lite-edit.desktop;velmora-lite-validate.desktop;\n"
+                               "image/png=viewer.desktop;\n"))
+      << added.toStdString();
+  EXPECT_TRUE(added.contains("\ntext/css=velmora-lite-edit.desktop;\n"));
+
+  dialogs().answer(IDOK);
+  EXPECT_TRUE(RemoveFileAssociations(nullptr, true));
+  EXPECT_EQ(readFile(list), fixture);
+}
+
+TEST_F(Associations, TheSystemNamesOurTypeForServerParsedPages)
+{
+  const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");
+  if (xdgMime.isEmpty() || QStandardPaths::findExecutable("gio").isEmpty() ||
+      QStandardPaths::findExecutable("update-mime-database").isEmpty())
+    GTEST_SKIP() << "xdg-mime, gio or update-mime-database not installed";
+  dialogs().answer(IDYES);
+  ASSERT_TRUE(AddFileAssociations(nullptr, false, false));
+  const QString page = path("home") + "/index.shtml";
+  writeFile(page, "<!--#include virtual=\"x\" -->\n");
+  QProcess query;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CURRENT_DESKTOP", "GNOME");
+  query.setProcessEnvironment(env);
+  query.start(xdgMime, {"query", "filetype", page});
+  ASSERT_TRUE(query.waitForFinished(20000));
+  EXPECT_EQ(query.readAllStandardOutput().trimmed(), "text/x-velmora-shtml");
+}
+
+TEST_F(Associations, RemovingLeavesNothingOfOursAndKeepsTheRest)
+{
+  ASSERT_TRUE(WriteRegistryString(u"", u"notepad", vlm::HKEY_CURRENT_USER,
+                                  u"Software\\Classes\\htmlfile\\shell\\open\\command"));
+  dialogs().answer(IDYES);
+  ASSERT_TRUE(AddFileAssociations(nullptr, false, false));
+  dialogs().answer(IDOK);
+  EXPECT_TRUE(RemoveFileAssociations(nullptr, true));
+  EXPECT_EQ(dialogs().last().content, u"The Velmora Lite file associations were successfully removed from the registry.");
+  EXPECT_EQ(AssociationsLeft(), u"");
+  const std::u16string left = dumpClasses();
+  EXPECT_EQ(left.find(u"VLMLite"), std::u16string::npos) << "the verbs of .smi, .wml, .smil, .rt, .xht and .xhtml go too";
+  EXPECT_NE(left.find(u"htmlfile\\shell\\open\\command = notepad"), std::u16string::npos);
+  const shell::DesktopPaths paths = shell::desktopPaths();
+  for (const QString& file : {paths.editEntry, paths.validateEntry, paths.mimePackage})
+    EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+TEST_F(Associations, AFolderWhereOurEntryShouldBeIsNamedInTheNotAllBox)
+{
+  dialogs().answer(IDYES);
+  ASSERT_TRUE(AddFileAssociations(nullptr, false, false));
+  const QString entry = shell::desktopPaths().editEntry;
+  ASSERT_TRUE(QFile::remove(entry));
+  ASSERT_TRUE(QDir().mkpath(entry));
+  dialogs().answer(IDOK);
+  EXPECT_FALSE(RemoveFileAssociations(nullptr, true));
+  const TaskDialogSpec& box = dialogs().last();
+  EXPECT_EQ(box.instruction, u"Not all associations removed.");
+  EXPECT_EQ(box.title, u"Velmora: Status");
+  EXPECT_EQ(QString::fromStdU16String(box.expandedText), entry);
+}
+
+TEST_F(Associations, AFailedGroupGetsOneBoxAndIsCountedInTheSummary)
+{
+  RefusingRegistry refusing({u"cssfile"});
+  dialogs().answer(IDYES).answer(IDOK).answer(IDOK);
+  EXPECT_TRUE(AddFileAssociations(nullptr, false, true));
+  ASSERT_EQ(dialogs().shown().size(), 3u);
+  EXPECT_EQ(dialogs().shown()[1].content, u"An error occurred attempting to add the associations for css files.");
+  EXPECT_EQ(dialogs().shown()[1].instruction, u"Error adding file associations.");
+  EXPECT_EQ(dialogs().shown()[2].content,
+            u"The Velmora file associations were successfully added to the registry.\n\nNOTE: 1 error occurred so not "
+            u"all associations may have been added successfully.");
+}
+
+TEST_F(Associations, EveryGroupFailingGivesFourteenBoxesThenCouldNotBeAdded)
+{
+  RefusingRegistry refusing({u""});
+  dialogs().answer(IDYES);
+  EXPECT_FALSE(AddFileAssociations(nullptr, false, true));
+  ASSERT_EQ(dialogs().shown().size(), 16u);
+  for (size_t i = 1; i <= 14; ++i)
+    EXPECT_EQ(dialogs().shown()[i].instruction, u"Error adding file associations.") << i;
+  EXPECT_EQ(dialogs().shown()[14].content, u"An error occurred attempting to add the associations for shtm files.");
+  EXPECT_EQ(dialogs().last().content.substr(0, 78),
+            u"The Velmora file associations could not be added successfully to the registry.");
+}
+
+TEST_F(Associations, ProgramPathDropsOneTrailingSlashAndNeedsTheInstallFolder)
+{
+  StrStoreW name, path;
+  setProductValue(u"InstallDirV120", programFolder() + u"/");
+  deleteProductValue(u"ValidatorEXE");
+  ASSERT_TRUE(GetPathFromRegistry(nullptr, name, path, u"ValidatorEXE", 0));
+  EXPECT_EQ(std::u16string(path.getBuffer()), programFolder() + u"/" + OwnExecutableName().getBuffer())
+      << "a missing program value is this program";
+  ASSERT_TRUE(GetPathFromRegistry(nullptr, name, path, u"EditorEXE", 0));
+  EXPECT_EQ(std::u16string(path.getBuffer()), programFolder() + u"/velmora-lite");
+  EXPECT_TRUE(dialogs().shown().empty());
+
+  deleteProductValue(u"InstallDirV120");
+  EXPECT_FALSE(GetPathFromRegistry(nullptr, name, path, u"EditorEXE", 0));
+  ASSERT_EQ(dialogs().shown().size(), 1u);
+  EXPECT_EQ(dialogs().last().title, u"Velmora: GetPathFromRegistry() Failed");
+  EXPECT_EQ(dialogs().last().instruction, u"Failed!");
+}
+
+} // namespace
