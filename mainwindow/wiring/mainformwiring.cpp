@@ -23,4 +23,5 @@ void installMainFormWiring()
   installWebWiring(form, app);
   installUpdateWiring(form, app);
   installShellWiring(form, app);
+  installOptionsWiring(form, app);
 }
