@@ -147,10 +147,10 @@ TEST_F(SpellCommands, LiveSpellingFollowsTheMenuAndTheOptionsDialog)
 {
   uint32_t &flags3 = prg->interfaceSettings->Flags3;
   ASSERT_NE(formSpelling()->live, nullptr);
-  const bool initially = flags3 & kIfaceLiveSpelling;
+  const bool initially = flags3 & kF3LiveSpelling;
   EXPECT_EQ(formSpelling()->live->enabled(), initially);
   OptionsLiveSpellClick(*form);
-  EXPECT_NE(bool(flags3 & kIfaceLiveSpelling), initially);
+  EXPECT_NE(bool(flags3 & kF3LiveSpelling), initially);
   EXPECT_EQ(formSpelling()->live->enabled(), !initially);
   EXPECT_EQ(form->action("OptionsLiveSpell")->isChecked(), !initially);
   // The options dialog's box ends in the same bit.
@@ -163,7 +163,7 @@ TEST_F(SpellCommands, LiveSpellingFollowsTheMenuAndTheOptionsDialog)
     return int(QDialog::Accepted);
   });
   OptionsSpellCheckerClick(*form);
-  EXPECT_TRUE(flags3 & kIfaceLiveSpelling);
+  EXPECT_TRUE(flags3 & kF3LiveSpelling);
   EXPECT_TRUE(formSpelling()->live->enabled());
 }
 
