@@ -178,6 +178,8 @@ TEditorOptionsForm::TEditorOptionsForm(QWidget *owner, EditorOptionsHost *host)
           [this](QTreeWidgetItem *node, QTreeWidgetItem *) { EditorOptionsTreeViewChange(node); });
 
   SetVistaFonts(this);
+  EditorOptionsTreeView->resizeColumnToContents(0);
+  EditorOptionsTreeView->setMinimumWidth(EditorOptionsTreeView->columnWidth(0) + 24);
   selectTreeNode(EditorOptionsTreeView, u"Editor");
 
   if (prg && prg->interfaceSettings) {
@@ -374,7 +376,7 @@ QWidget *TEditorOptionsForm::buildPage(OptionsPage which)
     form->addRow(QStringLiteral("If a file has no extension, &assume that it is of this type"),
                  NoExtensionFileTypeComboBox);
     layout->addWidget(group);
-    break;
+    return page;  // the list takes the height
   }
   case OptionsPage::Results: {
     auto *form = new QFormLayout;
