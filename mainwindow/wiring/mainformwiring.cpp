@@ -25,4 +25,5 @@ void installMainFormWiring()
   installSelectionWiring(form, app);
   installUpdateWiring(form, app);
   installShellWiring(form, app);
+  installOptionsWiring(form, app);
 }

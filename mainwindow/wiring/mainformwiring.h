@@ -51,5 +51,8 @@ void installUpdateWiring(MainFormHooks& form, AppHooks& app);
 // Shell integration: the association commands and the desktop's verbs.
 void installShellWiring(MainFormHooks& form, AppHooks& app);
 
+// The editor options dialog, its menu command, its queued commands and its shut-down.
+void installOptionsWiring(MainFormHooks& form, AppHooks& app);
+
 // All of the above, in that order.
 void installMainFormWiring();
