@@ -21,4 +21,5 @@ void installMainFormWiring()
   installReloadWiring(form, app);
   installToolsWiring(form, app);
   installWebWiring(form, app);
+  installDragDropWiring(form, app);
 }

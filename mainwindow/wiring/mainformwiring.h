@@ -41,5 +41,8 @@ void installToolsWiring(MainFormHooks& form, AppHooks& app);
 // The network settings, the fetch's host and Open from the Web.
 void installWebWiring(MainFormHooks& form, AppHooks& app);
 
+// The drag-and-drop window, its menu and tool dialog, and the status-line hints.
+void installDragDropWiring(MainFormHooks& form, AppHooks& app);
+
 // All of the above, in that order.
 void installMainFormWiring();
