@@ -167,7 +167,8 @@ TEST_F(DropWindow, ADroppedPageIsValidatedAndTheStatusLineGetsItsTextBack)
   EXPECT_TRUE(RunDroppedFiles(form(), *DragDropForm, {a.toStdU16String()}));
   EXPECT_EQ(prg->toolSettings->lastValidatedFile.toU16String(), a.toStdU16String());
   EXPECT_EQ(form().StatusTextStatusBarLabel->message(), QStringLiteral("Before"));
-  EXPECT_TRUE(dialogs().shown().empty());
+  for (const TaskDialogSpec& shown : dialogs().shown())
+    ADD_FAILURE() << QString::fromStdU16String(shown.title + u": " + shown.content).toStdString();
 }
 
 TEST_F(DropWindow, AMenuItemsHintReachesTheStatusLineAsAPlainMessage)
