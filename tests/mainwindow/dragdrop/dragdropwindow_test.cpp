@@ -14,6 +14,9 @@
 #include "mainwindow/form/statustextlabel.h"
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/results/revalidatelast.h"
+#include "mainwindow/wiring/formpanes.h"
+#include "platform/qt/edit/editdocument.h"
+#include "validation/documents/fileinfoclass.h"
 
 #include <QAction>
 #include <QApplication>
@@ -169,6 +172,27 @@ TEST_F(DropWindow, ADroppedPageIsValidatedAndTheStatusLineGetsItsTextBack)
   EXPECT_EQ(form().StatusTextStatusBarLabel->message(), QStringLiteral("Before"));
   for (const TaskDialogSpec& shown : dialogs().shown())
     ADD_FAILURE() << QString::fromStdU16String(shown.title + u": " + shown.content).toStdString();
+}
+
+TEST_F(DropWindow, TheSelectedToolRewritesTheDroppedFileAndAnOpenCopyIsOfferedForReload)
+{
+  ui().Flags40 |= kF40DragDropWindow;
+  ShowDragDropWindow(form());
+  ASSERT_NE(DragDropForm, nullptr);
+  prgconfigclass& config = *prg->editorConfig;
+  config.Flags40 = (config.Flags40 | kDropUseTool) & ~kDropUseValidator;
+  config.DocChangeAction = 1;  // ask
+  prg->toolSettings->toolId = 1;  // Quick Lowercase
+  prg->toolSettings->flags &= ~1u;
+  const QString page = writeFile("upper.html", "<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY><P>Text</P></BODY></HTML>\n");
+  mainFormHooks().openDocument(page.toStdU16String());
+  dialogs().answer(100);  // Reload
+  EXPECT_TRUE(RunDroppedFiles(form(), *DragDropForm, {page.toStdU16String()}));
+  EXPECT_EQ(readFile(page), QByteArray("<html><head><title>t</title></head><body><p>Text</p></body></html>\n"));
+  EXPECT_EQ(dialogs().pending(), 0u);
+  fileinfoclass* open = form().Panes()->tabs().GetCurrentDocument();
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(QString::fromStdU16String(open->editDocument->text()).left(6), QStringLiteral("<html>"));
 }
 
 TEST_F(DropWindow, AMenuItemsHintReachesTheStatusLineAsAPlainMessage)
