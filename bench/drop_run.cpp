@@ -67,7 +67,7 @@ int main(int argc, char** argv)
   qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + "/data"));
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path() + "/run"));
   QApplication app(argc, argv);
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   ScriptedDialogs dialogs;
 
   const QString prog = dir.path() + "/prog";
@@ -102,9 +102,8 @@ int main(int argc, char** argv)
     files.push_back(path.toStdU16String());
   }
 
-  const double dropMs = bestOf(runs, [&] { RunDroppedFiles(*form, *DragDropForm, files); });
   const intptr_t window = static_cast<intptr_t>(DragDropForm->winId());
-  const double floorMs = bestOf(runs, [&] {
+  const auto floorLoop = [&] {
     for (const std::u16string& file : files) {
       ValidationRequest request;
       request.mode = 0;
@@ -114,7 +113,13 @@ int main(int argc, char** argv)
       if (RunValidationJob(*engine, [] { return formstate::configHandle(); }, window, request, result) == kValidated)
         engine->VLMFreeHandle(result, 0);
     }
-  });
+  };
+  // The two alternate, so a busy machine slows both alike; the best of each is kept.
+  double dropMs = 1e300, floorMs = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    dropMs = std::min(dropMs, bestOf(1, [&] { RunDroppedFiles(*form, *DragDropForm, files); }));
+    floorMs = std::min(floorMs, bestOf(1, floorLoop));
+  }
   std::printf("200 small pages dropped with the validator on, no pauses (best of %d)\n", runs);
   std::printf("  drop run              %9.1f ms\n", dropMs);
   std::printf("  file-mode jobs alone  %9.1f ms\n", floorMs);

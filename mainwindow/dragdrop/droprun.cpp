@@ -52,8 +52,13 @@ bool DropRunActive() { return running; }
 std::u16string DropProgressText(int i, int n, const std::u16string& path)
 {
   const size_t slash = path.rfind(u'/');
-  const std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
-  return u"[" + QString::number(i).toStdU16String() + u"<>" + QString::number(n).toStdU16String() + u"] " + name;
+  std::u16string text(u"[");
+  text.append(QString::number(i).toStdU16String());
+  text.append(u"<>");
+  text.append(QString::number(n).toStdU16String());
+  text.append(u"] ");
+  text.append(slash == std::u16string::npos ? path : path.substr(slash + 1));
+  return text;
 }
 
 std::vector<std::u16string> DroppedLocalFiles(const QMimeData& data)
