@@ -10,7 +10,7 @@
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/spelling/formspelling.h"
 #include "mainwindow/tools/formtools.h"
-#include "mainwindow/view/viewoptionbits.h"
+#include "mainwindow/view/viewcommands.h"
 #include "mainwindow/wiring/formpanes.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
@@ -153,6 +153,7 @@ TEST_F(SpellCommands, LiveSpellingFollowsTheMenuAndTheOptionsDialog)
   OptionsLiveSpellClick(*form);
   EXPECT_NE(bool(flags3 & kF3LiveSpelling), initially);
   EXPECT_EQ(formSpelling()->live->enabled(), !initially);
+  OptionsPopup(*form); // the Options menu opening sets its check marks
   EXPECT_EQ(form->action("OptionsLiveSpell")->isChecked(), !initially);
   // The options dialog's box ends in the same bit.
   dialogs().answerModal([](QDialog &dialog) {
