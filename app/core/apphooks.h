@@ -42,6 +42,11 @@ struct AppHooks {
   // Opens an address through the validator engine's help display; false when the engine is not
   // loaded (the caller then opens it through the desktop).
   std::function<bool(const std::u16string& url)> displayHelpAddress;
+  // Shows a topic of the program's help through the validator engine, owned by owner's window.
+  // Empty or false: no engine, no help.
+  std::function<bool(QWidget* owner, const std::u16string& topic)> displayHelpTopic;
+  // The drag-and-drop window while it exists (owner of the tool dialog); null otherwise.
+  std::function<QWidget*()> dragDropWindow;
 };
 
 AppHooks& appHooks();

@@ -324,6 +324,13 @@ constexpr MenuRow kMenuRows[] = {
   {K::Item, "Tools1", "HelpWithTools", u"&Help with Tools", nullptr},
   {K::Item, "Tools1", "ToolsToolsOptions", u"Tools &Options...", nullptr},
 
+  // Drag and Drop (shown by View > Menus > Drag and Drop)
+  {K::Menu, nullptr, "DragAndDropMenu", u"&Drag and Drop", nullptr},
+  {K::Check, "DragAndDropMenu", "DragDropViewDragDropWindow", u"&View Drag and Drop Window", nullptr},
+  {K::Check, "DragAndDropMenu", "DragDropUseValidator", u"Use &Validator", nullptr},
+  {K::Check, "DragAndDropMenu", "DragDropUseTool", u"Use &Tool", nullptr},
+  {K::Item, "DragAndDropMenu", "DragDropOptions", u"&Drag and Drop Options...", nullptr},
+
   // Options
   {K::Menu, nullptr, "Options1", u"&Options", nullptr},
   {K::Item, "Options1", "OptionsEditorOptions", u"&Editor Options...", "Ctrl+F3"},
@@ -380,11 +387,6 @@ constexpr MenuRow kMenuRows[] = {
   {K::Check, "Options1", "OptionsSyntaxHighlighting", u"S&yntax Highlighting", nullptr},
   {K::Check, "Options1", "OptionsLiveSpell", u"Live Spelling", nullptr},
   {K::Item, "Options1", "OptionsSpellChecker", u"S&pelling Options...", nullptr},
-  {K::Submenu, "Options1", "DragDropOptions", u"&Drag and Drop", nullptr},
-  {K::Check, "DragDropOptions", "DragDropViewDragDropWindow", u"&View Drag and Drop Window", nullptr},
-  {K::Check, "DragDropOptions", "DragDropUseValidator", u"Use &Validator", nullptr},
-  {K::Check, "DragDropOptions", "DragDropUseTool", u"Use &Tool", nullptr},
-  {K::Item, "DragDropOptions", "DragDropOptionsDialog", u"&Options...", nullptr},
   {K::Separator, "Options1", nullptr, nullptr, nullptr},
   {K::Check, "Options1", "OptionsBeginnerMode", u"&Beginner Mode", nullptr},
   {K::Check, "Options1", "OptionsOfflineMode", u"O&ffline Mode", nullptr},

@@ -95,8 +95,13 @@ private:
 
 int RunFormProcessingJob(TVLMQEForm &form, int tool, unsigned flags)
 {
+  return RunFormProcessingJob(form, tool, flags, static_cast<intptr_t>(form.winId()));
+}
+
+int RunFormProcessingJob(TVLMQEForm &form, int tool, unsigned flags, intptr_t owner)
+{
   FormProcessingHost host(form);
-  return RunProcessingJob(host, static_cast<intptr_t>(form.winId()), tool, flags);
+  return RunProcessingJob(host, owner, tool, flags);
 }
 
 void ToolsConvertClick(TVLMQEForm &form)

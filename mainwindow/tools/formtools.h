@@ -8,6 +8,8 @@ class TVLMQEForm;
 
 // RunProcessingJob with the form around it (answers as RunProcessingJob).
 int RunFormProcessingJob(TVLMQEForm &form, int tool, unsigned flags);
+// The same with another window owning the engine's dialogs (the drag-and-drop window).
+int RunFormProcessingJob(TVLMQEForm &form, int tool, unsigned flags, intptr_t owner);
 // Asks for the file (title "Select File to Convert") and converts it; nothing when cancelled.
 void ToolsConvertClick(TVLMQEForm &form);
 // The Tools rows and the spelling rows attached to their handlers.

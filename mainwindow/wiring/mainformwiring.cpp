@@ -26,4 +26,5 @@ void installMainFormWiring()
   installUpdateWiring(form, app);
   installShellWiring(form, app);
   installOptionsWiring(form, app);
+  installDragDropWiring(form, app);
 }

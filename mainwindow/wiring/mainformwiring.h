@@ -54,5 +54,8 @@ void installShellWiring(MainFormHooks& form, AppHooks& app);
 // The editor options dialog, its menu command, its queued commands and its shut-down.
 void installOptionsWiring(MainFormHooks& form, AppHooks& app);
 
+// The drag-and-drop window, its menu and tool dialog, and the status-line hints.
+void installDragDropWiring(MainFormHooks& form, AppHooks& app);
+
 // All of the above, in that order.
 void installMainFormWiring();

@@ -111,7 +111,7 @@ TEST_F(MainForm, MenusAndToolbarsArePresentAndUnattachedCommandsDisabled)
   for (QAction* a : form.EditorMainMenuSPX->actions())
     if (a->isVisible())
       menus << a->text();
-  EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&Search", "&View", "T&ags", "&Tools", "&Options", "&Help"}));
+  EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&Search", "&View", "T&ags", "&Tools", "&Drag and Drop", "&Options", "&Help"}));
   for (const char* name : {"FileSave", "FileOpen", "SearchFind", "ToolsValidate", "FileSaveBtn", "ValidateBigBtn"}) {
     QAction* a = form.action(name);
     ASSERT_NE(a, nullptr) << name;

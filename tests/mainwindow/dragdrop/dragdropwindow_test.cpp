@@ -1,0 +1,211 @@
+// The drag-and-drop window on the main window (offscreen): where it is shown, what hiding keeps,
+// the focus, the Drag and Drop menu, Revalidate Last Document, a drop run through the engine and
+// the status-line hints.
+#include "../formworld.h"
+
+#include "app/core/prgclass.h"
+#include "app/core/volatileclass.h"
+#include "app/settings/interfaceclass.h"
+#include "app/settings/prgconfigclass.h"
+#include "app/settings/toolsclass.h"
+#include "mainwindow/dragdrop/dragdropcommands.h"
+#include "mainwindow/dragdrop/dragdropform.h"
+#include "mainwindow/dragdrop/droprun.h"
+#include "mainwindow/form/statustextlabel.h"
+#include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/results/revalidatelast.h"
+#include "mainwindow/wiring/formpanes.h"
+#include "platform/qt/edit/editdocument.h"
+#include "validation/documents/fileinfoclass.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRect>
+
+namespace {
+
+TEST(DropWindowPlace, ARememberedPositionIsKeptOnAnyScreenAndBroughtBackFromNowhere)
+{
+  const QRect primary(0, 0, 1920, 1080);
+  const QRect leftOfIt(-1280, 0, 1280, 1024);
+  const struct {
+    const char* what;
+    std::vector<QRect> screens;
+    int left, top, wantLeft, wantTop;
+  } rows[] = {
+    {"one screen, partly above and left", {primary}, -20, -5, 0, 0},
+    {"one screen, on it", {primary}, 300, 200, 300, 200},
+    {"second screen to the left", {primary, leftOfIt}, -600, 40, -600, 40},
+    {"off every screen, far right", {primary, leftOfIt}, 5000, 300, 1920 - 88, 300},
+    {"off every screen, far below", {primary}, 100, 4000, 100, 1080 - 31},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    int left = row.left, top = row.top;
+    PlaceOnScreens(left, top, 88, 31, row.screens);
+    EXPECT_EQ(left, row.wantLeft);
+    EXPECT_EQ(top, row.wantTop);
+  }
+}
+
+class DropWindow : public FormWorld {
+protected:
+  void SetUp() override
+  {
+    FormWorld::SetUp();
+    wireProgram();
+    form_ = std::make_unique<TVLMQEForm>();
+    form_->ApplicationEvents1Idle();
+    form_->statusTextAsked = [this](const std::u16string& text, unsigned kind) {
+      asked.push_back({text, kind});
+    };
+  }
+  void TearDown() override
+  {
+    form_.reset();
+    FormWorld::TearDown();
+  }
+  TVLMQEForm& form() { return *form_; }
+  interfaceclass& ui() { return *prg->interfaceSettings; }
+
+  std::unique_ptr<TVLMQEForm> form_;
+  std::vector<std::pair<std::u16string, unsigned>> asked;
+};
+
+TEST_F(DropWindow, ShownWhereRememberedWithoutTakingTheFocusAndHiddenWithItsPosition)
+{
+  form().show();
+  QApplication::setActiveWindow(&form());
+  ASSERT_EQ(QApplication::activeWindow(), &form());
+  ui().DragDropWindowLeft = 140;
+  ui().DragDropWindowTop = 90;
+  ui().Flags40 &= ~kF40DragDropWindow;
+  ShowDragDropWindow(form());
+  EXPECT_EQ(DragDropForm, nullptr);  // not made while off
+
+  form().action("DragDropViewDragDropWindow")->trigger();
+  ASSERT_NE(DragDropForm, nullptr);
+  EXPECT_TRUE(DragDropForm->isVisible());
+  EXPECT_EQ(DragDropForm->pos(), QPoint(140, 90));
+  EXPECT_EQ(DragDropForm->size(), QSize(88, 31));
+  EXPECT_EQ(DragDropForm->windowTitle(), QStringLiteral("Velmora Drag and Drop Window"));
+  EXPECT_TRUE(DragDropForm->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(DragDropForm->acceptDrops());
+  EXPECT_EQ(QApplication::activeWindow(), &form());
+
+  DragDropForm->move(333, 222);
+  DragDropForm->HideWindowItem->trigger();
+  EXPECT_FALSE(DragDropForm->isVisible());
+  EXPECT_FALSE(ui().Flags40 & kF40DragDropWindow);
+  EXPECT_EQ(ui().DragDropWindowLeft, 333);
+  EXPECT_EQ(ui().DragDropWindowTop, 222);
+  // Shown again where it was left.
+  form().action("DragDropViewDragDropWindow")->trigger();
+  EXPECT_EQ(DragDropForm->pos(), QPoint(333, 222));
+}
+
+TEST_F(DropWindow, TheMenusShowAndSwitchTheDropActions)
+{
+  prgconfigclass& config = *prg->editorConfig;
+  config.Flags40 = (config.Flags40 | kDropUseValidator) & ~kDropUseTool;
+  ui().Flags40 |= kF40DragDropWindow;
+  ShowDragDropWindow(form());
+  ASSERT_NE(DragDropForm, nullptr);
+  QMenu* menu = form().menu("DragAndDropMenu");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->menuAction()->text(), QStringLiteral("&Drag and Drop"));
+  EXPECT_EQ(form().action("DragDropOptions")->text(), QStringLiteral("&Drag and Drop Options..."));
+
+  form().action("DragDropUseTool")->trigger();
+  DragAndDropMenuPopup(form());
+  EXPECT_TRUE(form().action("DragDropUseTool")->isChecked());
+  EXPECT_TRUE(form().action("DragDropUseValidator")->isChecked());
+  EXPECT_TRUE(form().action("DragDropViewDragDropWindow")->isChecked());
+  DragDropForm->UseValidatorItem->trigger();
+  EXPECT_EQ(config.Flags40 & (kDropUseTool | kDropUseValidator), kDropUseTool);
+
+  // The popup: the same checks, Revalidate only with a last validated file.
+  prg->toolSettings->lastValidatedFile.setString(u"");
+  DragDropForm->DragPopupMenuPopup();
+  EXPECT_TRUE(DragDropForm->UseToolItem->isChecked());
+  EXPECT_FALSE(DragDropForm->UseValidatorItem->isChecked());
+  EXPECT_FALSE(DragDropForm->RevalidateLastDocumentItem->isEnabled());
+  EXPECT_EQ(DragDropForm->DragDropPopupMenu->defaultAction(), DragDropForm->RevalidateLastDocumentItem);
+  EXPECT_EQ(DragDropForm->RevalidateLastDocumentItem->shortcut(), QKeySequence(Qt::Key_F12));
+  prg->toolSettings->lastValidatedFile.setString(u"/x.html");
+  DragDropForm->DragPopupMenuPopup();
+  EXPECT_TRUE(DragDropForm->RevalidateLastDocumentItem->isEnabled());
+}
+
+TEST_F(DropWindow, RevalidateLastDocumentValidatesTheLastFileFromDisk)
+{
+  prg->toolSettings->lastValidatedFile.setString(u"");
+  EXPECT_EQ(RevalidateLastDocument(form()), 1);
+  ASSERT_FALSE(dialogs().shown().empty());
+  EXPECT_EQ(dialogs().last().title, u"Velmora: No Previous Document");
+  EXPECT_EQ(dialogs().last().instruction, u"Validate a document first.");
+
+  const QString page = writeFile("page.html", "<!DOCTYPE html><html><head><title>t</title></head><body></body></html>");
+  prg->toolSettings->lastValidatedFile.setString(page.toStdU16String().c_str());
+  const size_t shown = dialogs().shown().size();
+  EXPECT_EQ(RevalidateLastDocument(form()), 0);
+  EXPECT_EQ(dialogs().shown().size(), shown);
+  EXPECT_EQ(prg->runState->toolFile.toU16String(), page.toStdU16String());
+  const std::u16string validating = u"Validating " + page.toStdU16String() + u"...";
+  EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [&](const auto& a) { return a.first == validating; }));
+}
+
+TEST_F(DropWindow, ADroppedPageIsValidatedAndTheStatusLineGetsItsTextBack)
+{
+  ui().Flags40 |= kF40DragDropWindow;
+  ShowDragDropWindow(form());
+  ASSERT_NE(DragDropForm, nullptr);
+  prgconfigclass& config = *prg->editorConfig;
+  config.Flags40 = (config.Flags40 | kDropUseValidator) & ~kDropUseTool;
+  prg->toolSettings->lastValidatedFile.setString(u"");
+  const QString a = writeFile("a.html", "<!DOCTYPE html><html><head><title>a</title></head><body></body></html>");
+  form().StatusTextStatusBarLabel->setMessage(QStringLiteral("Before"));
+  EXPECT_TRUE(RunDroppedFiles(form(), *DragDropForm, {a.toStdU16String()}));
+  EXPECT_EQ(prg->toolSettings->lastValidatedFile.toU16String(), a.toStdU16String());
+  EXPECT_EQ(form().StatusTextStatusBarLabel->message(), QStringLiteral("Before"));
+  for (const TaskDialogSpec& shown : dialogs().shown())
+    ADD_FAILURE() << QString::fromStdU16String(shown.title + u": " + shown.content).toStdString();
+}
+
+TEST_F(DropWindow, TheSelectedToolRewritesTheDroppedFileAndAnOpenCopyIsOfferedForReload)
+{
+  ui().Flags40 |= kF40DragDropWindow;
+  ShowDragDropWindow(form());
+  ASSERT_NE(DragDropForm, nullptr);
+  prgconfigclass& config = *prg->editorConfig;
+  config.Flags40 = (config.Flags40 | kDropUseTool) & ~kDropUseValidator;
+  config.DocChangeAction = 1;  // ask
+  prg->toolSettings->toolId = 1;  // Quick Lowercase
+  prg->toolSettings->flags &= ~1u;
+  const QString page = writeFile("upper.html", "<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY><P>Text</P></BODY></HTML>\n");
+  mainFormHooks().openDocument(page.toStdU16String());
+  dialogs().answer(100);  // Reload
+  EXPECT_TRUE(RunDroppedFiles(form(), *DragDropForm, {page.toStdU16String()}));
+  EXPECT_EQ(readFile(page), QByteArray("<html><head><title>t</title></head><body><p>Text</p></body></html>\n"));
+  EXPECT_EQ(dialogs().pending(), 0u);
+  fileinfoclass* open = form().Panes()->tabs().GetCurrentDocument();
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(QString::fromStdU16String(open->editDocument->text()).left(6), QStringLiteral("<html>"));
+}
+
+TEST_F(DropWindow, AMenuItemsHintReachesTheStatusLineAsAPlainMessage)
+{
+  QAction* item = form().action("DragDropOptions");
+  ASSERT_NE(item, nullptr);
+  item->setStatusTip(QStringLiteral("Choose the tool for dropped files."));
+  asked.clear();
+  item->showStatusText(form().EditorMainMenuSPX);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back().first, u"Choose the tool for dropped files.");
+  EXPECT_EQ(asked.back().second, 0u);
+  EXPECT_EQ(form().HintText.toU16String(), u"Choose the tool for dropped files.");
+}
+
+} // namespace
