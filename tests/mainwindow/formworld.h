@@ -12,6 +12,8 @@
 
 #include <QFile>
 
+#include <dlfcn.h>
+
 class FormWorld : public AppEnvironment {
 protected:
   void SetUp() override
@@ -35,6 +37,7 @@ protected:
   // with a root object made after it so its run state has the lists the wiring creates.
   prgclass& wireProgram()
   {
+    pinEngineLibrary();
     // The program folder gets the built program's data and engine library, as installed.
     for (const char* shipped : {"ParserSchemes", "help", "validator", "vlmvalidatorliteV120.so", "taginsertercfg.txt",
                                 "cssinsertercfg.txt", "userinsertercfg.txt", "javascriptinsertercfg.txt",
@@ -64,6 +67,15 @@ protected:
   }
 
 private:
+  // The engine library, once loaded, stays for the rest of the process, and it finds its data
+  // beside the path it was first loaded from. Loaded first where it is built, it keeps finding
+  // its data after a world's program folder is deleted; a world's link to it reaches the same
+  // loaded library, so each world still loads it from its own program folder.
+  static void pinEngineLibrary()
+  {
+    [[maybe_unused]] static void* const pinned = dlopen(VLM_BIN_DIR "/vlmvalidatorliteV120.so", RTLD_NOW | RTLD_LOCAL);
+  }
+
   MainFormHooks savedHooks_;
   AppHooks savedAppHooks_;
 };

@@ -10,6 +10,7 @@
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/spelling/formspelling.h"
 #include "mainwindow/tools/formtools.h"
+#include "mainwindow/view/viewoptionbits.h"
 #include "mainwindow/wiring/formpanes.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
@@ -147,10 +148,10 @@ TEST_F(SpellCommands, LiveSpellingFollowsTheMenuAndTheOptionsDialog)
 {
   uint32_t &flags3 = prg->interfaceSettings->Flags3;
   ASSERT_NE(formSpelling()->live, nullptr);
-  const bool initially = flags3 & kIfaceLiveSpelling;
+  const bool initially = flags3 & kF3LiveSpelling;
   EXPECT_EQ(formSpelling()->live->enabled(), initially);
   OptionsLiveSpellClick(*form);
-  EXPECT_NE(bool(flags3 & kIfaceLiveSpelling), initially);
+  EXPECT_NE(bool(flags3 & kF3LiveSpelling), initially);
   EXPECT_EQ(formSpelling()->live->enabled(), !initially);
   EXPECT_EQ(form->action("OptionsLiveSpell")->isChecked(), !initially);
   // The options dialog's box ends in the same bit.
@@ -163,7 +164,7 @@ TEST_F(SpellCommands, LiveSpellingFollowsTheMenuAndTheOptionsDialog)
     return int(QDialog::Accepted);
   });
   OptionsSpellCheckerClick(*form);
-  EXPECT_TRUE(flags3 & kIfaceLiveSpelling);
+  EXPECT_TRUE(flags3 & kF3LiveSpelling);
   EXPECT_TRUE(formSpelling()->live->enabled());
 }
 
