@@ -19,6 +19,7 @@
 #include "validation/documents/fileinfoclass.h"
 
 #include <QCheckBox>
+#include <QMenu>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -150,7 +151,7 @@ TEST_F(SpellCommands, LiveSpellingFollowsTheMenuAndTheOptionsDialog)
   ASSERT_NE(formSpelling()->live, nullptr);
   const bool initially = flags3 & kF3LiveSpelling;
   EXPECT_EQ(formSpelling()->live->enabled(), initially);
-  OptionsLiveSpellClick(*form);
+  form->action("OptionsLiveSpell")->trigger();  // the Options menu's item
   EXPECT_NE(bool(flags3 & kF3LiveSpelling), initially);
   EXPECT_EQ(formSpelling()->live->enabled(), !initially);
   EXPECT_EQ(form->action("OptionsLiveSpell")->isChecked(), !initially);
@@ -166,6 +167,8 @@ TEST_F(SpellCommands, LiveSpellingFollowsTheMenuAndTheOptionsDialog)
   OptionsSpellCheckerClick(*form);
   EXPECT_TRUE(flags3 & kF3LiveSpelling);
   EXPECT_TRUE(formSpelling()->live->enabled());
+  emit form->menu("Options1")->aboutToShow();  // the menu shows the bit when it opens
+  EXPECT_TRUE(form->action("OptionsLiveSpell")->isChecked());
 }
 
 TEST_F(SpellCommands, ConvertCancelledRunsNothing)
