@@ -7,6 +7,7 @@
 #include "app/appenv.h"
 #include "app/core/apphooks.h"
 #include "mainwindow/form/formhooks.h"
+#include "mainwindow/lifecycle/lifecyclehooks.h"
 #include "app/settings/settingsio.h"
 #include "mainwindow/mainformrun.h"
 
@@ -21,6 +22,7 @@ protected:
     AppEnvironment::SetUp();
     savedHooks_ = mainFormHooks();
     savedAppHooks_ = appHooks();
+    savedLifecycleHooks_ = lifecycleHooks();
     makeRoot();
   }
 
@@ -29,6 +31,7 @@ protected:
     AppEnvironment::TearDown();
     mainFormHooks() = savedHooks_;
     appHooks() = savedAppHooks_;
+    lifecycleHooks() = savedLifecycleHooks_;
   }
 
   prgclass& root() { return *prg; }
@@ -78,4 +81,5 @@ private:
 
   MainFormHooks savedHooks_;
   AppHooks savedAppHooks_;
+  LifecycleHooks savedLifecycleHooks_;
 };
