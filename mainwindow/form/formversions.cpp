@@ -8,10 +8,7 @@
 #include "app/dialogs/taskdialog.h"
 #include "mainwindow/wiring/formpanes.h"
 #include "platform/qt/edit/editdocument.h"
-#include "platform/qt/edit/editview.h"
 #include "validation/documents/fileinfoclass.h"
-
-#include <QTabBar>
 
 namespace {
 
@@ -90,16 +87,7 @@ void TVLMQEForm::StepLastMajorChange(VersionStep step)
     return;
   }
   version->SetSaved(false);
-  // A pane whose view still shows the document (its tab now names the version) shows the
-  // version, so no edit goes into a document kept aside; the current pane comes last.
-  QTabBar *currentTabs = tabs.GetCurrentTabControl();
-  for (unsigned i = 0; i < panes->logicalLength(); ++i) {
-    tabinfoclass *pane = panes->getPointer(i);
-    if (pane && pane->documents == documents && pane->tabControl != currentTabs && pane->view &&
-        pane->view->document() == document->editDocument)
-      tabs.selectTabWithIndex(pane->tabControl, -1, nullptr, 0);
-  }
-  tabs.selectTabWithIndex(currentTabs, -1, nullptr, 0);
+  tabinfoclass::ShowReplacement(panes, *document, documents, tabs);
   version->ApplyFileTypeAndScheme();
   Panes()->refreshResults(*version, kRefreshShownResults);
 }

@@ -263,7 +263,7 @@ void AttachExternalProgramCommands(TVLMQEForm& form)
   TVLMQEForm* f = &form;
   form.AttachCommand("ViewExternalViewer", [f] { ViewExternalBtnClick(*f); });
   form.AttachCommand("EditWithQuilledit", [f] { EditWithQuilleditClick(*f); });
-  // The Validate drop-down is built with the toolbar's menus; its Stylora item is ours once it exists.
-  if (form.action("ValidateStyleSheetwithStylora1"))
-    form.AttachCommand("ValidateStyleSheetwithStylora1", [f] { ValidateStyleSheetwithStylora1Click(*f); });
+  // By name: the Validate drop-down's Stylora item runs it whether the drop-down is built before
+  // or after this.
+  form.AttachCommand("ValidateStyleSheetwithStylora1", [f] { ValidateStyleSheetwithStylora1Click(*f); });
 }

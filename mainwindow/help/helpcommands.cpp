@@ -227,7 +227,7 @@ void AttachHelpCommands(TVLMQEForm& form)
   form.AttachCommand("ResultsPopupQuickHelp", [f] { ResultsPopupQuickHelpClick(*f); });
   form.AttachCommand("HelpStartupTips", [] { HelpStartupTipsClick(); });
   form.AttachCommand("CopyProgramInfoToClipboard", [f] { CopyProgramInfoToClipboardClick(*f); });
-  // The drop-down is built with the toolbar's menus; its Help item is ours once it exists.
-  if (form.action("TidyHelp"))
-    form.AttachCommand("TidyHelp", [f] { TidyHelpClick(*f); });
+  // By name: the Pretty Print and Fix drop-down's Help item runs it whether the drop-down is
+  // built before or after this.
+  form.AttachCommand("TidyHelp", [f] { TidyHelpClick(*f); });
 }

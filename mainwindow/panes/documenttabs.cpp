@@ -138,8 +138,12 @@ int DocumentTabs::selectTabWork(QTabBar *tabs, fileinfoclass *document, int *inO
     return 2;
   }
 
-  if (!(flags & 0x4000) && pane->view && pane->view->document() != document->editDocument)
+  // A view given another document under the same tab (a version put in its place) has changed
+  // what it shows as much as a tab switch: status bar, caption and results follow.
+  if (!(flags & 0x4000) && pane->view && pane->view->document() != document->editDocument) {
     host_.attachDocumentToView(pane->view, *document);
+    changed = true;
+  }
 
   if (!(flags & 0x2000)) {
     const QSignalBlocker quiet(tabs);

@@ -160,6 +160,18 @@ int tabinfoclass::UpdateForFileInfoChange(PaneList *panes, fileinfoclass *newDoc
   return 0;
 }
 
+void tabinfoclass::ShowReplacement(PaneList *panes, const fileinfoclass &oldDocument, DocumentList *documents,
+                                   DocumentTabs &form)
+{
+  QTabBar *current = form.GetCurrentTabControl();
+  if (panes && documents)
+    for (tabinfoclass *pane : panesOf(panes, documents))
+      if (pane->tabControl && pane->tabControl != current && pane->view &&
+          pane->view->document() == oldDocument.editDocument)
+        form.selectTabWithIndex(pane->tabControl, -1, nullptr, 0);
+  form.selectTabWithIndex(current, -1, nullptr, 0);
+}
+
 int tabinfoclass::UpdateTabName(PaneList *panes, fileinfoclass *document, DocumentList *documents, unsigned flags)
 {
   if (!documents || !panes)

@@ -45,6 +45,11 @@ public:
   // unless flags 8; flags 4 refreshes its tab. 0, -2 null argument, -3 no tab control.
   static int UpdateForFileInfoChange(PaneList *panes, fileinfoclass *newDocument, fileinfoclass *oldDocument,
                                      DocumentList *documents, unsigned flags, DocumentTabs &form);
+  // After UpdateForFileInfoChange without selection (flags 8): every pane whose view still shows
+  // oldDocument's text shows what its tab names now, the current pane last, so no edit goes into
+  // a document set aside.
+  static void ShowReplacement(PaneList *panes, const fileinfoclass &oldDocument, DocumentList *documents,
+                              DocumentTabs &form);
   // Refreshes caption, hint and modified image of document's tab in every pane: 0; -2 null list;
   // a null document gives 1 with flags 1, else -4; -3 a pane without tab control.
   static int UpdateTabName(PaneList *panes, fileinfoclass *document, DocumentList *documents, unsigned flags);

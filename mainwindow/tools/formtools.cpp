@@ -67,17 +67,7 @@ public:
     DocumentTabs &tabs = panes->tabs();
     tabinfoclass::UpdateForFileInfoChange(panes->panes(), newVersion, old, panes->documents(), 13, tabs);
     newVersion->ApplyFileTypeAndScheme();
-    // A pane whose view still shows the old version (its tab now names the new one) shows the new
-    // one, so no edit goes into a version kept aside; the current pane comes last.
-    QTabBar *currentTabs = tabs.GetCurrentTabControl();
-    PaneList *paneList = panes->panes();
-    for (unsigned i = 0; paneList && i < paneList->logicalLength(); ++i) {
-      tabinfoclass *pane = paneList->getPointer(i);
-      if (pane && pane->tabControl && pane->tabControl != currentTabs && pane->view &&
-          pane->view->document() == old->editDocument)
-        tabs.selectTabWithIndex(pane->tabControl, -1, nullptr, 0);
-    }
-    tabs.selectTab(currentTabs, newVersion, nullptr, 0);
+    tabinfoclass::ShowReplacement(panes->panes(), *old, panes->documents(), tabs);
   }
   void beginBusy() override
   {

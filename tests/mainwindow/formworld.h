@@ -7,10 +7,13 @@
 #include "app/appenv.h"
 #include "app/core/apphooks.h"
 #include "mainwindow/form/formhooks.h"
+#include "mainwindow/lifecycle/lifecyclehooks.h"
 #include "app/settings/settingsio.h"
 #include "mainwindow/mainformrun.h"
 
 #include <QFile>
+
+#include <dlfcn.h>
 
 class FormWorld : public AppEnvironment {
 protected:
@@ -19,6 +22,7 @@ protected:
     AppEnvironment::SetUp();
     savedHooks_ = mainFormHooks();
     savedAppHooks_ = appHooks();
+    savedLifecycleHooks_ = lifecycleHooks();
     makeRoot();
   }
 
@@ -27,6 +31,7 @@ protected:
     AppEnvironment::TearDown();
     mainFormHooks() = savedHooks_;
     appHooks() = savedAppHooks_;
+    lifecycleHooks() = savedLifecycleHooks_;
   }
 
   prgclass& root() { return *prg; }
@@ -35,6 +40,7 @@ protected:
   // with a root object made after it so its run state has the lists the wiring creates.
   prgclass& wireProgram()
   {
+    pinEngineLibrary();
     // The program folder gets the built program's data and engine library, as installed.
     for (const char* shipped : {"ParserSchemes", "help", "validator", "vlmvalidatorliteV120.so", "taginsertercfg.txt",
                                 "cssinsertercfg.txt", "userinsertercfg.txt", "javascriptinsertercfg.txt",
@@ -64,6 +70,16 @@ protected:
   }
 
 private:
+  // The engine library, once loaded, stays for the rest of the process, and it finds its data
+  // beside the path it was first loaded from. Loaded first where it is built, it keeps finding
+  // its data after a world's program folder is deleted; a world's link to it reaches the same
+  // loaded library, so each world still loads it from its own program folder.
+  static void pinEngineLibrary()
+  {
+    [[maybe_unused]] static void* const pinned = dlopen(VLM_BIN_DIR "/vlmvalidatorliteV120.so", RTLD_NOW | RTLD_LOCAL);
+  }
+
   MainFormHooks savedHooks_;
   AppHooks savedAppHooks_;
+  LifecycleHooks savedLifecycleHooks_;
 };

@@ -1,6 +1,7 @@
 // Undo and Redo Last Major Change in the wired main form: a tool's output swapped back for the
 // document it replaced in both panes, the question when the view has no undo of its own, the
-// question before changes are lost, and a failing step that leaves everything as it was.
+// question before changes are lost, and a failing step that leaves everything as it was; a tool
+// run that puts its output in both panes.
 #include "formworld.h"
 
 #include "app/core/prgclass.h"
@@ -13,7 +14,9 @@
 #include "platform/qt/edit/editview.h"
 #include "validation/documents/fileinfoclass.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +98,21 @@ TEST_F(MajorChange, UndoWithEmptyHistoryOffersTheToolThenRedoBringsItBack)
   EXPECT_EQ(shown(form->LMDEdit1), u"<p>Old</p>");
   EXPECT_EQ(output->previousVersion, original);
   EXPECT_EQ(original->changeDescription.toU16String(), u"Quick Lowercase Tags");
+}
+
+TEST_F(MajorChange, AToolRunShowsItsOutputInBothPanesAndTheStatusBarFollows)
+{
+  form->ApplicationEvents1Idle();
+  ASSERT_EQ(form->DocModifiedStatusBarLabel->text(), QStringLiteral("UNCHANGED"));
+  ASSERT_EQ(shown(form->LMDEdit2), u"<P>Old</P>");
+  form->action("ToolsLowercase")->trigger();
+  fileinfoclass *output = current();
+  ASSERT_NE(output, original);
+  EXPECT_EQ(output->previousVersion, original);
+  EXPECT_EQ(shown(form->LMDEdit1), u"<p>Old</p>");
+  EXPECT_EQ(shown(form->LMDEdit2), u"<p>Old</p>") << "the other pane shows no version set aside";
+  EXPECT_TRUE(output->editDocument->isModified());
+  EXPECT_EQ(form->DocModifiedStatusBarLabel->text(), QStringLiteral("CHANGED"));
 }
 
 TEST_F(MajorChange, UndoWithHistoryUndoesTheEditFirst)

@@ -11,7 +11,6 @@
 #include "editing/insert/datetimetext.h"
 #include "editing/tags/tagstable.h"
 #include "mainwindow/form/vlmqeform.h"
-#include "mainwindow/view/mainview.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
 
@@ -208,8 +207,9 @@ TEST_F(TagsMenu, ReadOnlyDocumentIsRefusedAndTheResultsListChangesNothing)
   EXPECT_EQ(dialogs().last().instruction, u"Can't insert text.");
   doc().setReadOnly(false);
   const std::size_t messages = dialogs().shown().size();
-  // The list as validation shows it.
-  mainWindowView(*form).ShowResultsPane(1, 1);
+  // The list as validation shows it, in the results pane (hidden in a new window).
+  if (!form->ResultsPanel->isVisible())
+    form->action("ViewResults")->trigger();
   form->ResultsListView->show();
   form->ResultsListView->setFocus();
   QApplication::processEvents();
@@ -325,7 +325,8 @@ TEST_F(TagsMenu, TagsKeysInAFocusedEditViewRunTheTagsCommands)
     std::u16string_view inserted;
   };
   const Key keys[] = {
-    {QKeySequence(Qt::CTRL | Qt::Key_B), u"<strong></strong>"}, // the default strong-and-emphasis keys
+    {QKeySequence(Qt::CTRL | Qt::Key_B), u"<strong></strong>"},  // the editor option's default
+    {QKeySequence(Qt::CTRL | Qt::Key_I), u"<em></em>"},
     {QKeySequence(Qt::CTRL | Qt::Key_U), u"<u></u>"},
     {QKeySequence(Qt::ALT | Qt::Key_Comma), u"<>"},
     {QKeySequence(Qt::ALT | Qt::Key_N), u"<noframes></noframes>"},

@@ -136,7 +136,7 @@ TEST_F(ExternalPrograms, ProgramsGetTheirArgumentsAsAList)
   WriteRegistryString(u"", program.toStdU16String().c_str(), vlm::HKEY_LOCAL_MACHINE,
                       u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Stylora.exe");
   const QString page = openFile("my \"page\" one.html", "<p>text</p>\n");
-  ValidateStyleSheetwithStylora1Click(*form);
+  form->action("ValidateStyleSheetwithStylora1")->trigger();  // the Validate drop-down's item
   EXPECT_EQ(waitForFile(path("home") + "/stylora.args"), "/o:" + QFile::encodeName(page) + "\n/v\nEND\n");
   QFile::remove(path("home") + "/stylora.args");
   const QString sheet = openFile("style one.css", "p { color: red; }\n");

@@ -47,6 +47,7 @@ TEST_F(HelpCommands, TopicsOpenTheShippedPages)
     {"HelpGettingStarted", "Help1", u"/help/getting_started.htm"},
     {"HelpWithTools", "Tools1", u"/help/tools.htm"},
     {"HelpContentsBtn", nullptr, u"/help/getting_started.htm"},
+    {"TidyHelp", nullptr, u"/help/html_tidy_tool.htm"},  // the Pretty Print and Fix drop-down's Help
   };
   for (const Row& row : rows) {
     QAction* item = f.action(row.command);
@@ -59,8 +60,6 @@ TEST_F(HelpCommands, TopicsOpenTheShippedPages)
     EXPECT_TRUE(lastDisplayed().ends_with(row.page)) << row.command << ": " << utf8(lastDisplayed());
   }
   EXPECT_EQ(f.action("HelpContents")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F1")));
-  TidyHelpClick(f);
-  EXPECT_TRUE(lastDisplayed().ends_with(u"/help/html_tidy_tool.htm"));
 }
 
 TEST_F(HelpCommands, EveryWebPageCommandOpensItsAddress)

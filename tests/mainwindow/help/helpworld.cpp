@@ -5,42 +5,15 @@
 #include "mainwindow/form/vlmqeform.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-
-#include <dlfcn.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
 namespace api = vlm::engineapi;
 
-void HelpWorld::TearDown()
-{
-  ValidationWorld::TearDown();
-  if (!staleFolder_.isEmpty()) {
-    QFile::remove(staleFolder_);
-    QDir().rmpath(QFileInfo(staleFolder_).absolutePath());
-  }
-}
-
-void HelpWorld::keepEngineDataReachable()
-{
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(engine().VLMGetStringW), &info) == 0 || !info.dli_fname)
-    return;
-  const QString folder = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-  if (QFileInfo::exists(folder + "/validator/default.vlmcfg"))
-    return;
-  QDir().mkpath(QFileInfo(folder).absolutePath());
-  if (QFile::link(QStringLiteral(VLM_BIN_DIR), folder))
-    staleFolder_ = folder;
-}
-
 TVLMQEForm& HelpWorld::makeRecordingForm()
 {
   TVLMQEForm& made = makeForm();
-  keepEngineDataReachable();
   EXPECT_EQ(engine().VLMSetInteger3(api::kGlobalDisplayRecord, 1), 0);
   return made;
 }

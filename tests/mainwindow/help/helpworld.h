@@ -10,8 +10,7 @@
 
 class HelpWorld : public ValidationWorld {
 protected:
-  void TearDown() override;
-  // The form made and the engine recording, its shipped data reachable.
+  // The form made and the engine recording.
   TVLMQEForm& makeRecordingForm();
   // What the last display call opened (empty: none yet).
   std::u16string lastDisplayed();
@@ -20,11 +19,4 @@ protected:
   QString openFile(const char* name, const QByteArray& bytes);
   // Waits (processing events) until the file exists and is complete, up to 10 s.
   static QByteArray waitForFile(const QString& file);
-
-private:
-  // The process keeps the first engine it loaded, which looks for its data beside the program
-  // folder of the test that loaded it; that folder is gone after its test, so while this test
-  // runs it points at the build's data again.
-  void keepEngineDataReachable();
-  QString staleFolder_;
 };

@@ -10,8 +10,10 @@
 
 #include "app/core/prgclass.h"
 #include "app/core/volatileclass.h"
+#include "app/settings/interfaceclass.h"
 #include "app/settings/prgconfigclass.h"
 #include "platform/qt/edit/editdocument.h"
+#include "platform/qt/toolbars/insertertoolbar.h"
 #include "validation/documents/fileinfoclass.h"
 
 #include <QDateTime>
@@ -263,6 +265,16 @@ TEST_F(DiskChanges, ActivationQueuesOneCheckAndAsksNothingItself)
   dialogs().answer(kDontReload);
   form().ProcessCommandQueue();
   EXPECT_EQ(dialogs().shown().size(), 1u);
+}
+
+TEST_F(DiskChanges, ActivationBuildsTheInsertersSwitchedOnMeanwhile)
+{
+  ASSERT_EQ(form().findChild<InserterToolbar*>("CSSInserterMenuSPX"), nullptr);
+  prg->interfaceSettings->TextInserterFlags |= 0x2;  // switched on elsewhere (another window's settings)
+  ApplicationActivateEvent(form());
+  auto* css = form().findChild<InserterToolbar*>("CSSInserterMenuSPX");
+  ASSERT_NE(css, nullptr);
+  EXPECT_FALSE(css->isHidden());
 }
 
 } // namespace

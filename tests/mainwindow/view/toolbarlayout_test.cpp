@@ -1,13 +1,15 @@
-// The window's layout kept in the user's registry hive: toolbars and a dockable panel moved come
-// back in a new window, portable mode still uses the hive, a damaged value is ignored; and the
-// size a dockable panel takes when it docks.
+// The window's layout kept in the user's registry hive: toolbars and an inserter moved come back
+// in a new window, portable mode still uses the hive, a damaged value is ignored; and the size a
+// dockable panel takes when it docks.
 #include "../formworld.h"
 
 #include "mainwindow/form/toolbarlayout.h"
 #include "mainwindow/form/vlmqeform.h"
+#include "platform/qt/toolbars/insertertoolbar.h"
 
 #include "foundation/settings/directregistry.h"
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QFile>
 #include <QToolBar>
@@ -16,14 +18,6 @@ namespace {
 
 class ToolbarLayout : public FormWorld {
 protected:
-  // An inserter's dockable panel, as the inserters add theirs.
-  static QDockWidget* addInserterDock(TVLMQEForm& form)
-  {
-    auto* dock = new QDockWidget(QStringLiteral("HTML"), &form);
-    dock->setObjectName("TagInserterDock");
-    form.addDockWidget(Qt::LeftDockWidgetArea, dock);
-    return dock;
-  }
   static StrStoreW stored()
   {
     StrStoreW text;
@@ -32,24 +26,47 @@ protected:
   }
 };
 
-TEST_F(ToolbarLayout, MovedToolbarsAndPanelsComeBackInANewWindow)
+TEST_F(ToolbarLayout, MovedToolbarsAndInsertersComeBackInANewWindow)
 {
   wireProgram();
   {
     TVLMQEForm form;
     form.ApplicationEvents1Idle();
-    QDockWidget* dock = addInserterDock(form);
+    auto* html = form.findChild<InserterToolbar*>("TagInserterMenuSPX");
+    ASSERT_NE(html, nullptr) << "the HTML inserter is on by default";
     form.addToolBar(Qt::BottomToolBarArea, form.MainToolbarSPX);
-    form.addDockWidget(Qt::RightDockWidgetArea, dock);
+    form.addDockWidget(Qt::RightDockWidgetArea, html);
     SaveToolbarLayout(form, 0);
   }
+  // The next start, with a new root object: the inserters are built before the layout is
+  // loaded, so their places apply too.
+  wireProgram();
   TVLMQEForm form;
-  form.ApplicationEvents1Idle();
-  QDockWidget* dock = addInserterDock(form);
-  ASSERT_EQ(form.toolBarArea(form.MainToolbarSPX), Qt::BottomToolBarArea) << "loaded when the window is made";
-  LoadToolbarLayout(form, 0);  // as the inserters do once their panels exist
-  EXPECT_EQ(form.dockWidgetArea(dock), Qt::RightDockWidgetArea);
+  auto* html = form.findChild<InserterToolbar*>("TagInserterMenuSPX");
+  ASSERT_NE(html, nullptr);
+  EXPECT_EQ(form.dockWidgetArea(html), Qt::RightDockWidgetArea);
+  EXPECT_EQ(form.toolBarArea(form.MainToolbarSPX), Qt::BottomToolBarArea);
   EXPECT_EQ(form.toolBarArea(form.FileToolbarSPX), Qt::TopToolBarArea);
+}
+
+TEST_F(ToolbarLayout, AnInserterIsAToolbarAndKeepsItsOwnSizeWhenItDocks)
+{
+  wireProgram();
+  TVLMQEForm form;
+  form.resize(1000, 800);
+  form.show();
+  form.ApplicationEvents1Idle();
+  auto* html = form.findChild<InserterToolbar*>("TagInserterMenuSPX");
+  ASSERT_NE(html, nullptr);
+  form.addDockWidget(Qt::BottomDockWidgetArea, html);
+  QApplication::processEvents();
+  const int height = html->height();
+  html->setFloating(true);
+  QApplication::processEvents();
+  html->setFloating(false);
+  QApplication::processEvents();
+  ASSERT_EQ(form.dockWidgetArea(html), Qt::BottomDockWidgetArea);
+  EXPECT_EQ(html->height(), height) << "no panel's default size (a quarter of the window)";
 }
 
 TEST_F(ToolbarLayout, PortableModeStillWritesTheUserHive)

@@ -10,7 +10,7 @@
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/spelling/formspelling.h"
 #include "mainwindow/tools/formtools.h"
-#include "mainwindow/view/viewcommands.h"
+#include "mainwindow/view/viewoptionbits.h"
 #include "mainwindow/wiring/formpanes.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
@@ -19,6 +19,7 @@
 #include "validation/documents/fileinfoclass.h"
 
 #include <QCheckBox>
+#include <QMenu>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -150,10 +151,9 @@ TEST_F(SpellCommands, LiveSpellingFollowsTheMenuAndTheOptionsDialog)
   ASSERT_NE(formSpelling()->live, nullptr);
   const bool initially = flags3 & kF3LiveSpelling;
   EXPECT_EQ(formSpelling()->live->enabled(), initially);
-  OptionsLiveSpellClick(*form);
+  form->action("OptionsLiveSpell")->trigger();  // the Options menu's item
   EXPECT_NE(bool(flags3 & kF3LiveSpelling), initially);
   EXPECT_EQ(formSpelling()->live->enabled(), !initially);
-  OptionsPopup(*form); // the Options menu opening sets its check marks
   EXPECT_EQ(form->action("OptionsLiveSpell")->isChecked(), !initially);
   // The options dialog's box ends in the same bit.
   dialogs().answerModal([](QDialog &dialog) {
@@ -167,6 +167,8 @@ TEST_F(SpellCommands, LiveSpellingFollowsTheMenuAndTheOptionsDialog)
   OptionsSpellCheckerClick(*form);
   EXPECT_TRUE(flags3 & kF3LiveSpelling);
   EXPECT_TRUE(formSpelling()->live->enabled());
+  emit form->menu("Options1")->aboutToShow();  // the menu shows the bit when it opens
+  EXPECT_TRUE(form->action("OptionsLiveSpell")->isChecked());
 }
 
 TEST_F(SpellCommands, ConvertCancelledRunsNothing)
