@@ -330,6 +330,9 @@ void TOpenFromWebForm::FormShow()
   fillCombo(LangCombo, ui->OpenFromWebAcceptLanguages);
   fillCredentials();
   UseUPCheckBoxClick();
+  // The remembered address comes up selected, so typing replaces it.
+  if (QLineEdit *edit = URLCombo->lineEdit())
+    edit->selectAll();
 }
 
 void TOpenFromWebForm::fillCredentials()

@@ -111,6 +111,9 @@ TEST_F(OpenFromWebDialog, AddressRules)
   const unsigned count = prg->interfaceSettings->OpenFromWeb.getCount();
   TOpenFromWebForm again(form.get());
   again.FormShow();
+  // The last address comes up selected, so typing replaces it instead of adding to it.
+  EXPECT_EQ(again.URLCombo->lineEdit()->selectedText(), again.URLCombo->currentText());
+  EXPECT_FALSE(again.URLCombo->currentText().isEmpty());
   again.URLCombo->setCurrentText("http://127.0.0.1:8000/index.html");
   again.OKBtnClick();
   EXPECT_EQ(prg->interfaceSettings->OpenFromWeb.getCount(), count);
