@@ -171,8 +171,8 @@ int contextStart(const vlm::EditDocument &doc, int offset)
   return doc.lineStart(line);
 }
 
-// Every edit of a document costs time that grows with its length, so many lines go through a
-// small stand-in first: a view with the same settings and syntax scheme holding only what the
+// Each step through a view costs more the longer its document (at 20,000 lines about twice as
+// much per line as in a small one), so many lines go through a small stand-in first: a view with the same settings and syntax scheme holding only what the
 // steps look at (the text before the caret back to a line that is not empty, and the rest of
 // the caret's line), emptied every few hundred lines. The document then takes the result as
 // one edit. Only per-line texts without TAB and BS qualify: those act on what lies before.

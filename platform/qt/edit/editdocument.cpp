@@ -18,6 +18,7 @@ namespace {
 
 // Scintilla marker number that shows the user's bookmarks on the bookmark bar.
 constexpr int kBookmarkSymbolMarker = 24;
+constexpr int kBeforeChangeEvents = SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE;
 
 // Lets the program edit a read-only document for the scope.
 class WriteAccess {
@@ -44,16 +45,22 @@ EditDocument::EditDocument(QObject *owner) : QObject(owner), host_(new QsciScint
 {
   host_->setUtf8(true);
   host_->setEolMode(QsciScintilla::EolWindows);
-  scintillaCall(host_, SB::SCI_SETMODEVENTMASK, SB::SC_MOD_INSERTTEXT | SB::SC_MOD_DELETETEXT);
+  // Only the notices sent before a change: QScintilla answers every after-change notice
+  // (SC_MOD_INSERTTEXT, SC_MOD_DELETETEXT) with a character count from the text's start, which
+  // made each edit cost time in proportion to the document's length.
+  scintillaCall(host_, SB::SCI_SETMODEVENTMASK, kBeforeChangeEvents);
   scintillaCall(host_, SB::SCI_ALLOCATELINECHARACTERINDEX, SB::SC_LINECHARACTERINDEX_UTF16);
   scintillaCall(host_, SB::SCI_SETLAYOUTCACHE, SB::SC_CACHE_NONE);
   scintillaCall(host_, SB::SCI_SETWRAPMODE, SB::SC_WRAP_NONE);
   scintillaCall(host_, SB::SCI_MARKERDEFINE, kBookmarkSymbolMarker, SB::SC_MARK_BOOKMARK);
   connect(host_, &QsciScintillaBase::SCN_MODIFIED, this,
-          [this](int position, int type, const char *text, int length, int, int, int, int, int, int) {
-            onModified(position, type, text, length);
+          [this](int position, int type, const char *, int length, int, int, int, int, int, int) {
+            beforeChange(position, type, length);
           });
-  // The save point only moves with text changes (reported by SCN_MODIFIED) or by setModified.
+  // Leaving or reaching the save point is told after the text changed: the pending change is
+  // reported then, so the modified bit goes out with it.
+  connect(host_, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] { flushChange(); });
+  connect(host_, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this, [this] { flushChange(); });
   markerSets_.push_back(std::make_unique<MarkerSet>(*this));
   markerSets_.push_back(std::make_unique<MarkerSet>(*this));
   bookmarks_ = std::make_unique<MarkerSet>(*this);
@@ -231,6 +238,7 @@ char16_t EditDocument::charAt(int offset) const
 
 void EditDocument::replaceBytes(long start, long end, const std::string &utf8)
 {
+  EditScope scope(*this);
   WriteAccess access(host_);
   scintillaCall(host_, SB::SCI_SETTARGETRANGE, static_cast<std::uintptr_t>(start), end);
   scintillaCall(host_, SB::SCI_REPLACETARGET, utf8.size(), reinterpret_cast<std::intptr_t>(utf8.data()));
@@ -351,12 +359,14 @@ bool EditDocument::canRedo() const
 
 void EditDocument::undo()
 {
+  EditScope scope(*this);
   WriteAccess access(host_);
   scintillaCall(host_, SB::SCI_UNDO);
 }
 
 void EditDocument::redo()
 {
+  EditScope scope(*this);
   WriteAccess access(host_);
   scintillaCall(host_, SB::SCI_REDO);
 }
@@ -393,21 +403,49 @@ void EditDocument::setReadOnly(bool readOnly)
   notify(docReadOnlyChanged);
 }
 
-void EditDocument::onModified(int position, int type, const char *, int length)
+void EditDocument::beforeChange(int position, int type, int length)
 {
+  // The change told before is done by the time the next one starts.
+  flushChange();
   cursor_.lineStart = -1;
-  if (type & SB::SC_MOD_INSERTTEXT) {
+  if (type & SB::SC_MOD_BEFOREINSERT) {
     for (auto &set : markerSets_)
       set->textInserted(position, length);
     bookmarks_->textInserted(position, length);
   }
-  if (type & SB::SC_MOD_DELETETEXT) {
+  if (type & SB::SC_MOD_BEFOREDELETE) {
     for (auto &set : markerSets_)
       set->textDeleted(position, length);
     bookmarks_->textDeleted(position, length);
   }
-  if (quietDepth_ == 0)
-    notify(docTextChanged);
+  if (quietDepth_ != 0)
+    return;
+  changePending_ = true;
+  // An edit made through a view outside this document's own calls and the views' commands is
+  // reported once control is back in the event loop.
+  if (editDepth_ == 0 && !flushQueued_) {
+    flushQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { flushQueued_ = false; flushChange(); }, Qt::QueuedConnection);
+  }
+}
+
+void EditDocument::flushChange()
+{
+  if (!changePending_)
+    return;
+  changePending_ = false;
+  notify(docTextChanged);
+}
+
+EditDocument::EditScope::EditScope(EditDocument &doc) : doc_(doc)
+{
+  ++doc_.editDepth_;
+}
+
+EditDocument::EditScope::~EditScope()
+{
+  if (--doc_.editDepth_ == 0)
+    doc_.flushChange();
 }
 
 void EditDocument::notify(unsigned changes)

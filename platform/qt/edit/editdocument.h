@@ -165,6 +165,22 @@ public:
   // The hidden editor that carries this document's edits when no view is involved.
   QsciScintilla *host() const { return host_; }
 
+  // Scintilla tells this document of each change before it is made. A change is reported by
+  // onChanged once it is done: at the end of the document call or view command (an EditScope)
+  // that made it, when the next change starts, or when the save point is left or reached.
+  class EditScope {
+  public:
+    explicit EditScope(EditDocument &doc);
+    ~EditScope();
+    EditScope(const EditScope &) = delete;
+    EditScope &operator=(const EditScope &) = delete;
+
+  private:
+    EditDocument &doc_;
+  };
+  // Reports a change made and not yet reported.
+  void flushChange();
+
 signals:
   // The colour or syntax scheme changed: views showing the document repaint with it.
   void schemeChanged();
@@ -175,7 +191,7 @@ private:
   friend class EditView;
   friend class MarkerSet;
   void markerSetChanged(MarkerSet &set);
-  void onModified(int position, int type, const char *text, int length);
+  void beforeChange(int position, int type, int length);
   void notify(unsigned changes);
   void replaceBytes(long start, long end, const std::string &utf8);
   void setTextFromUtf8(const std::string &utf8CrLf, bool asLoad);
@@ -207,6 +223,9 @@ private:
   std::vector<std::unique_ptr<MarkerSet>> markerSets_;
   std::unique_ptr<MarkerSet> bookmarks_;
   int quietDepth_ = 0;
+  int editDepth_ = 0;          // open EditScopes
+  bool changePending_ = false; // a change was made and not yet reported
+  bool flushQueued_ = false;
 };
 
 // Keeps a compound edit open for its scope.

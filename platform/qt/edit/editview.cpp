@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace vlm {
@@ -60,6 +61,11 @@ EditView::EditView(QWidget *parent) : QsciScintilla(parent)
   setEolMode(EolWindows);
   scintillaCall(this, SCI_SETMULTIPLESELECTION, 0);
   scintillaCall(this, SCI_SETPASTECONVERTENDINGS, 1);
+  // No after-change notices: QScintilla answers each with a character count from the text's
+  // start, a cost in proportion to the document's length per edit (the document tracks changes
+  // itself). The mask is tested against every bit of a notice, so it holds only the kinds the
+  // view needs: fold changes for the fold bar, the before-change notices for textChanged.
+  scintillaCall(this, SCI_SETMODEVENTMASK, SC_MOD_CHANGEFOLD | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
   for (int m = 0; m < kSlots * kMarkersPerSlot; ++m)
     scintillaCall(this, SCI_MARKERDEFINE, static_cast<std::uintptr_t>(m), SC_MARK_EMPTY);
   for (int s = 0; s < kSlots; ++s)
@@ -80,6 +86,12 @@ EditView::EditView(QWidget *parent) : QsciScintilla(parent)
                             [&](int k) { return std::find(standard.begin(), standard.end(), k) != standard.end(); }),
              keys.end());
   removeKeyBindings(keys);
+  // QScintilla's textChanged came from the after-change notices left out above.
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int, int type, const char *, int, int, int, int, int, int, int) {
+            if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+              emit textChanged();
+          });
   // Typing moves the caret but reports only a content change, so both count as a caret move.
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
     if ((updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) && onStatusChanged)
@@ -614,7 +626,11 @@ bool EditView::executeCommand(int command, std::u16string_view text)
     command = mapCommand(*this, command);
   if (onBeforeCommand)
     onBeforeCommand(*this, command, text);
-  const bool done = runCommand(command, text);
+  bool done;
+  {
+    EditDocument::EditScope scope(*doc_);
+    done = runCommand(command, text);
+  }
   if (done && onAfterCommand)
     onAfterCommand(*this, command, text);
   return done;
@@ -761,6 +777,9 @@ void EditView::keyPressEvent(QKeyEvent *e)
   const std::u16string text = command == sedChar ? e->text().toStdU16String() : std::u16string();
   if (onBeforeCommand)
     onBeforeCommand(*this, command, text);
+  std::optional<EditDocument::EditScope> scope;
+  if (doc_)
+    scope.emplace(*doc_);
   if (command == sedChar && std::any_of(text.begin(), text.end(), [](char16_t c) { return QChar::isSurrogate(c); })) {
     // QScintilla's key handling drops a character outside the Basic Multilingual Plane; its
     // input-method path types it as one character (overwrite mode and the undo step included).
@@ -771,6 +790,7 @@ void EditView::keyPressEvent(QKeyEvent *e)
   } else {
     QsciScintilla::keyPressEvent(e);
   }
+  scope.reset();
   if (onAfterCommand)
     onAfterCommand(*this, command, text);
 }

@@ -304,6 +304,69 @@ TEST_F(EditViewTest, SearchAndReplaceOverUtf16Text)
   EXPECT_FALSE(view1->searchFirst(bad));
 }
 
+TEST_F(EditViewTest, ReplaceAllIsOneStepThatKeepsMarkersOnTheirLines)
+{
+  const std::u16string text = u"<p id=\"n12\">a</p>\r\n<p id=\"n3\">b</p>\r\nplain\r\n<p id=\"n45\"> <p id=\"n6\">";
+  view1->attachDocument(doc.get());
+  doc->setText(text);
+  doc->clearUndo();
+  doc->bookmarks().add(u"1", doc->lineStart(1) + 3);
+  doc->markerSet(0).add(u"m", doc->lineStart(3) + 5);
+  doc->markerSet(1).add(u"end", doc->lineStart(3) + doc->lineLength(3));
+  SearchArguments args;
+  args.search = u"id=\"n(\\d)(\\d*)\"";
+  args.replace = u"data-k=\"\\2-\\1\"";
+  args.options = soRegexp | soRegexpSubstitute | soCaseSensitive;
+  EXPECT_EQ(view1->replaceAll(args, ReplaceBounds::AllText), 4);
+  // The same text as replacing the matches one by one.
+  EditDocument one;
+  one.setText(text);
+  view2->attachDocument(&one);
+  args.start = SearchStart::TextStartEnd;
+  ASSERT_TRUE(view2->searchFirst(args));
+  while (view2->replaceNext()) {
+  }
+  EXPECT_EQ(doc->text(), one.text());
+  EXPECT_EQ(doc->lineText(3), u"<p data-k=\"5-4\"> <p data-k=\"-6\">");
+  auto lineOf = [&](MarkerSet &set) { return set.lineOf(*set.at(0)); };
+  EXPECT_EQ(lineOf(doc->bookmarks()), 1);
+  EXPECT_EQ(lineOf(doc->markerSet(0)), 3);
+  EXPECT_EQ(doc->markerSet(1).offsetOf(*doc->markerSet(1).at(0)), doc->lineStart(3) + doc->lineLength(3));
+  EXPECT_EQ(view1->SendScintilla(SB::SCI_MARKERNEXT, 0, 1L << 24), 1); // the bookmark bar's symbol
+  doc->undo();
+  EXPECT_EQ(doc->text(), text);
+  EXPECT_FALSE(doc->canUndo());
+  EXPECT_EQ(lineOf(doc->bookmarks()), 1);
+  EXPECT_EQ(lineOf(doc->markerSet(0)), 3);
+}
+
+TEST_F(EditViewTest, EditsThroughAViewAreReportedOnceDone)
+{
+  view1->attachDocument(doc.get());
+  doc->setModified(false);
+  std::vector<std::pair<unsigned, std::u16string>> events;
+  doc->onChanged = [&](EditDocument &d, unsigned changes) { events.emplace_back(changes, d.lineText(0)); };
+  int textSignals = 0;
+  QObject::connect(view1.get(), &QsciScintilla::textChanged, [&] { ++textSignals; });
+  view1->setCaretOffset(0);
+  ASSERT_TRUE(view1->executeCommand(sedStr, u"<b>"));
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().second, u"<b>line0"); // told after the text changed
+  EXPECT_TRUE(events.front().first & docModifiedChanged);
+  EXPECT_GT(textSignals, 0);
+  events.clear();
+  pressKey(view1.get(), Qt::Key_X, "x");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0], std::make_pair(unsigned(docTextChanged), std::u16string(u"<b>xline0")));
+  // An undo that leaves the save point reports the modified state with the text change.
+  doc->setModified(false);
+  events.clear();
+  doc->undo();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().first, unsigned(docTextChanged | docModifiedChanged));
+  EXPECT_EQ(events.back().second, u"<b>line0");
+}
+
 TEST_F(EditViewTest, ProgramShortcutsAreTakenFromQScintilla)
 {
   auto bound = [](EditView &v, int key) {
