@@ -71,14 +71,13 @@ protected:
     writeValue(kOptionsKey, u"UpdateCheckBaseAddress", server.url(QString()));
   }
 
-  // The dialogs of the update check. (The engine library stays loaded from an earlier test's
-  // program folder, so a later test's engine may also report its configuration file.)
+  // The dialogs of the update check among all those shown.
   std::vector<TaskDialogSpec> updateDialogs()
   {
     std::vector<TaskDialogSpec> found;
-    for (const TaskDialogSpec& spec : dialogs().shown())
-      if (spec.title.rfind(u"Velmora: Update Check", 0) == 0)
-        found.push_back(spec);
+    for (const TaskDialogSpec& shown : dialogs().shown())
+      if (shown.title.rfind(u"Velmora: Update Check", 0) == 0)
+        found.push_back(shown);
     return found;
   }
 
