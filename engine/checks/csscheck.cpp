@@ -1,9 +1,11 @@
 // CSS check: the style sheet's structure (blocks, strings, comments), its at-rules and selectors,
 // and each declaration's property and value against the grammars from MDN's CSS data.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "engine/checks/attrtext.h"
+#include "engine/checks/css/cssatrules.h"
 #include "engine/checks/css/cssgrammar.h"
 #include "engine/checks/css/cssselectors.h"
 #include "engine/checks/css/csstokenizer.h"
@@ -38,6 +40,12 @@ enum CssCode : int32_t {
   kCssMissingBlock,
   kCssVendorValue,
   kCssDeclarationOutsideRule,
+  kCssInvalidPrelude,
+  kCssUnknownMediaFeature,
+  kCssMisplacedAtRule,
+  kCssMissingDescriptor,
+  kCssInvalidSelectorName,
+  kCssInvalidNth,
 };
 
 // What a block holds.
@@ -64,6 +72,13 @@ std::string_view withoutVendorPrefix(std::string_view name) {
 }
 
 constexpr int kMaxNesting = 200;
+
+// The checks of math functions, ranges, at-rule preludes and selector names can be switched off
+// for the benchmark alone, which prints the cost with and without them.
+bool deepChecks() {
+  static const bool deep = std::getenv("VLM_ENGINE_CSS_BASELINE") == nullptr;
+  return deep;
+}
 constexpr uint32_t kMaxValueTokens = 4096;  // longer values are not matched: the cost stays linear
 
 // The margin boxes inside @page.
@@ -96,6 +111,7 @@ class CssChecker {
       : flat_(flat), s_(text), offsets_(offsets), out_(out) {}
 
   void run(uint32_t begin, uint32_t end, bool declarationsOnly) {
+    begin_ = begin;
     std::vector<LexProblem> problems;
     t_ = tokenize(s_, begin, end, problems);
     for (const LexProblem& p : problems) reportLex(p);
@@ -115,11 +131,13 @@ class CssChecker {
       if (t.kind == Tok::Space || t.kind == Tok::StrayClose || (top && (t.kind == Tok::Cdo || t.kind == Tok::Cdc))) {
         ++i;
       } else if (t.kind == Tok::AtKeyword) {
-        i = atRule(i, to);
+        i = atRule(i, to, top);
       } else if (body == Body::Rules && startsDeclaration(i, to)) {
         i = strayDeclarations(i, to);
+        if (top) rulesSeen_ = true;
       } else {
         i = qualifiedRule(i, to, body);
+        if (top) rulesSeen_ = true;
       }
     }
   }
@@ -160,13 +178,13 @@ class CssChecker {
              u"Expected '{' after \"" + shown(i, to) + u"\".");
       return to;
     }
-    const auto problem = body == Body::Keyframes ? checkKeyframeSelector(s_, t_, i, k) : checkSelectorList(s_, t_, i, k);
+    const auto problem = body == Body::Keyframes ? checkKeyframeSelector(s_, t_, i, k) : checkSelectorList(s_, t_, i, k, deep_);
     if (problem) reportSelector(*problem, i, k);
     declarations(k + 1, t_[k].pair, Body::Declarations, {});
     return t_[k].after();
   }
 
-  uint32_t atRule(uint32_t i, uint32_t to) {
+  uint32_t atRule(uint32_t i, uint32_t to, bool top = false) {
     const Token& at = t_[i];
     const std::string name = lowerAscii(s_.substr(at.begin + 1, at.end - at.begin - 1));
     uint32_t k = i + 1;
@@ -188,6 +206,9 @@ class CssChecker {
         return after;
       }
     }
+    const bool statement = base == "import" || base == "charset" || base == "namespace";
+    if (deep_ && !(statement && block)) prelude(base, i, k, block, top);
+    if (top && base != "charset" && base != "import" && !(base == "layer" && !block)) rulesSeen_ = true;
     if (!block) {
       if (base == "import" && !importTarget(i + 1, k)) {
         report(at.begin, at.end - at.begin, kTypeError, kCssInvalidValue,
@@ -196,6 +217,18 @@ class CssChecker {
       return after;
     }
     const uint32_t from = k + 1, end = t_[k].pair;
+    if (deep_ && statement) {
+      // a missing ';' makes the rule that follows this rule's block: lost to the browser; the ';'
+      // belongs after the address (@import, @namespace) or the name (@charset)
+      uint32_t last = skipSpace(i + 1, k);
+      if (base == "namespace" && last < k && t_[last].kind == Tok::Ident) last = skipSpace(last + 1, k);
+      if (last >= k) last = i;
+      report(endOf(last), 1, kTypeError, kCssMissingSemicolon,
+             u"Missing ';' after \"" + text(i) + u"\": the rule that follows is lost.");
+      declarations(from, end, Body::Declarations, {});
+      return after;
+    }
+    if (deep_ && base == "font-face") requiredDescriptors(i, from, end);
     if (base == "media" || base == "supports" || base == "document" || base == "container" || base == "layer" ||
         base == "scope" || base == "starting-style") {
       rules(from, end, Body::Rules, false);
@@ -207,6 +240,49 @@ class CssChecker {
       declarations(from, end, Body::Descriptors, base);
     }
     return after;
+  }
+
+  // The prelude of at-rule `name` in (at, to); its block, if any, is checked all the same.
+  void prelude(std::string_view name, uint32_t at, uint32_t to, bool block, bool top) {
+    if (name == "charset" && (at != 0 || t_[at].begin != begin_)) {
+      report(t_[at].begin, t_[at].end - t_[at].begin, kTypeError, kCssMisplacedAtRule,
+             u"\"@charset\" must be the very first thing in the style sheet.");
+      return;
+    }
+    if (name == "import" && (rulesSeen_ || !top)) {
+      report(t_[at].begin, t_[at].end - t_[at].begin, kTypeError, kCssMisplacedAtRule,
+             u"\"@import\" after other rules is ignored: it must come before them.");
+    }
+    PreludeFindings found;
+    checkPrelude(name, s_, t_, at, at + 1, to, block, found);
+    for (const PreludeProblem& p : found.problems) {
+      const bool feature = p.text.starts_with(u"Unknown media");
+      report(p.offset, p.length, p.warning ? kTypeWarning : kTypeError,
+             feature ? kCssUnknownMediaFeature : kCssInvalidPrelude, p.text);
+    }
+    // a condition may test what the browser lacks: its declarations only warn
+    const bool outer = warningsOnly_;
+    warningsOnly_ = true;
+    for (const SupportsDeclaration& d : found.declarations) declaration(d.name, d.to, Body::Declarations, {});
+    warningsOnly_ = outer;
+  }
+
+  // @font-face without "font-family" or "src" is dropped.
+  void requiredDescriptors(uint32_t at, uint32_t from, uint32_t to) {
+    bool family = false, src = false;
+    for (uint32_t c = from; c < to; c = next(c)) {
+      if (t_[c].kind != Tok::Ident) continue;
+      const uint32_t k = skipSpace(c + 1, to);
+      if (k >= to || t_[k].kind != Tok::Colon) continue;
+      const std::string name = lowerAscii(text(c));
+      family = family || name == "font-family";
+      src = src || name == "src";
+    }
+    for (const char16_t* missing : {family ? nullptr : u"font-family", src ? nullptr : u"src"}) {
+      if (!missing) continue;
+      report(t_[at].begin, t_[at].end - t_[at].begin, kTypeError, kCssMissingDescriptor,
+             u"Missing descriptor \"" + std::u16string(missing) + u"\" in \"@font-face\".");
+    }
   }
 
   bool importTarget(uint32_t i, uint32_t to) const {
@@ -229,7 +305,7 @@ class CssChecker {
         continue;
       }
       if (t.kind == Tok::AtKeyword) {
-        i = atRule(i, to);
+        i = atRule(i, to, false);
         continue;
       }
       // a custom property's value may hold blocks; anything else with a block is a nested rule
@@ -327,18 +403,27 @@ class CssChecker {
     }
     if (!checkable(from, to) || to - from > kMaxValueTokens) return;
     if ((lname == "filter" || lname == "-ms-filter") && lowerAscii(text(first)) == "progid") return;  // old IE filters
+    if (deep_ && hasEscapeHack(first, to)) return;  // "1px \9": meant for old IE, dropped by the rest
     const uint32_t end = lastNonSpace(from, to) + 1;
     if (end == first + 1 && t_[first].kind == Tok::Ident) {
       const std::string word = lowerAscii(text(first));
       if (word == "inherit" || word == "initial" || word == "unset" || word == "revert" || word == "revert-layer") return;
     }
-    if (matchesValue(grammar, s_, t_, first, end)) return;
+    if (matchesValue(grammar, s_, t_, first, end, deep_)) return;
     const bool vendor = hasVendorWord(first, end);  // "-webkit-sticky": browser-specific, not wrong
     report(t_[first].begin, endOf(end - 1) - t_[first].begin, vendor ? kTypeWarning : kTypeError,
            vendor ? kCssVendorValue : kCssInvalidValue,
            (vendor ? u"Vendor-specific value \"" : u"Invalid value \"") + shown(first, end) +
                (descriptor && descriptorGrammar(atName, lname) ? u"\" for descriptor \"" : u"\" for property \"") + name +
                u"\".");
+  }
+
+  // Old IE hacks put an escape where a value never has one ("1px \9", "0\0").
+  bool hasEscapeHack(uint32_t from, uint32_t to) const {
+    for (uint32_t i = from; i < to; ++i)
+      if ((t_[i].kind == Tok::Ident || t_[i].kind == Tok::Dimension) && s_.substr(t_[i].begin, t_[i].end - t_[i].begin).find(u'\\') != std::u16string_view::npos)
+        return true;
+    return false;
   }
 
   bool hasVendorWord(uint32_t from, uint32_t to) const {
@@ -422,6 +507,16 @@ class CssChecker {
       case SelectorFault::Malformed:
         report(p.offset, p.length, kTypeError, kCssMalformedSelector, u"Malformed selector \"" + shown(from, to) + u"\".");
         break;
+      case SelectorFault::BadIdentifier:
+        report(p.offset, p.length, kTypeError, kCssInvalidSelectorName,
+               (name[0] == u'#' ? u"Invalid ID selector \"" : u"Invalid class selector \"") + name +
+                   u"\": a name cannot start with a digit.");
+        break;
+      case SelectorFault::BadAnPlusB:
+        report(p.offset, std::max<uint32_t>(p.length, 1), kTypeError, kCssInvalidNth,
+               (name.empty() ? u"Missing value" : u"Invalid value \"" + name + u"\"") + u" for pseudo-class \"" +
+                   std::u16string(s_.substr(p.nameOffset, p.nameLength)) + u"()\".");
+        break;
     }
   }
 
@@ -451,6 +546,7 @@ class CssChecker {
   }
 
   void report(uint32_t offset, uint32_t length, int32_t type, int32_t code, std::u16string text) {
+    if (warningsOnly_ && type == kTypeError) type = kTypeWarning;
     size_t at = offset;
     int32_t units = static_cast<int32_t>(length);
     if (offsets_) {
@@ -467,6 +563,10 @@ class CssChecker {
   std::vector<Message>& out_;
   std::vector<Token> t_;
   int depth_ = 0;
+  uint32_t begin_ = 0;          // where the checked text starts
+  bool deep_ = deepChecks();
+  bool rulesSeen_ = false;      // a rule other than @charset, @import and @layer statements at the top
+  bool warningsOnly_ = false;   // inside an @supports condition
 };
 
 }  // namespace

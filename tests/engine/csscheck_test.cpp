@@ -1,6 +1,7 @@
 // The CSS check through the engine's entry points: faults at their UTF-16 position with their
 // text, and real style sheets without a word.
 #include <string>
+#include <string_view>
 
 #include "engineclient.h"
 
@@ -99,7 +100,7 @@ TEST_F(CssCheck, StyleSheetFaultsAtTheirPositionWithTheirText) {
        {{1, 1, 79, u"Invalid value \"sometimes\" for descriptor \"font-display\"."},
         {2, 1, 90, u"Unknown descriptor \"colour\" in \"@font-face\"."}}},
       {"what is valid passes",
-       {u"@import url(\"base.css\") screen;", u"@charset \"utf-8\";", u":root { --gap: 4px; --x: { a } }",
+       {u"@charset \"utf-8\";", u"@import url(\"base.css\") screen;", u":root { --gap: 4px; --x: { a } }",
         u"a:hover, a:focus-visible::before, input[type=\"text\" i], ul > li + li ~ li { color: rgb(0 0 0 / 50%) !important }",
         u".b { margin: 0 auto; padding: var(--gap) calc(1em + 2px); font: italic bold 12px/30px Georgia, serif }",
         u".c { background: url(data:image/png;base64,AA==) no-repeat center / cover, linear-gradient(to right, #fff 0%, transparent) }",
@@ -110,6 +111,163 @@ TEST_F(CssCheck, StyleSheetFaultsAtTheirPositionWithTheirText) {
         u".h { & > .i { color: red } }", u"@page :first { margin: 1in; @top-center { content: \"T\" } }",
         u".j { _height: 1px; width: calc(100% - 2px) }"},
        {}},
+  };
+  for (const CssCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectMessages(check(c.lines, api::kJobKindCss), c.messages);
+  }
+}
+
+// Each area's broken snippets with the messages they must give, and valid forms beside them that
+// must give none.
+TEST_F(CssCheck, MathFunctionsByTheTypeTheirPlaceTakes) {
+  const CssCase cases[] = {
+      {"missing operand, empty, juxtaposed, empty argument",
+       {u".a { width: calc(100% - ) }", u".b { width: calc() }", u".c { width: calc(1px 2px) }",
+        u".d { width: min(1px, ) }"},
+       {{1, 1, 13, u"Invalid value \"calc(100% - )\" for property \"width\"."},
+        {1, 2, 13, u"Invalid value \"calc()\" for property \"width\"."},
+        {1, 3, 13, u"Invalid value \"calc(1px 2px)\" for property \"width\"."},
+        {1, 4, 13, u"Invalid value \"min(1px, )\" for property \"width\"."}}},
+      {"plus and minus need white space on both sides",
+       {u".a { width: calc(100% -10px) }", u".b { width: calc(100%+10px) }", u".c { width: calc(1px- 2px) }",
+        u".d { width: calc( 1px+ 2px ) }"},
+       {{1, 1, 13, u"Invalid value \"calc(100% -10px)\" for property \"width\"."},
+        {1, 2, 13, u"Invalid value \"calc(100%+10px)\" for property \"width\"."},
+        {1, 3, 13, u"Invalid value \"calc(1px- 2px)\" for property \"width\"."},
+        {1, 4, 13, u"Invalid value \"calc( 1px+ 2px )\" for property \"width\"."}}},
+      {"types that do not combine or do not fit",
+       {u".a { width: calc(1px + 2s) }", u".b { width: calc(100% / 3px) }", u".c { width: calc(2px * 3px) }",
+        u".d { opacity: calc(1px) }", u".e { transform: rotate(calc(10px)) }", u".f { transition-duration: max(1s, 2px) }"},
+       {{1, 1, 13, u"Invalid value \"calc(1px + 2s)\" for property \"width\"."},
+        {1, 2, 13, u"Invalid value \"calc(100% / 3px)\" for property \"width\"."},
+        {1, 3, 13, u"Invalid value \"calc(2px * 3px)\" for property \"width\"."},
+        {1, 4, 15, u"Invalid value \"calc(1px)\" for property \"opacity\"."},
+        {1, 5, 17, u"Invalid value \"rotate(calc(10px))\" for property \"transform\"."},
+        {1, 6, 27, u"Invalid value \"max(1s, 2px)\" for property \"transition-duration\"."}}},
+      {"nesting and arity",
+       {u".a { width: max(1px, min(2px, 3s)) }", u".b { width: clamp(1px, 2px) }", u".c { width: calc((1px + 2px) * ) }"},
+       {{1, 1, 13, u"Invalid value \"max(1px, min(2px, 3s))\" for property \"width\"."},
+        {1, 2, 13, u"Invalid value \"clamp(1px, 2px)\" for property \"width\"."},
+        {1, 3, 13, u"Invalid value \"calc((1px + 2px) * )\" for property \"width\"."}}},
+      {"what is valid passes",
+       {u".a { width: calc(100% - 10px); height: calc((100% - 2rem) / 3); font-size: clamp(1rem, 2.5vw + 1rem, 3rem) }",
+        u".b { max-width: min(100%, 600px); margin: calc(-1 * var(--x)); transform: rotate(calc(45deg * 2)) }",
+        u".c { z-index: calc(1 + 2); line-height: calc(1em + 2px); opacity: calc(50% + 10%); width: round(up, 101px, 10px) }",
+        u".d { transform: rotate(atan2(1px, 2px)); width: calc(2 * pi * 1px); height: -webkit-calc(100% - 10px) }",
+        u".e { width: calc(100vw / 1px * 1px); padding: max(0px, env(x)); width: calc(100% - -10px) }"},
+       {}},
+  };
+  for (const CssCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectMessages(check(c.lines, api::kJobKindCss), c.messages);
+  }
+}
+
+TEST_F(CssCheck, NegativeValuesWhereTheGrammarAllowsNone) {
+  const CssCase cases[] = {
+      {"ranges from the data",
+       {u".a { width: -10px; padding: 0 -1px; border-radius: -3px; font-weight: 1001 }"},
+       {{1, 1, 13, u"Invalid value \"-10px\" for property \"width\"."},
+        {1, 1, 29, u"Invalid value \"0 -1px\" for property \"padding\"."},
+        {1, 1, 52, u"Invalid value \"-3px\" for property \"border-radius\"."},
+        {1, 1, 71, u"Invalid value \"1001\" for property \"font-weight\"."}}},
+      {"ranges from the committed table",
+       {u".a { border-width: -1px; line-height: -2; flex-grow: -1; column-count: 0; filter: blur(-2px) }"},
+       {{1, 1, 20, u"Invalid value \"-1px\" for property \"border-width\"."},
+        {1, 1, 39, u"Invalid value \"-2\" for property \"line-height\"."},
+        {1, 1, 54, u"Invalid value \"-1\" for property \"flex-grow\"."},
+        {1, 1, 72, u"Invalid value \"0\" for property \"column-count\"."},
+        {1, 1, 83, u"Invalid value \"blur(-2px)\" for property \"filter\"."}}},
+      {"what is valid passes",
+       {u".a { margin: -10px; width: calc(0px - 10px); line-height: 0; text-indent: -9999px; letter-spacing: -.5px }",
+        u".b { flex: 1 0 0%; z-index: -1; transition: opacity .3s -1s; animation-duration: 0s }"},
+       {}},
+  };
+  for (const CssCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectMessages(check(c.lines, api::kJobKindCss), c.messages);
+  }
+}
+
+TEST_F(CssCheck, SelectorNamesAndNthArguments) {
+  const CssCase cases[] = {
+      {"names that start with a digit",
+       {u"#1a { color: red }", u".2col { color: red }", u"p.-1x { color: red }"},
+       {{1, 1, 1, u"Invalid ID selector \"#1a\": a name cannot start with a digit."},
+        {1, 2, 1, u"Invalid class selector \".2col\": a name cannot start with a digit."},
+        {1, 3, 2, u"Invalid class selector \".-1x\": a name cannot start with a digit."}}},
+      {"broken An+B",
+       {u"li:nth-child(2n+) { color: red }", u"li:nth-child(+ 2n) { color: red }", u"li:nth-of-type(2 n) { color: red }",
+        u"li:nth-last-child() { color: red }", u"li:nth-child(odd of) { color: red }"},
+       {{1, 1, 14, u"Invalid value \"2n+\" for pseudo-class \":nth-child()\"."},
+        {1, 2, 14, u"Invalid value \"+ 2n\" for pseudo-class \":nth-child()\"."},
+        {1, 3, 16, u"Invalid value \"2 n\" for pseudo-class \":nth-of-type()\"."},
+        {1, 4, 19, u"Missing value for pseudo-class \":nth-last-child()\"."},
+        {1, 5, 20, u"Malformed selector \"li:nth-child(odd of)\"."}}},
+      {"what is valid passes",
+       {u"li:nth-child(2n+1), li:nth-child( -n + 3 ), li:nth-last-child(odd), li:nth-child(2n - 1 of .x) { color: red }",
+        u"li:nth-of-type(3), li:nth-child(2n- 1), li:nth-child(n), li:nth-child(-2n+ 4), #a1, .a-1, #\\31 0, .\\31 0 { color: red }"},
+       {}},
+  };
+  for (const CssCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectMessages(check(c.lines, api::kJobKindCss), c.messages);
+  }
+}
+
+TEST_F(CssCheck, AtRulePreludes) {
+  const CssCase cases[] = {
+      {"media queries; the block is still checked",
+       {u"@media (min-width 600px) { .a { width: calc(100% - ) } }", u"@media screen and { .b { color: red } }",
+        u"@media screen and (min-width: 1px) or (max-width: 2px) {}", u"@media (color) and (hover) or (grid) {}",
+        u"@media (min-width: red), (hover: sometimes) {}", u"@media (frobnicate: 1) {}", u"@media (min-hover: none) {}"},
+       {{1, 1, 8, u"Invalid media query \"(min-width 600px)\"."},
+        {1, 1, 40, u"Invalid value \"calc(100% - )\" for property \"width\"."},
+        {1, 2, 8, u"Invalid media query \"screen and\"."},
+        {1, 3, 8, u"Invalid media query \"screen and (min-width: 1px) or (max-width: 2px)\"."},
+        {1, 4, 8, u"Invalid media query \"(color) and (hover) or (grid)\"."},
+        {1, 5, 20, u"Invalid value \"red\" for media feature \"min-width\"."},
+        {1, 5, 34, u"Invalid value \"sometimes\" for media feature \"hover\"."},
+        {2, 6, 9, u"Unknown media feature \"frobnicate\"."},
+        {1, 7, 8, u"Invalid media query \"(min-hover: none)\"."}}},
+      {"valid media queries",
+       {u"@media (width >= 600px) and (400px < height <= 800px), not print, only screen and (orientation: landscape) {}",
+        u"@media (min-width: 576px) and (max-width: 767.98px), (prefers-reduced-motion: reduce), (aspect-ratio: 16/9) {}",
+        u"@media screen and (-webkit-min-device-pixel-ratio: 2), (min--moz-device-pixel-ratio: 2), (min-resolution: 2dppx) {}",
+        u"@media not all and (monochrome), (not (color)) and (hover: hover), print and (min-width: calc(100px + 2em)) {}"},
+       {}},
+      {"@supports",
+       {u"@supports display: grid { .a { color: red } }", u"@supports (display grid) {}", u"@supports (display: gird) {}",
+        u"@supports (a: b) and (c: d) or (e: f) {}",
+        u"@supports not (display: grid) {} @supports (display: grid) and (not (display: inline-grid)) {}",
+        u"@supports selector(:has(a)) or (--x: 1) {}"},
+       {{1, 1, 11, u"Invalid prelude \"display: grid\" for at-rule \"@supports\"."},
+        {1, 2, 11, u"Invalid prelude \"(display grid)\" for at-rule \"@supports\"."},
+        {2, 3, 21, u"Invalid value \"gird\" for property \"display\"."},
+        {1, 4, 11, u"Invalid prelude \"(a: b) and (c: d) or (e: f)\" for at-rule \"@supports\"."}}},
+      {"@import",
+       {u"@import url(\"a.css\")", u".b { color: red }", u"@import url(a.css) screen and;",
+        u"@import \"a.css\" layer(base) supports(display: grid) screen;"},
+       {{1, 1, 21, u"Missing ';' after \"@import\": the rule that follows is lost."},
+        {1, 3, 20, u"Invalid media query \"screen and\"."}}},
+      {"@keyframes, @namespace, @page, @layer, @font-face",
+       {u"@keyframes { from { color: red } }", u"@keyframes none {}", u"@keyframes a b {}", u"@keyframes \"x\" {}",
+        u"@namespace svg url(x) extra;", u"@namespace svg url(http://www.w3.org/2000/svg);", u"@page :frist { margin: 1in }",
+        u"@page : first {}", u"@page wide:left, :first {}", u"@layer a.b, c; @layer a b; @layer x { }",
+        u"@font-face { font-family: X }"},
+       {{1, 1, 1, u"Expected a name after \"@keyframes\"."},
+        {1, 2, 12, u"Invalid prelude \"none\" for at-rule \"@keyframes\"."},
+        {1, 3, 12, u"Invalid prelude \"a b\" for at-rule \"@keyframes\"."},
+        {1, 5, 12, u"Invalid prelude \"svg url(x) extra\" for at-rule \"@namespace\"."},
+        {1, 7, 7, u"Unknown page pseudo-class \":frist\"."},
+        {1, 8, 7, u"Invalid prelude \": first\" for at-rule \"@page\"."},
+        {1, 10, 23, u"Invalid prelude \"a b\" for at-rule \"@layer\"."},
+        {1, 11, 1, u"Missing descriptor \"src\" in \"@font-face\"."}}},
+      {"@charset and @import out of place",
+       {u"p { color: red }", u"@charset \"utf-8\";", u"@import url(x.css);"},
+       {{1, 2, 1, u"\"@charset\" must be the very first thing in the style sheet."},
+        {1, 3, 1, u"\"@import\" after other rules is ignored: it must come before them."}}},
   };
   for (const CssCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,12 +287,30 @@ TEST_F(CssCheck, StyleAttributesAndStyleElementsInPages) {
                        {1, 4, 24, u"Invalid value \"#12345G\" for property \"color\"."}});
 }
 
+// Faults the frameworks really hold; anything else they give is a false error.
+struct KnownFault {
+  const char* sheet;
+  const char16_t* text;
+};
+const KnownFault kKnownFaults[] = {
+    // utilities ".p-auto" and kin: padding takes no "auto" (browsers drop these declarations)
+    {"bulma.css", u"Invalid value \"auto\" for property \"padding"},
+};
+
+bool isKnownFault(const char* sheet, const std::u16string& text) {
+  for (const KnownFault& k : kKnownFaults)
+    if (std::string_view(sheet) == k.sheet && text.starts_with(k.text)) return true;
+  return false;
+}
+
 TEST_F(CssCheck, RealStyleSheetsHaveNoErrors) {
-  for (const char* sheet : {"normalize.css", "bootstrap.css"}) {
+  // frameworks and resets as their npm packages ship them
+  for (const char* sheet : {"normalize.css", "bootstrap.css", "bootstrap3.css", "bulma.css", "foundation.css", "pure.css",
+                            "animate.css", "fontawesome.css", "milligram.css", "modern-normalize.css", "sanitize.css"}) {
     SCOPED_TRACE(sheet);
     std::vector<ReportedMessage> errors;
     for (const auto& m : check(fixtureLines(sheet), api::kJobKindCss))
-      if (m.type == 1) errors.push_back(m);
+      if (m.type == 1 && !isKnownFault(sheet, m.text)) errors.push_back(m);
     EXPECT_TRUE(errors.empty()) << listMessages(errors);
   }
 }

@@ -21,6 +21,8 @@ extern const std::string_view kAtRules[];  // without "@"
 extern const size_t kAtRuleCount;
 extern const NamedSyntax kDescriptors[];  // "font-face font-display"
 extern const size_t kDescriptorCount;
+extern const NamedSyntax kMediaFeatures[];  // grammars start with "range " or "discrete "
+extern const size_t kMediaFeatureCount;
 extern const std::string_view kPseudoClasses[];  // without ":" and "()"
 extern const size_t kPseudoClassCount;
 extern const std::string_view kPseudoElements[];  // without "::" and "()"

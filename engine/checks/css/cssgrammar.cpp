@@ -3,18 +3,21 @@
 #include "engine/checks/css/cssgrammar.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <string>
 #include <unordered_map>
 
 #include "engine/checks/css/cssdata.h"
+#include "engine/checks/css/cssmath.h"
 
 namespace vlmengine::css {
 
 // Data types the grammars use but do not define, checked by code.
 enum class Native : uint8_t {
-  None, Length, Percentage, Number, Integer, Angle, Time, Frequency, Resolution, Flex, Dimension,
+  None, Length, Percentage, LengthPercentage, Number, Integer, Angle, Time, Frequency, Resolution, Flex, Dimension,
   String, Url, Ident, CustomIdent, DashedIdent, HexColor, HashToken, AnyValue, Zero, UnicodeRange, AnyOne,
 };
 
@@ -27,6 +30,8 @@ struct Node {
   std::string name;  // keyword, literal, type or property name, function name ("" for a bare parenthesis)
   std::vector<const Node*> kids;
   const Node* target = nullptr;  // Type and Prop: the grammar referred to
+  bool ranged = false;            // Type: "<length [0,∞]>"; the bounds hold for the numbers it takes
+  double low = 0, high = 0;
 };
 
 namespace {
@@ -46,11 +51,22 @@ class Grammars {
     for (size_t i = 0; i < kPropertyCount; ++i) properties_[std::string(kProperties[i].name)] = parse(kProperties[i].syntax);
     for (size_t i = 0; i < kTypeCount; ++i) types_[std::string(kTypes[i].name)] = parse(kTypes[i].syntax);
     for (size_t i = 0; i < kDescriptorCount; ++i) descriptors_[std::string(kDescriptors[i].name)] = parse(kDescriptors[i].syntax);
+    for (size_t i = 0; i < kMediaFeatureCount; ++i) {
+      const std::string_view syntax = kMediaFeatures[i].syntax;
+      const size_t blank = syntax.find(' ');
+      features_[std::string(kMediaFeatures[i].name)] = {parse(syntax.substr(blank + 1)), syntax.starts_with("range")};
+    }
     for (Node& n : nodes_) resolve(n);
   }
 
   const Node* property(std::string_view name) const { return find(properties_, name); }
   const Node* descriptor(std::string_view key) const { return find(descriptors_, key); }
+  const Node* feature(std::string_view name, bool& range) const {
+    const auto it = features_.find(name);
+    if (it == features_.end()) return nullptr;
+    range = it->second.second;
+    return it->second.first;
+  }
 
  private:
   static const Node* find(const std::map<std::string, const Node*, std::less<>>& map, std::string_view name) {
@@ -59,7 +75,9 @@ class Grammars {
   }
 
   void resolve(Node& n) {
-    if (n.kind == Node::Prop) {
+    if (n.kind == Node::Type && n.name == "length-percentage") {  // one type, so that calc() may mix both
+      n.native = Native::LengthPercentage;
+    } else if (n.kind == Node::Prop) {
       n.target = property(n.name);
       if (!n.target) n.native = Native::AnyOne;
     } else if (n.kind == Node::Type) {
@@ -202,9 +220,10 @@ class Grammars {
       std::string_view inside = s_.substr(i_ + 1, close - i_ - 1);
       i_ = close + 1;
       if (inside.starts_with('\'')) return make(Node::Prop, lower(inside.substr(1, inside.size() - 2)));
-      const size_t blank = inside.find(' ');  // "<length [0,∞]>": the range is not checked
-      if (blank != std::string_view::npos) inside = inside.substr(0, blank);
-      return make(Node::Type, std::string(inside));
+      const size_t blank = inside.find(' ');  // "<length [0,∞]>"
+      Node* type = make(Node::Type, std::string(inside.substr(0, blank)));
+      if (blank != std::string_view::npos) rangeOf(inside.substr(blank + 1), *type);
+      return type;
     }
     if (c == '\'') {
       const size_t close = s_.find('\'', i_ + 1);
@@ -234,8 +253,22 @@ class Grammars {
     return n;
   }
 
+  // "[0,∞]", "[0s,∞]", "[1,1000]", "[-∞,∞]"
+  static void rangeOf(std::string_view text, Node& n) {
+    const size_t comma = text.find(',');
+    if (!text.starts_with('[') || comma == std::string_view::npos) return;
+    const auto bound = [](std::string_view b) {
+      if (b.find("\xE2\x88\x9E") != std::string_view::npos) return b.starts_with('-') ? -HUGE_VAL : HUGE_VAL;
+      return std::strtod(std::string(b).c_str(), nullptr);  // a unit after the number is left out
+    };
+    n.ranged = true;
+    n.low = bound(text.substr(1, comma - 1));
+    n.high = bound(text.substr(comma + 1, text.find(']') - comma - 1));
+  }
+
   std::deque<Node> nodes_;
   std::map<std::string, const Node*, std::less<>> properties_, types_, descriptors_;
+  std::map<std::string, std::pair<const Node*, bool>, std::less<>> features_;  // grammar, whether a range
   std::string_view s_;
   size_t i_ = 0;
 };
@@ -271,7 +304,7 @@ bool isOneOf(std::u16string_view word, std::initializer_list<std::string_view> l
 
 class Matcher {
  public:
-  Matcher(std::u16string_view text, const std::vector<Token>& tokens) : s_(text), t_(tokens) {}
+  Matcher(std::u16string_view text, const std::vector<Token>& tokens, bool deep) : s_(text), t_(tokens), deep_(deep) {}
 
   using Items = std::vector<uint32_t>;  // token indices of one nesting level, spaces left out
 
@@ -351,11 +384,14 @@ class Matcher {
       case Node::Type:
       case Node::Prop:
         if (n->target) {
+          const Node* outer = range_;
+          if (n->ranged) range_ = n;  // "<number [0,∞]>" through a type defined by the data
           match(n->target, it, p, out);
+          range_ = outer;
         } else if (n->native == Native::AnyValue) {
           const bool fresh = out.empty();  // then every end is new: no need to look
           for (uint32_t q = p + 1; q <= it.size(); ++q) fresh ? out.push_back(q) : add(out, q);
-        } else if (p < it.size() && native(n->native, t_[it[p]])) {
+        } else if (p < it.size() && native(n->native, it[p]) && inRange(n->ranged ? n : range_, t_[it[p]])) {
           add(out, p + 1);
         }
         return;
@@ -418,11 +454,49 @@ class Matcher {
   std::u16string_view unit(const Token& t) const { return std::u16string_view(s_.data() + t.unit(), t.end - t.unit()); }
 
   bool isMath(const Token& t) const {
-    if (t.kind != Tok::Function) return false;
-    const std::u16string_view name(s_.data() + t.begin, t.end - t.begin - 1);
-    return isOneOf(name, {"calc", "min", "max", "clamp", "round", "mod", "rem", "sin", "cos", "tan", "asin", "acos",
-                          "atan", "atan2", "pow", "sqrt", "hypot", "log", "exp", "abs", "sign", "-webkit-calc",
-                          "-moz-calc"});
+    return t.kind == Tok::Function && isMathFunction(std::u16string_view(s_.data() + t.begin, t.end - t.begin - 1));
+  }
+
+  // The type of the math function at token `index`, worked out once per value.
+  MathType math(uint32_t index) {
+    for (const auto& [at, type] : mathTypes_)
+      if (at == index) return type;
+    const MathType type = deep_ ? mathType(s_, t_, index) : MathType{MathBase::Unknown};
+    mathTypes_.emplace_back(index, type);
+    return type;
+  }
+
+  // Whether a math function of `type` stands where the grammar takes `kind`.
+  static bool mathFits(Native kind, MathType type) {
+    const MathBase b = type.base;
+    if (b == MathBase::Unknown) return true;
+    switch (kind) {
+      case Native::Length: return b == MathBase::Length;  // mixed with percentages: where MDN lists them apart
+      case Native::Percentage: return b == MathBase::Percent;
+      case Native::LengthPercentage: return b == MathBase::Length || b == MathBase::Percent;
+      case Native::Number:
+      case Native::Integer: return b == MathBase::Number;
+      case Native::Angle: return b == MathBase::Angle;
+      case Native::Time: return b == MathBase::Time;
+      case Native::Frequency: return b == MathBase::Frequency;
+      case Native::Resolution: return b == MathBase::Resolution;
+      case Native::Flex: return b == MathBase::Flex;
+      case Native::Dimension: return b >= MathBase::Length;
+      default: return false;
+    }
+  }
+
+  // Numbers outside the range of `n` (when set) do not match; math functions are clamped when
+  // used, so any range holds them.
+  bool inRange(const Node* n, const Token& t) const {
+    if (!n || !deep_ || (t.kind != Tok::Number && t.kind != Tok::Percentage && t.kind != Tok::Dimension)) return true;
+    const uint32_t end = t.kind == Tok::Dimension ? t.unit() : t.kind == Tok::Percentage ? t.end - 1 : t.end;
+    char number[64];
+    uint32_t k = 0;
+    for (uint32_t i = t.begin; i < end && k + 1 < sizeof number; ++i) number[k++] = static_cast<char>(s_[i]);
+    number[k] = 0;
+    const double v = std::strtod(number, nullptr);
+    return v >= n->low && v <= n->high;
   }
 
   bool isZero(const Token& t) const {
@@ -435,13 +509,15 @@ class Matcher {
     return true;
   }
 
-  bool native(Native kind, const Token& t) const {
-    const bool numeric = kind == Native::Length || kind == Native::Percentage || kind == Native::Number ||
-                         kind == Native::Integer || kind == Native::Angle || kind == Native::Time ||
-                         kind == Native::Frequency || kind == Native::Resolution || kind == Native::Flex ||
-                         kind == Native::Dimension;
-    if (numeric && isMath(t)) return true;
+  bool native(Native kind, uint32_t index) {
+    const Token& t = t_[index];
+    const bool numeric = kind == Native::Length || kind == Native::Percentage || kind == Native::LengthPercentage ||
+                         kind == Native::Number || kind == Native::Integer || kind == Native::Angle ||
+                         kind == Native::Time || kind == Native::Frequency || kind == Native::Resolution ||
+                         kind == Native::Flex || kind == Native::Dimension;
+    if (numeric && isMath(t)) return mathFits(kind, math(index));
     switch (kind) {
+      case Native::LengthPercentage: return native(Native::Length, index) || t.kind == Tok::Percentage;
       case Native::Length:
         if (isZero(t)) return true;
         return t.kind == Tok::Dimension &&
@@ -500,12 +576,17 @@ class Matcher {
 
   std::u16string_view s_;
   const std::vector<Token>& t_;
+  bool deep_;  // false: math functions and ranges are taken as they come (the benchmark's baseline)
   int depth_ = 0;
+  const Node* range_ = nullptr;  // the range of the ranged type being matched
+  std::vector<std::pair<uint32_t, MathType>> mathTypes_;
 };
 
 }  // namespace
 
 const Node* propertyGrammar(std::string_view name) { return grammars().property(name); }
+
+const Node* mediaFeatureGrammar(std::string_view name, bool& range) { return grammars().feature(name, range); }
 
 const Node* descriptorGrammar(std::string_view atRule, std::string_view name) {
   std::string key(atRule);
@@ -515,8 +596,8 @@ const Node* descriptorGrammar(std::string_view atRule, std::string_view name) {
 }
 
 bool matchesValue(const Node* grammar, std::u16string_view text, const std::vector<Token>& tokens, uint32_t from,
-                  uint32_t to) {
-  Matcher m(text, tokens);
+                  uint32_t to, bool deep) {
+  Matcher m(text, tokens, deep);
   const Matcher::Items items = m.items(from, to);
   Ends ends;
   m.match(grammar, items, 0, ends);

@@ -16,10 +16,14 @@ struct Node;
 // ("color"), lower-case; null when the data has none.
 const Node* propertyGrammar(std::string_view name);
 const Node* descriptorGrammar(std::string_view atRule, std::string_view name);
+// A media feature's value grammar ("width"), lower-case, without "min-" or "max-"; `range` tells
+// whether it takes those prefixes and the range forms.
+const Node* mediaFeatureGrammar(std::string_view name, bool& range);
 
 // True when the tokens [from, to) (spaces included; brackets matched) are a value of `grammar`.
-// `text` is the text the tokens point into.
+// `text` is the text the tokens point into. Without `deep`, math functions and numbers are not
+// checked against the type and range the grammar asks for.
 bool matchesValue(const Node* grammar, std::u16string_view text, const std::vector<Token>& tokens, uint32_t from,
-                  uint32_t to);
+                  uint32_t to, bool deep = true);
 
 }  // namespace vlmengine::css

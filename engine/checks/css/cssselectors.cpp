@@ -34,8 +34,8 @@ constexpr int kMaxNesting = 64;  // selectors nested deeper are not looked into
 
 class SelectorChecker {
  public:
-  SelectorChecker(std::u16string_view text, const std::vector<Token>& tokens, int depth = 0)
-      : s_(text), t_(tokens), depth_(depth) {}
+  SelectorChecker(std::u16string_view text, const std::vector<Token>& tokens, bool deep, int depth = 0)
+      : s_(text), t_(tokens), deep_(deep), depth_(depth) {}
 
   std::optional<SelectorProblem> list(uint32_t from, uint32_t to, bool relative) {
     uint32_t start = from;
@@ -124,10 +124,18 @@ class SelectorChecker {
       } else if (isDelim(i, u'|') && i + 1 < to && (t_[i + 1].kind == Tok::Ident || isDelim(i + 1, u'*'))) {
         i += 2;
       } else if (t.kind == Tok::Hash) {
+        if (deep_ && !startsIdentifier(t.begin + 1, t.end)) return fail(SelectorFault::BadIdentifier, t.begin, t.end - t.begin);
         ++i;
       } else if (isDelim(i, u'.')) {
-        if (i + 1 >= to || t_[i + 1].kind != Tok::Ident) return failAt(i);
+        if (i + 1 >= to || t_[i + 1].kind != Tok::Ident) {
+          // ".1a", ".-2": a number where the class name should be
+          if (deep_ && i + 1 < to && t_[i + 1].begin == t.end && isNumeric(t_[i + 1].kind))
+            return fail(SelectorFault::BadIdentifier, t.begin, t_[i + 1].end - t.begin);
+          return failAt(i);
+        }
         i += 2;
+      } else if (deep_ && isNumeric(t.kind) && s_[t.begin] == u'.') {  // ".5col": one token, a number
+        return fail(SelectorFault::BadIdentifier, t.begin, t.end - t.begin);
       } else if (t.kind == Tok::OpenSquare) {
         if (!t.closed || !attribute(i + 1, t.pair)) return problem_ ? false : failAt(i);
         i = t.after();
@@ -196,11 +204,15 @@ class SelectorChecker {
       return fail(SelectorFault::UnknownPseudoClass, t_[colon].begin, length);
     }
     i = function ? t.after() : i + 1;
+    if (deep_ && function && t.closed && isNth(name)) {
+      const uint32_t from = static_cast<uint32_t>(&t - t_.data()) + 1;
+      return nth(from, t.pair, name == "nth-child" || name == "nth-last-child", t_[colon].begin, t.end - 1 - t_[colon].begin);
+    }
     if (function && t.closed &&
         (name == "not" || name == "is" || name == "where" || name == "has" || name == "matches" ||
          name == "-webkit-any" || name == "-moz-any" || name == "host" || name == "host-context" || name == "slotted") &&
         depth_ < kMaxNesting) {
-      if (const auto inner = SelectorChecker(s_, t_, depth_ + 1).list(static_cast<uint32_t>(&t - t_.data()) + 1, t.pair, name == "has")) {
+      if (const auto inner = SelectorChecker(s_, t_, deep_, depth_ + 1).list(static_cast<uint32_t>(&t - t_.data()) + 1, t.pair, name == "has")) {
         problem_ = inner;
         return false;
       }
@@ -208,22 +220,122 @@ class SelectorChecker {
     return true;
   }
 
+  static bool isNumeric(Tok k) { return k == Tok::Number || k == Tok::Dimension || k == Tok::Percentage; }
+  static bool isNth(std::string_view name) {
+    return name == "nth-child" || name == "nth-last-child" || name == "nth-of-type" || name == "nth-last-of-type" ||
+           name == "nth-col" || name == "nth-last-col";
+  }
+
+  // Whether text[from, to) starts an identifier: a letter, "_", non-ASCII or an escape, after
+  // at most one "-" (or "--").
+  bool startsIdentifier(uint32_t from, uint32_t to) const {
+    if (from < to && s_[from] == u'-') {
+      ++from;
+      if (from < to && s_[from] == u'-') return true;
+    }
+    if (from >= to) return false;
+    const char16_t c = s_[from];
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c >= 0x80 || c == u'\\';
+  }
+
+  // The argument of :nth-child() and its kin: An+B, "odd" or "even", then for :nth-child() and
+  // :nth-last-child() "of" and a selector list.
+  // `offset` and `length`: the pseudo-class up to its "(".
+  bool nth(uint32_t from, uint32_t to, bool selectorAllowed, uint32_t offset, uint32_t length) {
+    uint32_t end = to;
+    if (depth_ >= kMaxNesting) return true;  // not looked into, as with :not() and its kin
+    if (selectorAllowed) {
+      for (uint32_t i = from; i < to; i = next(i)) {
+        if (t_[i].kind == Tok::Ident && lowerAscii(s_.substr(t_[i].begin, t_[i].end - t_[i].begin)) == "of") {
+          end = i;
+          if (const auto inner = SelectorChecker(s_, t_, deep_, depth_ + 1).list(i + 1, to, false)) {
+            problem_ = inner;
+            return false;
+          }
+          break;
+        }
+      }
+    }
+    // the argument's text, white space folded to one blank (comments are gone with the tokens)
+    std::string a;
+    for (uint32_t i = from; i < end; ++i) {
+      if (t_[i].kind == Tok::Space) {
+        a += ' ';
+        continue;
+      }
+      if (isOpener(t_[i].kind)) return badNth(from, end, offset, length);
+      for (uint32_t k = t_[i].begin; k < t_[i].end; ++k) {
+        const char16_t c = s_[k];
+        if (c >= 0x80) return badNth(from, end, offset, length);
+        a += static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c);
+      }
+    }
+    return validAnPlusB(a) || badNth(from, end, offset, length);
+  }
+
+  bool badNth(uint32_t from, uint32_t to, uint32_t offset, uint32_t length) {
+    while (from < to && t_[from].kind == Tok::Space) ++from;
+    while (to > from && t_[to - 1].kind == Tok::Space) --to;
+    const uint32_t begin = from < to ? t_[from].begin : t_[from - 1].end;
+    const uint32_t end = from < to ? (isOpener(t_[to - 1].kind) && t_[to - 1].closed ? t_[t_[to - 1].pair].end : t_[to - 1].end) : begin;
+    problem_ = SelectorProblem{SelectorFault::BadAnPlusB, begin, end - begin, offset, length};
+    return false;
+  }
+
+  // An+B after CSS Syntax: "odd", "even", an integer, or [+-]?[0-9]*n with an optional offset
+  // whose sign may stand apart ("2n + 1") but never the sign of n ("+ n").
+  static bool validAnPlusB(std::string_view a) {
+    size_t i = 0;
+    const auto blanks = [&] {
+      while (i < a.size() && a[i] == ' ') ++i;
+    };
+    const auto digits = [&] {
+      const size_t start = i;
+      while (i < a.size() && a[i] >= '0' && a[i] <= '9') ++i;
+      return i > start;
+    };
+    blanks();
+    const size_t start = i;
+    if (a.substr(i).starts_with("odd") || a.substr(i).starts_with("even")) {
+      i += a[i] == 'o' ? 3 : 4;
+      blanks();
+      return i == a.size();
+    }
+    if (i < a.size() && (a[i] == '+' || a[i] == '-')) ++i;
+    const bool hasDigits = digits();
+    if (i >= a.size() || a[i] != 'n') {  // B alone
+      blanks();
+      return hasDigits && i == a.size();
+    }
+    ++i;  // n
+    (void)start;
+    blanks();
+    if (i == a.size()) return true;
+    if (a[i] != '+' && a[i] != '-') return false;
+    ++i;
+    blanks();
+    if (!digits()) return false;
+    blanks();
+    return i == a.size();
+  }
+
   std::u16string_view s_;
   const std::vector<Token>& t_;
   std::optional<SelectorProblem> problem_;
+  bool deep_;
   int depth_;
 };
 
 }  // namespace
 
 std::optional<SelectorProblem> checkSelectorList(std::u16string_view text, const std::vector<Token>& tokens,
-                                                 uint32_t from, uint32_t to) {
-  return SelectorChecker(text, tokens).list(from, to, false);
+                                                 uint32_t from, uint32_t to, bool deep) {
+  return SelectorChecker(text, tokens, deep).list(from, to, false);
 }
 
 std::optional<SelectorProblem> checkKeyframeSelector(std::u16string_view text, const std::vector<Token>& tokens,
                                                      uint32_t from, uint32_t to) {
-  return SelectorChecker(text, tokens).keyframes(from, to);
+  return SelectorChecker(text, tokens, true).keyframes(from, to);
 }
 
 bool isKnownAtRule(std::string_view name) { return inTable(kAtRules, kAtRuleCount, name); }
