@@ -322,12 +322,26 @@ TEST_F(CssCheck, HostileStyleSheetsFinish) {
     for (int i = 0; i < 50000; ++i) s += u":not(";
     return s;
   }() + u"b { color: red }";
+  const auto repeat = [](std::u16string_view piece, int times) {
+    std::u16string s;
+    for (int i = 0; i < times; ++i) s += piece;
+    return s;
+  };
+  // math functions, media conditions, @supports conditions and :nth-child(... of ...) nested deep
+  const std::u16string calc = u"p { width: " + repeat(u"calc(1px + ", 50000) + u"1px" + repeat(u")", 50000) + u" }";
+  const std::u16string media = u"@media " + repeat(u"(", 50000) + u"color" + repeat(u")", 50000) + u" { p { color: red } }";
+  const std::u16string supports = u"@supports " + repeat(u"(not ", 50000) + u"(a: b)" + repeat(u")", 50000) + u" {} x { color: red }";
+  const std::u16string nth = u"li" + repeat(u":nth-child(1 of li", 50000) + repeat(u")", 50000) + u" { color: red }";
   std::u16string nul = u"p { color: red; width: 1px }";
   nul[5] = 0;
   const std::u16string wide(20 << 20, u'a');
   for (const std::u16string& text : {nested, selectors, nul, wide}) {
     const auto messages = check({text}, api::kJobKindCss);
     EXPECT_FALSE(messages.empty());
+  }
+  for (const std::u16string& text : {calc, media, supports, nth}) {
+    const auto messages = check({text}, api::kJobKindCss);  // valid, if absurd: they finish without a word
+    EXPECT_TRUE(messages.empty()) << listMessages(messages);
   }
 }
 
