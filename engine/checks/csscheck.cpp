@@ -72,6 +72,7 @@ std::string_view withoutVendorPrefix(std::string_view name) {
 }
 
 constexpr int kMaxNesting = 200;
+constexpr uint32_t kMaxValueTokens = 4096;  // longer values are not matched: the cost stays linear
 
 // The checks of math functions, ranges, at-rule preludes and selector names can be switched off
 // for the benchmark alone, which prints the cost with and without them.
@@ -79,7 +80,6 @@ bool deepChecks() {
   static const bool deep = std::getenv("VLM_ENGINE_CSS_BASELINE") == nullptr;
   return deep;
 }
-constexpr uint32_t kMaxValueTokens = 4096;  // longer values are not matched: the cost stays linear
 
 // The margin boxes inside @page.
 bool isPageMarginRule(std::string_view name) {

@@ -109,7 +109,8 @@ TEST_F(CssCheck, StyleSheetFaultsAtTheirPositionWithTheirText) {
         u"@supports (display: grid) { .f { display: grid } } @keyframes spin { from { transform: rotate(0deg) } 50%, to { transform: rotate(360deg) } }",
         u".g { -webkit-appearance: none; -webkit-tap-highlight-color: transparent; *zoom: 1; color: inherit; filter: progid:DXImageTransform.Microsoft.gradient(enabled=false) }",
         u".h { & > .i { color: red } }", u"@page :first { margin: 1in; @top-center { content: \"T\" } }",
-        u".j { _height: 1px; width: calc(100% - 2px) }"},
+        u".j { _height: 1px; width: calc(100% - 2px) }",
+        u".k { clip: rect(0 0 0 0); filter: alpha(opacity=50); margin-top: 4px \\9 }  /* legacy forms */"},
        {}},
   };
   for (const CssCase& c : cases) {
@@ -306,7 +307,8 @@ bool isKnownFault(const char* sheet, const std::u16string& text) {
 TEST_F(CssCheck, RealStyleSheetsHaveNoErrors) {
   // frameworks and resets as their npm packages ship them
   for (const char* sheet : {"normalize.css", "bootstrap.css", "bootstrap3.css", "bulma.css", "foundation.css", "pure.css",
-                            "animate.css", "fontawesome.css", "milligram.css", "modern-normalize.css", "sanitize.css"}) {
+                            "animate.css", "fontawesome.css", "milligram.css", "modern-normalize.css", "sanitize.css",
+                            "h5bp-main.css", "jquery-ui.css", "font-awesome4.css"}) {
     SCOPED_TRACE(sheet);
     std::vector<ReportedMessage> errors;
     for (const auto& m : check(fixtureLines(sheet), api::kJobKindCss))
