@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,13 +57,22 @@ int check(const api::EntryPoints& e, int32_t config, int32_t kind, const std::ve
   return messages;
 }
 
-double bestOf(int runs, const std::function<void()>& work) {
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The best of `runs`: wall-clock milliseconds, or with `cpu` the process's CPU milliseconds (on a
+// shared machine the wall clock measures the neighbours as much as the work).
+double bestOf(int runs, const std::function<void()>& work, bool cpu = false) {
   double best = 1e300;
   for (int i = 0; i < runs; ++i) {
     QElapsedTimer t;
     t.start();
+    const double cpuStart = cpuMs();
     work();
-    best = std::min(best, t.nsecsElapsed() / 1e6);
+    best = std::min(best, cpu ? cpuMs() - cpuStart : t.nsecsElapsed() / 1e6);
   }
   return best;
 }
@@ -81,7 +91,7 @@ void timeInput(const api::EntryPoints& e, int32_t config, const Input& input, bo
     std::vector<std::u16string> lines;
     for (const QString& line : QString::fromUtf8(text).split(u'\n')) lines.push_back(line.toStdU16String());
     int messages = 0;
-    const double ms = bestOf(3, [&] { messages = check(e, config, input.kind, lines); });
+    const double ms = bestOf(5, [&] { messages = check(e, config, input.kind, lines); }, quiet);
     const double mb = static_cast<double>(text.size()) / (1 << 20);
     if (quiet) std::printf("%.4f %zu %d %.3f\n", mb, lines.size(), messages, ms);
     else std::printf("%-12s %6.2f %9zu %9d %10.1f %10.1f\n", input.name, mb, lines.size(), messages, ms, ms / mb);
@@ -138,7 +148,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "a style sheet run failed\n");
     return 1;
   }
-  std::printf("style sheets, each side a fresh process on the same input\n");
+  std::printf("style sheets, each side a fresh process on the same input, CPU time of the process\n");
   std::printf("%6s %9s %14s %14s %12s %12s %7s\n", "MB", "lines", "messages old", "messages new", "old ms/MB",
               "new ms/MB", "ratio");
   for (size_t k = 0; k < 2; ++k) {
