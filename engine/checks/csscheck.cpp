@@ -256,7 +256,7 @@ class CssChecker {
     PreludeFindings found;
     checkPrelude(name, s_, t_, at, at + 1, to, block, found);
     for (const PreludeProblem& p : found.problems) {
-      const bool feature = p.text.starts_with(u"Unknown media");
+      const bool feature = p.text.starts_with(u"Unknown media feature") || p.text.starts_with(u"Unknown container");
       report(p.offset, p.length, p.warning ? kTypeWarning : kTypeError,
              feature ? kCssUnknownMediaFeature : kCssInvalidPrelude, p.text);
     }
@@ -421,7 +421,8 @@ class CssChecker {
   // Old IE hacks put an escape where a value never has one ("1px \9", "0\0").
   bool hasEscapeHack(uint32_t from, uint32_t to) const {
     for (uint32_t i = from; i < to; ++i)
-      if ((t_[i].kind == Tok::Ident || t_[i].kind == Tok::Dimension) && s_.substr(t_[i].begin, t_[i].end - t_[i].begin).find(u'\\') != std::u16string_view::npos)
+      if ((t_[i].kind == Tok::Ident || t_[i].kind == Tok::Dimension || t_[i].kind == Tok::Hash) &&
+          s_.substr(t_[i].begin, t_[i].end - t_[i].begin).find(u'\\') != std::u16string_view::npos)
         return true;
     return false;
   }

@@ -35,6 +35,9 @@ class PreludeChecker {
     const Items it = items(from, to);
     if (name == "media") {
       mediaQueryList(from, to);
+    } else if (name == "container") {
+      container_ = true;
+      containerConditions(from, to);
     } else if (name == "import") {
       importPrelude(it, to);
     } else if (name == "supports") {
@@ -273,20 +276,21 @@ class PreludeChecker {
     if (name.empty() || name[0] == '-' || name.find("--") != std::string::npos) return true;  // vendor-specific
     bool range = false;
     const bool prefixed = name.starts_with("min-") || name.starts_with("max-");
-    if (mediaFeatureGrammar(name, range)) return range || !rangeForm;
-    if (prefixed && mediaFeatureGrammar(std::string_view(name).substr(4), range)) {
+    if (featureGrammar(name, range)) return range || !rangeForm;
+    if (prefixed && featureGrammar(std::string_view(name).substr(4), range)) {
       return range && withValue && !rangeForm;  // "(min-width)" and "(min-width > 1px)" are not queries
     }
-    problem(true, token, token + 1, u"Unknown media feature \"" + u16(name) + u"\".");
+    problem(true, token, token + 1,
+            (container_ ? u"Unknown container feature \"" : u"Unknown media feature \"") + u16(name) + u"\".");
     return true;
   }
 
   void featureValue(uint32_t nameToken, const std::string& name, uint32_t from, uint32_t to) {
     if (name.empty() || name[0] == '-' || name.find("--") != std::string::npos) return;
     bool range = false;
-    const Node* grammar = mediaFeatureGrammar(name, range);
+    const Node* grammar = featureGrammar(name, range);
     if (!grammar && (name.starts_with("min-") || name.starts_with("max-")))
-      grammar = mediaFeatureGrammar(std::string_view(name).substr(4), range);
+      grammar = featureGrammar(std::string_view(name).substr(4), range);
     if (!grammar) return;
     for (uint32_t i = from; i < to; ++i) {  // substitutions are known only when used; "0\0" is an old IE hack
       if (t_[i].kind == Tok::Function && (functionName(i) == "var" || functionName(i) == "env")) return;
@@ -300,6 +304,34 @@ class PreludeChecker {
     (void)nameToken;
     problem(false, first, end,
             u"Invalid value \"" + shown(first, end) + u"\" for media feature \"" + u16(name) + u"\".");
+  }
+
+  // --- @container ---------------------------------------------------------------------------
+
+  // [ name? query? ]#, each with a name or a query; queries over the container's size features,
+  // style() and scroll-state() taken as they come.
+  void containerConditions(uint32_t from, uint32_t to) {
+    uint32_t start = from;
+    for (uint32_t i = from; i <= to; i = i < to ? next(i) : to + 1) {
+      if (i < to && t_[i].kind != Tok::Comma) continue;
+      const Items it = items(start, i);
+      size_t p = 0;
+      if (!it.empty() && t_[it[0]].kind == Tok::Ident && !isWord(it[0], "not")) {
+        const std::string w = word(it[0]);
+        p = w == "and" || w == "or" || w == "none" ? it.size() + 1 : 1;
+      }
+      const bool ok = p <= it.size() && (p == 1 && it.size() == 1 ? true : condition(it, p, it.size(), 0, true, true));
+      if (!ok) problem(false, start, i, u"Invalid container query \"" + shown(start, i) + u"\".");
+      start = i + 1;
+    }
+  }
+
+  // A feature's grammar: the media features, or in @container the size features.
+  const Node* featureGrammar(std::string_view name, bool& range) const {
+    if (!container_) return mediaFeatureGrammar(name, range);
+    if (name == "inline-size" || name == "block-size") name = "width";
+    if (name != "width" && name != "height" && name != "aspect-ratio" && name != "orientation") return nullptr;
+    return mediaFeatureGrammar(name, range);
   }
 
   // --- @supports -----------------------------------------------------------------------------
@@ -409,6 +441,7 @@ class PreludeChecker {
   PreludeFindings& out_;
   std::string_view name_;
   uint32_t at_ = 0;
+  bool container_ = false;  // features are a container's size features
 };
 
 }  // namespace
