@@ -4,7 +4,7 @@
 // Usage: QT_QPA_PLATFORM=offscreen print_preview [lines]
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
-#include "platform/qt/print/printtask.h"
+#include "app/print/printtask.h"
 
 #include <QApplication>
 #include <QPrintPreviewWidget>

@@ -5,7 +5,7 @@
 #include "app/core/prgclass.h"
 #include "app/dialogs/taskdialog.h"
 #include "foundation/settings/zrregistryexw.h"
-#include "platform/qt/print/printtask.h"
+#include "app/print/printtask.h"
 
 #include <QDir>
 #include <QFileInfo>

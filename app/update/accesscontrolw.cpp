@@ -9,7 +9,7 @@
 #include "foundation/settings/zrregistryexw.h"
 #include "platform/qt/http/httpclient.h"
 #include "platform/qt/http/makerwebsite.h"
-#include "platform/qt/http/networkconfig.h"
+#include "app/network/networkconfig.h"
 
 #include <QBuffer>
 #include <QUrl>

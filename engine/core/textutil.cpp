@@ -1,29 +1,12 @@
 // UTF-16 / UTF-8 conversions and position arithmetic shared by the engine's checkers.
 #include "engine/core/textutil.h"
+#include "engine/core/utf8encode.h"
 
 #include <algorithm>
 
 namespace vlmengine {
 
 namespace {
-
-void putUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -64,12 +47,12 @@ void appendUtf8(std::string& out, std::u16string_view text) {
     if (u < 0x80 && u != 0) {
       out.push_back(static_cast<char>(u));
     } else if (isHigh(u) && i + 1 < text.size() && isLow(text[i + 1])) {
-      putUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
+      appendUtf8(0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00), out);
       ++i;
     } else if (u == 0 || isHigh(u) || isLow(u)) {
-      putUtf8(out, 0xFFFD);
+      appendUtf8(U'\uFFFD', out);
     } else {
-      putUtf8(out, u);
+      appendUtf8(u, out);
     }
   }
 }

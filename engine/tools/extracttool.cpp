@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/text/htmlentities.h"
 #include "engine/tools/htmlspans.h"
 #include "engine/tools/texttools.h"
-#include "foundation/text/htmlentities.h"
 
 namespace vlmengine {
 
@@ -21,15 +21,15 @@ void appendCodePoint(std::u16string& out, char32_t c) {
 }
 
 char32_t lookupName(const std::string& name) {
-  using vlm::entities::NamedReference;
+  using entities::NamedReference;
   const auto find = [&](const NamedReference* table, size_t count) -> char32_t {
     const NamedReference* end = table + count;
     const NamedReference* it = std::lower_bound(
         table, end, name, [](const NamedReference& r, const std::string& n) { return std::strcmp(r.name, n.c_str()) < 0; });
     return it != end && name == it->name ? it->value : 0;
   };
-  const char32_t c = find(vlm::entities::kHtml4References, vlm::entities::kHtml4ReferenceCount);
-  return c ? c : find(vlm::entities::kHtml5References, vlm::entities::kHtml5ReferenceCount);
+  const char32_t c = find(entities::kHtml4References, entities::kHtml4ReferenceCount);
+  return c ? c : find(entities::kHtml5References, entities::kHtml5ReferenceCount);
 }
 
 // The reference at text[i] ('&'): its code point and length, or 0 when it is none we decode.

@@ -13,7 +13,7 @@
 
 #include "mainwindow/editorviews/editorviews.h"
 #include "mainwindow/recent/recentmenus.h"
-#include "platform/qt/print/printtask.h"
+#include "app/print/printtask.h"
 #include "mainwindow/wiring/formpanes.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"

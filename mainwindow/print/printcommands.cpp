@@ -14,7 +14,7 @@
 #include "app/ui/placement.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
-#include "platform/qt/print/printtask.h"
+#include "app/print/printtask.h"
 #include "validation/documents/fileinfoclass.h"
 
 #include <QAction>
@@ -227,32 +227,35 @@ void FilePrintPreviewClick(TVLMQEForm& form)
   }
 }
 
-void FilePageSetupClick(TVLMQEForm& form)
+namespace {
+
+// Page Setup and Printer Setup: one of the form's printer dialogs, whose OK keeps the settings.
+void runPrinterDialog(TVLMQEForm& form, bool (vlm::PrintPrinter::*dialog)(QWidget*), const char16_t* content,
+                      const char16_t* caption, const char16_t* title)
 {
   if (!commandsAllowed())
     return;
   try {
     vlm::PrintPrinter& printer = FormPrinter(form);
-    if (printer.pageSetupDialog(&form))
+    if ((printer.*dialog)(&form))
       keepSettings(printer);
   } catch (const std::exception& error) {
-    reportFailure(form, error, u"An error occurred during page setup.", u"Velmora: Page Setup Error",
-                  u"A page setup error occurred.");
+    reportFailure(form, error, content, caption, title);
   }
+}
+
+} // namespace
+
+void FilePageSetupClick(TVLMQEForm& form)
+{
+  runPrinterDialog(form, &vlm::PrintPrinter::pageSetupDialog, u"An error occurred during page setup.",
+                   u"Velmora: Page Setup Error", u"A page setup error occurred.");
 }
 
 void FilePrinterSetupClick(TVLMQEForm& form)
 {
-  if (!commandsAllowed())
-    return;
-  try {
-    vlm::PrintPrinter& printer = FormPrinter(form);
-    if (printer.printerSetupDialog(&form))
-      keepSettings(printer);
-  } catch (const std::exception& error) {
-    reportFailure(form, error, u"An error occurred during printer setup.", u"Velmora: Printer Setup Error",
-                  u"A printer setup error occurred.");
-  }
+  runPrinterDialog(form, &vlm::PrintPrinter::printerSetupDialog, u"An error occurred during printer setup.",
+                   u"Velmora: Printer Setup Error", u"A printer setup error occurred.");
 }
 
 void FilePrintOptionsSubmenuPopup(TVLMQEForm& form)

@@ -14,7 +14,7 @@
 #include "app/update/updatereply.h"
 #include "engine/vlmengineapi.h"
 #include "platform/qt/http/httpclient.h"
-#include "platform/qt/http/networkconfig.h"
+#include "app/network/networkconfig.h"
 #include "validation/engine/engineloader.h"
 #include "validation/web/networkconfigload.h"
 

@@ -13,7 +13,7 @@
 #include "foundation/settings/zrregistryexw.h"
 #include "mainwindow/web/updatecheckform.h"
 #include "platform/qt/http/makerwebsite.h"
-#include "platform/qt/http/networkconfig.h"
+#include "app/network/networkconfig.h"
 #include "validation/engine/enginecalls.h"
 #include "validation/engine/engineloader.h"
 #include "validation/web/fileinfoextraclass.h"

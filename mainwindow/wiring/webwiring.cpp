@@ -10,7 +10,7 @@
 #include "app/core/apphooks.h"
 #include "app/core/prgclass.h"
 #include "app/core/volatileclass.h"
-#include "platform/qt/http/networkconfig.h"
+#include "app/network/networkconfig.h"
 #include "validation/web/fileinfoextraclass.h"
 #include "validation/web/networkconfigload.h"
 

@@ -15,13 +15,28 @@
 #include <QAction>
 #include <QApplication>
 
+#include <unicode/locid.h>
+
 #include <gtest/gtest.h>
+
+// What a test world may change about the program it starts.
+struct EditorFormOptions {
+  bool testClock = true;          // the form's status clock is one only the test moves
+  const char *locale = nullptr;   // the default ICU locale while the test runs (null: unchanged)
+};
 
 class EditorFormWorld : public FormWorld {
 protected:
+  explicit EditorFormWorld(EditorFormOptions options = {}) : options_(options) {}
+
   void SetUp() override
   {
     FormWorld::SetUp();
+    if (options_.locale) {
+      savedLocale_ = icu::Locale::getDefault();
+      UErrorCode status = U_ZERO_ERROR;
+      icu::Locale::setDefault(icu::Locale(options_.locale), status);
+    }
     wireProgram();
     previousHost_ = installDialogLayerHost(&dialogHost_);
     ForgetRepeatLastTipShown();
@@ -31,9 +46,11 @@ protected:
     form->ApplicationEvents1Idle();
     DeleteTipForm();  // the start-up tips
     form->beep = [this] { ++beeps; };
-    // Past the protection of any coloured start-up message, on a clock only a test moves.
-    ticks = form->tickCount() + 10000;
-    form->tickCount = [this] { return ticks; };
+    if (options_.testClock) {
+      // Past the protection of any coloured start-up message, on a clock only a test moves.
+      ticks = form->tickCount() + 10000;
+      form->tickCount = [this] { return ticks; };
+    }
     view = form->LMDEdit1;
     view->setFocus();
     QApplication::processEvents();
@@ -43,6 +60,10 @@ protected:
     DeleteTipForm();
     form.reset();
     installDialogLayerHost(previousHost_);
+    if (options_.locale) {
+      UErrorCode status = U_ZERO_ERROR;
+      icu::Locale::setDefault(savedLocale_, status);
+    }
     FormWorld::TearDown();
   }
 
@@ -83,6 +104,8 @@ protected:
   uint32_t ticks = 0;  // the form's status clock (ms)
 
 private:
+  EditorFormOptions options_;
+  icu::Locale savedLocale_;
   CoreDialogLayerHost dialogHost_;  // one-time tips as the program shows them
   DialogLayerHost *previousHost_ = nullptr;
 };

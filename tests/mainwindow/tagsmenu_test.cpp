@@ -1,10 +1,8 @@
 // The Tags menu in the wired main form: its insertion items in HTML and XHTML documents, the
 // declarations, the read-only refusal, Repeat Last (F4) with its tip, colour and time/date
 // insertion, and its keys reaching the program from a focused edit view.
-#include "formworld.h"
+#include "editorformworld.h"
 
-#include "app/core/coredialoghost.h"
-#include "app/core/prgclass.h"
 #include "app/dialogs/tipform.h"
 #include "app/settings/interfaceclass.h"
 #include "app/settings/prgconfigclass.h"
@@ -21,8 +19,6 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <unicode/locid.h>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,66 +26,10 @@ namespace {
 constexpr const char16_t *kXhtmlDoctype =
     u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\r\n";
 
-class TagsMenu : public FormWorld {
+// The real status clock: the time/date captions and the Repeat Last tip read it.
+class TagsMenu : public EditorFormWorld {
 protected:
-  void SetUp() override
-  {
-    FormWorld::SetUp();
-    savedLocale_ = icu::Locale::getDefault();
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale("en_US"), status);
-    wireProgram();
-    previousHost_ = installDialogLayerHost(&dialogHost_);
-    ForgetRepeatLastTipShown();
-    DeleteTipForm();
-    form = std::make_unique<TVLMQEForm>();
-    form->show();
-    form->ApplicationEvents1Idle();
-    DeleteTipForm();  // the start-up tips
-    view = form->LMDEdit1;
-    view->setFocus();
-    QApplication::processEvents();
-  }
-  void TearDown() override
-  {
-    DeleteTipForm();
-    form.reset();
-    installDialogLayerHost(previousHost_);
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(savedLocale_, status);
-    FormWorld::TearDown();
-  }
-
-  vlm::EditDocument &doc() { return *view->document(); }
-  std::u16string text() { return doc().text(); }
-  void setText(std::u16string_view t, int anchor, int caret)
-  {
-    doc().setText(t);
-    view->setSelectionOffsets(anchor, caret);
-  }
-  void setText(std::u16string_view t) { setText(t, static_cast<int>(t.size()), static_cast<int>(t.size())); }
-  void run(const char *name)
-  {
-    QAction *item = form->action(name);
-    ASSERT_NE(item, nullptr) << name;
-    ASSERT_TRUE(item->isEnabled()) << name;
-    item->trigger();
-  }
-  void setUpperCase(bool on)
-  {
-    if (on)
-      root().editorConfig->Flags40 |= kEditorInsertUppercase;
-    else
-      root().editorConfig->Flags40 &= ~kEditorInsertUppercase;
-  }
-
-  std::unique_ptr<TVLMQEForm> form;
-  vlm::EditView *view = nullptr;
-
-private:
-  icu::Locale savedLocale_;
-  CoreDialogLayerHost dialogHost_;  // one-time tips as the program shows them
-  DialogLayerHost *previousHost_ = nullptr;
+  TagsMenu() : EditorFormWorld({.testClock = false, .locale = "en_US"}) {}
 };
 
 TEST_F(TagsMenu, ElementItemsFollowTheDocumentType)
@@ -221,8 +161,6 @@ TEST_F(TagsMenu, ReadOnlyDocumentIsRefusedAndTheResultsListChangesNothing)
 
 TEST_F(TagsMenu, RepeatLastRepeatsTheLastItemAndShowsItsTipOnce)
 {
-  int beeps = 0;
-  form->beep = [&beeps] { ++beeps; };
   run("TagsRepeatLast");
   EXPECT_EQ(form->StatusCaption(), u"The repeat last text insertion command is not currently available.");
   EXPECT_EQ(beeps, 1);

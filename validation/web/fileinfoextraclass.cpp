@@ -8,7 +8,7 @@
 #include "foundation/text/textconv.h"
 #include "foundation/ui/windowcontrol.h"
 #include "platform/qt/http/httpclient.h"
-#include "platform/qt/http/networkconfig.h"
+#include "app/network/networkconfig.h"
 #include "validation/documents/documentservices.h"
 #include "validation/documents/fileinfoclass.h"
 #include "validation/web/downloadfile.h"

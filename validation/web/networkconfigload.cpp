@@ -4,7 +4,7 @@
 #include "app/core/prgclass.h"
 #include "app/core/volatileclass.h"
 #include "foundation/exception.h"
-#include "platform/qt/http/networkconfig.h"
+#include "app/network/networkconfig.h"
 #include "validation/engine/engineloader.h"
 
 namespace api = vlm::engineapi;

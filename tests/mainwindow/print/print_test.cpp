@@ -10,7 +10,7 @@
 #include "app/settings/prgconfigclass.h"
 #include "foundation/exception.h"
 #include "platform/qt/edit/editview.h"
-#include "platform/qt/print/printtask.h"
+#include "app/print/printtask.h"
 
 #include <QAction>
 #include <QMenu>

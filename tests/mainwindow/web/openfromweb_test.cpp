@@ -10,7 +10,7 @@
 #include "mainwindow/wiring/formpanes.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/http/makerwebsite.h"
-#include "platform/qt/http/networkconfig.h"
+#include "app/network/networkconfig.h"
 #include "validation/documents/fileinfoclass.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 // Connection settings and the program's own user agent.
-#include "platform/qt/http/networkconfig.h"
+#include "app/network/networkconfig.h"
 
 #include "platform/qt/http/httpclient.h"
 #include "platform/qt/http/makerwebsite.h"

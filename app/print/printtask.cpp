@@ -1,6 +1,6 @@
 // Printing an edit view: pages laid out by the editor component's range formatter on a
 // print-only view, header and footer drawn around them.
-#include "platform/qt/print/printtask.h"
+#include "app/print/printtask.h"
 
 #include "foundation/exception.h"
 #include "platform/qt/edit/editview.h"

@@ -1,4 +1,4 @@
-// The program's entry point.
+// The program's entry point: sits above every layer, as it wires the main window to the application.
 #include "app/core/commandlinetext.h"
 #include "app/core/graphicalsession.h"
 #include "app/core/winmain.h"

@@ -1,7 +1,7 @@
 // The connection settings: defaults, the program's agents, and what reaches the client.
+#include "app/network/networkconfig.h"
 #include "platform/qt/http/httpclient.h"
 #include "platform/qt/http/makerwebsite.h"
-#include "platform/qt/http/networkconfig.h"
 
 #include <gtest/gtest.h>
 
