@@ -18,6 +18,8 @@
 #include "validation/engine/enginecalls.h"
 #include "validation/engine/engineloader.h"
 #include "validation/jobs/validationjob.h"
+#include "support/benchtiming.h"
+#include "support/benchworld.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,18 +36,6 @@
 
 namespace {
 
-double bestOf(int runs, const std::function<void()>& work)
-{
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    best = std::min(best, static_cast<double>(t.nsecsElapsed()) / 1e6);
-  }
-  return best;
-}
-
 QByteArray page(int i)
 {
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Page " + QByteArray::number(i) +
@@ -57,26 +47,13 @@ QByteArray page(int i)
 
 int main(int argc, char** argv)
 {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir dir;
-  for (const char* sub : {"home", "config", "data", "run", "prog", "pages"})
-    QDir(dir.path()).mkpath(sub);
-  QFile::setPermissions(dir.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("HOME", QFile::encodeName(dir.path() + "/home"));
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + "/config"));
-  qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + "/data"));
-  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path() + "/run"));
+  BenchHome dir({"pages"});
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   ScriptedDialogs dialogs;
 
-  const QString prog = dir.path() + "/prog";
-  for (const char* shipped : {"ParserSchemes", "help", "validator", "vlmvalidatorliteV120.so"})
-    QFile::link(QStringLiteral(VLM_BIN_DIR "/") + shipped, prog + "/" + shipped);
-  installMainWindowHooks();
-  auto root = std::make_unique<prgclass>(&prg, ProgramStart{(prog + "/velmora-lite").toStdU16String(), {}});
-  auto form = std::make_unique<TVLMQEForm>();
-  form->ApplicationEvents1Idle();
+  BenchEditor editor(dir);
+  TVLMQEForm* form = editor.form;
   if (!formstate::engineLoaded() || formstate::configHandle() < 0) {
     if (prg->runState)
       loadDLLConfig(*prg->runState);
@@ -125,7 +102,5 @@ int main(int argc, char** argv)
   std::printf("  file-mode jobs alone  %9.1f ms\n", floorMs);
   std::printf("  ratio drop / floor    %9.2f (goal at most 1.25)\n", dropMs / floorMs);
   std::printf("  messages shown        %9zu\n", dialogs.shown().size());
-  form.reset();
-  root.reset();
   return 0;
 }

@@ -19,19 +19,11 @@
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
 #include "validation/engine/enginelibrary.h"
+#include "support/benchtiming.h"
 
 namespace api = vlm::engineapi;
 
 namespace {
-
-QByteArray readFixture(const char* name) {
-  QFile file(QString::fromUtf8(VLM_FIXTURE_DIR) + u'/' + QString::fromUtf8(name));
-  if (!file.open(QIODevice::ReadOnly)) {
-    std::fprintf(stderr, "cannot read fixture %s\n", name);
-    return {};
-  }
-  return file.readAll();
-}
 
 // The fixture on one line, white space runs folded, repeated to 1 MB.
 QString oneLine(const char* fixture) {
@@ -40,17 +32,6 @@ QString oneLine(const char* fixture) {
   QString out;
   while (out.size() < (1 << 20)) out += text;
   return out;
-}
-
-double bestOf(int runs, const std::function<void()>& work) {
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    best = std::min(best, t.nsecsElapsed() / 1e6);
-  }
-  return best;
 }
 
 }  // namespace

@@ -21,19 +21,11 @@
 
 #include "engine/vlmengineapi.h"
 #include "validation/engine/enginelibrary.h"
+#include "support/benchtiming.h"
 
 namespace api = vlm::engineapi;
 
 namespace {
-
-QByteArray readFixture(const char* name) {
-  QFile file(QString::fromUtf8(VLM_FIXTURE_DIR) + u'/' + QString::fromUtf8(name));
-  if (!file.open(QIODevice::ReadOnly)) {
-    std::fprintf(stderr, "cannot read fixture %s\n", name);
-    return {};
-  }
-  return file.readAll();
-}
 
 // The pieces repeated until the text holds `bytes`.
 QByteArray repeated(const std::vector<QByteArray>& pieces, const QByteArray& separator, qsizetype bytes) {

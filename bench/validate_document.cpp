@@ -16,6 +16,8 @@
 #include "platform/qt/edit/editdocument.h"
 #include "validation/documents/fileinfoclass.h"
 #include "validation/messages/validatormessages.h"
+#include "support/benchtiming.h"
+#include "support/benchworld.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,43 +58,16 @@ QByteArray makeHtml(qsizetype bytes, int faultyBlocks)
   return html;
 }
 
-double bestOf(int runs, const std::function<void()>& work)
-{
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    best = std::min(best, static_cast<double>(t.nsecsElapsed()) / 1e6);
-  }
-  return best;
-}
-
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// The editor as the program builds it, in a private per-user world under dir.
-class Editor {
+// The editor in its benchmark world, with what this benchmark does to it.
+class Editor : public BenchEditor {
 public:
-  explicit Editor(const QTemporaryDir& dir)
-  {
-    const QString prog = dir.path() + "/prog";
-    QDir().mkpath(prog);
-    for (const char* shipped : {"ParserSchemes", "help", "validator", "vlmvalidatorliteV120.so"})
-      QFile::link(QStringLiteral(VLM_BIN_DIR "/") + shipped, prog + "/" + shipped);
-    installMainWindowHooks();
-    root_ = std::make_unique<prgclass>(&prg, ProgramStart{(prog + "/velmora-lite").toStdU16String(), {}});
-    form = new TVLMQEForm;
-    form->ApplicationEvents1Idle();
-  }
-  ~Editor()
-  {
-    delete form;
-    root_.reset();
-  }
+  using BenchEditor::BenchEditor;
 
   fileinfoclass* open(const QString& path)
   {
@@ -100,26 +75,13 @@ public:
     return form->Panes()->tabs().GetCurrentDocument();
   }
   void validate() { form->action("ToolsValidate")->trigger(); }
-
-  TVLMQEForm* form = nullptr;
-
-private:
-  std::unique_ptr<prgclass> root_;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir dir;
-  for (const char* sub : {"home", "config", "data", "run"})
-    QDir(dir.path()).mkpath(sub);
-  QFile::setPermissions(dir.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("HOME", QFile::encodeName(dir.path() + "/home"));
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + "/config"));
-  qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + "/data"));
-  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path() + "/run"));
+  BenchHome dir;
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   ScriptedDialogs dialogs;  // the once-per-run bookmark notice is answered, not waited for

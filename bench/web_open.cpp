@@ -13,6 +13,8 @@
 #include "mainwindow/web/updatecheckform.h"
 #include "validation/documents/fileinfoclass.h"
 #include "validation/web/fileinfoextraclass.h"
+#include "support/benchtiming.h"
+#include "support/benchworld.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,42 +100,16 @@ private:
   std::thread thread_;
 };
 
-double bestOf(int runs, const std::function<void()> &work)
-{
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    best = std::min(best, static_cast<double>(t.nsecsElapsed()) / 1e6);
-  }
-  return best;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir dir;
-  for (const char *sub : {"home", "config", "data", "run", "prog"})
-    QDir(dir.path()).mkpath(sub);
-  QFile::setPermissions(dir.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("HOME", QFile::encodeName(dir.path() + "/home"));
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + "/config"));
-  qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + "/data"));
-  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path() + "/run"));
+  BenchHome dir;
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   ScriptedDialogs dialogs;
 
-  const QString prog = dir.path() + "/prog";
-  for (const char *shipped : {"ParserSchemes", "help", "validator", "vlmvalidatorliteV120.so"})
-    QFile::link(QStringLiteral(VLM_BIN_DIR "/") + shipped, prog + "/" + shipped);
-  installMainWindowHooks();
-  auto root = std::make_unique<prgclass>(&prg, ProgramStart{(prog + "/velmora-lite").toStdU16String(), {}});
-  auto *form = new TVLMQEForm;
-  form->ApplicationEvents1Idle();
+  BenchEditor editor(dir);
   prg->interfaceSettings->Flags4 |= kFlags4AutoCloseProgress;
 
   QByteArray page = "<!DOCTYPE html>\n<html><head><title>Benchmark</title></head><body>\n";
@@ -187,7 +163,5 @@ int main(int argc, char **argv)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   });
   std::printf("  Open from the Web, page shown %6.1f ms\n", openMs);
-  delete form;
-  root.reset();
   return 0;
 }
