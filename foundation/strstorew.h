@@ -135,11 +135,15 @@ public:
   // "&lt;" (2), "&gt;" (4) and "&quot;" (8) become their characters. Returns *target.
   static StrStoreW *unescapeBasicEntities(StrStoreW **target, const char16_t *source,
                                           flags_t flags);
-  // Decodes numeric and named character references in place. flags 16: returns the number
-  // decoded; otherwise 1 when the text holds no '&', else 0.
+  // Decodes numeric and named character references in place; one above U+FFFF becomes its
+  // surrogate pair. flags 16: returns the number decoded; otherwise 1 when the text holds no
+  // '&', else 0.
   int decodeCharacterReferences(flags_t flags);
-  // Reads the reference that starts after a '&': its unit, with *length its units up to and
-  // including the ';'; 0 when it is not a reference that decodes (surrogates never decode).
+  // Reads the reference that starts after a '&': its code point (up to U+10FFFF), with *length
+  // its units up to and including the ';'; 0 when it is not a reference that decodes
+  // (surrogates never decode).
+  static char32_t parseCharacterReferenceCodePoint(const char16_t *text, int *length);
+  // The same for a reference to one UTF-16 unit: 0 (and *length 0) for one above U+FFFF.
   static char16_t parseCharacterReference(const char16_t *text, int *length);
   // Every unit of source as "&#" decimal ";"; count (optional) receives the number of units.
   static StrStoreW encodeAsNumericReferences(const char16_t *source, int *count);

@@ -35,11 +35,14 @@ bool GetPathFromRegistry(QWidget* owner, StrStoreW& fileName, StrStoreW& path, c
   }
   store->Reset(true);
   store->SetRootKey(vlm::HKEY_CURRENT_USER);
-  bool ok = store->OpenKey(kProductKey, false);
+  // No installer writes the install folder: without it (a fresh user has no product key at
+  // all) the folder is the one this program runs from.
   StrStoreW folder;
-  if (ok)
-    ok = store->ReadString(u"InstallDirV120", folder, ZRRegistryExW::kPortablePath) && folder.getLength() > 0;
-  if (ok && mode == 0) {
+  if (!store->OpenKey(kProductKey, false) ||
+      !store->ReadString(u"InstallDirV120", folder, ZRRegistryExW::kPortablePath) || folder.getLength() == 0)
+    folder = StrStoreW(QCoreApplication::applicationDirPath().toStdU16String());
+  bool ok = true;
+  if (mode == 0) {
     StrStoreW name;
     if (store->ValueExists(valueName) && store->ReadString(valueName, name, 0) && name.getLength() > 0)
       fileName = name;
@@ -57,8 +60,7 @@ bool GetPathFromRegistry(QWidget* owner, StrStoreW& fileName, StrStoreW& path, c
     return true;
   }
   ShowTaskDialog(owner,
-                 u"GetPathFromRegistry() failed. The registry is missing expected entries. Please try reinstalling "
-                 u"Velmora using the setup program.",
+                 u"GetPathFromRegistry() failed. The registry is missing expected entries.",
                  u"Velmora: GetPathFromRegistry() Failed", 0x10010, u"Failed!", nullptr);
   return false;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
+#include "platform/qt/edit/linebreaks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -69,9 +70,11 @@ bool copyFromView(vlm::EditView &view)
 {
   if (!view.hasSelection())
     return true;
-  const QString text = QString::fromStdU16String(view.selectedText());
+  // The clipboard gets the text with LF line breaks, as other programs here expect them.
+  std::u16string text = view.selectedText();
+  vlm::normaliseLineBreaks(text, vlm::LineBreakStyle::Lf);
   view.copy();
-  return QApplication::clipboard()->text() == text;
+  return QApplication::clipboard()->text() == QString::fromStdU16String(text);
 }
 
 bool copyFromLineEdit(QLineEdit &edit)

@@ -150,7 +150,8 @@ void putLines(vlm::EditView &view, const SelectionLines &s, const PerLineTexts &
       InsertTextWithKeys(view, kKeysPlain, perLine.prepend);
       insertPlain(view, std::u16string_view(line->getBuffer(), line->getLength()));
       InsertTextWithKeys(view, kKeysPlain, perLine.append);
-      if (!isLast)
+      // The selection's own final line break stays, or the next line would be joined on.
+      if (!isLast || s.endedWithLf)
         view.executeCommand(vlm::sedNewLine);
     } else if (!isLast || s.endedWithLf) {
       view.executeCommand(vlm::sedNewLine);

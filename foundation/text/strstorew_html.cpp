@@ -85,6 +85,14 @@ StrStoreW *StrStoreW::unescapeBasicEntities(StrStoreW **target, const char16_t *
 
 char16_t StrStoreW::parseCharacterReference(const char16_t *text, int *length)
 {
+  const char32_t codePoint = parseCharacterReferenceCodePoint(text, length);
+  if (codePoint <= 0xFFFF) return static_cast<char16_t>(codePoint);
+  if (length) *length = 0;
+  return 0;
+}
+
+char32_t StrStoreW::parseCharacterReferenceCodePoint(const char16_t *text, int *length)
+{
   if (length) *length = 0;
   if (!text) return 0;
   const char16_t *semicolon = findChar(text, u';');
@@ -102,19 +110,20 @@ char16_t StrStoreW::parseCharacterReference(const char16_t *text, int *length)
       else if (hex && *p >= u'A' && *p <= u'F') digit = *p - u'A' + 10;
       else break;
       value = value * (hex ? 16 : 10) + digit;
-      if (value > 0xFFFF) value = 0x10000; // stays out of range, never overflows
+      if (value > 0x10FFFF) value = 0x110000; // stays out of range, never overflows
     }
     if (p == digits || *p != u';') return 0;
     // Surrogate code points are no characters: a reference to one is not decoded.
-    if (value < 1 || value > 0xFFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    if (value < 1 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
   } else {
-    char16_t unit = 0;
-    if (!lookupNamedEntity(std::u16string_view(text, static_cast<std::size_t>(referenceLength - 1)), unit))
+    char32_t codePoint = 0;
+    if (!lookupNamedEntityCodePoint(std::u16string_view(text, static_cast<std::size_t>(referenceLength - 1)),
+                                    codePoint))
       return 0;
-    value = unit;
+    value = codePoint;
   }
   if (length) *length = referenceLength;
-  return static_cast<char16_t>(value);
+  return static_cast<char32_t>(value);
 }
 
 int StrStoreW::decodeCharacterReferences(flags_t flags)
@@ -127,9 +136,14 @@ int StrStoreW::decodeCharacterReferences(flags_t flags)
   while (*p) {
     if (*p == u'&') {
       int n = 0;
-      if (const char16_t unit = parseCharacterReference(p + 1, &n)) {
+      if (const char32_t codePoint = parseCharacterReferenceCodePoint(p + 1, &n)) {
         out.append(pending, static_cast<std::size_t>(p - pending));
-        out += unit;
+        if (codePoint > 0xFFFF) {
+          out += static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+          out += static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        } else {
+          out += static_cast<char16_t>(codePoint);
+        }
         ++decoded;
         p += 1 + n;
         pending = p;

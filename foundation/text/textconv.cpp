@@ -85,13 +85,21 @@ bool isDigitUnit(char16_t c) { return c >= u'0' && c <= u'9'; }
 int charsetNameToCodePage(std::u16string_view name) { return charsetOf(name); }
 int charsetNameToCodePage(std::string_view name) { return charsetOf(name); }
 
-bool lookupNamedEntity(std::u16string_view name, char16_t &unit)
+bool lookupNamedEntityCodePoint(std::u16string_view name, char32_t &codePoint)
 {
   using namespace vlm::entities;
   const NamedReference *r = findIn(kHtml4References, kHtml4ReferenceCount, name);
   if (!r) r = findIn(kHtml5References, kHtml5ReferenceCount, name);
-  if (!r || r->value == 0 || r->value > 0xFFFF) return false;
-  unit = static_cast<char16_t>(r->value);
+  if (!r || r->value == 0) return false;
+  codePoint = r->value;
+  return true;
+}
+
+bool lookupNamedEntity(std::u16string_view name, char16_t &unit)
+{
+  char32_t codePoint = 0;
+  if (!lookupNamedEntityCodePoint(name, codePoint) || codePoint > 0xFFFF) return false;
+  unit = static_cast<char16_t>(codePoint);
   return true;
 }
 

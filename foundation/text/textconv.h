@@ -15,6 +15,8 @@ int charsetNameToCodePage(std::string_view name);
 // stands for; false for unknown names and for names that stand for two code points or for one
 // above U+FFFF.
 bool lookupNamedEntity(std::u16string_view name, char16_t &unit);
+// The same lookup for any single code point, those above U+FFFF included.
+bool lookupNamedEntityCodePoint(std::u16string_view name, char32_t &codePoint);
 
 // The NameStartChar and NameChar productions of XML 1.0 (fifth edition), below U+10000.
 bool isXmlNameStartChar(char16_t c);

@@ -70,10 +70,11 @@ TDragDropForm::TDragDropForm(TVLMQEForm& owner)
   layout->setContentsMargins(0, 0, 0, 0);
   VelmoraIconImage = new QLabel(this);
   VelmoraIconImage->setPixmap(dropPicture());
-  VelmoraIconImage->setToolTip(QStringLiteral("Drag and Drop Window"));
-  VelmoraIconImage->setStatusTip(VelmoraIconImage->toolTip());
-  // Mouse events go to the window itself (moving, the double-click, the popup).
+  // Mouse events go to the window itself (moving, the double-click, the popup), so the hint is
+  // the window's: the image never sees the hover that would show it.
   VelmoraIconImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+  setToolTip(QStringLiteral("Drag and Drop Window"));
+  setStatusTip(toolTip());
   layout->addWidget(VelmoraIconImage);
   SetVistaFonts(this);
 
@@ -160,6 +161,11 @@ void TDragDropForm::dropEvent(QDropEvent* event)
     return;
   }
   const std::vector<std::u16string> files = DroppedLocalFiles(*event->mimeData());
+  // Folders and addresses only: nothing to run, and the drag source is told so.
+  if (files.empty()) {
+    event->ignore();
+    return;
+  }
   event->acceptProposedAction();
   if (dropFiles)
     dropFiles(files);

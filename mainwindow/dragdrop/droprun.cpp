@@ -78,7 +78,7 @@ std::vector<std::u16string> DroppedLocalFiles(const QMimeData& data)
 
 bool OnDropFiles(const std::vector<std::u16string>& paths, DropRunServices& services)
 {
-  if (running)
+  if (running || paths.empty())
     return false;
   RunScope scope(services);
   if (services.beginBusy) {

@@ -44,8 +44,9 @@ struct DropRunServices {
   std::function<void()> checkOnDisk;
 };
 
-// Runs the dropped files in drop order. Refused (false, nothing done) while another run is in
-// progress: a drop from inside a run's question would change the current file path under it.
+// Runs the dropped files in drop order. Refused (false, nothing done) without files, or while
+// another run is in progress: a drop from inside a run's question would change the current file
+// path under it.
 bool OnDropFiles(const std::vector<std::u16string>& paths, DropRunServices& services);
 // Whether a run is in progress (the window refuses drops meanwhile).
 bool DropRunActive();

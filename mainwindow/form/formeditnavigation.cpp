@@ -164,4 +164,5 @@ void TVLMQEForm::GenericEditViewPopupPopup()
   SetCommandEnabled("GenericEditViewPopupCut", selection && !readOnly);
   SetCommandEnabled("GenericEditViewPopupCopy", selection);
   SetCommandEnabled("GenericEditViewPopupSelectAll", !IsDocumentBlank(doc));
+  SetCommandEnabled("GenericEditViewPopupPrint", !IsDocumentBlank(doc));
 }

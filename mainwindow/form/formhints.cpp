@@ -46,7 +46,7 @@ constexpr Hint kHints[] = {
   {"TagsListsLI", u"List item."},
   {"TagsListsDD", u"Definition description of a definition list."},
   {"TagsListsDT", u"Definition term of a definition list."},
-  {"TagsListsMENU", u"Deprecated in HTML 4.01. Consider using a &quot;ul&quot; list instead."},
+  {"TagsListsMENU", u"Deprecated in HTML 4.01. Consider using a \"ul\" list instead."},
   {"TagsMediaAPPLET", u"Deprecated in HTML 4.01. Java applet; consider using \"object\" instead."},
   {"TagsMediaBGSOUND", u"Background sound. Not part of HTML 4.01."},
   {"TagsMediaEMBED", u"Embedded plug-in content. Not part of HTML 4.01; consider using \"object\" instead."},

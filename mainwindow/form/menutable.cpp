@@ -484,6 +484,7 @@ constexpr MenuRow kMenuRows[] = {
   {K::Item, "GenericEditViewPopup", "GenericEditViewPopupPaste", u"&Paste", nullptr},
   {K::Separator, "GenericEditViewPopup", nullptr, nullptr, nullptr},
   {K::Item, "GenericEditViewPopup", "GenericEditViewPopupSelectAll", u"Select &All", nullptr},
+  {K::Item, "GenericEditViewPopup", "GenericEditViewPopupPrint", u"&Print...", nullptr},
 
   // The results popup
   {K::Item, "ResultsPopupMenu", "ResultsPopupValidateHTML", u"&Validate", nullptr},

@@ -13,6 +13,7 @@
 #include "app/ui/widgethelpers.h"
 #include "engine/vlmengineapi.h"
 #include "foundation/text/strconv.h"
+#include "platform/base/spell/hunspellversion.h"
 #include "validation/engine/engineloader.h"
 
 #include <QAction>
@@ -147,7 +148,11 @@ QString taskDialogLayerVersion()
   return QStringLiteral("12.0110 (Qt %1)").arg(QString::fromLatin1(qVersion()));
 }
 
-QString spellCheckerVersion() { return {}; }
+QString spellCheckerVersion()
+{
+  // The spell checker is Hunspell, linked in: its library version and its name.
+  return QStringLiteral("%1 (Hunspell)").arg(QString::fromLatin1(vlm::HunspellLibraryVersion()));
+}
 
 std::u16string ProgramInfoText()
 {

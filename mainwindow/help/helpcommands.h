@@ -43,7 +43,7 @@ void GettingStartedTimerTick(TVLMQEForm& form, QTimer& timer);
 std::u16string ProgramInfoText();
 // The component versions it names: the task-dialog layer's and the spell checker's.
 QString taskDialogLayerVersion();
-QString spellCheckerVersion();  // empty while the program has no spell-check layer
+QString spellCheckerVersion();
 void CopyProgramInfoToClipboardClick(TVLMQEForm& form);
 
 // Attaches every command above that has its item in the menus.

@@ -166,10 +166,12 @@ void PreparePrintJob(TVLMQEForm& form, vlm::EditView* view)
 
 void FilePrintClick(TVLMQEForm& form)
 {
-  if (!commandsAllowed())
-    return;
-  vlm::EditView* view = activeEditView(form);
-  if (!view)
+  PrintView(form, activeEditView(form));
+}
+
+void PrintView(TVLMQEForm& form, vlm::EditView* view)
+{
+  if (!commandsAllowed() || !view)
     return;
   try {
     vlm::PrintTask& task = formPrintTask(form);

@@ -28,6 +28,8 @@ void PreparePrintJob(TVLMQEForm& form, vlm::EditView* view);
 vlm::PrintPrinter& FormPrinter(TVLMQEForm& form);
 
 void FilePrintClick(TVLMQEForm& form);
+// Printing as File > Print does, for the given view (the message view's popup prints that view).
+void PrintView(TVLMQEForm& form, vlm::EditView* view);
 void FilePrintPreviewClick(TVLMQEForm& form);
 void FilePageSetupClick(TVLMQEForm& form);
 void FilePrinterSetupClick(TVLMQEForm& form);

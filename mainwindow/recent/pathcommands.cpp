@@ -56,7 +56,12 @@ void OpenFileLocation(TVLMQEForm& form, const fileinfoclass* document)
   std::u16string folder = name.substr(0, name.rfind(u'/'));
   if (folder.empty())
     folder = u"/";
-  openDocument(&form, folder.c_str(), kOpenAsFile);
+  // A failure has had its error box; the status line must not claim the folder was opened.
+  if (!openDocument(&form, folder.c_str(), kOpenAsFile)) {
+    const std::u16string status = u"Could not open \"" + folder + u"\".";
+    form.SetStatusText(status.c_str(), 18);
+    return;
+  }
   const std::u16string status = u"Opened \"" + folder + u"\".";
   form.SetStatusText(status.c_str(), 0);
 }

@@ -58,7 +58,10 @@ bool AddRecentEntry(StringArrayStoreW& list, const std::u16string& text, int cod
 std::u16string RecentFolderOf(const std::u16string& path)
 {
   const size_t slash = path.rfind(u'/');
-  return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash);
+  if (slash == std::u16string::npos)
+    return {};
+  // A file in the root folder has "/" as its folder, not an empty one.
+  return slash == 0 ? std::u16string(u"/") : path.substr(0, slash);
 }
 
 void AddToRecent(const std::u16string& path, int codePage)

@@ -146,6 +146,10 @@ void ResultsPane::ResultsPopupOptionsPopup()
   setChecked(form_, "ResultsWindowMsgSingleClickBtn", settings && (settings->Flags2V45 & kResultsSingleClickFocus));
   setChecked(form_, "ResultsPopupOptionsViewMessageWindow", settings && (settings->Flags3 & kViewMessageWindow));
   setChecked(form_, "ResultsPopupOptionsMsgWindowShowsAll", settings && (settings->Flags5 & kMessageWindowShowsAll));
+  // Their twins on the Options menu.
+  setChecked(form_, "OptionsSelectText", settings && (settings->Flags2V45 & kResultsSelectSpan));
+  setChecked(form_, "OptionsSingleClickFocus", settings && (settings->Flags2V45 & kResultsSingleClickFocus));
+  setChecked(form_, "OptionsMessageWindowShowsAll", settings && (settings->Flags5 & kMessageWindowShowsAll));
 }
 
 void ResultsPane::EditorResultsSplitterMoved()

@@ -120,8 +120,10 @@ void ResultsPane::connectWidgets()
   }
   if (form_.ResultsPopupMenu)
     connect(form_.ResultsPopupMenu, &QMenu::aboutToShow, this, [this] { ResultsPopupMenuPopup(); });
-  if (QMenu *options = form_.menu("ResultsPopupOptions"))
-    connect(options, &QMenu::aboutToShow, this, [this] { ResultsPopupOptionsPopup(); });
+  // The Options menu shows the same three check marks.
+  for (const char *name : {"ResultsPopupOptions", "Options1"})
+    if (QMenu *options = form_.menu(name))
+      connect(options, &QMenu::aboutToShow, this, [this] { ResultsPopupOptionsPopup(); });
   if (form_.ResultsPageControl)
     connect(form_.ResultsPageControl, &QTabWidget::currentChanged, this, [this] { ResultsPageControlChange(); });
   if (form_.EditorAndResultsPanel)

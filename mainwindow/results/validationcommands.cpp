@@ -17,6 +17,7 @@ ResultsPane &AttachValidationCommands(TVLMQEForm &form, ResultsPaneLinks links)
   TVLMQEForm *f = &form;
   form.AttachCommand("ToolsValidate", [f] { f->ToolsValidateClick(); });
   form.AttachCommand("ResultsPopupValidateHTML", [f] { f->ToolsValidateClick(); });
+  form.AttachCommand("EditorPopupValidate", [f] { f->ToolsValidateClick(); });
   form.AttachCommand("ToolsValidateAll", [f] { f->ToolsValidateAllClick(); });
   form.AttachCommand("ViewNextMessage", [f] { f->ViewNextMessageClick(); });
   form.AttachCommand("ViewPreviousMessage", [f] { f->ViewPreviousMessageClick(); });
@@ -29,6 +30,10 @@ ResultsPane &AttachValidationCommands(TVLMQEForm &form, ResultsPaneLinks links)
   form.AttachCommand("ResultsWindowMsgSingleClickBtn", [pane] { pane->ResultsWindowMsgSingleClickBtnClick(); });
   form.AttachCommand("ResultsPopupOptionsMsgWindowShowsAll",
                      [pane] { pane->ResultsPopupOptionsMsgWindowShowsAllClick(); });
+  // The Options menu carries the same three switches.
+  form.AttachCommand("OptionsSelectText", [pane] { pane->ResultsWindowSelectBtnClick(); });
+  form.AttachCommand("OptionsSingleClickFocus", [pane] { pane->ResultsWindowMsgSingleClickBtnClick(); });
+  form.AttachCommand("OptionsMessageWindowShowsAll", [pane] { pane->ResultsPopupOptionsMsgWindowShowsAllClick(); });
   return *pane;
 }
 

@@ -36,6 +36,7 @@ void attachFileMenuCommands(TVLMQEForm& form)
     OpenFileLocation(form, form.Panes() ? form.Panes()->tabs().GetCurrentDocument() : nullptr);
   });
   form.AttachCommand("FilePrint", [&form] { FilePrintClick(form); });
+  form.AttachCommand("GenericEditViewPopupPrint", [&form] { PrintView(form, form.LMDResultsMessageEdit); });
   form.AttachCommand("FilePrintPreview", [&form] { FilePrintPreviewClick(form); });
   form.AttachCommand("FilePageSetup", [&form] { FilePageSetupClick(form); });
   form.AttachCommand("FilePrinterSetup", [&form] { FilePrinterSetupClick(form); });

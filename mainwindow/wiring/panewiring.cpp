@@ -65,11 +65,13 @@ void attachFileCommands(TVLMQEForm& form)
   form.AttachCommand("FileOpen", [&files] { files.OpenFileDialogAndOpen(false, nullptr, 0, -1, nullptr); });
   form.AttachCommand("FileOpenWithEncoding", [&files] { files.OpenFileDialogAndOpen(true, nullptr, 1, -1, nullptr); });
   form.AttachCommand("FileSave", [saveCurrent] { saveCurrent(0); });
+  form.AttachCommand("EditorPopupSave", [saveCurrent] { saveCurrent(0); });
   form.AttachCommand("FileSaveAs", [saveCurrent] { saveCurrent(kSaveAs); });
   form.AttachCommand("FileSaveWithEncoding", [saveCurrent] { saveCurrent(kSaveAs | kSaveWithEncoding); });
   form.AttachCommand("FileSaveCopy", [saveCurrent] { saveCurrent(kSaveCopy); });
   form.AttachCommand("FileSaveAll", [&files] { files.SaveALLFiles(); });
   form.AttachCommand("FileClose", [&tabs] { tabs.FileCloseClick(); });
+  form.AttachCommand("EditorPopupClose", [&tabs] { tabs.FileCloseClick(); });
   form.AttachCommand("FileCloseAll", [&tabs] { tabs.FileCloseAllClick(); });
   form.AttachCommand("FileCloseComplete", [&tabs] { tabs.FileCloseCompleteClick(); });
   form.AttachCommand("ViewNextDocument", [&tabs] { tabs.ViewNextDocumentClick(); });

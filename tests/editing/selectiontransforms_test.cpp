@@ -113,6 +113,8 @@ const Case kCases[] = {
    u"2 character references were changed to characters."},
   {"ReferencesToCharsOne", transform(T::ReferencesToChars), u"&amp;x", true, u"&x",
    u"1 character reference was changed to a character."},
+  {"ReferencesToCharsAboveTheBasicPlane", transform(T::ReferencesToChars), u"&#128512;&#x1D504;&Afr;", true,
+   u"\U0001F600\U0001D504\U0001D504", u"3 character references were changed to characters."},
   {"ReferencesToCharsNone", transform(T::ReferencesToChars), u"a & b", false, u"",
    u"No character references were changed to characters."},
 };

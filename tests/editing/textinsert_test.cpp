@@ -113,6 +113,15 @@ TEST_F(TextInsert, PerLineTextsWrapEveryTrimmedLineAndLeaveNoSelection)
   start(u"a\r\n\r\n", 0, 6);
   InsertTextPair(*view, u"", u"", 0, &li, false);
   EXPECT_EQ(doc->text(), u"<li>a</li>\r\n\r\n");
+  // Whole lines with their final line break: every line keeps its break and the next line stays
+  // on its own.
+  start(u"a();\r\nb();\r\nc();", 0, 12);
+  const PerLineTexts comment{u"// ", u""};
+  InsertTextPair(*view, u"", u"", 0, &comment, false);
+  EXPECT_EQ(doc->text(), u"// a();\r\n// b();\r\nc();");
+  start(u"a();\r\n", 0, 6);
+  InsertTextPair(*view, u"", u"", 0, &comment, false);
+  EXPECT_EQ(doc->text(), u"// a();\r\n");
   // Around whole lines the selection's final line break stays after the end text.
   start(u"a\r\nb\r\nc", 0, 6);
   InsertTextPair(*view, u"<ul>\r", u"\r</ul>", kInsertKeepCase, &li, true);

@@ -14,14 +14,16 @@ std::u16string text(const StrStoreW &s) { return s.toU16String(); }
 TEST(StrConv, DecodesCharacterReferences)
 {
   StrStoreW s(u"a &lt; b &#65; &#x42; &euro; &bogus; &#x1F600; &amp");
-  EXPECT_EQ(s.decodeCharacterReferences(16), 4);
-  EXPECT_EQ(text(s), u"a < b A B \x20AC &bogus; &#x1F600; &amp");
+  EXPECT_EQ(s.decodeCharacterReferences(16), 5);
+  EXPECT_EQ(text(s), u"a < b A B \x20AC &bogus; \U0001F600 &amp");
 
   struct Case { const char *name; std::u16string in; std::u16string out; };
   const Case cases[] = {
     {"apos and nbsp", u"&apos;&nbsp;", u"'\xA0"},
     {"two code points stay", u"&NotEqualTilde;", u"&NotEqualTilde;"},
-    {"above U+FFFF stays", u"&Afr;", u"&Afr;"},
+    {"named above U+FFFF is its pair", u"&Afr;", u"\U0001D504"},
+    {"numeric above U+FFFF is its pair", u"&#128512;&#x10FFFF;&#x10000;", u"\U0001F600\U0010FFFF\U00010000"},
+    {"beyond U+10FFFF stays", u"&#x110000;&#1114112;", u"&#x110000;&#1114112;"},
     {"surrogate stays", u"&#xD800;&#55296;", u"&#xD800;&#55296;"},
     {"zero stays", u"&#0;", u"&#0;"},
     {"no digits", u"&#x;&#;", u"&#x;&#;"},
@@ -50,6 +52,11 @@ TEST(StrConv, ParseCharacterReferenceLength)
   EXPECT_EQ(n, 4);
   EXPECT_EQ(StrStoreW::parseCharacterReference(u"amp", &n), 0);
   EXPECT_EQ(n, 0);
+  // One unit cannot hold a code point above U+FFFF; the code-point reader gives it.
+  EXPECT_EQ(StrStoreW::parseCharacterReference(u"#x1F600;", &n), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(StrStoreW::parseCharacterReferenceCodePoint(u"#x1F600;", &n), U'\U0001F600');
+  EXPECT_EQ(n, 8);
 }
 
 TEST(StrConv, EscapeHtml)

@@ -41,7 +41,8 @@ TEST_F(FormHints, TagsItemsHaveHintsAndButtonsCopyTheirMenuItems)
   EXPECT_EQ(form.action("TagsBreakAndNewline")->statusTip(),
             QStringLiteral("Forcibly break (end) the current line of text."));
   EXPECT_EQ(form.action("TagsListsMENU")->statusTip(),
-            QStringLiteral("Deprecated in HTML 4.01. Consider using a &quot;ul&quot; list instead."));
+            QStringLiteral("Deprecated in HTML 4.01. Consider using a \"ul\" list instead."))
+      << "the hint shows quotation marks, not their entity";
 
   const char* const copies[][2] = {
     {"FileSaveBtn", "FileSave"},         {"FileReloadAllBtn", "FileReloadAll"}, {"EditPasteBtn", "EditPaste"},

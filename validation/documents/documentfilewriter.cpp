@@ -4,6 +4,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/fileio.h"
 #include "platform/qt/edit/editdocument.h"
+#include "platform/qt/edit/linebreaks.h"
 
 #include <cerrno>
 #include <string_view>
@@ -35,33 +36,23 @@ std::u16string decimal(int value)
 bool encodeEditDocument(const vlm::EditDocument &document, int codePage, bool bom, vlm::LineBreakStyle lineBreak,
                         std::string &bytes, std::u16string &error)
 {
-  // The editor document joins lines with CR LF; write the chosen line break instead.
-  const std::u16string crlfText = document.text();
-  std::u16string text;
-  if (lineBreak == vlm::LineBreakStyle::CrLf) {
-    text = crlfText;
-  } else {
-    const char16_t lineEnd = lineBreak == vlm::LineBreakStyle::Lf ? u'\n' : u'\r';
-    text.reserve(crlfText.size());
-    for (std::size_t i = 0; i < crlfText.size(); ++i) {
-      if (crlfText[i] == u'\r' && i + 1 < crlfText.size() && crlfText[i + 1] == u'\n') {
-        text.push_back(lineEnd);
-        ++i;
-      } else {
-        text.push_back(crlfText[i]);
-      }
-    }
-  }
+  // Every line break the text holds (the editor joins lines with CR LF, but a break may have come
+  // in another way) is written in the one chosen style.
+  std::u16string text = document.text();
+  vlm::normaliseLineBreaks(text, lineBreak);
   const int target = codePage == vlm::kCodePageAnsi ? vlm::kCodePageUtf8 : codePage;
   bytes.clear();
-  if (bom)
-    bytes.assign(bomBytes(target));
+  const std::string_view mark = bom ? bomBytes(target) : std::string_view();
+  // Without a mark the text is encoded straight into bytes (no second copy of a large text).
   std::string encoded;
-  if (!vlm::encodeCodePage(text, target, encoded)) {
+  if (!vlm::encodeCodePage(text, target, mark.empty() ? bytes : encoded)) {
     error = u"code page " + decimal(codePage) + u" is not supported";
     return false;
   }
-  bytes += encoded;
+  if (!mark.empty()) {
+    bytes.assign(mark);
+    bytes += encoded;
+  }
   return true;
 }
 

@@ -7,6 +7,7 @@
 // text handed out joins lines with CR LF. Lines are 0-based here.
 #pragma once
 
+#include "platform/qt/edit/linebreaks.h"
 #include "platform/qt/edit/markerset.h"
 
 #include <QObject>
@@ -36,8 +37,6 @@ enum EditDocumentChange : unsigned {
   docReloaded = 0x10,       // the whole text was replaced by a load
 };
 
-// Line-break styles for saving (the numbers of the "SaveFileFormat" setting).
-enum class LineBreakStyle { CrLf = 1, Lf = 2, Cr = 3 };
 
 class EditDocument : public QObject {
   Q_OBJECT

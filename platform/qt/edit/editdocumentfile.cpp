@@ -72,30 +72,18 @@ bool EditDocument::saveToFile(const std::u16string &path, int codePage, bool bom
   const long bytes = scintillaCall(host_, SB::SCI_GETLENGTH);
   std::string_view buffer(reinterpret_cast<const char *>(scintillaCall(host_, SB::SCI_GETCHARACTERPOINTER)),
                           static_cast<std::size_t>(bytes));
-  // The buffer ends every line with CR LF; write the chosen line break instead.
-  std::string utf8;
-  if (lineBreak_ == LineBreakStyle::CrLf) {
-    utf8.assign(buffer);
-  } else {
-    const char lineEnd = lineBreak_ == LineBreakStyle::Lf ? '\n' : '\r';
-    utf8.reserve(buffer.size());
-    for (std::size_t i = 0; i < buffer.size(); ++i) {
-      if (buffer[i] == '\r' && i + 1 < buffer.size() && buffer[i + 1] == '\n') {
-        utf8.push_back(lineEnd);
-        ++i;
-      } else {
-        utf8.push_back(buffer[i]);
-      }
-    }
-  }
+  // Every line break of the buffer is written in the chosen style, whatever mix it holds.
   std::string out;
   if (bom)
     out.assign(bomBytes(codePage));
   if (codePage == kCodePageUtf8 || codePage == kCodePageAnsi) {
-    out += utf8;
+    out += buffer;
+    normaliseLineBreaks(out, lineBreak_);  // the mark holds no line break
   } else {
+    std::u16string text = edit_detail::utf8ToUtf16(buffer);
+    normaliseLineBreaks(text, lineBreak_);
     std::string encoded;
-    if (!encodeCodePage(edit_detail::utf8ToUtf16(utf8), codePage, encoded)) {
+    if (!encodeCodePage(text, codePage, encoded)) {
       error = u"Could not save \"" + path + u"\": code page " + fromQString(QString::number(codePage)) +
               u" is not supported";
       return false;

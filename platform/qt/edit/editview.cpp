@@ -5,6 +5,7 @@
 #include "platform/base/charclass.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editschemes.h"
+#include "platform/qt/edit/linebreaks.h"
 #include "platform/qt/edit/sciutil.h"
 
 #include <Qsci/qscicommand.h>
@@ -14,6 +15,7 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -357,7 +359,9 @@ bool EditView::applySettings(const EditViewSettings &s)
   scintillaCall(this, SCI_SETUSETABS, s.useTabs ? 1 : 0);
   scintillaCall(this, SCI_SETTABWIDTH, static_cast<std::uintptr_t>(s.tabWidth));
   scintillaCall(this, SCI_SETINDENT, static_cast<std::uintptr_t>(s.indentWidth));
-  scintillaCall(this, SCI_SETTABINDENTS, 1);
+  // With TAB characters chosen, Tab at a line's start inserts one (indenting by the indent width,
+  // one column by default, would insert a blank).
+  scintillaCall(this, SCI_SETTABINDENTS, s.useTabs ? 0 : 1);
   scintillaCall(this, SCI_SETBACKSPACEUNINDENTS, s.backspaceUnindents ? 1 : 0);
   setAutoIndent(s.autoIndent);
   scintillaCall(this, SCI_SETCARETLINEVISIBLE, s.highlightCaretLine ? 1 : 0);
@@ -481,6 +485,8 @@ void EditView::applyStyles()
   }
   scintillaCall(this, SCI_STYLESETFORE, STYLE_LINENUMBER, viewColor(ViewColor::LineNumberText));
   scintillaCall(this, SCI_SETCARETLINEBACK, static_cast<std::uintptr_t>(viewColor(ViewColor::CaretLineBackground)));
+  scintillaCall(this, SCI_SETCARETLINEFRAME, 0);
+  caretFrameColour_ = -1;  // the next paint frames a coloured caret line again
   scintillaCall(this, SCI_SETCARETFORE, static_cast<std::uintptr_t>(text));
   const int foldLine = viewColor(ViewColor::FoldBarLine);
   for (int m = static_cast<int>(SC_MARKNUM_FOLDEREND); m <= static_cast<int>(SC_MARKNUM_FOLDEROPEN); ++m) {
@@ -537,6 +543,7 @@ void EditView::applyLineColors()
 {
   if (!onLineColors || !doc_) {
     clearLineColors();
+    applyCaretLineLook();
     return;
   }
   if (slot_ < 0) {
@@ -603,6 +610,45 @@ void EditView::applyLineColors()
     }
     applied_.push_back({static_cast<int>(handle), attrs.background, attrs.text});
   }
+  applyCaretLineLook();
+}
+
+void EditView::applyCaretLineLook()
+{
+  // The current-line fill would cover a coloured line's background and leave its text colour
+  // (white on dark red) on the pale fill: on such a line the caret's line is framed instead, in
+  // the line's own text colour, and both stay readable.
+  int frame = -1;
+  if (settings_.highlightCaretLine && doc_ && !applied_.empty()) {
+    const long caret = scintillaCall(this, SCI_GETCURRENTPOS);
+    const long caretLine = scintillaCall(this, SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(caret));
+    for (const auto &a : applied_)
+      if (scintillaCall(this, SCI_MARKERLINEFROMHANDLE, static_cast<std::uintptr_t>(a.handle)) == caretLine) {
+        frame = a.text >= 0 ? a.text : viewColor(ViewColor::CaretLineBackground);
+        break;
+      }
+  }
+  if (frame == caretFrameColour_)
+    return;
+  caretFrameColour_ = frame;
+  scintillaCall(this, SCI_SETCARETLINEFRAME, frame >= 0 ? 2 : 0);
+  scintillaCall(this, SCI_SETCARETLINEBACK,
+                static_cast<std::uintptr_t>(frame >= 0 ? frame : viewColor(ViewColor::CaretLineBackground)));
+}
+
+QMimeData *EditView::toMimeData(const QByteArray &text, bool rectangular) const
+{
+  std::string lf(text.constData(), static_cast<std::size_t>(text.size()));
+  normaliseLineBreaks(lf, LineBreakStyle::Lf);
+  return QsciScintilla::toMimeData(QByteArray(lf.data(), static_cast<qsizetype>(lf.size())), rectangular);
+}
+
+QByteArray EditView::fromMimeData(const QMimeData *source, bool &rectangular) const
+{
+  const QByteArray given = QsciScintilla::fromMimeData(source, rectangular);
+  std::string crlf(given.constData(), static_cast<std::size_t>(given.size()));
+  normaliseLineBreaks(crlf, LineBreakStyle::CrLf);
+  return QByteArray(crlf.data(), static_cast<qsizetype>(crlf.size()));
 }
 
 void EditView::paintEvent(QPaintEvent *e)
@@ -780,6 +826,7 @@ void EditView::keyPressEvent(QKeyEvent *e)
   std::optional<EditDocument::EditScope> scope;
   if (doc_)
     scope.emplace(*doc_);
+  const bool overwriteBefore = overwriteMode();
   if (command == sedChar && std::any_of(text.begin(), text.end(), [](char16_t c) { return QChar::isSurrogate(c); })) {
     // QScintilla's key handling drops a character outside the Basic Multilingual Plane; its
     // input-method path types it as one character (overwrite mode and the undo step included).
@@ -791,6 +838,9 @@ void EditView::keyPressEvent(QKeyEvent *e)
     QsciScintilla::keyPressEvent(e);
   }
   scope.reset();
+  // Insert switches overwrite mode inside QScintilla; the status line shows it (INS/OVR).
+  if (overwriteMode() != overwriteBefore && onStatusChanged)
+    onStatusChanged(*this, scViewSettings);
   if (onAfterCommand)
     onAfterCommand(*this, command, text);
 }

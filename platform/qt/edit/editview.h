@@ -192,6 +192,10 @@ public:
 protected:
   void paintEvent(QPaintEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
+  // Text leaves for other programs with LF line breaks and comes in with the CR LF the
+  // document holds (copy, cut, paste and drag and drop).
+  QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
+  QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
   bool focusNextPrevChild(bool next) override;
   void focusInEvent(QFocusEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
@@ -215,6 +219,7 @@ private:
   void applyStyles();
   void applyLineColors();
   void clearLineColors();
+  void applyCaretLineLook();
   int markerForColour(int colour);
   long pos(int offset) const;
   int off(long position) const;
@@ -235,6 +240,7 @@ private:
   int slot_ = -1; // line-colour marker and indicator slot; -1 none yet
   std::vector<AppliedLine> applied_;
   std::vector<int> slotColours_;
+  int caretFrameColour_ = -1; // the caret's line is framed in this colour; -1 filled as usual
   SearchArguments searchArgs_;
   SearchState searchState_ = stNothing;
   int lastReplaceCount_ = -1;

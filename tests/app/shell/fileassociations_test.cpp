@@ -8,6 +8,7 @@
 #include "app/shell/programpaths.h"
 #include "foundation/settings/directregistry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -257,6 +258,23 @@ TEST_F(Associations, RemovingLeavesNothingOfOursAndKeepsTheRest)
     EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
 }
 
+TEST_F(Associations, AFreshUserAddsAndRemovesWithoutAnyBox)
+{
+  {
+    ZRRegistryExW store(false);
+    ASSERT_TRUE(store.DeleteKey(kProductKey));
+    store.CloseKeyAndFlush();
+  }
+  dialogs().answer(IDYES);
+  ASSERT_TRUE(AddFileAssociations(nullptr, false, false));
+  EXPECT_EQ(dialogs().shown().size(), 1u) << "only the question";
+  EXPECT_NE(dumpClasses().find(QCoreApplication::applicationDirPath().toStdU16String()), std::u16string::npos);
+  // "-x" removes without a result box and must not stop on a box either.
+  EXPECT_TRUE(RemoveFileAssociations(nullptr, false));
+  EXPECT_EQ(dialogs().shown().size(), 1u);
+  EXPECT_EQ(AssociationsLeft(), u"");
+}
+
 TEST_F(Associations, AFolderWhereOurEntryShouldBeIsNamedInTheNotAllBox)
 {
   dialogs().answer(IDYES);
@@ -298,7 +316,7 @@ TEST_F(Associations, EveryGroupFailingGivesFourteenBoxesThenCouldNotBeAdded)
             u"The Velmora file associations could not be added successfully to the registry.");
 }
 
-TEST_F(Associations, ProgramPathDropsOneTrailingSlashAndNeedsTheInstallFolder)
+TEST_F(Associations, ProgramPathDropsOneTrailingSlashAndFallsBackOnThisProgram)
 {
   StrStoreW name, path;
   setProductValue(u"InstallDirV120", programFolder() + u"/");
@@ -310,11 +328,22 @@ TEST_F(Associations, ProgramPathDropsOneTrailingSlashAndNeedsTheInstallFolder)
   EXPECT_EQ(std::u16string(path.getBuffer()), programFolder() + u"/velmora-lite");
   EXPECT_TRUE(dialogs().shown().empty());
 
+  // A fresh user has no install folder: the program's own folder stands in, and nobody is sent
+  // looking for a setup program.
+  const std::u16string ownFolder = QCoreApplication::applicationDirPath().toStdU16String();
   deleteProductValue(u"InstallDirV120");
-  EXPECT_FALSE(GetPathFromRegistry(nullptr, name, path, u"EditorEXE", 0));
+  ASSERT_TRUE(GetPathFromRegistry(nullptr, name, path, u"EditorEXE", 0));
+  EXPECT_EQ(std::u16string(path.getBuffer()), ownFolder + u"/velmora-lite");
+  deleteProductValue(u"ValidatorEXE");
+  ASSERT_TRUE(GetPathFromRegistry(nullptr, name, path, u"ValidatorEXE", 0));
+  EXPECT_EQ(std::u16string(path.getBuffer()), ownFolder + u"/" + OwnExecutableName().getBuffer());
+  EXPECT_TRUE(dialogs().shown().empty());
+
+  // Only a value that is not a program name can be missing.
+  EXPECT_FALSE(GetPathFromRegistry(nullptr, name, path, u"NoSuchValue", 0));
   ASSERT_EQ(dialogs().shown().size(), 1u);
   EXPECT_EQ(dialogs().last().title, u"Velmora: GetPathFromRegistry() Failed");
-  EXPECT_EQ(dialogs().last().instruction, u"Failed!");
+  EXPECT_EQ(dialogs().last().content.find(u"setup program"), std::u16string::npos);
 }
 
 } // namespace

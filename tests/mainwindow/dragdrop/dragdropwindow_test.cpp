@@ -20,6 +20,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRect>
@@ -193,6 +196,40 @@ TEST_F(DropWindow, TheSelectedToolRewritesTheDroppedFileAndAnOpenCopyIsOfferedFo
   fileinfoclass* open = form().Panes()->tabs().GetCurrentDocument();
   ASSERT_NE(open, nullptr);
   EXPECT_EQ(QString::fromStdU16String(open->editDocument->text()).left(6), QStringLiteral("<html>"));
+}
+
+TEST_F(DropWindow, ItsHintIsWhereTheMouseIsAndAFolderAloneIsRefused)
+{
+  ui().Flags40 |= kF40DragDropWindow;
+  ShowDragDropWindow(form());
+  ASSERT_NE(DragDropForm, nullptr);
+  // The hover goes to whatever widget takes the mouse at the window's middle.
+  const QPoint middle = DragDropForm->rect().center();
+  QWidget* hovered = DragDropForm->childAt(middle);
+  if (!hovered)
+    hovered = DragDropForm;
+  EXPECT_EQ(hovered->toolTip(), QStringLiteral("Drag and Drop Window"));
+  EXPECT_EQ(hovered->statusTip(), QStringLiteral("Drag and Drop Window"));
+
+  int runs = 0;
+  DragDropForm->dropFiles = [&runs](const std::vector<std::u16string>&) { ++runs; };
+  QMimeData folderOnly;
+  folderOnly.setUrls({QUrl::fromLocalFile(path("home"))});
+  // As a drag does it: the window takes the entering drag, then the drop comes to it.
+  QDragEnterEvent folderEnter(middle, Qt::CopyAction, &folderOnly, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(DragDropForm, &folderEnter);
+  QDropEvent folderDrop(QPointF(middle), Qt::CopyAction, &folderOnly, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(DragDropForm, &folderDrop);
+  EXPECT_EQ(runs, 0);
+  EXPECT_FALSE(folderDrop.isAccepted());
+  QMimeData page;
+  page.setUrls({QUrl::fromLocalFile(writeFile("b.html", "x"))});
+  QDragEnterEvent pageEnter(middle, Qt::CopyAction, &page, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(DragDropForm, &pageEnter);
+  QDropEvent pageDrop(QPointF(middle), Qt::CopyAction, &page, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(DragDropForm, &pageDrop);
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(pageDrop.isAccepted());
 }
 
 TEST_F(DropWindow, AMenuItemsHintReachesTheStatusLineAsAPlainMessage)

@@ -192,6 +192,16 @@ TEST_F(DropRun, NothingRunsWithoutAnActionOrWhenTheToolDialogIsCancelled)
   config.Flags40 = kDropUseValidator;
   run(files(1));
   EXPECT_EQ(calls, " V1 C");
+  // A drop that left no file (only folders or addresses) asks nothing and runs nothing.
+  calls.clear();
+  config.Flags40 = kDropUseTool;
+  const size_t boxes = dialogs().shown().size();
+  EXPECT_FALSE(run({}));
+  EXPECT_EQ(calls, "");
+  EXPECT_EQ(dialogs().shown().size(), boxes);
+  config.Flags40 = 0;
+  EXPECT_FALSE(run({}));
+  EXPECT_EQ(dialogs().shown().size(), boxes) << "not even the missing-action box";
 }
 
 TEST_F(DropRun, TheStatusItemCountsTheFilesAndGetsItsTextBack)

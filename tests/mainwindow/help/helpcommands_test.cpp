@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <set>
@@ -207,6 +208,7 @@ TEST_F(HelpCommands, ProgramInfoInRegistryAndPortableMode)
     expected += u"\nDATE: \nTIME: \nEUREKALOG: NO\nPORTABLE MODE: ";
     expected += portable ? u"true\nPORTABLE INI FILE: " + p.iniFilePath.toU16String() + u"\n" : u"false\n";
     expected += u"TAdvTaskDialog: v" + taskDialogLayerVersion().toStdU16String() + u"\n";
+    expected += u"Addict: v" + spellCheckerVersion().toStdU16String() + u"\n";
     expected += u"\n--- ADVANCED ---\nAPP DATA FOLDER: " + p.dataFolder.toU16String() +
                 u"\nDOC FOLDER: " + p.runState->documentationFolder.toU16String() +
                 u"\nINSTALL FOLDER: " + programFolder() +
@@ -220,7 +222,9 @@ TEST_F(HelpCommands, ProgramInfoInRegistryAndPortableMode)
     EXPECT_EQ(date, today.toU16String());
     EXPECT_FALSE(time.empty());
     EXPECT_EQ(dialogs().last().title, u"Velmora: Information Copied");
-    EXPECT_EQ(copied.find(u"Addict"), std::u16string::npos) << "no spell checker in this build";
+    // The spell checker's line names the Hunspell library the program runs with.
+    const QRegularExpression hunspell(QStringLiteral("^\\d+\\.\\d+(\\.\\d+)? \\(Hunspell\\)$"));
+    EXPECT_TRUE(hunspell.match(spellCheckerVersion()).hasMatch()) << spellCheckerVersion().toStdString();
   }
 }
 

@@ -97,6 +97,22 @@ TEST_F(Printing, TheTitleNamesTheDocumentOrTheMessageSource)
             u"Message from " + file.toStdU16String() + u" - Velmora Lite");
 }
 
+TEST_F(Printing, TheMessageViewsPopupPrintsTheMessageView)
+{
+  TVLMQEForm& form = startForm();
+  const QString file = writeFile("index.html", "<p>x</p>\n");
+  openInFirstPane(file);
+  QAction* print = form.action("GenericEditViewPopupPrint");
+  ASSERT_NE(print, nullptr);
+  EXPECT_EQ(print->text(), QStringLiteral("&Print..."));
+  EXPECT_TRUE(form.menu("GenericEditViewPopup")->actions().contains(print));
+  ASSERT_TRUE(print->isEnabled());
+  // The popup is the message view's: that view is printed whatever has the focus.
+  print->trigger();
+  EXPECT_EQ(backend_.dialogs, 1);
+  EXPECT_EQ(FormPrinter(form).title, u"Message from " + file.toStdU16String() + u" - Velmora Lite");
+}
+
 TEST_F(Printing, PrintFlagsGiveTheTaskOptionsAndTheCheckMarks)
 {
   TVLMQEForm& form = startForm();

@@ -75,6 +75,8 @@ TEST_F(RecentLists, AFileAndItsFolderJoinTheirListsWithTheCodePage)
   EXPECT_EQ(stored.toU16String(), u"::1,65001::/w/site/utf8.html");
   ui.Reopen.formatEntryText(prg->settingsStore, stored, 1, false);
   EXPECT_EQ(stored.toU16String(), u"/w/site/detect.html") << "code page -1: the bare path";
+  AddToRecent(u"/top.html", -1);
+  EXPECT_EQ(texts(ui.ReopenFolders).front(), u"/") << "the root folder is a folder too";
 }
 
 TEST_F(RecentLists, RegistryModeRoundTripAndAShorterListLeavesNoOldSlots)

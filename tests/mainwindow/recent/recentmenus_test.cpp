@@ -182,7 +182,15 @@ TEST_F(RecentMenus, PathCommandsSayWhatTheyDidAndHandTheFolderToTheDesktop)
       EXPECT_EQ(dialogs().opened().back(), QUrl::fromLocalFile(c.openedFolder)) << c.name;
     }
   }
+  // The desktop refusing the folder: its error box, and no claim that it was opened.
   document->path.setString(local.toStdU16String().c_str());
+  dialogs().setOpenSucceeds(false);
+  const size_t boxes = dialogs().shown().size();
+  OpenFileLocation(form(), document);
+  dialogs().setOpenSucceeds(true);
+  EXPECT_EQ(dialogs().shown().size(), boxes + 1);
+  EXPECT_EQ(QString::fromStdU16String(said.first), QStringLiteral("Could not open \"%1\".").arg(path("home")));
+  EXPECT_EQ(said.second, 18u);
   CopyPathToClipboard(form(), document);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), local);
   EXPECT_EQ(said, std::make_pair(std::u16string(u"Path copied."), 4u));

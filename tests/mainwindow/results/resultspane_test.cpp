@@ -14,6 +14,7 @@
 #include "validation/messages/msginfoclass.h"
 
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -229,6 +230,57 @@ TEST_F(ResultsPaneTest, SelectTextOptionSelectsTheMessageSpanAndShowsItsCheckMar
   run("ResultsWindowSelectBtn");
   emit form->menu("ResultsPopupOptions")->aboutToShow();
   EXPECT_FALSE(form->action("ResultsWindowSelectBtn")->isChecked());
+}
+
+// The Options menu's three switches are the results popup's twins: the same bits, the same marks.
+TEST_F(ResultsPaneTest, TheOptionsMenuSwitchesTheSameResultsOptions)
+{
+  makeForm();
+  const struct {
+    const char *item;
+    uint32_t interfaceclass::*word;
+    uint32_t bit;
+    const char *twin;
+  } rows[] = {
+    {"OptionsSelectText", &interfaceclass::Flags2V45, kResultsSelectSpan, "ResultsWindowSelectBtn"},
+    {"OptionsSingleClickFocus", &interfaceclass::Flags2V45, kResultsSingleClickFocus, "ResultsWindowMsgSingleClickBtn"},
+    {"OptionsMessageWindowShowsAll", &interfaceclass::Flags5, kMessageWindowShowsAll,
+     "ResultsPopupOptionsMsgWindowShowsAll"},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.item);
+    uint32_t &word = prg->interfaceSettings->*row.word;
+    const bool before = word & row.bit;
+    run(row.item);
+    EXPECT_NE(bool(word & row.bit), before);
+    emit form->menu("Options1")->aboutToShow();
+    EXPECT_EQ(form->action(row.item)->isChecked(), !before);
+    run(row.twin);
+    emit form->menu("Options1")->aboutToShow();
+    EXPECT_EQ(form->action(row.item)->isChecked(), before);
+  }
+}
+
+TEST_F(ResultsPaneTest, TheEditorPopupValidatesSavesAndCloses)
+{
+  makeForm();
+  documentPath = openFixture("unclosed_and_unknown.html");
+  emit form->menu("EditorPopupMenu")->aboutToShow();
+  for (const char *name : {"EditorPopupValidate", "EditorPopupSave", "EditorPopupClose"})
+    EXPECT_TRUE(form->action(name)->isEnabled()) << name;
+  run("EditorPopupValidate");
+  pane = ResultsPane::of(*form);
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->itemCount(), 8);
+  auto *view = qobject_cast<vlm::EditView *>(form->CurrentEditView);
+  view->document()->insertText(0, u"<!-- saved -->");
+  run("EditorPopupSave");
+  QFile saved(documentPath);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().startsWith("<!-- saved -->"));
+  ASSERT_NE(currentDocument(), nullptr);
+  run("EditorPopupClose");
+  EXPECT_TRUE(!currentDocument() || currentDocument()->path.toU16String() != documentPath.toStdU16String());
 }
 
 TEST_F(ResultsPaneTest, DraggingTheSplitterStoresTheResultsPaneHeight)

@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <algorithm>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 
 namespace vlm {
 namespace {
@@ -383,6 +385,107 @@ TEST_F(EditViewTest, ProgramShortcutsAreTakenFromQScintilla)
   view1->removeKeyBindings(standardEditingKeys());
   EXPECT_FALSE(bound(*view1, ctrl | Qt::Key_Z));
   EXPECT_TRUE(bound(*view2, ctrl | Qt::Key_Z));
+}
+
+// Enter, the clipboard and drops all keep the document's CR LF inside; other programs get LF.
+TEST_F(EditViewTest, LineBreaksStayCrLfInsideAndLeaveAsLf)
+{
+  view1->attachDocument(doc.get());
+  view1->setFocus();
+  view1->setCaretOffset(5);  // the end of "line0"
+  pressKey(view1.get(), Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_EQ(doc->text(), u"line0\r\n\r\nline1\r\nline2\r\nline3");
+  // A document shown after another and a fresh one: Enter gives CR LF there too.
+  EditDocument fresh;
+  view1->attachDocument(&fresh);
+  pressKey(view1.get(), Qt::Key_A, QStringLiteral("a"));
+  pressKey(view1.get(), Qt::Key_Return, QStringLiteral("\r"));
+  pressKey(view1.get(), Qt::Key_B, QStringLiteral("b"));
+  EXPECT_EQ(fresh.text(), u"a\r\nb");
+
+  view1->attachDocument(doc.get());
+  view1->setSelectionOffsets(0, 14);  // "line0", the empty line, "line1"
+  view1->copy();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("line0\n\nline1"));
+  QApplication::clipboard()->setText(QStringLiteral("p\nq\rr\r\n"));
+  view1->setSelectionOffsets(0, 0);
+  view1->paste();
+  EXPECT_EQ(doc->text().substr(0, 9), u"p\r\nq\r\nr\r\n");
+  // What a drop brings in is turned into the document's line breaks as well.
+  QMimeData dropped;
+  dropped.setText(QStringLiteral("x\ny"));
+  bool rectangular = false;
+  struct Peek : EditView {
+    using EditView::fromMimeData;
+  } dropTarget;
+  const QByteArray taken = dropTarget.fromMimeData(&dropped, rectangular);
+  EXPECT_EQ(taken, QByteArray("x\r\ny"));
+}
+
+// The caret's line on a coloured line is framed in the line's text colour, not filled: the fill
+// would put white text on the pale current-line colour.
+TEST_F(EditViewTest, TheCaretLineOnAColouredLineIsFramedNotFilled)
+{
+  view1->attachDocument(doc.get());
+  EditViewSettings s = view1->settings();
+  s.highlightCaretLine = true;
+  ASSERT_TRUE(view1->applySettings(s));
+  view1->setViewColor(ViewColor::CaretLineBackground, 0xCEFFFC);
+  view1->onLineColors = [](EditView &v, int displayLine, LineAttributes &a) {
+    if (v.lineFromDisplayLine(displayLine) != 1)
+      return false;
+    a.background = 0x000080;
+    a.text = 0xFFFFFF;
+    return true;
+  };
+  const struct {
+    int caret;
+    long frame;
+    long colour;
+  } rows[] = {{8, 2, 0xFFFFFF}, {0, 0, 0xCEFFFC}, {9, 2, 0xFFFFFF}};
+  for (const auto &row : rows) {
+    view1->setCaretOffset(row.caret);
+    view1->repaintNow();
+    EXPECT_EQ(view1->SendScintilla(SB::SCI_GETCARETLINEFRAME), row.frame) << row.caret;
+    EXPECT_EQ(view1->SendScintilla(SB::SCI_GETCARETLINEBACK), row.colour) << row.caret;
+  }
+  // Without line colours the caret's line is filled again.
+  view1->onLineColors = nullptr;
+  view1->setCaretOffset(8);
+  view1->repaintNow();
+  EXPECT_EQ(view1->SendScintilla(SB::SCI_GETCARETLINEFRAME), 0);
+}
+
+TEST_F(EditViewTest, TabCharacterOptionAndOverwriteKey)
+{
+  view1->attachDocument(doc.get());
+  view1->setFocus();
+  EditViewSettings s = view1->settings();
+  s.useTabs = true;
+  s.tabWidth = 4;
+  s.indentWidth = 1;
+  ASSERT_TRUE(view1->applySettings(s));
+  view1->setCaretOffset(0);
+  pressKey(view1.get(), Qt::Key_Tab, QStringLiteral("\t"));
+  EXPECT_EQ(doc->lineText(0), u"\tline0") << "Tab at a line's start inserts a TAB character";
+  s.useTabs = false;
+  ASSERT_TRUE(view1->applySettings(s));
+  view1->setCaretOffset(doc->lineStart(1));
+  pressKey(view1.get(), Qt::Key_Tab, QStringLiteral("\t"));
+  EXPECT_EQ(doc->lineText(1).find(u'\t'), std::u16string::npos);
+
+  // Insert switches overwrite on and off, and the status hears of it.
+  int statusCalls = 0;
+  view1->onStatusChanged = [&statusCalls](EditView &, unsigned) { ++statusCalls; };
+  ASSERT_FALSE(view1->overwriteMode());
+  pressKey(view1.get(), Qt::Key_Insert);
+  EXPECT_TRUE(view1->overwriteMode());
+  EXPECT_GT(statusCalls, 0);
+  view1->setCaretOffset(doc->lineStart(2));
+  pressKey(view1.get(), Qt::Key_X, QStringLiteral("X"));
+  EXPECT_EQ(doc->lineText(2), u"Xine2");
+  pressKey(view1.get(), Qt::Key_Insert);
+  EXPECT_FALSE(view1->overwriteMode());
 }
 
 TEST_F(EditViewTest, BookmarksAndSettings)

@@ -265,6 +265,36 @@ TEST(DocumentSave, LineBreakSettingChoosesTheLineEnds)
   }
 }
 
+// Whatever mix of breaks the buffer holds (one typed or dropped in past the editor's own
+// conversion), the file gets the one style the setting chooses, in every encoding.
+TEST(DocumentSave, AMixedBufferIsSavedWithOneLineBreakStyle)
+{
+  const struct {
+    int setting;
+    int codePage;
+    std::string expected;
+  } cases[] = {{1, 65001, "a\r\nb\r\nc\r\nd\r\n"},
+               {2, 65001, "a\nb\nc\nd\n"},
+               {3, 65001, "a\rb\rc\rd\r"},
+               {1, 1200, std::string("a\0\r\0\n\0b\0\r\0\n\0c\0\r\0\n\0d\0\r\0\n\0", 24)}};
+  for (const auto &c : cases) {
+    TestServices services;
+    services.lineBreakSetting = c.setting;
+    TempFolder folder;
+    fileinfoclass doc(nullptr);
+    doc.editDocument->setText(u"a\r\nb");
+    vlm::EditView view;
+    view.attachDocument(doc.editDocument);
+    const char raw[] = "\nc\rd\n";
+    view.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, sizeof raw - 1, raw);
+    ASSERT_EQ(doc.editDocument->text(), u"a\r\nb\nc\rd\n") << "the buffer holds the mix";
+    const std::u16string target = u16(folder.path() / "out.txt");
+    EXPECT_EQ(doc.Save(target.c_str(), c.codePage, false, 0), 0);
+    EXPECT_EQ(readBytes(folder.path() / "out.txt"), c.expected) << "setting " << c.setting << " code page " << c.codePage;
+    view.attachDocument(nullptr);
+  }
+}
+
 TEST(DocumentSave, SaveRecordsTheNewFileTime)
 {
   TestServices services;
