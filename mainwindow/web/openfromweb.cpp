@@ -117,7 +117,9 @@ int OpenFromWebCompleted(fileinfoextraclass &request)
   const bool shuttingDown = !run || run->shuttingDown;
   const QString file = q(request.localFile);
   const QFileInfo info(file);
-  const bool received = info.exists() && info.size() > 0 && !shuttingDown;
+  // A server's error page is opened; a transfer that failed (cut short, over a limit, cancelled)
+  // opens nothing.
+  const bool received = info.exists() && info.size() > 0 && !shuttingDown && request.transferError == 0;
   int answer = 0;
   auto *parameters = dynamic_cast<AddNewFileTabWebParameters *>(request.openParameters.get());
   if (received && (request.state & kWebOpenAsNew)) {

@@ -1,7 +1,9 @@
 // The web source: request settings, the fetch and the client's events.
 #include "validation/web/fileinfoextraclass.h"
 
+#include "app/core/prgclass.h"
 #include "app/dialogs/taskdialog.h"
+#include "app/settings/interfaceclass.h"
 #include "app/dialogs/zrtdinfo.h"
 #include "engine/vlmengineapi.h"
 #include "foundation/files/filestorew.h"
@@ -28,8 +30,17 @@ StringArrayStoreW *contentTypeTable = nullptr;
 
 const char16_t *const kFailedCaption = u"Velmora: Open From The Web Failed";
 const char16_t *const kNoReason = u"[no reason given]";
+const char16_t *const kMaxPageSizeSetting = kOpenFromWebMaxPageSizeMBName;
+const char16_t *const kMaxTransferSecondsSetting = kOpenFromWebMaxTransferSecondsName;
 
 QString q(const StrStoreW &text) { return QString::fromUtf16(text.getBuffer(), text.getLength()); }
+
+QString minutesOrSeconds(int seconds)
+{
+  if (seconds % 60 == 0)
+    return seconds == 60 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(seconds / 60);
+  return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
 std::u16string u16(const QString &text) { return text.toStdU16String(); }
 
 const StringArrayStoreObject *entryIn(StringArrayStoreW *&table, const char16_t *text)
@@ -128,6 +139,7 @@ void fileinfoextraclass::copy(const fileinfoextraclass &source)
   flags = source.flags;
   state = source.state;
   result = source.result;
+  transferError = source.transferError;
   agent = source.agent;
   contentTypeEntry = source.contentTypeEntry;
   receivedContentType = source.receivedContentType;
@@ -207,6 +219,7 @@ int fileinfoextraclass::Fetch()
   WindowControl hourglass(0x1, nullptr);
   hourglass.setScreenCursor(vlm::crHourGlass);
   result = 0;
+  transferError = 0;
   state &= ~kWebCompleted;
   Reset();
   const QString url = q(URL);
@@ -250,6 +263,16 @@ int fileinfoextraclass::Fetch()
   // Host and port only: the proxy's credentials never reach the log.
   log(QStringLiteral("Proxy> ") + (client_->Proxy.isEmpty() ? QStringLiteral("No proxy being used")
                                                              : QStringLiteral("Using proxy '%1:%2'").arg(client_->Proxy, client_->ProxyPort)));
+  // A page may neither fill the disk or memory nor keep the transfer alive for ever.
+  const interfaceclass *ui = prg ? prg->interfaceSettings : nullptr;
+  const int maxMB = ui ? ui->OpenFromWebMaxPageSizeMB : kOpenFromWebMaxPageSizeMBDefault;
+  const int maxSeconds = ui ? ui->OpenFromWebMaxTransferSeconds : kOpenFromWebMaxTransferSecondsDefault;
+  client_->setMaxBodyBytes(static_cast<qint64>(maxMB) * 1024 * 1024, BodyLimit::Fail);
+  client_->setTransferLimitMs(maxSeconds * 1000);
+  log(QStringLiteral("Limits> A page of at most %1 MB, received within %2 (silent for at most %3 seconds)")
+          .arg(maxMB)
+          .arg(minutesOrSeconds(maxSeconds))
+          .arg(THttpCli::kDefaultTimeoutMs / 1000));
   headerLines.clear();
 
   QString why;
@@ -346,18 +369,29 @@ void fileinfoextraclass::OnRequestDone(int error)
   }
   if (!client_ || client_->Tag != this)
     return;
+  transferError = error;
   // A relocated request that ended without a status (the new address unreachable, or Cancel)
   // is finished as a failure like any other.
   const int status = client_->StatusCode();
   const QString reason = client_->ReasonPhrase();
+  // A transfer that failed after a status arrived (a relocation that went wrong, a body cut
+  // short or over a limit) is reported by what went wrong, not by that status.
+  const QString failure = (error & 0xFFFF) != 0 && status != 0 ? client_->ErrorText() : QString();
   log(QStringLiteral("StatusCode   = %1").arg(status));
   log(QStringLiteral("ReasonPhrase = ") + reason);
+  if (!failure.isEmpty())
+    log(QStringLiteral("Failure      = ") + failure);
   if ((error & 0xFFFF) != 0 || status >= 400 || status == 301) {
     result = kWebFailed;
     if (dialog)
       dialog->MarkDone();
-    std::u16string message = u"Failed: " + u16(QString::number(status)) + u" " + (reason.isEmpty() ? std::u16string(kNoReason) : u16(reason));
-    if (status != 401 && status != 403 && status != 404)
+    std::u16string message = failure.isEmpty() ? u"Failed: " + u16(QString::number(status)) + u" " + (reason.isEmpty() ? std::u16string(kNoReason) : u16(reason))
+                                               : u"Failed: " + u16(failure);
+    if (error == kHttpErrorTooLarge)
+      message += u16(QStringLiteral("; The limit is the setting \"%1\" (in MB).").arg(QString::fromUtf16(kMaxPageSizeSetting)));
+    else if (error == kHttpErrorTimeLimit)
+      message += u16(QStringLiteral("; The limit is the setting \"%1\" (in seconds).").arg(QString::fromUtf16(kMaxTransferSecondsSetting)));
+    else if (status != 401 && status != 403 && status != 404)
       message += u"; You may want to check your network connection and proxy settings.";
     ZRTDInfo extras;
     if (status == 404)
@@ -390,9 +424,12 @@ int fileinfoextraclass::Finish()
     line += QStringLiteral(", Reason: ") + reason;
   if (!charset.isEmpty())
     line += QStringLiteral(", Charset: ") + q(charset);
+  if (client_ && !client_->ErrorText().isEmpty() && status != 0)
+    line += QStringLiteral(", Failed: ") + client_->ErrorText();
   WebFetchHost *host = GetWebFetchHost();
+  // A failed transfer is an error whatever status came with it.
   if (host)
-    host->setStatusText(u16(line), status < 400 || status >= 600 ? 4 : 2);
+    host->setStatusText(u16(line), result < 0 ? 2 : 4);
   const int answer = result;
   // Marked complete first: the completion may hand this request on or delete it.
   const bool synchronous = state & kWebSynchronous;

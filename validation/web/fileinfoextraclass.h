@@ -98,6 +98,7 @@ public:
   StrStoreW charset;
   uint32_t state = 0;
   int32_t result = 0;
+  int32_t transferError = 0;  // the client's error code of the last transfer (0: it completed)
   std::unique_ptr<WebOpenParameters> openParameters;  // with kWebOpenWithParameters
   const StringArrayStoreObject *agent = nullptr;        // null: no agent of ours
   const StringArrayStoreObject *contentTypeEntry = nullptr;  // without parameters; null when none
