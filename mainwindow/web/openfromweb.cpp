@@ -6,7 +6,6 @@
 #include "app/dialogs/dialogseam.h"
 #include "app/ui/placement.h"
 #include "mainwindow/form/vlmqeform.h"
-#include "mainwindow/lifecycle/postcreateinit.h"
 #include "mainwindow/web/openfromwebform.h"
 #include "mainwindow/web/updatecheckform.h"
 #include "mainwindow/wiring/formpanes.h"
@@ -37,10 +36,12 @@ public:
     dialog->setWindowTitle(caption);
     if (prg && prg->runState)
       dialog->finishedDialogs = &prg->runState->parkedDialogs;
+    // Disabling the main window would disable its child, the dialog, with it.
+    if (request.state & kWebSynchronous)
+      dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
     return dialog;
   }
-  void enableMainForm(bool enable) override { EnableMainForm(enable); }
   void openFromWebCompleted(fileinfoextraclass &request) override { OpenFromWebCompleted(request); }
   QObject *clientOwner() override { return VLMQEForm; }
 };

@@ -294,16 +294,11 @@ int fileinfoextraclass::Fetch()
     documentServices().showUserMessage(content.c_str(), kFailedCaption, nullptr, u"Failed.", 1);
     state |= kWebCompleted;
   }
-  if ((state & kWebSynchronous) && !(state & kWebCompleted)) {
-    if (host)
-      host->enableMainForm(false);
-    while (!(state & kWebCompleted)) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-      if (!(state & kWebCompleted))
-        QThread::msleep(5);
-    }
-    if (host)
-      host->enableMainForm(true);
+  // The modal progress dialog keeps the main window from input meanwhile.
+  while ((state & kWebSynchronous) && !(state & kWebCompleted)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!(state & kWebCompleted))
+      QThread::msleep(5);
   }
   return result;
 }

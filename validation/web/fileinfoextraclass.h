@@ -54,10 +54,11 @@ class WebFetchHost {
 public:
   virtual ~WebFetchHost() = default;
   virtual void setStatusText(const std::u16string &text, int kind) = 0;
-  // A shown, non-modal progress dialog linked to the request; null when none can be made.
+  // A shown progress dialog linked to the request; null when none can be made. For a synchronous
+  // request it is modal until the transfer ends: the main window waits, the dialog's Cancel and
+  // close box still work.
   virtual WebFetchProgress *createProgressDialog(fileinfoextraclass &request, const QString &label,
                                                  const QString &caption) = 0;
-  virtual void enableMainForm(bool enable) = 0;
   // The completion of a request that is not synchronous (the request may be deleted inside).
   virtual void openFromWebCompleted(fileinfoextraclass &request) = 0;
   // The owner of the HTTP clients (they go at the latest with it); may be null.
