@@ -20,11 +20,21 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
+#include <vector>
+
 namespace api = vlm::engineapi;
 
 namespace {
 
 WebFetchHost *theHost = nullptr;
+// The requests whose transfer is running, for the shut-down.
+std::vector<fileinfoextraclass *> runningFetches;
+
+void forgetRunning(fileinfoextraclass *request)
+{
+  runningFetches.erase(std::remove(runningFetches.begin(), runningFetches.end(), request), runningFetches.end());
+}
 StringArrayStoreW *agentTable = nullptr;
 StringArrayStoreW *contentTypeTable = nullptr;
 
@@ -96,8 +106,21 @@ fileinfoextraclass::fileinfoextraclass()
   agent = webAgentEntry(programUserAgent(true).getBuffer());
 }
 
+void AbortRunningWebFetches()
+{
+  // A completion deletes its request: each is looked up again before it is ended.
+  while (!runningFetches.empty()) {
+    fileinfoextraclass *request = runningFetches.front();
+    forgetRunning(request);
+    request->quiet_ = true;
+    if (request->client_ && request->client_->State() == HttpState::Busy)
+      request->client_->AbortNow();
+  }
+}
+
 fileinfoextraclass::~fileinfoextraclass()
 {
+  forgetRunning(this);
   if (WebFetchProgress *dialog = progressDialog())
     dialog->forgetRequest();
   dropClient();
@@ -282,6 +305,8 @@ int fileinfoextraclass::Fetch()
     client_->RcvdStream = stream_.get();
     started = client_->GetASync();
   }
+  if (started)
+    runningFetches.push_back(this);
   if (!started) {
     closeStream();
     const QString reason = !why.isEmpty() ? why : client_->ReasonPhrase();
@@ -394,9 +419,10 @@ void fileinfoextraclass::OnRequestDone(int error)
                            u"to the server but the server was not able to find what was requested or was configured to not "
                            u"fulfill the request and could not reveal the reason why. Check the URL to make sure it is correct.",
                            0);
-    if (dialog)
+    // Nothing is said when the program is going.
+    if (!quiet_ && dialog)
       ShowTaskDialog(dialog->widget(), u"", kFailedCaption, 0x10010, message.c_str(), &extras);
-    else
+    else if (!quiet_)
       documentServices().showUserMessage(u"", kFailedCaption, &extras, message.c_str(), 1);
   }
   if (WebFetchProgress *still = progressDialog())
@@ -406,6 +432,7 @@ void fileinfoextraclass::OnRequestDone(int error)
 
 int fileinfoextraclass::Finish()
 {
+  forgetRunning(this);
   const QString received = client_ ? client_->ContentType() : QString();
   receivedContentType.setString(u16(received).c_str());
   const QString bare = received.section(u';', 0, 0).trimmed();

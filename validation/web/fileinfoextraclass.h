@@ -133,6 +133,7 @@ public:
   void OnRequestDone(int error);
 
 private:
+  friend void AbortRunningWebFetches();
   void SetLocation(const QString &newUrl);
   int Finish();
   void log(const QString &line);
@@ -143,7 +144,12 @@ private:
   QPointer<QWidget> progressWidget_;
   QPointer<THttpCli> client_;  // owned; its owner object (the main form) may delete it first
   std::unique_ptr<QFile> stream_;
+  bool quiet_ = false;  // ended at shut-down: no failure message
 };
+
+// Shut-down: every running transfer ends now without a message; each completes as a failure,
+// so the completion removes its private file and nothing opens.
+void AbortRunningWebFetches();
 
 // "name=value; attrs" as "name=********; attrs": a cookie's value never reaches the log.
 QString maskedCookie(const QString &setCookie);

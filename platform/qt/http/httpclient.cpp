@@ -404,6 +404,11 @@ void THttpCli::Abort()
   });
 }
 
+void THttpCli::AbortNow()
+{
+  finish(kHttpErrorAborted, QStringLiteral("Aborted"));
+}
+
 void THttpCli::dropReply()
 {
   if (QNetworkReply *reply = reply_) {

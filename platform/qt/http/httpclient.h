@@ -82,6 +82,9 @@ public:
   bool GetASync();
   // Ends a running transfer; OnRequestDone follows with kHttpErrorAborted.
   void Abort();
+  // Ends a running transfer with OnRequestDone(kHttpErrorAborted) inside the call (shut-down,
+  // where no event loop is left to report it).
+  void AbortNow();
   // Why the last transfer failed (empty when it completed), also when a status had been received.
   QString ErrorText() const { return errorText_; }
   // Bytes of the final response's body written to the stream.
