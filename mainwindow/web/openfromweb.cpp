@@ -141,8 +141,13 @@ int OpenFromWebCompleted(fileinfoextraclass &request)
     // The parameters leave the request before it goes to the document.
     std::unique_ptr<WebOpenParameters> kept = std::move(request.openParameters);
     parameters->parm.flags |= kAddDontShow;
+    fileinfoclass *document = nullptr;
+    parameters->parm.result = &document;
     openWithPendingSource(&request, parameters->parm);
+    parameters->parm.result = nullptr;
     removeFile(parameters->parm.path ? QString::fromUtf16(parameters->parm.path) : file);
+    if (parameters->validate && document && VLMQEForm)
+      VLMQEForm->ValidateIt(nullptr, document, 2, -1);
     return 0;
   }
   if (!received && !shuttingDown)
@@ -176,6 +181,10 @@ int StartAddNewFileTabDownload(AddNewFileTabParmClass &parm, const std::u16strin
   kept->parm.path = kept->parm.ownedPath->getBuffer();
   kept->parm.codePage = -1;
   kept->parm.flags = kOpenDownloadedByParameters;
+  // Validated by request once it opened, so not also by the validate-on-open setting.
+  kept->validate = (parm.flags & kAddValidateDownloaded) != 0;
+  if (kept->validate)
+    kept->parm.flags |= kAddNoValidate;
   source->openParameters = std::move(kept);
   if (source->Fetch() < 0) {
     removeFile(path);
