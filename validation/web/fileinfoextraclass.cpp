@@ -411,7 +411,7 @@ void fileinfoextraclass::OnRequestDone(int error)
       message += u16(QStringLiteral("; The limit is the setting \"%1\" (in MB).").arg(QString::fromUtf16(kMaxPageSizeSetting)));
     else if (error == kHttpErrorTimeLimit)
       message += u16(QStringLiteral("; The limit is the setting \"%1\" (in seconds).").arg(QString::fromUtf16(kMaxTransferSecondsSetting)));
-    else if (status != 401 && status != 403 && status != 404)
+    else if (error != kHttpErrorAborted && status != 401 && status != 403 && status != 404)
       message += u"; You may want to check your network connection and proxy settings.";
     ZRTDInfo extras;
     if (status == 404)

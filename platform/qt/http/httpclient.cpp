@@ -363,9 +363,9 @@ void THttpCli::onFinished()
     // An HTTP error status is a completed transfer; the owner judges the status. A connection
     // lost or a message broken after the headers is not.
     if (isTransportError(error)) {
-      finish(kHttpErrorIncomplete, QStringLiteral("The transfer was cut short after %1 bytes: %2")
-                                       .arg(bodyBytes_)
-                                       .arg(reply->errorString()));
+      const QString received = expectedBytes_ >= 0 ? QStringLiteral("%1 of %2 bytes").arg(bodyBytes_).arg(expectedBytes_)
+                                                    : QStringLiteral("%1 bytes").arg(bodyBytes_);
+      finish(kHttpErrorIncomplete, QStringLiteral("The transfer was cut short after %1: %2").arg(received, reply->errorString()));
       return;
     }
     if (!failIfShort())

@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HttpClientHostile,
     ::testing::Values(
         Hostile{"ShortOfContentLength", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + QByteArray(32, 'x'), {}, 0, 0,
-                BodyLimit::Fail, 0, kHttpErrorIncomplete, {}, "cut short"},
+                BodyLimit::Fail, 0, kHttpErrorIncomplete, {}, "32 of 100000 bytes"},
         Hostile{"NotFoundCutShort", "HTTP/1.1 404 Not Found\r\nContent-Length: 5000\r\n\r\nmissing", {}, 0, 0,
                 BodyLimit::Fail, 0, kHttpErrorIncomplete, {}, "cut short"},
         Hostile{"ChunkCutShort", kChunked + "5\r\nhello\r\n400\r\nworld", {}, 0, 0, BodyLimit::Fail, 0,
