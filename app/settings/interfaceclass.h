@@ -19,6 +19,15 @@ struct MainFormRect {
 };
 MainFormRect defaultMainFormRect(int screenWidth, int screenHeight, int workWidth, int workHeight);
 
+// The web transfer limits: their stored names, defaults and the range a stored value is kept in.
+inline constexpr const char16_t* kOpenFromWebMaxPageSizeMBName = u"OpenFromWebMaxPageSizeMB";
+inline constexpr int32_t kOpenFromWebMaxPageSizeMBDefault = 256;
+inline constexpr int32_t kOpenFromWebMaxPageSizeMBMost = 1024 * 1024;
+inline constexpr const char16_t* kOpenFromWebMaxTransferSecondsName = u"OpenFromWebMaxTransferSeconds";
+inline constexpr int32_t kOpenFromWebMaxTransferSecondsDefault = 3600;
+inline constexpr int32_t kOpenFromWebMaxTransferSecondsLeast = 10;
+inline constexpr int32_t kOpenFromWebMaxTransferSecondsMost = 7 * 24 * 3600;
+
 class interfaceclass {
 public:
   // Defaults, with the default file filters. The store is not touched here: a process that only
@@ -66,6 +75,9 @@ public:
   StrStoreExW EditorSearchDlgOptions;
   int32_t EditorMaxLineLengthToParse = 2000;  // never below 256
   int32_t EditorPreciseScrollbarsMaxSize = 200000;
+  // Open from the Web: the largest page taken, and how long one transfer may take in all.
+  int32_t OpenFromWebMaxPageSizeMB = kOpenFromWebMaxPageSizeMBDefault;
+  int32_t OpenFromWebMaxTransferSeconds = kOpenFromWebMaxTransferSecondsDefault;
   // A word the update-check client keeps ("ACTipFlags"); no bit of it is tested.
   uint32_t ACTipFlags = 0x7FFFFFFF;
 

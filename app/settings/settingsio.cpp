@@ -10,6 +10,7 @@
 #include "foundation/settings/zrregistryexw.h"
 #include "platform/base/settings/storechangeset.h"
 
+#include <algorithm>
 #include <variant>
 #include <vector>
 
@@ -84,6 +85,8 @@ std::vector<KeyValues> settingsTable(prgclass& root)
     {u"ResultsWindowFontName", &ui.ResultsWindowFontName},
     {u"EditorMaxLineLengthToParse", &ui.EditorMaxLineLengthToParse},
     {u"EditorPreciseScrollbarsMaxSize", &ui.EditorPreciseScrollbarsMaxSize, kBack, false},
+    {kOpenFromWebMaxPageSizeMBName, &ui.OpenFromWebMaxPageSizeMB, kBack, false},
+    {kOpenFromWebMaxTransferSecondsName, &ui.OpenFromWebMaxTransferSeconds, kBack, false},
   });
   table.push_back(std::move(iface));
 
@@ -267,6 +270,10 @@ bool LoadSettings()
     ui.QuickUpdateCheckDays = 0;
   if (ui.EditorMaxLineLengthToParse < 256)
     ui.EditorMaxLineLengthToParse = 256;
+  // A limit cannot be switched off, only set within reason.
+  ui.OpenFromWebMaxPageSizeMB = std::clamp(ui.OpenFromWebMaxPageSizeMB, 1, kOpenFromWebMaxPageSizeMBMost);
+  ui.OpenFromWebMaxTransferSeconds = std::clamp(ui.OpenFromWebMaxTransferSeconds, kOpenFromWebMaxTransferSecondsLeast,
+                                                kOpenFromWebMaxTransferSecondsMost);
   UpdateInserters(0x01);
 
   if (firstRun && p.ok) {

@@ -96,7 +96,12 @@ void writeACTipFlags()
 
 void ShowUpdateCheckFailure(QWidget* owner, int status, const QString& reason)
 {
-  const std::u16string content = (QStringLiteral("Failed: ") + QString::number(status) + u' ' + reason +
+  ShowUpdateCheckFailure(owner, QString::number(status) + u' ' + reason);
+}
+
+void ShowUpdateCheckFailure(QWidget* owner, const QString& failure)
+{
+  const std::u16string content = (QStringLiteral("Failed: ") + failure +
                                   QStringLiteral("\n\nplease try again later and/or check your network connection "
                                                  "and proxy settings."))
                                      .toStdU16String();
@@ -131,6 +136,8 @@ void AccessControlW::buildRequest(THttpCli*& holder, unsigned flags)
   if (connectionSettings)
     connectionSettings->applyTo(*client);
   client->Agent = QString::fromUtf16(kUpdateAgent);
+  client->setMaxBodyBytes(kFullReplyMaxBytes, BodyLimit::Fail);
+  client->setTransferLimitMs(kFullCheckTimeLimitMs);
   holder = client;
 }
 

@@ -20,6 +20,10 @@ class UpdateReplyActions;
 inline constexpr unsigned kUpdateCheckAlways = 0x1000;
 inline constexpr unsigned kUpdateCheckFromHelp = 0x4;
 inline constexpr unsigned kUpdateCheckNoTipFlags = 0x40;  // "ACTipFlags" neither read nor written
+// The full check's reply is a few instruction lines: a larger one is refused, and the whole
+// transfer has a time limit besides the idle timeout.
+inline constexpr int kFullReplyMaxBytes = 64 * 1024;
+inline constexpr int kFullCheckTimeLimitMs = 30000;
 // Added to the flags sent.
 inline constexpr unsigned kUpdateCheckSentFlags = 0xA00;
 // The engine is told about a reply or a declined check (VLMSetInteger3 code and value).
@@ -70,3 +74,5 @@ public:
 
 // The failure box of a check that could not start or that the server refused.
 void ShowUpdateCheckFailure(QWidget* owner, int status, const QString& reason);
+// The failure box of a transfer that failed after its status (cut short, too large, too slow).
+void ShowUpdateCheckFailure(QWidget* owner, const QString& failure);

@@ -17,6 +17,11 @@ inline constexpr unsigned kQuickReplyBeep = 0x10;
 inline constexpr unsigned kQuickReplyMessageBox = 0x80;
 // At most this many characters of the reply are read.
 inline constexpr int kQuickReplyLimit = 512;
+// The bytes received of the reply: the characters read, as UTF-8 at its widest, and a margin;
+// the rest is never read.
+inline constexpr int kQuickReplyReadBytes = kQuickReplyLimit * 4 + 64;
+// How long the whole quick check may take.
+inline constexpr int kQuickCheckTimeLimitMs = 30000;
 
 // On, at least days since the last check (either way: the clock may have been set back), and
 // not a quiet start.

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -94,6 +95,9 @@ void InterpretUpdateReply(QWidget* owner, const std::vector<std::u16string>& lin
   auto extras = std::make_unique<ZRTDInfo>();
   extras->flags = 0;  // links only where a footer rule below marks them
   extras->setOwnerWindow(owner);
+  // A reply shows at most the first dialog of each kind and opens at most one address: a
+  // thousand message lines must not become a thousand modal dialogs or browser windows.
+  bool informed = false, warned = false, asked = false, opened = false;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::u16string& line = lines[i];
     const KeywordEntry* found = nullptr;
@@ -107,19 +111,25 @@ void InterpretUpdateReply(QWidget* owner, const std::vector<std::u16string>& lin
     const std::u16string value = line.substr(found->prefix.size());
     switch (found->keyword) {
     case Keyword::InfoMessage:
-      actions.showDialog(owner, value, u"Velmora: Update Check Information Message", 0x10040, u"Information...", *extras);
+      if (!std::exchange(informed, true))
+        actions.showDialog(owner, value, u"Velmora: Update Check Information Message", 0x10040, u"Information...", *extras);
       break;
     case Keyword::ErrorMessage:
-      actions.showDialog(owner, value, u"Velmora: Update Check Error Message", 0x10010, u"Error!", *extras);
+      if (!std::exchange(warned, true))
+        actions.showDialog(owner, value, u"Velmora: Update Check Error Message", 0x10010, u"Error!", *extras);
       break;
     case Keyword::Question:
-      if (actions.showDialog(owner, value, u"Velmora: Update Check Question", 0x10024, u"Question...", *extras) == IDNO)
+      // A question not asked is answered No: what it guards does not happen.
+      if (std::exchange(asked, true) ||
+          actions.showDialog(owner, value, u"Velmora: Update Check Question", 0x10024, u"Question...", *extras) == IDNO)
         ++i;
       break;
     case Keyword::GoToUrl:
       // Only web addresses: a reply naming a local file or another scheme opens nothing.
-      if (isWebAddress(value))
+      if (!opened && isWebAddress(value)) {
+        opened = true;
         actions.openAddress(owner, QString::fromStdU16String(value).trimmed().toStdU16String());
+      }
       break;
     case Keyword::Reset:
       extras = std::make_unique<ZRTDInfo>();

@@ -24,6 +24,8 @@ public:
 };
 
 // The reply's lines (without line ends). The extras start with owner as their owner window.
+// At most the first information, error and question dialog are shown (a question left out is
+// answered No) and at most one address is opened.
 void InterpretUpdateReply(QWidget* owner, const std::vector<std::u16string>& lines, UpdateReplyActions& actions);
 
 // The body as UTF-8, split into lines at LF, CR LF or CR.

@@ -55,6 +55,7 @@ enum AddFileFlag : uint32_t {
   kAddAutoBlank = 0x2000,
   kAddDontShow = 0x4000,
   kAddFromRecentList = 0x8000,
+  kAddValidateDownloaded = 0x10000,  // with kAddDownloadHttp: a downloaded page is validated once it opens
 };
 
 enum SaveFileFlag : unsigned {

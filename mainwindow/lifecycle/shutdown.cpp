@@ -24,6 +24,7 @@
 #include "validation/documents/fileinfoclass.h"
 #include "validation/engine/enginelibrary.h"
 #include "validation/engine/engineloader.h"
+#include "validation/web/fileinfoextraclass.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -185,6 +186,8 @@ int ShutDown()
     hooks.saveToolbarLayout(*form);
   // 11: from here on commands, idle work and hand-overs are ignored.
   run->shuttingDown = 1;
+  // Downloads still running end here; their private files go with them.
+  AbortRunningWebFetches();
   // 12
   run->deleteFinishedDialogs();
   run->savePrinterOptions();

@@ -28,6 +28,7 @@ namespace {
 namespace api = vlm::engineapi;
 
 int timeoutMs = 20000;
+int quickTimeLimitMs = kQuickCheckTimeLimitMs;
 constexpr int32_t kConfigurationVersionText = 7001;
 
 // The reply's effects in the running program: task dialogs, the engine's display call.
@@ -71,6 +72,7 @@ void readConfigurationVersion(AccessControlW& client)
 
 void setUpdateCheckTimeoutMs(int milliseconds) { timeoutMs = milliseconds; }
 int updateCheckTimeoutMs() { return timeoutMs; }
+void setQuickUpdateCheckTimeLimitMs(int milliseconds) { quickTimeLimitMs = milliseconds; }
 
 void StartQuickUpdateCheck(TVLMQEForm& form)
 {
@@ -91,6 +93,10 @@ void StartQuickUpdateCheck(TVLMQEForm& form)
       settings.init();
       LoadNetworkConfig(&settings, kNetworkAgentUpdateCheck);
       settings.applyTo(*client);
+      // Silent and due at every start on a fresh home: only what is read is received, and the
+      // check gives up after a while.
+      client->setMaxBodyBytes(kQuickReplyReadBytes, BodyLimit::Stop);
+      client->setTransferLimitMs(quickTimeLimitMs);
       auto* stream = new QBuffer(client);
       stream->open(QIODevice::ReadWrite);
       client->RcvdStream = stream;
@@ -112,8 +118,9 @@ void StartQuickUpdateCheck(TVLMQEForm& form)
 
 void QuickUpdateCheckDone(TVLMQEForm& form, THttpCli* client, int error)
 {
-  (void)error;  // a failed transfer has no 2xx status
-  if (!client || client != form.QuickUpdateClient || client->StatusCode() < 200 || client->StatusCode() > 299)
+  // A reply cut short is not read; one stopped at the limit holds all that is read.
+  if (!client || client != form.QuickUpdateClient || error != kHttpErrorNone || client->StatusCode() < 200 ||
+      client->StatusCode() > 299)
     return;
   auto* stream = qobject_cast<QBuffer*>(client->RcvdStream);
   client->RcvdStream = nullptr;
@@ -182,6 +189,7 @@ void UpdateCheckDone(TVLMQEForm& form, THttpCli* client, int error)
   const unsigned flags = client->property("vlmFlags").toUInt();
   const int status = client->StatusCode();
   const QString reason = client->ReasonPhrase();
+  const QString failure = error != kHttpErrorNone && status != 0 ? client->ErrorText() : QString();
   const bool answered = error == kHttpErrorNone && status >= 200 && status <= 299;
   std::vector<std::u16string> lines;
   if (answered)
@@ -196,8 +204,11 @@ void UpdateCheckDone(TVLMQEForm& form, THttpCli* client, int error)
     --form.UpdateChecksRunning;
   if (!answered) {
     // A refusal or a network error is reported at once; waiting for the timer would only blame
-    // the firewall.
-    ShowUpdateCheckFailure(&form, status, reason);
+    // the firewall. A transfer that failed after its status says what went wrong.
+    if (failure.isEmpty())
+      ShowUpdateCheckFailure(&form, status, reason);
+    else
+      ShowUpdateCheckFailure(&form, failure);
     return;
   }
   QPointer<QWidget> focused = QApplication::focusWidget();

@@ -28,3 +28,5 @@ void DeleteUpdateCheckObjects(TVLMQEForm& form);
 // How long a full check may wait for its reply (test seam; 20000 ms).
 void setUpdateCheckTimeoutMs(int milliseconds);
 int updateCheckTimeoutMs();
+// How long the whole quick check may take (test seam; kQuickCheckTimeLimitMs).
+void setQuickUpdateCheckTimeLimitMs(int milliseconds);

@@ -6,7 +6,6 @@
 #include "app/dialogs/dialogseam.h"
 #include "app/ui/placement.h"
 #include "mainwindow/form/vlmqeform.h"
-#include "mainwindow/lifecycle/postcreateinit.h"
 #include "mainwindow/web/openfromwebform.h"
 #include "mainwindow/web/updatecheckform.h"
 #include "mainwindow/wiring/formpanes.h"
@@ -37,10 +36,12 @@ public:
     dialog->setWindowTitle(caption);
     if (prg && prg->runState)
       dialog->finishedDialogs = &prg->runState->parkedDialogs;
+    // Disabling the main window would disable its child, the dialog, with it.
+    if (request.state & kWebSynchronous)
+      dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
     return dialog;
   }
-  void enableMainForm(bool enable) override { EnableMainForm(enable); }
   void openFromWebCompleted(fileinfoextraclass &request) override { OpenFromWebCompleted(request); }
   QObject *clientOwner() override { return VLMQEForm; }
 };
@@ -117,7 +118,9 @@ int OpenFromWebCompleted(fileinfoextraclass &request)
   const bool shuttingDown = !run || run->shuttingDown;
   const QString file = q(request.localFile);
   const QFileInfo info(file);
-  const bool received = info.exists() && info.size() > 0 && !shuttingDown;
+  // A server's error page is opened; a transfer that failed (cut short, over a limit, cancelled)
+  // opens nothing.
+  const bool received = info.exists() && info.size() > 0 && !shuttingDown && request.transferError == 0;
   int answer = 0;
   auto *parameters = dynamic_cast<AddNewFileTabWebParameters *>(request.openParameters.get());
   if (received && (request.state & kWebOpenAsNew)) {
@@ -138,8 +141,13 @@ int OpenFromWebCompleted(fileinfoextraclass &request)
     // The parameters leave the request before it goes to the document.
     std::unique_ptr<WebOpenParameters> kept = std::move(request.openParameters);
     parameters->parm.flags |= kAddDontShow;
+    fileinfoclass *document = nullptr;
+    parameters->parm.result = &document;
     openWithPendingSource(&request, parameters->parm);
+    parameters->parm.result = nullptr;
     removeFile(parameters->parm.path ? QString::fromUtf16(parameters->parm.path) : file);
+    if (parameters->validate && document && VLMQEForm)
+      VLMQEForm->ValidateIt(nullptr, document, 2, -1);
     return 0;
   }
   if (!received && !shuttingDown)
@@ -173,6 +181,10 @@ int StartAddNewFileTabDownload(AddNewFileTabParmClass &parm, const std::u16strin
   kept->parm.path = kept->parm.ownedPath->getBuffer();
   kept->parm.codePage = -1;
   kept->parm.flags = kOpenDownloadedByParameters;
+  // Validated by request once it opened, so not also by the validate-on-open setting.
+  kept->validate = (parm.flags & kAddValidateDownloaded) != 0;
+  if (kept->validate)
+    kept->parm.flags |= kAddNoValidate;
   source->openParameters = std::move(kept);
   if (source->Fetch() < 0) {
     removeFile(path);

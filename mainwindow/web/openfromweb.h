@@ -18,6 +18,7 @@ inline constexpr uint32_t kOpenDownloadedByParameters = 0x080F;
 class AddNewFileTabWebParameters : public WebOpenParameters {
 public:
   AddNewFileTabParmClass parm;
+  bool validate = false;  // validate the document once it opened
 };
 
 // Installs the main window as the fetch's host (null: none).

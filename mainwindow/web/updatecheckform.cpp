@@ -7,7 +7,6 @@
 #include "app/ui/placement.h"
 #include "app/ui/widgethelpers.h"
 #include "mainwindow/editorviews/editorviews.h"
-#include "mainwindow/lifecycle/postcreateinit.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
 
@@ -142,18 +141,23 @@ void TUpdateCheckForm::Completed()
   bool close = (ui && (ui->Flags4 & kFlags4AutoCloseProgress)) || synchronous();
   if (request && request->result < 0)
     close = false;
-  if (close)
+  if (close) {
     CloseBtnClick();
-  else if (isVisible())
+  } else if (isVisible()) {
+    // The wait is over: a dialog left open for reading no longer holds the main window.
+    if (windowModality() != Qt::NonModal) {
+      hide();
+      setWindowModality(Qt::NonModal);
+      show();
+    }
     SetWindowTopmost(this, keepOnTop, false);
+  }
 }
 
 void TUpdateCheckForm::CloseBtnClick()
 {
   if (finishedDialogs && finishedDialogs->findPointer(this) < 0)
     finishedDialogs->addPointerEx(this);
-  if (synchronous())
-    EnableMainForm(true);
   savePlacement();
   hide();
 }

@@ -35,7 +35,8 @@ void installShellWiring(MainFormHooks& form, AppHooks& app)
     AddNewFileTabParmClass parm;
     parm.path = path.c_str();
     parm.result = &document;
-    parm.flags = kAddDownloadHttp | kAddNoValidate;
+    // A web address is downloaded first: it is validated once it opened.
+    parm.flags = kAddDownloadHttp | kAddNoValidate | kAddValidateDownloaded;
     VLMQEForm->Panes()->files().AddNewFileTab(parm);
     if (document)
       VLMQEForm->ValidateIt(nullptr, document, 2, -1);

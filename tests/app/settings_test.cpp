@@ -143,8 +143,13 @@ TEST_F(SettingsTest, ClampsAndFontStyle)
   store(u"\\Editor\\Interface", u"QuickUpdateCheckDays", -5);
   store(u"\\Editor\\Interface", u"EditorFontStyle", 3);
   store(u"\\Editor\\Interface", u"Flags40", 0x2DC2018F | 0x800);
+  // The web limits cannot be switched off by 0 or a negative number.
+  store(u"\\Editor\\Interface", u"OpenFromWebMaxPageSizeMB", 0);
+  store(u"\\Editor\\Interface", u"OpenFromWebMaxTransferSeconds", -1);
   prgclass& root = makeRoot();
   ASSERT_TRUE(LoadSettings());
+  EXPECT_EQ(root.interfaceSettings->OpenFromWebMaxPageSizeMB, 1);
+  EXPECT_EQ(root.interfaceSettings->OpenFromWebMaxTransferSeconds, 10);
   EXPECT_EQ(root.interfaceSettings->EditorMaxLineLengthToParse, 256);
   EXPECT_EQ(root.interfaceSettings->QuickUpdateCheckDays, 0);
   EXPECT_TRUE(root.editorConfig->editorFont.bold());

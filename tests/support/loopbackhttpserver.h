@@ -1,5 +1,6 @@
 // A scripted HTTP/1.1 server on 127.0.0.1 inside the test process: each request is answered by
 // the test's handler and kept for inspection; the connection is closed after each answer.
+// A hostile answer may be raw bytes, may keep the connection open, or may go on for ever.
 // With a certificate and key it speaks https. Runs on the thread that made it (the event loop).
 #pragma once
 
@@ -17,6 +18,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -49,6 +51,12 @@ struct HttpAnswer {
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;
   bool silent = false;  // accept the request and never answer (for timeouts and Cancel)
+  QByteArray raw{};     // when set: sent exactly, instead of the status line, headers and body
+  // Called again whenever the connection has taken what was sent (every trickleMs at most) for
+  // more to send; an empty piece ends the answer. Stops when the client goes away.
+  std::function<QByteArray()> more{};
+  int trickleMs = 0;
+  bool keepOpen = false;  // the connection is not closed after the answer
 };
 
 class LoopbackHttpServer {
@@ -122,14 +130,45 @@ private:
       const HttpAnswer answer = handler_(seen);
       if (answer.silent)
         return;
-      QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " " + answer.reason + "\r\n";
-      for (const auto &h : answer.headers)
-        out += h.first + ": " + h.second + "\r\n";
-      out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
-      out += answer.body;
+      QByteArray out = answer.raw;
+      if (out.isEmpty()) {
+        out = "HTTP/1.1 " + QByteArray::number(answer.status) + " " + answer.reason + "\r\n";
+        for (const auto &h : answer.headers)
+          out += h.first + ": " + h.second + "\r\n";
+        out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
+        out += answer.body;
+      }
       socket->write(out);
-      socket->disconnectFromHost();
+      if (answer.more) {
+        feed(socket, answer);
+        return;
+      }
+      if (!answer.keepOpen)
+        socket->disconnectFromHost();
     });
+  }
+
+  // Sends answer.more's pieces while the client reads them; the timer goes with the socket.
+  static void feed(QTcpSocket *socket, const HttpAnswer &answer)
+  {
+    auto *timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, more = answer.more, keepOpen = answer.keepOpen] {
+      if (socket->state() != QAbstractSocket::ConnectedState) {
+        timer->stop();
+        return;
+      }
+      if (socket->bytesToWrite() > 256 * 1024)
+        return;
+      const QByteArray piece = more();
+      if (piece.isEmpty()) {
+        timer->stop();
+        if (!keepOpen)
+          socket->disconnectFromHost();
+        return;
+      }
+      socket->write(piece);
+    });
+    timer->start(answer.trickleMs);
   }
 
   Handler handler_;

@@ -1,7 +1,9 @@
 // The web source: request settings, the fetch and the client's events.
 #include "validation/web/fileinfoextraclass.h"
 
+#include "app/core/prgclass.h"
 #include "app/dialogs/taskdialog.h"
+#include "app/settings/interfaceclass.h"
 #include "app/dialogs/zrtdinfo.h"
 #include "engine/vlmengineapi.h"
 #include "foundation/files/filestorew.h"
@@ -18,18 +20,37 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
+#include <vector>
+
 namespace api = vlm::engineapi;
 
 namespace {
 
 WebFetchHost *theHost = nullptr;
+// The requests whose transfer is running, for the shut-down.
+std::vector<fileinfoextraclass *> runningFetches;
+
+void forgetRunning(fileinfoextraclass *request)
+{
+  runningFetches.erase(std::remove(runningFetches.begin(), runningFetches.end(), request), runningFetches.end());
+}
 StringArrayStoreW *agentTable = nullptr;
 StringArrayStoreW *contentTypeTable = nullptr;
 
 const char16_t *const kFailedCaption = u"Velmora: Open From The Web Failed";
 const char16_t *const kNoReason = u"[no reason given]";
+const char16_t *const kMaxPageSizeSetting = kOpenFromWebMaxPageSizeMBName;
+const char16_t *const kMaxTransferSecondsSetting = kOpenFromWebMaxTransferSecondsName;
 
 QString q(const StrStoreW &text) { return QString::fromUtf16(text.getBuffer(), text.getLength()); }
+
+QString minutesOrSeconds(int seconds)
+{
+  if (seconds % 60 == 0)
+    return seconds == 60 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(seconds / 60);
+  return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
 std::u16string u16(const QString &text) { return text.toStdU16String(); }
 
 const StringArrayStoreObject *entryIn(StringArrayStoreW *&table, const char16_t *text)
@@ -85,8 +106,21 @@ fileinfoextraclass::fileinfoextraclass()
   agent = webAgentEntry(programUserAgent(true).getBuffer());
 }
 
+void AbortRunningWebFetches()
+{
+  // A completion deletes its request: each is looked up again before it is ended.
+  while (!runningFetches.empty()) {
+    fileinfoextraclass *request = runningFetches.front();
+    forgetRunning(request);
+    request->quiet_ = true;
+    if (request->client_ && request->client_->State() == HttpState::Busy)
+      request->client_->AbortNow();
+  }
+}
+
 fileinfoextraclass::~fileinfoextraclass()
 {
+  forgetRunning(this);
   if (WebFetchProgress *dialog = progressDialog())
     dialog->forgetRequest();
   dropClient();
@@ -128,6 +162,7 @@ void fileinfoextraclass::copy(const fileinfoextraclass &source)
   flags = source.flags;
   state = source.state;
   result = source.result;
+  transferError = source.transferError;
   agent = source.agent;
   contentTypeEntry = source.contentTypeEntry;
   receivedContentType = source.receivedContentType;
@@ -207,6 +242,7 @@ int fileinfoextraclass::Fetch()
   WindowControl hourglass(0x1, nullptr);
   hourglass.setScreenCursor(vlm::crHourGlass);
   result = 0;
+  transferError = 0;
   state &= ~kWebCompleted;
   Reset();
   const QString url = q(URL);
@@ -250,6 +286,16 @@ int fileinfoextraclass::Fetch()
   // Host and port only: the proxy's credentials never reach the log.
   log(QStringLiteral("Proxy> ") + (client_->Proxy.isEmpty() ? QStringLiteral("No proxy being used")
                                                              : QStringLiteral("Using proxy '%1:%2'").arg(client_->Proxy, client_->ProxyPort)));
+  // A page may neither fill the disk or memory nor keep the transfer alive for ever.
+  const interfaceclass *ui = prg ? prg->interfaceSettings : nullptr;
+  const int maxMB = ui ? ui->OpenFromWebMaxPageSizeMB : kOpenFromWebMaxPageSizeMBDefault;
+  const int maxSeconds = ui ? ui->OpenFromWebMaxTransferSeconds : kOpenFromWebMaxTransferSecondsDefault;
+  client_->setMaxBodyBytes(static_cast<qint64>(maxMB) * 1024 * 1024, BodyLimit::Fail);
+  client_->setTransferLimitMs(maxSeconds * 1000);
+  log(QStringLiteral("Limits> A page of at most %1 MB, received within %2 (silent for at most %3 seconds)")
+          .arg(maxMB)
+          .arg(minutesOrSeconds(maxSeconds))
+          .arg(THttpCli::kDefaultTimeoutMs / 1000));
   headerLines.clear();
 
   QString why;
@@ -259,6 +305,8 @@ int fileinfoextraclass::Fetch()
     client_->RcvdStream = stream_.get();
     started = client_->GetASync();
   }
+  if (started)
+    runningFetches.push_back(this);
   if (!started) {
     closeStream();
     const QString reason = !why.isEmpty() ? why : client_->ReasonPhrase();
@@ -271,16 +319,11 @@ int fileinfoextraclass::Fetch()
     documentServices().showUserMessage(content.c_str(), kFailedCaption, nullptr, u"Failed.", 1);
     state |= kWebCompleted;
   }
-  if ((state & kWebSynchronous) && !(state & kWebCompleted)) {
-    if (host)
-      host->enableMainForm(false);
-    while (!(state & kWebCompleted)) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-      if (!(state & kWebCompleted))
-        QThread::msleep(5);
-    }
-    if (host)
-      host->enableMainForm(true);
+  // The modal progress dialog keeps the main window from input meanwhile.
+  while ((state & kWebSynchronous) && !(state & kWebCompleted)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!(state & kWebCompleted))
+      QThread::msleep(5);
   }
   return result;
 }
@@ -346,18 +389,29 @@ void fileinfoextraclass::OnRequestDone(int error)
   }
   if (!client_ || client_->Tag != this)
     return;
+  transferError = error;
   // A relocated request that ended without a status (the new address unreachable, or Cancel)
   // is finished as a failure like any other.
   const int status = client_->StatusCode();
   const QString reason = client_->ReasonPhrase();
+  // A transfer that failed after a status arrived (a relocation that went wrong, a body cut
+  // short or over a limit) is reported by what went wrong, not by that status.
+  const QString failure = (error & 0xFFFF) != 0 && status != 0 ? client_->ErrorText() : QString();
   log(QStringLiteral("StatusCode   = %1").arg(status));
   log(QStringLiteral("ReasonPhrase = ") + reason);
+  if (!failure.isEmpty())
+    log(QStringLiteral("Failure      = ") + failure);
   if ((error & 0xFFFF) != 0 || status >= 400 || status == 301) {
     result = kWebFailed;
     if (dialog)
       dialog->MarkDone();
-    std::u16string message = u"Failed: " + u16(QString::number(status)) + u" " + (reason.isEmpty() ? std::u16string(kNoReason) : u16(reason));
-    if (status != 401 && status != 403 && status != 404)
+    std::u16string message = failure.isEmpty() ? u"Failed: " + u16(QString::number(status)) + u" " + (reason.isEmpty() ? std::u16string(kNoReason) : u16(reason))
+                                               : u"Failed: " + u16(failure);
+    if (error == kHttpErrorTooLarge)
+      message += u16(QStringLiteral("; The limit is the setting \"%1\" (in MB).").arg(QString::fromUtf16(kMaxPageSizeSetting)));
+    else if (error == kHttpErrorTimeLimit)
+      message += u16(QStringLiteral("; The limit is the setting \"%1\" (in seconds).").arg(QString::fromUtf16(kMaxTransferSecondsSetting)));
+    else if (error != kHttpErrorAborted && status != 401 && status != 403 && status != 404)
       message += u"; You may want to check your network connection and proxy settings.";
     ZRTDInfo extras;
     if (status == 404)
@@ -365,9 +419,10 @@ void fileinfoextraclass::OnRequestDone(int error)
                            u"to the server but the server was not able to find what was requested or was configured to not "
                            u"fulfill the request and could not reveal the reason why. Check the URL to make sure it is correct.",
                            0);
-    if (dialog)
+    // Nothing is said when the program is going.
+    if (!quiet_ && dialog)
       ShowTaskDialog(dialog->widget(), u"", kFailedCaption, 0x10010, message.c_str(), &extras);
-    else
+    else if (!quiet_)
       documentServices().showUserMessage(u"", kFailedCaption, &extras, message.c_str(), 1);
   }
   if (WebFetchProgress *still = progressDialog())
@@ -377,6 +432,7 @@ void fileinfoextraclass::OnRequestDone(int error)
 
 int fileinfoextraclass::Finish()
 {
+  forgetRunning(this);
   const QString received = client_ ? client_->ContentType() : QString();
   receivedContentType.setString(u16(received).c_str());
   const QString bare = received.section(u';', 0, 0).trimmed();
@@ -390,9 +446,12 @@ int fileinfoextraclass::Finish()
     line += QStringLiteral(", Reason: ") + reason;
   if (!charset.isEmpty())
     line += QStringLiteral(", Charset: ") + q(charset);
+  if (client_ && !client_->ErrorText().isEmpty() && status != 0)
+    line += QStringLiteral(", Failed: ") + client_->ErrorText();
   WebFetchHost *host = GetWebFetchHost();
+  // A failed transfer is an error whatever status came with it.
   if (host)
-    host->setStatusText(u16(line), status < 400 || status >= 600 ? 4 : 2);
+    host->setStatusText(u16(line), result < 0 ? 2 : 4);
   const int answer = result;
   // Marked complete first: the completion may hand this request on or delete it.
   const bool synchronous = state & kWebSynchronous;

@@ -54,10 +54,11 @@ class WebFetchHost {
 public:
   virtual ~WebFetchHost() = default;
   virtual void setStatusText(const std::u16string &text, int kind) = 0;
-  // A shown, non-modal progress dialog linked to the request; null when none can be made.
+  // A shown progress dialog linked to the request; null when none can be made. For a synchronous
+  // request it is modal until the transfer ends: the main window waits, the dialog's Cancel and
+  // close box still work.
   virtual WebFetchProgress *createProgressDialog(fileinfoextraclass &request, const QString &label,
                                                  const QString &caption) = 0;
-  virtual void enableMainForm(bool enable) = 0;
   // The completion of a request that is not synchronous (the request may be deleted inside).
   virtual void openFromWebCompleted(fileinfoextraclass &request) = 0;
   // The owner of the HTTP clients (they go at the latest with it); may be null.
@@ -98,6 +99,7 @@ public:
   StrStoreW charset;
   uint32_t state = 0;
   int32_t result = 0;
+  int32_t transferError = 0;  // the client's error code of the last transfer (0: it completed)
   std::unique_ptr<WebOpenParameters> openParameters;  // with kWebOpenWithParameters
   const StringArrayStoreObject *agent = nullptr;        // null: no agent of ours
   const StringArrayStoreObject *contentTypeEntry = nullptr;  // without parameters; null when none
@@ -131,6 +133,7 @@ public:
   void OnRequestDone(int error);
 
 private:
+  friend void AbortRunningWebFetches();
   void SetLocation(const QString &newUrl);
   int Finish();
   void log(const QString &line);
@@ -141,7 +144,12 @@ private:
   QPointer<QWidget> progressWidget_;
   QPointer<THttpCli> client_;  // owned; its owner object (the main form) may delete it first
   std::unique_ptr<QFile> stream_;
+  bool quiet_ = false;  // ended at shut-down: no failure message
 };
+
+// Shut-down: every running transfer ends now without a message; each completes as a failure,
+// so the completion removes its private file and nothing opens.
+void AbortRunningWebFetches();
 
 // "name=value; attrs" as "name=********; attrs": a cookie's value never reaches the log.
 QString maskedCookie(const QString &setCookie);

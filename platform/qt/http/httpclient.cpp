@@ -44,6 +44,37 @@ bool isRelocation(int status)
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// A failure of the connection or of the message framing. The network layer also turns an HTTP
+// error status into an error code; those are complete answers and the owner judges the status.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+  const int code = static_cast<int>(error);
+  if (code >= 1 && code <= 99)
+    return true;  // connection refused or lost, timeout, canceled, ...
+  if (code >= 101 && code <= 199)
+    return error != QNetworkReply::ProxyAuthenticationRequiredError;
+  return error == QNetworkReply::ProtocolFailure;
+}
+
+QString sizeText(qint64 bytes)
+{
+  constexpr qint64 kMB = 1024 * 1024;
+  if (bytes >= kMB && bytes % kMB == 0)
+    return QStringLiteral("%1 MB").arg(bytes / kMB);
+  if (bytes >= 1024 && bytes % 1024 == 0)
+    return QStringLiteral("%1 KB").arg(bytes / 1024);
+  return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+QString durationText(int ms)
+{
+  if (ms >= 60000 && ms % 60000 == 0)
+    return ms == 60000 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(ms / 60000);
+  if (ms >= 1000 && ms % 1000 == 0)
+    return ms == 1000 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(ms / 1000);
+  return QStringLiteral("%1 ms").arg(ms);
+}
+
 } // namespace
 
 THttpCli::THttpCli(QObject *parent) : QObject(parent)
@@ -55,6 +86,9 @@ THttpCli::THttpCli(QObject *parent) : QObject(parent)
   timer_ = new QTimer(this);
   timer_->setSingleShot(true);
   connect(timer_, &QTimer::timeout, this, &THttpCli::onTimeout);
+  limitTimer_ = new QTimer(this);
+  limitTimer_->setSingleShot(true);
+  connect(limitTimer_, &QTimer::timeout, this, &THttpCli::onTransferLimit);
 }
 
 THttpCli::~THttpCli()
@@ -93,6 +127,9 @@ bool THttpCli::GetASync()
   lastResponse_.clear();
   redirects_ = 0;
   pendingError_ = kHttpErrorNone;
+  errorText_.clear();
+  bodyBytes_ = 0;
+  bodyCut_ = false;
   const QUrl url(URL, QUrl::TolerantMode);
   if (!url.isValid() || !isWebScheme(url)) {
     reasonPhrase_ = QStringLiteral("Only http and https addresses can be opened: \"%1\"").arg(URL);
@@ -104,6 +141,8 @@ bool THttpCli::GetASync()
   }
   credentialOrigin_ = url;
   state_ = HttpState::Busy;
+  if (transferLimitMs_ > 0)
+    limitTimer_->start(transferLimitMs_);
   startRequest(url);
   return true;
 }
@@ -112,6 +151,8 @@ void THttpCli::startRequest(const QUrl &url)
 {
   headersSeen_ = false;
   following_ = false;
+  bodyBytes_ = 0;
+  expectedBytes_ = -1;
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -175,6 +216,7 @@ void THttpCli::startRequest(const QUrl &url)
     return;
 
   QNetworkReply *reply = manager_->get(request);
+  reply->setReadBufferSize(kReadBufferBytes);
   reply_ = reply;
   connect(reply, &QNetworkReply::metaDataChanged, this, &THttpCli::onMetaData);
   connect(reply, &QNetworkReply::readyRead, this, &THttpCli::onReadyRead);
@@ -226,15 +268,24 @@ void THttpCli::onMetaData()
       return;
   }
 
-  if (!isRelocation(statusCode_) || relocation.isEmpty())
+  if (!isRelocation(statusCode_) || relocation.isEmpty()) {
+    bool known = false;
+    const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&known);
+    expectedBytes_ = known && length >= 0 ? length : -1;
+    if (bodyLimit_ == BodyLimit::Fail && maxBodyBytes_ > 0 && expectedBytes_ > maxBodyBytes_)
+      finish(kHttpErrorTooLarge, QStringLiteral("The document (%1) is larger than the limit of %2")
+                                     .arg(sizeText(expectedBytes_), sizeText(maxBodyBytes_)));
     return;
+  }
   // Our own redirect: the rest of this response is not wanted.
   following_ = true;
   const QUrl current = reply->url();
   const QUrl next = current.resolved(QUrl::fromEncoded(relocation.trimmed(), QUrl::TolerantMode));
   dropReply();
   if (redirects_ >= kMaxRedirects) {
-    finish(kHttpErrorTooManyRedirects, QStringLiteral("Too many redirects"));
+    finish(kHttpErrorTooManyRedirects, QStringLiteral("Too many redirects (more than %1): the last one was to \"%2\"")
+                                           .arg(kMaxRedirects)
+                                           .arg(next.toString()));
     return;
   }
   if (!next.isValid() || !isWebScheme(next)) {
@@ -260,12 +311,40 @@ void THttpCli::onReadyRead()
   if (!reply)
     return;
   timer_->start(timeoutMs_);
-  const QByteArray data = reply->readAll();
+  // The reply holds at most kReadBufferBytes, so this is a bounded piece.
+  QByteArray data = reply->readAll();
   if (following_ || data.isEmpty())
     return;
-  if (!RcvdStream || RcvdStream->write(data) != data.size())
+  bool full = false;
+  if (maxBodyBytes_ > 0 && bodyBytes_ + data.size() >= maxBodyBytes_) {
+    if (bodyLimit_ == BodyLimit::Fail && bodyBytes_ + data.size() > maxBodyBytes_) {
+      finish(kHttpErrorTooLarge, QStringLiteral("The document is larger than the limit of %1").arg(sizeText(maxBodyBytes_)));
+      return;
+    }
+    data.truncate(maxBodyBytes_ - bodyBytes_);
+    full = bodyLimit_ == BodyLimit::Stop;
+  }
+  if (!RcvdStream || RcvdStream->write(data) != data.size()) {
     finish(kHttpErrorStream, QStringLiteral("The received data could not be written: %1")
                                  .arg(RcvdStream ? RcvdStream->errorString() : QString()));
+    return;
+  }
+  bodyBytes_ += data.size();
+  if (full) {
+    // Enough was read: the rest is not wanted.
+    bodyCut_ = true;
+    finish(kHttpErrorNone);
+  }
+}
+
+bool THttpCli::failIfShort()
+{
+  if (expectedBytes_ < 0 || bodyBytes_ >= expectedBytes_ || bodyCut_ || statusCode_ == 204 || statusCode_ == 304)
+    return false;
+  finish(kHttpErrorIncomplete, QStringLiteral("The transfer was cut short: %1 of %2 bytes received")
+                                   .arg(bodyBytes_)
+                                   .arg(expectedBytes_));
+  return true;
 }
 
 void THttpCli::onFinished()
@@ -280,9 +359,17 @@ void THttpCli::onFinished()
   if (reply_ != reply)
     return;
   const QNetworkReply::NetworkError error = reply->error();
-  // An HTTP error status is a completed transfer; the owner judges the status.
-  if (error == QNetworkReply::NoError || headersSeen_) {
-    finish(kHttpErrorNone);
+  if (headersSeen_) {
+    // An HTTP error status is a completed transfer; the owner judges the status. A connection
+    // lost or a message broken after the headers is not.
+    if (isTransportError(error)) {
+      const QString received = expectedBytes_ >= 0 ? QStringLiteral("%1 of %2 bytes").arg(bodyBytes_).arg(expectedBytes_)
+                                                    : QStringLiteral("%1 bytes").arg(bodyBytes_);
+      finish(kHttpErrorIncomplete, QStringLiteral("The transfer was cut short after %1: %2").arg(received, reply->errorString()));
+      return;
+    }
+    if (!failIfShort())
+      finish(kHttpErrorNone);
     return;
   }
   int code = kHttpErrorNetwork;
@@ -294,7 +381,13 @@ void THttpCli::onFinished()
 void THttpCli::onTimeout()
 {
   if (state_ == HttpState::Busy)
-    finish(kHttpErrorTimeout, QStringLiteral("No data received for %1 seconds").arg(timeoutMs_ / 1000));
+    finish(kHttpErrorTimeout, QStringLiteral("No data received for %1").arg(durationText(timeoutMs_)));
+}
+
+void THttpCli::onTransferLimit()
+{
+  if (state_ == HttpState::Busy)
+    finish(kHttpErrorTimeLimit, QStringLiteral("The transfer took longer than the limit of %1").arg(durationText(transferLimitMs_)));
 }
 
 void THttpCli::Abort()
@@ -303,11 +396,17 @@ void THttpCli::Abort()
     return;
   dropReply();
   timer_->stop();
+  limitTimer_->stop();
   // Reported from the message loop, as a transfer's end always is, never inside the caller.
   QTimer::singleShot(0, this, [this] {
     if (state_ == HttpState::Busy)
-      finish(kHttpErrorAborted, statusCode_ == 0 ? QStringLiteral("Aborted") : reasonPhrase_);
+      finish(kHttpErrorAborted, QStringLiteral("Aborted"));
   });
+}
+
+void THttpCli::AbortNow()
+{
+  finish(kHttpErrorAborted, QStringLiteral("Aborted"));
 }
 
 void THttpCli::dropReply()
@@ -325,11 +424,14 @@ void THttpCli::finish(int error, const QString &reason)
   if (state_ != HttpState::Busy)
     return;
   timer_->stop();
+  limitTimer_->stop();
   dropReply();
   if (error != kHttpErrorNone && statusCode_ == 0 && !reason.isEmpty() && reasonPhrase_.isEmpty())
     reasonPhrase_ = reason;
   else if (error != kHttpErrorNone && statusCode_ == 0 && !reason.isEmpty() && error != kHttpErrorTls)
     reasonPhrase_ = reason;
+  if (error != kHttpErrorNone)
+    errorText_ = statusCode_ == 0 || reason.isEmpty() ? reasonPhrase_ : reason;
   if (RcvdStream)
     if (auto *file = qobject_cast<QFile *>(RcvdStream))
       file->flush();

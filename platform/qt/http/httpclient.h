@@ -33,6 +33,15 @@ enum HttpError : int {
   kHttpErrorUnsupportedScheme = 5,  // a redirect to an address that is neither http nor https
   kHttpErrorTls = 6,             // the certificate was not trusted or the handshake failed
   kHttpErrorStream = 7,          // the receive stream refused the data
+  kHttpErrorIncomplete = 8,      // the body was cut short (connection lost, short of Content-Length, broken chunk)
+  kHttpErrorTooLarge = 9,        // the body went over the size limit (BodyLimit::Fail)
+  kHttpErrorTimeLimit = 10,      // the whole transfer took longer than its time limit
+};
+
+// What reaching the body size limit means.
+enum class BodyLimit {
+  Fail,  // the transfer ends as kHttpErrorTooLarge
+  Stop,  // the body is kept up to the limit and the transfer ends as complete (BodyCut() is true)
 };
 
 class THttpCli : public QObject {
@@ -73,14 +82,37 @@ public:
   bool GetASync();
   // Ends a running transfer; OnRequestDone follows with kHttpErrorAborted.
   void Abort();
+  // Ends a running transfer with OnRequestDone(kHttpErrorAborted) inside the call (shut-down,
+  // where no event loop is left to report it).
+  void AbortNow();
+  // Why the last transfer failed (empty when it completed), also when a status had been received.
+  QString ErrorText() const { return errorText_; }
+  // Bytes of the final response's body written to the stream.
+  qint64 BodyBytes() const { return bodyBytes_; }
+  // The body was stopped at the limit (BodyLimit::Stop).
+  bool BodyCut() const { return bodyCut_; }
 
   // Milliseconds without any data after which the request ends as kHttpErrorTimeout.
   void setTimeoutMs(int ms) { timeoutMs_ = ms; }
+  // Milliseconds the whole transfer, redirects included, may take (0: no limit); then it ends as
+  // kHttpErrorTimeLimit. Unlike the idle timeout, arriving data does not restart it.
+  void setTransferLimitMs(int ms) { transferLimitMs_ = ms; }
+  int transferLimitMs() const { return transferLimitMs_; }
+  // At most this many bytes of body (0: no limit).
+  void setMaxBodyBytes(qint64 bytes, BodyLimit mode)
+  {
+    maxBodyBytes_ = bytes;
+    bodyLimit_ = mode;
+  }
+  qint64 maxBodyBytes() const { return maxBodyBytes_; }
   // Test seam: certificates trusted besides the system's for https.
   void setExtraCaCertificates(const QList<QSslCertificate> &certificates) { extraCa_ = certificates; }
 
   static constexpr int kMaxRedirects = 10;
   static constexpr int kDefaultTimeoutMs = 60000;
+  // The network layer buffers at most this much of a body that is not read yet, so a fast server
+  // cannot fill memory or the event queue and an Abort is seen at once.
+  static constexpr qint64 kReadBufferBytes = 256 * 1024;
   // What a secret's value becomes in the command lines.
   static const QString kMask;
   // The agent the network layer sends when Agent is empty (it cannot be left out).
@@ -102,12 +134,16 @@ private:
   void onReadyRead();
   void onFinished();
   void onTimeout();
+  void onTransferLimit();
+  // Fails a response whose body ended short of its Content-Length; true when it did.
+  bool failIfShort();
   void finish(int error, const QString &reason = QString());
   void dropReply();
 
   QNetworkAccessManager *manager_ = nullptr;
   QPointer<QNetworkReply> reply_;
   QTimer *timer_ = nullptr;
+  QTimer *limitTimer_ = nullptr;
   HttpState state_ = HttpState::Ready;
   int statusCode_ = 0;
   QString reasonPhrase_;
@@ -116,6 +152,13 @@ private:
   QString lastResponse_;
   int redirects_ = 0;
   int timeoutMs_ = kDefaultTimeoutMs;
+  int transferLimitMs_ = 0;
+  qint64 maxBodyBytes_ = 0;
+  BodyLimit bodyLimit_ = BodyLimit::Fail;
+  qint64 bodyBytes_ = 0;
+  qint64 expectedBytes_ = -1;   // the final response's Content-Length; -1 when none
+  bool bodyCut_ = false;
+  QString errorText_;
   bool headersSeen_ = false;
   bool following_ = false;      // the current response is a relocation being followed
   int pendingError_ = kHttpErrorNone;

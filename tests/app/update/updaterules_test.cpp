@@ -107,7 +107,7 @@ TEST_F(UpdateReply, OnceTextsGoToTheNextDialogOnlyAndResetDropsTheRest)
   RecordingActions actions;
   InterpretUpdateReply(nullptr,
                        {u"ZRTDINFOSETINSTRUCTIONONCE=First only", u"zrtdinfosetfooterinfo=Kept\\nfooter",
-                        u"DISPLAYINFOMESSAGE=one", u"DisplayInfoMessage=two", u"ZRTDINFORESET=TRUE",
+                        u"DISPLAYINFOMESSAGE=one", u"DisplayQuestionMessage=two", u"ZRTDINFORESET=TRUE",
                         u"ZRTDINFOSETEXPANDEDTEXTONCE=More\\nlines", u"SOMETHINGELSE=ignored",
                         u"DISPLAYERRORMESSAGE=three"},
                        actions);
@@ -118,7 +118,7 @@ TEST_F(UpdateReply, OnceTextsGoToTheNextDialogOnlyAndResetDropsTheRest)
   EXPECT_EQ(shown[0].instruction, u"First only");
   EXPECT_EQ(shown[0].footer, u"Kept\nfooter");
   EXPECT_EQ(shown[0].title, u"Velmora: Update Check Information Message");
-  EXPECT_EQ(shown[1].instruction, u"Information...");
+  EXPECT_EQ(shown[1].instruction, u"Question...");
   EXPECT_EQ(shown[1].footer, u"Kept\nfooter");
   EXPECT_EQ(shown[2].instruction, u"Error!");
   EXPECT_EQ(shown[2].footer, u"") << "reset";
@@ -127,35 +127,57 @@ TEST_F(UpdateReply, OnceTextsGoToTheNextDialogOnlyAndResetDropsTheRest)
 
 TEST_F(UpdateReply, NoToAQuestionSkipsTheNextLineAndOnlyWebAddressesOpen)
 {
-  dialogs().answer(IDNO).answer(IDYES);
+  dialogs().answer(IDNO);
   RecordingActions actions;
   InterpretUpdateReply(nullptr,
                        {u"DISPLAYQUESTIONMESSAGE=Download?", u"GOTOURL=https://example.org/skipped",
-                        u"DISPLAYQUESTIONMESSAGE=Really?", u"GOTOURL=https://example.org/get",
-                        u"GOTOURL=file:///etc/passwd", u"GOTOURL=javascript:alert(1)"},
+                        u"GOTOURL=file:///etc/passwd", u"GOTOURL=javascript:alert(1)", u"GOTOURL=https://example.org/get"},
                        actions);
-  EXPECT_EQ(actions.events,
-            (std::vector<std::u16string>{u"16017", u"dialog", u"dialog", u"open https://example.org/get"}));
+  EXPECT_EQ(actions.events, (std::vector<std::u16string>{u"16017", u"dialog", u"open https://example.org/get"}));
   EXPECT_EQ(dialogs().shown()[0].instruction, u"Question...");
+}
+
+// A flood of message lines: the first dialog of each kind, one address, and a question left out
+// is taken as No.
+TEST_F(UpdateReply, AFloodShowsTheFirstOfEachKindAndOpensOneAddress)
+{
+  dialogs().answer(IDYES);
+  std::vector<std::u16string> lines = {u"DISPLAYQUESTIONMESSAGE=First?", u"GOTOURL=https://example.org/first"};
+  for (int i = 0; i < 1000; ++i) {
+    const std::u16string n = QString::number(i).toStdU16String();
+    lines.push_back(u"DISPLAYINFOMESSAGE=info " + n);
+    lines.push_back(u"DISPLAYERRORMESSAGE=error " + n);
+    lines.push_back(u"DISPLAYQUESTIONMESSAGE=again " + n);
+    lines.push_back(u"GOTOURL=https://example.org/" + n);
+    lines.push_back(u"GOTOURL=https://example.org/other" + n);
+  }
+  RecordingActions actions;
+  InterpretUpdateReply(nullptr, lines, actions);
+  EXPECT_EQ(actions.events, (std::vector<std::u16string>{u"16017", u"dialog", u"open https://example.org/first",
+                                                         u"dialog", u"dialog"}));
+  const auto& shown = dialogs().shown();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].content, u"First?");
+  EXPECT_EQ(shown[1].content, u"info 0");
+  EXPECT_EQ(shown[2].content, u"error 0");
 }
 
 TEST_F(UpdateReply, FooterAddressesBecomeLinksOnlyWhenTheMakersAddressIsThere)
 {
-  RecordingActions actions;
-  InterpretUpdateReply(nullptr,
-                       {u"ZRTDINFOSETFOOTERINFOONCE=See https://www.velmora-lite.example/new",
-                        u"DISPLAYINFOMESSAGE=a",
-                        u"ZRTDINFOSETFOOTERINFOONCE=See https://elsewhere.example/x", u"DISPLAYINFOMESSAGE=b",
-                        u"ZRTDINFOSETFOOTERINFOONCE=<a href=\"https://www.velmora-lite.example/\">x</a>",
-                        u"DISPLAYINFOMESSAGE=c", u"DISPLAYINFOMESSAGE=d"},
-                       actions);
+  // One reply per footer: a reply shows one dialog of a kind.
+  for (const std::u16string footer : {u"See https://www.velmora-lite.example/new", u"See https://elsewhere.example/x",
+                                      u"<a href=\"https://www.velmora-lite.example/\">x</a>"}) {
+    RecordingActions actions;
+    InterpretUpdateReply(nullptr, {u"ZRTDINFOSETFOOTERINFOONCE=" + footer, u"DISPLAYINFOMESSAGE=a", u"DISPLAYERRORMESSAGE=b"},
+                         actions);
+  }
   const auto& shown = dialogs().shown();
-  ASSERT_EQ(shown.size(), 4u);
+  ASSERT_EQ(shown.size(), 6u);
   EXPECT_TRUE(shown[0].linksAllowed);
   EXPECT_EQ(shown[0].footer, linkAddresses(u"See https://www.velmora-lite.example/new"));
-  EXPECT_EQ(shown[1].footer, u"See https://elsewhere.example/x");
-  EXPECT_EQ(splitLinkedText(shown[2].footer).size(), 1u) << "a reply's own markup stays text";
-  EXPECT_EQ(shown[3].footer, u"") << "once";
+  EXPECT_EQ(shown[1].footer, u"") << "once";
+  EXPECT_EQ(shown[2].footer, u"See https://elsewhere.example/x");
+  EXPECT_EQ(splitLinkedText(shown[4].footer).size(), 1u) << "a reply's own markup stays text";
 }
 
 TEST_F(UpdateReply, DisplayFlagsSetTheExtrasFlags)

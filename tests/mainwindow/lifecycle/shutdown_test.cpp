@@ -15,9 +15,11 @@
 #include "foundation/settings/zrregistryexw.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/instance/findwindow.h"
+#include "support/loopbackhttpserver.h"
 #include "support/otherprocess.h"
 #include "validation/documents/fileinfoclass.h"
 #include "validation/engine/engineloader.h"
+#include "mainwindow/web/openfromweb.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -164,6 +166,39 @@ TEST_F(ShutDownTest, TheOpenDocumentListIsSavedWhileTheDocumentsAreStillOpen)
   EXPECT_EQ(CanCloseMainForm(), 1);
   EXPECT_EQ(documentsWhenSaved, std::vector<unsigned>{2u});
   EXPECT_TRUE(dialogs().shown().empty());  // nothing modified, nothing asked
+}
+
+// Downloads still running when the program goes end at once, say nothing, open nothing and
+// leave no private file behind.
+TEST_F(ShutDownTest, RunningDownloadsAreAbortedAndTheirFilesRemoved)
+{
+  vlmtest::LoopbackHttpServer server([](const vlmtest::HttpRequestSeen&) {
+    vlmtest::HttpAnswer answer;
+    answer.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<p>part";
+    answer.keepOpen = true;
+    return answer;
+  });
+  auto form = startedForm();
+  QStringList files;
+  std::vector<fileinfoextraclass*> running;
+  for (const char* name : {"/a.html", "/b.html"}) {
+    auto* request = new fileinfoextraclass;
+    request->URL.setString(server.url(name).toStdU16String().c_str());
+    ASSERT_EQ(StartOpenFromWeb(request, u"VLMOpenFromWeb.txt", kStartWebNoCopy), 0);
+    files << QString::fromStdU16String(request->localFile.toU16String());
+    running.push_back(request);
+  }
+  // The requests live until their transfers end.
+  ASSERT_TRUE(vlmtest::waitUntil([&] {
+    return running[0]->httpClient()->BodyBytes() > 0 && running[1]->httpClient()->BodyBytes() > 0;
+  }));
+  EXPECT_TRUE(QFile::exists(files[0]));
+  const unsigned before = openDocuments();
+  EXPECT_EQ(CanCloseMainForm(), 1);
+  EXPECT_FALSE(QFile::exists(files[0]));
+  EXPECT_FALSE(QFile::exists(files[1]));
+  EXPECT_LE(openDocuments(), before);
+  EXPECT_TRUE(dialogs().shown().empty());
 }
 
 TEST_F(ShutDownTest, WithoutTheEngineTheWindowClosesAtOnceAndNothingIsWritten)

@@ -13,6 +13,8 @@
 #include "app/settings/interfaceclass.h"
 #include "app/update/accesscontrolw.h"
 #include "app/update/daynumber.h"
+#include "app/update/quickupdate.h"
+#include "platform/qt/http/httpclient.h"
 #include "foundation/settings/zrregistryexw.h"
 #include "support/loopbackhttpserver.h"
 
@@ -159,6 +161,70 @@ TEST_F(UpdateCheck, ASilentServerTimesOutAndASecondStartOnlySaysSo)
   EXPECT_TRUE(finished());
   EXPECT_EQ(form->FullUpdateClient, nullptr);
   EXPECT_EQ(server.requests().size(), 1);
+}
+
+// A reply that never ends: the full check refuses it at its size limit, without reading a line.
+TEST_F(UpdateCheck, AnEndlessReplyIsRefusedAtItsLimit)
+{
+  vlmtest::LoopbackHttpServer server([](const vlmtest::HttpRequestSeen&) {
+    vlmtest::HttpAnswer answer;
+    answer.raw = "HTTP/1.1 200 OK\r\n\r\nDISPLAYINFOMESSAGE=never shown\r\n";
+    answer.more = [] { return QByteArray(16 * 1024, 'x'); };
+    return answer;
+  });
+  useServer(server);
+  StartUpdateCheck(*form, 0);
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return finished(); }, 5000));
+  ASSERT_EQ(updateDialogs().size(), 1u);
+  EXPECT_EQ(updateDialogs()[0].title, u"Velmora: Update Check Failed");
+  const QString content = QString::fromStdU16String(updateDialogs()[0].content);
+  EXPECT_TRUE(content.startsWith("Failed: The document is larger than the limit of 64 KB")) << content.toStdString();
+  EXPECT_EQ(form->FullUpdateClient, nullptr);
+}
+
+// The quick check reads what it interprets and no more, and gives up after its time limit.
+TEST_F(UpdateCheck, QuickCheckReadsLittleAndEndsInTime)
+{
+  const struct {
+    const char* name;
+    QByteArray piece;  // sent again and again after the headers and "A::Notice "
+    int trickleMs;
+    bool shown;        // the status line shows the notice
+  } cases[] = {
+      {"endless", QByteArray(64 * 1024, 'x'), 0, true},
+      {"trickle", "y", 50, false},
+  };
+  setQuickUpdateCheckTimeLimitMs(500);
+  for (const auto& c : cases) {
+    vlmtest::LoopbackHttpServer server([&](const vlmtest::HttpRequestSeen&) {
+      vlmtest::HttpAnswer answer;
+      answer.raw = "HTTP/1.1 200 OK\r\n\r\n";
+      answer.raw += c.trickleMs ? QByteArray("A") : QByteArray("A::Notice ");
+      answer.more = [piece = c.piece] { return piece; };
+      answer.trickleMs = c.trickleMs;
+      return answer;
+    });
+    useServer(server);
+    interfaceclass& ui = *prg->interfaceSettings;
+    ui.Flags4 |= 0x80000;
+    ui.QuickUpdateCheckLastDate = TodayDayNumber() - 7;
+    QStringList said;
+    form->statusTextAsked = [&said](const std::u16string& text, unsigned) { said << QString::fromStdU16String(text); };
+    StartQuickUpdateCheck(*form);
+    THttpCli* client = form->QuickUpdateClient;
+    ASSERT_NE(client, nullptr) << c.name;
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return client->State() == HttpState::Ready; }, 5000)) << c.name;
+    EXPECT_LE(client->BodyBytes(), kQuickReplyReadBytes) << c.name;
+    QCoreApplication::processEvents();
+    form->statusTextAsked = nullptr;
+    EXPECT_EQ(said.size(), c.shown ? 1 : 0) << c.name;
+    if (c.shown) {
+      EXPECT_TRUE(said.value(0).startsWith("Notice xxx")) << said.value(0).toStdString();
+      EXPECT_EQ(said.value(0).size(), kQuickReplyLimit - 3) << c.name;
+    }
+    FreeFinishedQuickUpdateClient(*form);
+  }
+  setQuickUpdateCheckTimeLimitMs(kQuickCheckTimeLimitMs);
 }
 
 TEST_F(UpdateCheck, TipFlagsAreReadAndWrittenUnlessAsked)

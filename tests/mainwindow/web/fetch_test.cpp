@@ -3,9 +3,12 @@
 // secrets kept out of the log.
 #include "webworld.h"
 
+#include "app/settings/interfaceclass.h"
 #include "platform/qt/http/httpclient.h"
 
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
 
 namespace {
 
@@ -138,6 +141,70 @@ INSTANTIATE_TEST_SUITE_P(Table, FetchOutcomes,
                                            Outcome{"Refused", 0, {}, false, -1, true, false},
                                            Outcome{"RelocatedToClosedPort", 0, {}, true, -1, true, false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Transfers that went wrong after the status arrived: a failure by what went wrong, in the dialog,
+// the log and an error-coloured status line, never by the status the server sent.
+struct Broken {
+  const char *name;
+  QByteArray raw;     // the answer as sent
+  QByteArray piece;   // then sent again and again
+  int trickleMs;
+  const char *instruction;  // the failure dialog starts with this
+  const char *advice;       // and holds this
+};
+
+class FetchBroken : public WebWorld, public ::testing::WithParamInterface<Broken> {};
+
+TEST_P(FetchBroken, FailsWithTheRealReason)
+{
+  const Broken b = GetParam();
+  prg->interfaceSettings->OpenFromWebMaxPageSizeMB = 1;
+  prg->interfaceSettings->OpenFromWebMaxTransferSeconds = 1;
+  vlmtest::LoopbackHttpServer server([&](const HttpRequestSeen &) {
+    HttpAnswer answer;
+    answer.raw = b.raw;
+    if (!b.piece.isEmpty())
+      answer.more = [piece = b.piece] { return piece; };
+    answer.trickleMs = b.trickleMs;
+    return answer;
+  });
+  std::vector<unsigned> kinds;
+  form->statusTextAsked = [&kinds](const std::u16string &text, unsigned kind) {
+    if (text.rfind(u"Status:", 0) == 0)
+      kinds.push_back(kind);
+  };
+  auto request = syncRequest(server.url("/x"));
+  EXPECT_EQ(request->Fetch(), kWebFailed);
+  std::vector<TaskDialogSpec> failures;
+  for (const auto &d : dialogs().shown())
+    if (d.title == u"Velmora: Open From The Web Failed")
+      failures.push_back(d);
+  ASSERT_EQ(failures.size(), 1u);
+  const QString instruction = QString::fromStdU16String(failures[0].instruction);
+  EXPECT_TRUE(instruction.startsWith(b.instruction)) << instruction.toStdString();
+  EXPECT_TRUE(instruction.contains(b.advice)) << instruction.toStdString();
+  EXPECT_EQ(kinds, std::vector<unsigned>{2u}) << "an error-coloured status line";
+  EXPECT_TRUE(statusText().contains(", Failed: ")) << statusText().toStdString();
+  const QString log = logOf(*request);
+  EXPECT_TRUE(log.contains("Limits> A page of at most 1 MB, received within 1 second (")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Failure      = ")) << log.toStdString();
+  EXPECT_LE(QFileInfo(QString::fromStdU16String(request->localFile.toU16String())).size(), 1024 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FetchBroken,
+    ::testing::Values(
+        Broken{"ShortBody", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + QByteArray(32, 'x'), {}, 0,
+               "Failed: The transfer was cut short", "check your network connection"},
+        Broken{"EndlessBody", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n", QByteArray(64 * 1024, 'e'), 0,
+               "Failed: The document is larger than the limit of 1 MB", "OpenFromWebMaxPageSizeMB"},
+        Broken{"Trickle", "HTTP/1.1 200 OK\r\n\r\n", "t", 100, "Failed: The transfer took longer than the limit of 1 second",
+               "OpenFromWebMaxTransferSeconds"},
+        Broken{"RedirectLoop", "HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n", {}, 0,
+               "Failed: Too many redirects", "check your network connection"},
+        Broken{"RedirectToAFile", "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n", {}, 0,
+               "Failed: Redirect to an address that is not http or https", "check your network connection"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Fetch, SecondFetchWhileRunningIsRefusedAndChangesNothing)
 {

@@ -200,6 +200,41 @@ TEST_F(OpenFromWebRoad, OpensValidatesAndReloads)
   EXPECT_TRUE(textOf(document).contains("second")) << "a failed reload keeps the text";
 }
 
+// A page that stops after 32 of its 100,000 bytes: nothing opens, and a reload keeps the text.
+TEST_F(OpenFromWebRoad, CutShortPageOpensNothingAndReloadKeepsTheText)
+{
+  bool cut = false;
+  vlmtest::LoopbackHttpServer server([&](const HttpRequestSeen &) {
+    HttpAnswer answer{200, "OK", {{"Content-Type", "text/html"}}, "<p>whole page</p>"};
+    if (cut)
+      answer.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n<p>" + QByteArray(29, 'c');
+    return answer;
+  });
+  const QString address = server.url("/page.html");
+  auto *request = new fileinfoextraclass;
+  request->URL.setString(address.toStdU16String().c_str());
+  ASSERT_EQ(StartOpenFromWeb(request, u"VLMOpenFromWeb.txt", kStartWebNoCopy), 0);
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return documentFrom(address) != nullptr; }));
+  fileinfoclass *document = documentFrom(address);
+  prg->interfaceSettings->Flags4 |= kFlags4AutoCloseProgress;
+
+  cut = true;
+  EXPECT_EQ(document->Reload(), -2);
+  EXPECT_TRUE(textOf(document).contains("whole page")) << "a failed reload keeps the text";
+
+  const unsigned before = documents().getCount();
+  const size_t shown = dialogs().shown().size();
+  const QString other = server.url("/other.html");
+  auto *second = new fileinfoextraclass;
+  second->URL.setString(other.toStdU16String().c_str());
+  ASSERT_EQ(StartOpenFromWeb(second, u"VLMOpenFromWeb.txt", kStartWebNoCopy), 0);
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return dialogs().shown().size() > shown; }));
+  EXPECT_TRUE(QString::fromStdU16String(dialogs().last().instruction).startsWith("Failed: The transfer was cut short"));
+  vlmtest::waitUntil([] { return false; }, 200);
+  EXPECT_EQ(documents().getCount(), before);
+  EXPECT_EQ(documentFrom(other), nullptr);
+}
+
 TEST_F(OpenFromWebRoad, TwoDownloadsAtOnceAndAnAddressOnTheCommandLine)
 {
   vlmtest::LoopbackHttpServer server([](const HttpRequestSeen &seen) {

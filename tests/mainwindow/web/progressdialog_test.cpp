@@ -3,6 +3,12 @@
 #include "webworld.h"
 
 #include "app/settings/interfaceclass.h"
+#include "mainwindow/web/openfromweb.h"
+#include "platform/qt/edit/editdocument.h"
+#include "platform/qt/http/httpclient.h"
+#include "validation/documents/fileinfoclass.h"
+
+#include <QApplication>
 
 #include <QLabel>
 #include <QProgressBar>
@@ -77,6 +83,62 @@ TEST_F(ProgressDialog, CloseBoxCancelsWhileRunningAndClosesAfterwards)
   dialogSeen->close();
   EXPECT_FALSE(dialogSeen->isVisible());
   EXPECT_GE(prg->runState->parkedDialogs.findPointer(dialogSeen), 0);
+}
+
+// File > Reload of a web document waits for its transfer: the main window takes no input, but
+// the progress dialog's Cancel and close box end the transfer at once and the text stays.
+TEST_F(ProgressDialog, CancelAndCloseBoxWorkDuringAWebReload)
+{
+  vlmtest::LoopbackHttpServer server([](const vlmtest::HttpRequestSeen &seen) {
+    if (seen.path == "/first")
+      return vlmtest::HttpAnswer{200, "OK", {{"Content-Type", "text/html"}}, "<p>kept text</p>"};
+    vlmtest::HttpAnswer silent;
+    silent.silent = true;
+    return silent;
+  });
+  prg->interfaceSettings->Flags4 &= ~kFlags4AutoCloseProgress;
+  prg->interfaceSettings->OpenFromWebMaxTransferSeconds = 10;
+  const struct {
+    const char *name;
+    bool closeBox;
+  } cases[] = {{"Cancel", false}, {"close box", true}};
+  for (const auto &c : cases) {
+    fileinfoclass *document = nullptr;
+    AddNewFileTabParmClass parm;
+    const std::u16string address = server.url("/first").toStdU16String();
+    auto *source = new fileinfoextraclass;
+    source->URL.setString(address.c_str());
+    ASSERT_EQ(StartOpenFromWeb(source, u"VLMOpenFromWeb.txt", kStartWebNoCopy), 0);
+    DocumentList &documents = *prg->runState->documents;
+    ASSERT_TRUE(vlmtest::waitUntil([&] {
+      for (unsigned i = 0; i < documents.getCount(); ++i)
+        if (fileinfoclass *d = documents.getPointer(i); d && d->webSource() && d->webSource()->address() == address)
+          document = d;
+      return document != nullptr;
+    }));
+    auto *web = dynamic_cast<fileinfoextraclass *>(document->webSource());
+    ASSERT_NE(web, nullptr);
+    web->URL.setString(server.url("/silent").toStdU16String().c_str());
+    bool dialogEnabled = false, formBlocked = false;
+    QTimer::singleShot(300, [&] {
+      auto *dialog = dynamic_cast<TUpdateCheckForm *>(web->progressDialog());
+      if (!dialog)
+        return;
+      dialogEnabled = dialog->isEnabled() && dialog->CancelBtn->isEnabled();
+      formBlocked = !form->isEnabled() || QApplication::activeModalWidget() == dialog;
+      if (c.closeBox)
+        dialog->close();
+      else
+        dialog->CancelBtn->click();
+    });
+    EXPECT_EQ(document->Reload(), -2) << c.name;
+    EXPECT_TRUE(dialogEnabled) << c.name;
+    EXPECT_TRUE(formBlocked) << c.name;
+    EXPECT_EQ(web->transferError, kHttpErrorAborted) << c.name;
+    EXPECT_EQ(QString::fromStdU16String(document->editDocument->text()).trimmed(), "<p>kept text</p>") << c.name;
+    if (auto *dialog = dynamic_cast<TUpdateCheckForm *>(web->progressDialog()))
+      dialog->close();
+  }
 }
 
 } // namespace

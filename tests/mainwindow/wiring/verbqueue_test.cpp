@@ -9,8 +9,11 @@
 #include "app/core/commandlinetext.h"
 #include "app/core/commandqueue.h"
 #include "app/core/prgclass.h"
+#include "app/core/volatileclass.h"
 #include "app/settings/interfaceclass.h"
+#include "support/loopbackhttpserver.h"
 #include "validation/documents/fileinfoclass.h"
+#include "validation/documents/documentwebsource.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,28 @@ TEST_F(VerbQueue, ValidateOpensAndValidatesEveryPageEditOnlyOpens)
   fileinfoclass* document = opened(form, third);
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(document->resultHandle, -1) << "-o only opens";
+}
+
+// "-v" with a web address: the page is downloaded, opened and then validated.
+TEST_F(VerbQueue, ValidateDownloadsAWebAddressThenValidatesIt)
+{
+  vlmtest::LoopbackHttpServer server([](const vlmtest::HttpRequestSeen&) {
+    return vlmtest::HttpAnswer{200, "OK", {{"Content-Type", "text/html"}}, "<html><body><p>web <b>page</p></body></html>\n"};
+  });
+  const QString address = server.url("/page.html");
+  TVLMQEForm form;
+  form.ApplicationEvents1Idle();
+  QueueCommand(prg->runState, (u"-v " + address.toStdU16String()).c_str(), 0);
+  form.ProcessCommandQueue();
+  DocumentList& documents = *prg->runState->documents;
+  fileinfoclass* document = nullptr;
+  ASSERT_TRUE(vlmtest::waitUntil([&] {
+    for (unsigned i = 0; i < documents.getCount(); ++i)
+      if (fileinfoclass* d = documents.getPointer(i); d && d->webSource() && d->webSource()->address() == address.toStdU16String())
+        document = d;
+    return document != nullptr;
+  }));
+  EXPECT_NE(document->resultHandle, -1) << "validated once opened";
 }
 
 } // namespace

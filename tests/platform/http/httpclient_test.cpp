@@ -208,6 +208,7 @@ TEST_P(HttpClientEndings, EndsOnceWithTheRightCode)
   EXPECT_EQ(r.doneCount, 1);
   EXPECT_EQ(r.done, e.error);
   EXPECT_EQ(r.client.StatusCode(), e.statusSeen);
+  EXPECT_EQ(r.client.ErrorText().isEmpty(), e.error == kHttpErrorNone);
   if (e.status == 0) {
     EXPECT_FALSE(r.client.ReasonPhrase().isEmpty());
   }
@@ -231,6 +232,115 @@ TEST_F(HttpClientTest, RedirectToAnotherSchemeFails)
   ASSERT_TRUE(r.run(server.url("/")));
   EXPECT_EQ(r.done, kHttpErrorUnsupportedScheme);
   EXPECT_EQ(server.requests().size(), 1);
+  // The real reason, not the relocation's "302 Found".
+  EXPECT_TRUE(r.client.ErrorText().contains("not http or https")) << r.client.ErrorText().toStdString();
+}
+
+TEST_F(HttpClientTest, RedirectLoopSaysSo)
+{
+  vlmtest::LoopbackHttpServer server([](const vlmtest::HttpRequestSeen &) {
+    return vlmtest::HttpAnswer{302, "Found", {{"Location", "/again"}}, {}};
+  });
+  Recorder r;
+  ASSERT_TRUE(r.run(server.url("/")));
+  EXPECT_EQ(r.done, kHttpErrorTooManyRedirects);
+  EXPECT_TRUE(r.client.ErrorText().startsWith("Too many redirects")) << r.client.ErrorText().toStdString();
+  EXPECT_EQ(server.requests().size(), THttpCli::kMaxRedirects + 1);
+}
+
+// Hostile answers: what arrives after the headers decides whether the transfer completed.
+struct Hostile {
+  const char *name;
+  QByteArray raw;            // sent as is
+  QByteArray piece;          // then sent again and again (empty: the connection closes)
+  int trickleMs;
+  qint64 maxBody;            // 0: no limit
+  BodyLimit mode;
+  int transferLimitMs;       // 0: none
+  int error;
+  QByteArray body;           // expected body when error is none
+  const char *why;           // in ErrorText when error is not none
+};
+
+class HttpClientHostile : public HttpClientTest, public ::testing::WithParamInterface<Hostile> {};
+
+TEST_P(HttpClientHostile, EndsWithTheRightCodeAndABoundedBody)
+{
+  const Hostile h = GetParam();
+  vlmtest::LoopbackHttpServer server([&](const vlmtest::HttpRequestSeen &) {
+    vlmtest::HttpAnswer answer;
+    answer.raw = h.raw;
+    if (!h.piece.isEmpty())
+      answer.more = [piece = h.piece] { return piece; };
+    answer.trickleMs = h.trickleMs;
+    return answer;
+  });
+  Recorder r;
+  r.client.setMaxBodyBytes(h.maxBody, h.mode);
+  r.client.setTransferLimitMs(h.transferLimitMs);
+  ASSERT_TRUE(r.run(server.url("/")));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(r.doneCount, 1);
+  EXPECT_EQ(r.done, h.error) << r.client.ErrorText().toStdString();
+  EXPECT_EQ(r.client.State(), HttpState::Ready);
+  if (h.maxBody > 0) {
+    EXPECT_LE(r.body.data().size(), h.maxBody);
+  }
+  if (h.error == kHttpErrorNone) {
+    EXPECT_EQ(r.body.data(), h.body);
+    EXPECT_TRUE(r.client.ErrorText().isEmpty());
+  } else {
+    EXPECT_TRUE(r.client.ErrorText().contains(h.why)) << r.client.ErrorText().toStdString();
+  }
+}
+
+const QByteArray kChunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+const QByteArray kNoLength = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HttpClientHostile,
+    ::testing::Values(
+        Hostile{"ShortOfContentLength", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + QByteArray(32, 'x'), {}, 0, 0,
+                BodyLimit::Fail, 0, kHttpErrorIncomplete, {}, "32 of 100000 bytes"},
+        Hostile{"NotFoundCutShort", "HTTP/1.1 404 Not Found\r\nContent-Length: 5000\r\n\r\nmissing", {}, 0, 0,
+                BodyLimit::Fail, 0, kHttpErrorIncomplete, {}, "cut short"},
+        Hostile{"ChunkCutShort", kChunked + "5\r\nhello\r\n400\r\nworld", {}, 0, 0, BodyLimit::Fail, 0,
+                kHttpErrorIncomplete, {}, "cut short"},
+        Hostile{"NoLastChunk", kChunked + "5\r\nhello\r\n", {}, 0, 0, BodyLimit::Fail, 0, kHttpErrorIncomplete, {},
+                "cut short"},
+        Hostile{"WholeChunkedBody", kChunked + "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n", {}, 0, 0, BodyLimit::Fail, 0,
+                kHttpErrorNone, "hello world", ""},
+        Hostile{"BodyUntilClose", kNoLength + "all of it", {}, 0, 0, BodyLimit::Fail, 0, kHttpErrorNone, "all of it", ""},
+        Hostile{"EndlessOverTheLimit", kNoLength, QByteArray(64 * 1024, 'e'), 0, 1024 * 1024, BodyLimit::Fail, 0,
+                kHttpErrorTooLarge, {}, "larger than the limit of 1 MB"},
+        Hostile{"DeclaredOverTheLimit", "HTTP/1.1 200 OK\r\nContent-Length: 10000000000\r\n\r\n", QByteArray(64 * 1024, 'd'), 0,
+                1024 * 1024, BodyLimit::Fail, 0, kHttpErrorTooLarge, {}, "larger than the limit of 1 MB"},
+        Hostile{"EndlessStoppedAtTheLimit", kNoLength, QByteArray(1000, 's'), 0, 2100, BodyLimit::Stop, 0, kHttpErrorNone,
+                QByteArray(2100, 's'), ""},
+        Hostile{"TrickleOverTheTimeLimit", kNoLength, "t", 50, 0, BodyLimit::Fail, 600, kHttpErrorTimeLimit, {},
+                "longer than the limit"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A server that floods: Abort is seen at once and no more body arrives.
+TEST_F(HttpClientTest, AbortDuringAFloodEndsAtOnce)
+{
+  vlmtest::LoopbackHttpServer server([](const vlmtest::HttpRequestSeen &) {
+    vlmtest::HttpAnswer answer;
+    answer.raw = kNoLength;
+    answer.more = [] { return QByteArray(256 * 1024, 'f'); };
+    return answer;
+  });
+  Recorder r;
+  r.client.URL = server.url("/");
+  ASSERT_TRUE(r.client.GetASync());
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return r.client.BodyBytes() > 4 * 1024 * 1024; }));
+  r.client.Abort();
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return r.doneCount > 0; }, 2000));
+  EXPECT_EQ(r.done, kHttpErrorAborted);
+  EXPECT_EQ(r.client.ErrorText(), "Aborted");
+  const qint64 kept = r.body.data().size();
+  vlmtest::waitUntil([] { return false; }, 200);
+  EXPECT_EQ(r.body.data().size(), kept);
 }
 
 TEST_F(HttpClientTest, RefusesToStartOnAnotherSchemeOrWhileBusy)
