@@ -36,6 +36,11 @@ bool allUpper(std::u16string_view word) {
   return letters;
 }
 
+// "HEllo", "THe": two capitals and then a small letter.
+bool startsWithTwoCapitals(std::u16string_view word) {
+  return word.size() >= 3 && isUpperUnit(word[0]) && isUpperUnit(word[1]) && isLowerUnit(word[2]);
+}
+
 bool isAddress(std::u16string_view word) {
   const size_t at = word.find(u'@');
   return word.find(u"://") != std::u16string_view::npos || word.starts_with(u"www.") || word.starts_with(u"mailto:") ||
@@ -166,8 +171,16 @@ bool SpellChecker::WordAcceptable(std::u16string_view word) const {
   if (word.empty()) return true;
   const std::u16string w(word), lower = lowerWord(word);
   if (excluded_.count(w) || excluded_.count(lower)) return false;
-  if (ignored_.count(w) || added_.count(w) || added_.count(lower) || shipped_.count(w) || shipped_.count(lower))
-    return true;
+  if (ignored_.count(w) || added_.count(w) || shipped_.count(w)) return true;
+  if (startsWithTwoCapitals(word)) {
+    // Reported, unless a list holds the word as written; otherwise read as the word with one
+    // capital (a slip of the Shift key).
+    if (options & soDualCaps) return false;
+    std::u16string oneCapital(w);
+    oneCapital[1] = toLowerUnit(oneCapital[1]);
+    return WordAcceptable(oneCapital);
+  }
+  if (added_.count(lower) || shipped_.count(lower)) return true;
   if (!dictionary_.IsLoaded()) return true;  // no dictionary: nothing is reported
   return dictionary_.Spell(word);
 }

@@ -17,11 +17,12 @@ namespace vlm {
 enum SpellOption : unsigned {
   soLiveSpelling = 0x1,
   soIgnoreNumbers = 0x2,       // words holding digits
-  soIgnoreHtml = 0x4,          // markup (the smart check skips tags and references)
+  soIgnoreHtml = 0x4,          // markup of HTML-like documents: checks read text and alt/title values only
   soIgnoreInternet = 0x8,      // internet and e-mail addresses
   soRepeatedWords = 0x10,      // report a word written twice in a row
   soIgnoreUpperCase = 0x20,    // words all in capitals
-  soDualCaps = 0x40,           // words starting with two capitals ("HEllo") are reported
+  soDualCaps = 0x40,           // words starting with two capitals ("HEllo") are reported; without
+                               // it they are read with one capital ("Hello")
 };
 // The options the program starts with: live spelling, numbers, HTML and internet addresses
 // ignored, repeated words reported, upper-case words checked.

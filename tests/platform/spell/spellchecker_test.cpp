@@ -201,6 +201,27 @@ TEST_F(SpellCheckerTest, OptionsDecideWhatIsNotChecked)
   EXPECT_FALSE(c->RunPostCheckIgnore(u"NASA")) << "upper-case words are checked by default";
 }
 
+// A word starting with two capitals: reported with the option, else read with one capital.
+TEST_F(SpellCheckerTest, TwoCapitalsAreReportedOnlyWithTheOption)
+{
+  auto c = make();
+  c->AddWord(u"USes"); // a list holding the word as written wins
+  const struct {
+    const char16_t *word;
+    bool withOption, without;
+  } rows[] = {
+      {u"HEllo", false, true},  {u"THe", false, true},   {u"Hello", true, true}, {u"HELLO", true, true},
+      {u"TEh", false, false},   {u"USes", true, true},   {u"THE", true, true},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(std::string(row.word, row.word + std::char_traits<char16_t>::length(row.word)));
+    c->options = vlm::kDefaultSpellOptions | vlm::soDualCaps;
+    EXPECT_EQ(c->WordAcceptable(row.word), row.withOption);
+    c->options = vlm::kDefaultSpellOptions;
+    EXPECT_EQ(c->WordAcceptable(row.word), row.without);
+  }
+}
+
 TEST_F(SpellCheckerTest, MissingDictionarySaysWhyAndChecksNothing)
 {
   for (const char *name : {"xx_XX", "../dict/tiny", ""}) {
