@@ -48,6 +48,9 @@ public:
   // The toolbar while it exists. The main window owns it (Qt parent); this only deletes it
   // while it still exists, so a window that deleted its children first leaves nothing to free.
   QPointer<InserterToolbar> toolbar;
+  // Damage the last read of the file worked around, not reported yet (load reports wait until
+  // the engine's configuration exists, as load failures do); empty when there is none.
+  StrStoreW loadNotice;
 
   // Deletes the toolbar when it exists.
   void deleteToolbar();

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace shell {
 
 namespace {
@@ -17,10 +19,25 @@ QString q(std::u16string_view text) { return QString::fromUtf16(text.data(), sta
 
 QStringList ourIds() { return {QString::fromLatin1(kEditEntryFile), QString::fromLatin1(kValidateEntryFile)}; }
 
-QByteArray readWhole(const QString& path)
+bool present(const QString& path)
 {
+  const QFileInfo info(path);
+  return info.exists() || info.isSymLink();
+}
+
+// The file's bytes; empty for no file; nothing when a file is there that cannot be read (it must
+// not be replaced by what we would write).
+std::optional<QByteArray> readWhole(const QString& path)
+{
+  if (!present(path))
+    return QByteArray();
   QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    return std::nullopt;
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    return std::nullopt;
+  return bytes;
 }
 
 QList<MimeTypeDeclaration> ownDeclarations()
@@ -36,12 +53,6 @@ QList<MimeTypeDeclaration> ownDeclarations()
     declarations << d;
   }
   return declarations;
-}
-
-bool present(const QString& path)
-{
-  const QFileInfo info(path);
-  return info.exists() || info.isSymLink();
 }
 
 } // namespace
@@ -75,17 +86,27 @@ QStringList InstallDesktopVerbs(const QString& program)
                        QStringLiteral("-o"), verbMimeTypes(kVerbEdit)};
   const VerbEntry validate{QString::fromLatin1(kValidateEntryFile), QStringLiteral("Validate with Velmora Lite"),
                            program, QStringLiteral("-v"), verbMimeTypes(kVerbValidate)};
-  if (!writeFileWhole(paths.editEntry, desktopEntryText(edit), nullptr))
+  const bool editWritten = writeFileWhole(paths.editEntry, desktopEntryText(edit), nullptr);
+  if (!editWritten)
     failed << paths.editEntry;
-  if (!writeFileWhole(paths.validateEntry, desktopEntryText(validate), nullptr))
+  const bool validateWritten = writeFileWhole(paths.validateEntry, desktopEntryText(validate), nullptr);
+  if (!validateWritten)
     failed << paths.validateEntry;
 
-  // Each verb's entry only for its own types.
-  QByteArray list = readWhole(paths.mimeapps);
-  list = addedAssociations(list, edit.mimeTypes, {edit.fileName}, true);
-  list = addedAssociations(list, validate.mimeTypes, {validate.fileName}, true);
-  if (!writeFileWhole(paths.mimeapps, list, nullptr))
-    failed << paths.mimeapps;
+  // Each verb's entry only for its own types, and only an entry that is there. A list we cannot
+  // read holds other programs' choices: it is left alone and named as not written.
+  if (editWritten || validateWritten) {
+    if (std::optional<QByteArray> list = readWhole(paths.mimeapps)) {
+      if (editWritten)
+        *list = addedAssociations(*list, edit.mimeTypes, {edit.fileName}, true);
+      if (validateWritten)
+        *list = addedAssociations(*list, validate.mimeTypes, {validate.fileName}, true);
+      if (!writeFileWhole(paths.mimeapps, *list, nullptr))
+        failed << paths.mimeapps;
+    } else {
+      failed << paths.mimeapps;
+    }
+  }
 
   if (!writeFileWhole(paths.mimePackage, mimePackageText(ownDeclarations()), nullptr))
     failed << paths.mimePackage;
@@ -100,8 +121,12 @@ QStringList DesktopVerbsLeft()
   for (const QString& path : {paths.editEntry, paths.validateEntry, paths.mimePackage})
     if (present(path))
       left << path;
-  for (const QString& id : idsInAddedAssociations(readWhole(paths.mimeapps), ourIds()))
-    left << paths.mimeapps + QStringLiteral(": ") + id;
+  const std::optional<QByteArray> list = readWhole(paths.mimeapps);
+  if (!list)
+    left << paths.mimeapps; // cannot be read: our lines may be in it
+  else
+    for (const QString& id : idsInAddedAssociations(*list, ourIds()))
+      left << paths.mimeapps + QStringLiteral(": ") + id;
   return left;
 }
 
@@ -110,10 +135,9 @@ QStringList RemoveDesktopVerbs()
   const DesktopPaths paths = desktopPaths();
   for (const QString& path : {paths.editEntry, paths.validateEntry, paths.mimePackage})
     removeFileOfOurs(path);
-  if (QFileInfo::exists(paths.mimeapps)) {
-    const QByteArray before = readWhole(paths.mimeapps);
-    const QByteArray after = addedAssociations(before, {}, ourIds(), false);
-    if (after != before)
+  if (const std::optional<QByteArray> before = readWhole(paths.mimeapps); before && !before->isEmpty()) {
+    const QByteArray after = addedAssociations(*before, {}, ourIds(), false);
+    if (after != *before)
       writeFileWhole(paths.mimeapps, after, nullptr);
   }
   refreshDesktopDatabases();

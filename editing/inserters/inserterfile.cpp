@@ -5,6 +5,8 @@
 #include "foundation/xml/zrnodeclassw.h"
 
 #include <climits>
+#include <string>
+#include <vector>
 #include <string_view>
 
 namespace {
@@ -55,6 +57,37 @@ void removeChars(StrStoreW& text, std::u16string_view chars)
   text.setStringAndStringLength(kept.data(), static_cast<int>(kept.size()));
 }
 
+bool submenuTooDeep(const ticlass& item)
+{
+  const size_t limit = static_cast<size_t>(kInserterMaxSubmenuDepth);
+  return SplitInserterSubmenuPath(item.submenu->view(), item.flags, limit + 1).size() > limit;
+}
+
+// Names the first few lines only: a damaged file may hold thousands.
+std::u16string deepSubmenuNotice(const std::vector<int>& lines)
+{
+  constexpr size_t kNamed = 5;
+  std::u16string text = lines.size() == 1 ? u"the submenu path on line " : u"the submenu paths on lines ";
+  for (size_t i = 0; i < lines.size() && i < kNamed; ++i) {
+    if (i > 0)
+      text += u", ";
+    for (char c : std::to_string(lines[i]))
+      text += static_cast<char16_t>(c);
+  }
+  if (lines.size() > kNamed) {
+    text += u" and ";
+    for (char c : std::to_string(lines.size() - kNamed))
+      text += static_cast<char16_t>(c);
+    text += u" more";
+  }
+  text += lines.size() == 1 ? u" nests" : u" nest";
+  text += u" deeper than ";
+  for (char c : std::to_string(kInserterMaxSubmenuDepth))
+    text += static_cast<char16_t>(c);
+  text += u" levels; the deeper parts were left out and the items put in the deepest menu";
+  return text;
+}
+
 } // namespace
 
 InserterItemsPtr MakeInserterItemList()
@@ -93,11 +126,18 @@ int ReadInserterConfigTree(InserterItemList& items, const ZRNodeClassW& topLevel
       errors->addError(kInserterNoRootError, u"can't find \"vlmtaginserterconfiguration\" tag");
     return -3;
   }
+  std::vector<int> deepLines;
   for (int i = 0; i < root->childCount(); ++i) {
     const ZRNodeClassW* node = root->childAt(i);
-    if (node && node->isElement && node->elementName() && node->elementName()->view() == u"tag")
+    if (node && node->isElement && node->elementName() && node->elementName()->view() == u"tag") {
       ReadInserterItem(items, *node);
+      const ticlass* item = items.getPointer(items.getCount() - 1);
+      if (item && item->submenu && submenuTooDeep(*item))
+        deepLines.push_back(node->line);
+    }
   }
+  if (!deepLines.empty() && errors)
+    errors->addError(kInserterDeepSubmenuNotice, deepSubmenuNotice(deepLines).c_str());
   return 0;
 }
 

@@ -9,10 +9,14 @@ class ErrorStoreW;
 class ZRNodeClassW;
 
 inline constexpr int kInserterNoRootError = 2004120701;
+// The file was read, but some submenu paths were cut to kInserterMaxSubmenuDepth (their lines
+// are named in the message).
+inline constexpr int kInserterDeepSubmenuNotice = 2004120708;
 
 // 0 read; -1 no list could be made; -2 the file is not readable as the XML subset (the reader's
 // error copied into errors); -3 no root element. The list is made (owning) when there is none;
-// its items are replaced as a whole once the file was read.
+// its items are replaced as a whole once the file was read. A file read with damage that was
+// worked around returns 0 with the notice in errors.
 int LoadInserterConfigFile(InserterItemsPtr& items, const char16_t* path, ErrorStoreW* errors);
 // An empty owning item list.
 InserterItemsPtr MakeInserterItemList();

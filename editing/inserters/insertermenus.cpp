@@ -50,30 +50,19 @@ QString InserterStatusTip(const ticlass& item)
 
 QMenu* FindOrCreateSubmenuPath(QMenu* parent, StrStoreW path, const ticlass& item, unsigned)
 {
-  const char16_t* separator = (item.flags & kInserterBlankBefore) ? u"-->>" : u"->";
-  const int separatorLength = (item.flags & kInserterBlankBefore) ? 4 : 2;
-  while (parent && !path.isEmpty()) {
-    const int at = path.find(separator, 4);
-    QString part;
-    if (at == 0) {
-      path.removeLeading(separatorLength);
-      continue;
-    }
-    if (at < 0) {
-      part = qs(path);
-      path.setString(u"");
-    } else {
-      part = QString::fromUtf16(path.getBuffer(), at);
-      path.removeLeading(at + separatorLength);
-    }
+  if (!parent)
+    return nullptr;
+  for (const std::u16string_view part :
+       SplitInserterSubmenuPath(path.view(), item.flags, static_cast<size_t>(kInserterMaxSubmenuDepth))) {
+    const QString title = QString::fromUtf16(part.data(), static_cast<qsizetype>(part.size()));
     QMenu* next = nullptr;
     for (QAction* a : parent->actions())
-      if (a->menu() && a->menu()->title() == part) {
+      if (a->menu() && a->menu()->title() == title) {
         next = a->menu();
         break;
       }
     if (!next) {
-      next = new QMenu(part, parent);
+      next = new QMenu(title, parent);
       parent->addMenu(next);
     }
     parent = next;

@@ -35,6 +35,20 @@ void showLoadFailure(inserterclass& inserter, const ErrorStoreW& errors, Inserte
                  u"Error loading inserter configuration file.", nullptr);
 }
 
+// A file that loaded with damage worked around: named once, as a load failure would be.
+void showLoadNotice(inserterclass& inserter, InserterHost& host)
+{
+  if (inserter.loadNotice.isEmpty() || !host.configHandleExists())
+    return;
+  std::u16string content = u"The inserter configuration file \"";
+  content += inserter.configFile.view();
+  content += u"\" was loaded, but part of it could not be used as written.\n\nError(s): ";
+  content += inserter.loadNotice.view();
+  inserter.loadNotice.setString(u"");
+  ShowTaskDialog(host.window(), content.c_str(), u"Velmora: Inserter Configuration File Damaged", 0x30,
+                 u"Part of the inserter configuration file was not used as written.", nullptr);
+}
+
 void buildToolbar(inserterclass& inserter, unsigned flags, InserterHost& host)
 {
   WindowControl hourglass(0x1, nullptr);
@@ -51,6 +65,10 @@ void buildToolbar(inserterclass& inserter, unsigned flags, InserterHost& host)
     }
     return;
   }
+  StrStoreW notice;
+  if (errors.hasError())
+    errors.getErrorText(notice);
+  inserter.loadNotice = notice;
   QMainWindow* window = host.window();
   const bool updates = window->updatesEnabled();
   window->setUpdatesEnabled(false);
@@ -96,8 +114,10 @@ void Update2(inserterclass& inserter, unsigned flags, InserterHost& host)
     } else {
       if (!inserter.toolbar)
         buildToolbar(inserter, flags, host);
-      if (inserter.toolbar)
+      if (inserter.toolbar) {
         inserter.toolbar->show();
+        showLoadNotice(inserter, host);
+      }
     }
   }
   if ((flags & kInserterDestroy) && inserter.toolbar) {

@@ -44,3 +44,21 @@ StrStoreW& GetInserterItemHint(const ticlass& item, StrStoreW& buffer)
   }
   return buffer;
 }
+
+std::vector<std::u16string_view> SplitInserterSubmenuPath(std::u16string_view path, int32_t itemFlags, size_t limit)
+{
+  const std::u16string_view separator = (itemFlags & kInserterBlankBefore) ? u"-->>" : u"->";
+  std::vector<std::u16string_view> parts;
+  while (!path.empty() && parts.size() < limit) {
+    const size_t at = path.find(separator);
+    if (at == 0) {
+      path.remove_prefix(separator.size());
+      continue;
+    }
+    parts.push_back(path.substr(0, at));
+    if (at == std::u16string_view::npos)
+      break;
+    path.remove_prefix(at + separator.size());
+  }
+  return parts;
+}

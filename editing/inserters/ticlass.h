@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 // Item flags of the "flags" attribute.
 inline constexpr int32_t kInserterLineBreak = 0x01;       // line break after the insertion
@@ -17,6 +19,10 @@ inline constexpr int32_t kInserterXhtmlNoUpperCase = 0x20; // no upper-casing in
 inline constexpr int32_t kInserterXhtmlEmptyEnd = 0x40;   // XHTML: the last ">" becomes " />"
 inline constexpr int32_t kInserterBlankBefore = 0x80;     // blank before; submenu separator "-->>"
 inline constexpr int32_t kInserterSetUtf8 = 0x100;        // the document gets code page 65001
+
+// Submenus below a top-level menu nest at most this deep; the parts of a longer path beyond it
+// are dropped, so its item joins the deepest menu (deep paths froze and overflowed Qt's menus).
+inline constexpr int kInserterMaxSubmenuDepth = 32;
 
 // Item commands ("command" attribute); other values do nothing.
 inline constexpr int32_t kInserterCommandInsert = 0;
@@ -67,3 +73,6 @@ private:
 StrStoreW& GetInserterItemCaption(const ticlass& item, StrStoreW& buffer);
 // The hint an item's menu entry shows ('&' doubled), with the Shift text named when it has one.
 StrStoreW& GetInserterItemHint(const ticlass& item, StrStoreW& buffer);
+// The parts of a submenu path split at "->" ("-->>" with kInserterBlankBefore in itemFlags);
+// empty parts are skipped. At most limit parts; the views point into path.
+std::vector<std::u16string_view> SplitInserterSubmenuPath(std::u16string_view path, int32_t itemFlags, size_t limit);

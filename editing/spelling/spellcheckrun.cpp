@@ -34,7 +34,7 @@ SpellCheckOutcome RunSpellCheck(vlm::EditView &view, vlm::SpellChecker &checker,
     if (view.hasSelection())
       ranges.emplace_back(static_cast<size_t>(view.selectionStart()), static_cast<size_t>(view.selectionEnd()));
   } else {
-    ranges = SmartCheckRanges(text, htmlLike);
+    ranges = SmartCheckRanges(text, htmlLike && (checker.options & vlm::soIgnoreHtml));
   }
 
   // Changes are collected against the unchanged text and made at the end, last first, in one

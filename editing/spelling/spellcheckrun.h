@@ -34,6 +34,7 @@ struct SpellCheckOutcome {
   int wordsChanged = 0;
 };
 
-// htmlLike: the smart check skips markup. ask is told of every problem in text order.
+// htmlLike: the document is HTML-like; the smart check then skips its markup when the checker's
+// soIgnoreHtml option is on. ask is told of every problem in text order.
 SpellCheckOutcome RunSpellCheck(vlm::EditView &view, vlm::SpellChecker &checker, SpellCheckType type, bool htmlLike,
                                 const std::function<SpellDecision(const SpellProblem &)> &ask);

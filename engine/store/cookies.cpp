@@ -2,6 +2,9 @@
 // domain and path for the rest of the run.
 #include "engine/store/cookies.h"
 
+#include "engine/store/publicsuffix.h"
+
+#include <QHostAddress>
 #include <QString>
 #include <QUrl>
 
@@ -9,8 +12,12 @@ namespace vlmengine {
 
 namespace {
 
+bool isIpAddress(const QString& host) { return !QHostAddress(host).isNull(); }
+
+// An address matches only itself: its trailing numbers are no parent domain.
 bool domainMatches(const QString& host, const QString& domain) {
-  return host == domain || (host.endsWith(domain) && host[host.size() - domain.size() - 1] == u'.');
+  if (host == domain) return true;
+  return !isIpAddress(host) && host.endsWith(domain) && host[host.size() - domain.size() - 1] == u'.';
 }
 
 bool pathMatches(const QString& requestPath, const QString& cookiePath) {
@@ -50,9 +57,14 @@ bool CookieStore::set(const std::u16string& setCookie, const std::u16string& url
     if (key == u"domain" && !value.isEmpty()) {
       QString domain = value.toLower();
       if (domain.startsWith(u'.')) domain.remove(0, 1);
-      if (!domainMatches(host, domain) || !domain.contains(u'.')) return false;  // another site's cookie
+      if (!domainMatches(host, domain)) return false;  // another site's cookie
+      // A domain shared by unrelated sites (or one that cannot be checked without the list)
+      // is refused, unless it is the host itself: then the cookie stays with that host.
+      const PublicSuffixList& list = suffixes_ ? *suffixes_ : PublicSuffixList::system();
+      const bool shared = isIpAddress(host) || !list.loaded() || list.isPublicSuffix(domain);
+      if (shared && domain != host) return false;
       cookie.domain = domain.toStdU16String();
-      cookie.hostOnly = false;
+      cookie.hostOnly = shared;
     } else if (key == u"path" && value.startsWith(u'/')) {
       cookie.path = value.toStdU16String();
     } else if (key == u"secure") {

@@ -235,6 +235,7 @@ void ZRNodeClassW::readText(FileStoreW &file, unsigned flags)
 int ZRNodeClassW::readElement(FileStoreW &file, unsigned flags)
 {
   StrStoreW token;
+  line = file.cursorLine;
   file.readToken(token, 1); // the '<'
   file.readToken(token, 1);
   addAttribute(&token, 2, nullptr, 0x1);

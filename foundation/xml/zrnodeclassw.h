@@ -91,6 +91,7 @@ public:
   }
 
   unsigned char isElement = 0;
+  int line = 0;               // an element's start tag: its 1-based line in the file read
   int kind = 0;               // 0 new, 1 one-line text, 2 multi-line text, 3 element, 4 dropped
   unsigned nodeFlags = 0;     // 0x2 comment, 0x4 CDATA section
   FileStoreW *multiLineText = nullptr;                       // owned; kind 2

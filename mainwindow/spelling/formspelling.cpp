@@ -148,7 +148,8 @@ void RegisterLiveSpellingViews(TVLMQEForm &form)
     return;
   spelling->live = std::make_unique<vlm::LiveSpelling>(spelling->checker);
   spelling->live->rangesOf = [](vlm::EditView &view, const std::u16string &line) {
-    return SmartCheckRanges(line, htmlLike(view.document()));
+    const bool skipMarkup = spelling && (spelling->checker.options & vlm::soIgnoreHtml);
+    return SmartCheckRanges(line, skipMarkup && htmlLike(view.document()));
   };
   spelling->live->registerView(form.LMDEdit1);
   spelling->live->registerView(form.LMDEdit2);

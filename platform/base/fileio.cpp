@@ -129,17 +129,6 @@ bool followLinks(std::string &path)
   return false;
 }
 
-bool syncFolder(const std::string &folder)
-{
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0 || errno == EINVAL; // some file systems cannot sync a folder
-  const int saved = errno;
-  ::close(fd);
-  errno = saved;
-  return ok;
-}
-
 // Our temporary files: ".vlm~" and five letters or digits, ten bytes in all, so that a name near
 // the length limit still has room for its temporary file. The "~" keeps them apart from
 // anybody's ".vlm..." file, which the clean-up of stale ones must never take.
@@ -615,6 +604,17 @@ void AtomicFileWriter::discard()
     copy_.clear();
   }
   closeAll();
+}
+
+bool syncFolder(const std::string &folder)
+{
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL; // some file systems cannot sync a folder
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return ok;
 }
 
 } // namespace vlm

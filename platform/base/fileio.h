@@ -28,6 +28,10 @@ struct FileTime {
 // the codes above on failure, 0 on success. "w" modes truncate only a regular file.
 std::FILE *openFile(std::u16string_view path, const char *mode, int *error = nullptr);
 
+// Flushes a folder's entries (a rename into it, a new name) to disk; true also where the file
+// system cannot sync a folder. errno on failure.
+bool syncFolder(const std::string &folder);
+
 // The whole content of a regular file, read without blocking on the open. error as openFile.
 bool readWholeFile(std::u16string_view path, std::string &bytes, int *error = nullptr);
 

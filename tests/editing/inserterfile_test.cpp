@@ -161,4 +161,49 @@ TEST_F(InserterFile, BrokenFilesFailWithTheReadersErrorAndNeverCrash)
   }
 }
 
+// A path nested deeper than the cap still loads; the reader names the line of each such tag (the
+// first few), as other damage in the file is named.
+TEST_F(InserterFile, SubmenuPathsDeeperThanTheCapLoadAndNameTheirLines)
+{
+  const auto path = [](int levels, const char* separator = "->") {
+    QByteArray p;
+    for (int i = 0; i < levels; ++i)
+      p += (i ? separator : "") + QByteArray::number(i);
+    return p;
+  };
+  const auto tag = [](const QByteArray& submenu, const char* flags = "0") {
+    return "<tag menu=\"M\" submenu=\"" + submenu + "\" flags=\"" + flags + "\" caption=\"x\"/>\n";
+  };
+  const struct {
+    const char* name;
+    QByteArray tags; // the first tag is on line 3
+    const char* notice; // null: none
+  } cases[] = {
+    {"at the cap", tag(path(32)), nullptr},
+    {"empty parts do not count", tag("->->" + path(32) + "->->->"), nullptr},
+    {"one level more", tag(path(33)), "the submenu path on line 3 nests deeper than 32 levels"},
+    {"the wide separator counts with flag 128", tag(path(33, "-->>"), "128"),
+     "the submenu path on line 3 nests deeper than 32 levels"},
+    {"with flag 128 a plain separator does not split", tag(path(40), "128"), nullptr},
+    {"fifty thousand levels", "\n\n" + tag(path(50000)), "the submenu path on line 5 nests"},
+    {"many tags: the first five lines", tag(path(40)).repeated(8),
+     "the submenu paths on lines 3, 4, 5, 6, 7 and 3 more nest deeper than 32 levels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorStoreW errors;
+    ASSERT_EQ(loadTags(c.tags, &errors), 0);
+    ASSERT_GE(items->getCount(), 1u);
+    EXPECT_TRUE(item(0).submenu) << "the path is kept as written";
+    StrStoreW text;
+    errors.getErrorText(text);
+    if (!c.notice) {
+      EXPECT_FALSE(errors.hasError()) << narrow(text);
+      continue;
+    }
+    EXPECT_EQ(errors.getCode(), kInserterDeepSubmenuNotice);
+    EXPECT_NE(narrow(text).find(c.notice), std::string::npos) << narrow(text);
+  }
+}
+
 } // namespace

@@ -72,6 +72,32 @@ TEST_F(InserterMenus, SubmenuPathsAndTheirSeparators)
   EXPECT_EQ(tree().toStdString(), "M[A[B[one],C[two]],A->B[three],X[Y[four]]]");
 }
 
+// Paths beyond the cap build no deeper menus: the items join the deepest one, and a path of fifty
+// thousand levels builds (and is deleted with its toolbar) at once.
+TEST_F(InserterMenus, SubmenusNestAtMostThirtyTwoDeepAndDeeperItemsJoinTheLastMenu)
+{
+  const auto path = [](int levels) {
+    QByteArray p;
+    for (int i = 0; i < levels; ++i)
+      p += (i ? "->" : "") + QByteArray::number(i);
+    return p;
+  };
+  build("<tag menu=\"M\" submenu=\"" + path(40) + "\" caption=\"a\"/>"
+        "<tag menu=\"M\" submenu=\"" + path(33) + "\" caption=\"b\"/>"
+        "<tag menu=\"M\" submenu=\"" + path(32) + "->other\" caption=\"c\"/>"
+        "<tag menu=\"M\" submenu=\"" + path(31) + "\" caption=\"d\"/>"
+        "<tag menu=\"M\" submenu=\"" + path(50000) + "\" caption=\"e\"/>");
+  QMenu* menu = topMenu(0);
+  int depth = 0;
+  for (; menu->actions().size() >= 1 && menu->actions().at(0)->menu(); ++depth)
+    menu = menu->actions().at(0)->menu();
+  EXPECT_EQ(depth, 32);
+  EXPECT_EQ(menu->title(), "31");
+  EXPECT_EQ(outline(menu->actions()).toStdString(), "a,b,c,e");
+  EXPECT_EQ(outline(qobject_cast<QMenu*>(menu->parent())->actions()).toStdString(), "31[a,b,c,e],d");
+  toolbar.reset();
+}
+
 TEST_F(InserterMenus, ConsecutiveItemsShareASubmenuAndMenusDifferingInCaseAreApart)
 {
   build(R"(<tag menu="Text" submenu="Head" caption="h1"/>

@@ -136,6 +136,9 @@ TEST_F(EngineServices, CookiesByDomainAndPath) {
   EXPECT_EQ(e.VLMSetCookie(u"sid=abc; Path=/app; HttpOnly", u"http://www.example.com/app/page.html"), 0);
   EXPECT_EQ(e.VLMSetCookie(u"lang=en; Domain=example.com", u"http://www.example.com/index.html"), 0);
   EXPECT_EQ(e.VLMSetCookie(u"evil=1; Domain=other.org", u"http://www.example.com/"), api::kErrBadArgument);
+  EXPECT_EQ(e.VLMSetCookie(u"evil=1; Domain=co.uk", u"http://evil.co.uk/"), api::kErrBadArgument)
+      << "the engine reads the system's public suffix list";
+  EXPECT_EQ(e.VLMSetCookie(u"evil=1; Domain=0.0.1", u"http://127.0.0.1/"), api::kErrBadArgument);
 
   struct Row {
     const char16_t* url;

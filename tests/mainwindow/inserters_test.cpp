@@ -156,6 +156,35 @@ TEST_F(Inserters, AMissingFileIsSilentUntilTheEngineConfigurationExistsThenRepor
   EXPECT_FALSE(inserter(0x2).toolbar);
 }
 
+TEST_F(Inserters, AFileWithTooDeepASubmenuPathIsBuiltAndItsLineReportedOnce)
+{
+  QByteArray deep;
+  for (int i = 0; i < 40; ++i)
+    deep += (i ? "->" : "") + QByteArray::number(i);
+  const QString file = writeFile("deep.txt", "<vlmtaginserterconfiguration>\n<tag menu=\"M\" caption=\"near\"/>\n<tag menu=\"M\" submenu=\"" +
+                            deep + "\" caption=\"deep\"/>\n</vlmtaginserterconfiguration>\n");
+  inserter(0x2).configFile.setString(reinterpret_cast<const char16_t*>(file.utf16()));
+  word() |= 0x2;
+  makeForm();
+  const auto notices = [this] {
+    std::vector<std::u16string> contents;
+    for (const TaskDialogSpec& d : dialogs().shown())
+      if (d.title == u"Velmora: Inserter Configuration File Damaged")
+        contents.push_back(d.content);
+    return contents;
+  };
+  EXPECT_TRUE(notices().empty()) << "reports wait for the engine's configuration, as failures do";
+  for (int i = 0; i < 6; ++i)
+    form->ApplicationEvents1Idle();
+  ASSERT_GE(formstate::configHandle(), 0);
+  ASSERT_EQ(notices().size(), 1u);
+  EXPECT_NE(notices()[0].find(u"line 3 nests deeper than 32 levels"), std::u16string::npos)
+      << narrowForTest(notices()[0]);
+  EXPECT_EQ(loadFailures(), 0);
+  EXPECT_TRUE(shown(0x2)) << "the inserter stays on";
+  EXPECT_TRUE(item(0x2, "near") && item(0x2, "deep"));
+}
+
 TEST_F(Inserters, ViewTogglesHideAndShowAndAllAndNoneCoverTheFive)
 {
   makeForm();

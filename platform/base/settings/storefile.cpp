@@ -1,6 +1,8 @@
 // Whole-file reads, atomic replacement and advisory locking of settings store files (POSIX).
 #include "platform/base/settings/storefile.h"
 
+#include "platform/base/fileio.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <cstdio>
@@ -177,9 +179,18 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, mode_t mod
     ok = false;
     if (error) *error = reason("Cannot replace", path);
   }
-  if (!ok) ::unlink(temp.c_str());
-  else if (writeHook) writeHook(path, StoreWriteStage::replaced);
-  return ok;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (writeHook) writeHook(path, StoreWriteStage::replaced);
+  // The rename lives in the folder: until the folder is on disk, a crash may bring back the
+  // old file (or none).
+  if (!syncFolder(folder)) {
+    if (error) *error = reason("Cannot sync the folder", folder);
+    return false;
+  }
+  return true;
 }
 
 StoreFileLock::StoreFileLock(const std::string& path, bool makeFolders)

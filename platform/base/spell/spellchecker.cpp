@@ -1,6 +1,7 @@
 // The spell checker over Hunspell and our own word lists.
 #include "platform/base/spell/spellchecker.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -8,6 +9,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/fileio.h"
 #include "platform/base/nativepath.h"
+#include "platform/base/settings/storefile.h"
 
 namespace vlm {
 
@@ -34,6 +36,11 @@ bool allUpper(std::u16string_view word) {
   return letters;
 }
 
+// "HEllo", "THe": two capitals and then a small letter.
+bool startsWithTwoCapitals(std::u16string_view word) {
+  return word.size() >= 3 && isUpperUnit(word[0]) && isUpperUnit(word[1]) && isLowerUnit(word[2]);
+}
+
 bool isAddress(std::u16string_view word) {
   const size_t at = word.find(u'@');
   return word.find(u"://") != std::u16string_view::npos || word.starts_with(u"www.") || word.starts_with(u"mailto:") ||
@@ -44,31 +51,52 @@ bool isAddress(std::u16string_view word) {
 
 SpellChecker::SpellChecker() = default;
 
+namespace {
+
+// A word list's lines: words (UTF-8), and the lines to write back as they were (comments, and
+// lines that are not UTF-8, whose bytes we cannot read as words but must not change).
+struct WordListLines {
+  std::set<std::u16string> words;
+  std::vector<std::string> kept;
+};
+
+void parseWordList(std::string_view bytes, WordListLines &out) {
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view raw = bytes.substr(start, end - start);
+    start = end + 1;
+    if (!isValidUtf8(raw.data(), raw.size())) {
+      out.kept.emplace_back(raw);
+      continue;
+    }
+    std::u16string line;
+    decodeCodePage(raw, kCodePageUtf8, line);
+    // Blanks off both ends in one pass each (a long run of them must not cost its square).
+    size_t first = 0, last = line.size();
+    while (last > first && (line[last - 1] == u'\r' || isSpaceChar(line[last - 1]))) --last;
+    while (first < last && isSpaceChar(line[first])) ++first;
+    if (first == last) continue;
+    if (line[first] == u'#') out.kept.emplace_back(raw);
+    else out.words.insert(line.substr(first, last - first));
+  }
+}
+
+} // namespace
+
 bool ReadWordList(const std::string &path, std::set<std::u16string> &words) {
   std::string bytes;
   if (!readWholeFile(pathFromNative(path), bytes)) return false;
-  std::u16string text;
-  if (!decodeCodePage(bytes, kCodePageUtf8, text)) return false;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(u'\n', start);
-    if (end == std::u16string::npos) end = text.size();
-    std::u16string line = text.substr(start, end - start);
-    while (!line.empty() && (line.back() == u'\r' || isSpaceChar(line.back()))) line.pop_back();
-    while (!line.empty() && isSpaceChar(line.front())) line.erase(0, 1);
-    if (!line.empty() && line[0] != u'#') words.insert(line);
-    start = end + 1;
-  }
+  WordListLines lines;
+  parseWordList(bytes, lines);
+  words.merge(lines.words);
   return true;
 }
 
-bool WriteWordList(const std::string &path, const std::set<std::u16string> &added,
-                   const std::set<std::u16string> &excluded) {
-  std::u16string text;
-  for (const auto &w : added) text += w + u"\n";
-  for (const auto &w : excluded) text += u"-" + w + u"\n";
-  std::string bytes;
-  encodeCodePage(text, kCodePageUtf8, bytes);
+namespace {
+
+bool writeWordListBytes(const std::string &path, const std::string &bytes) {
   const std::string folder = path.substr(0, path.rfind('/'));
   std::error_code ignored; // a folder that cannot be made shows as the write's failure
   std::filesystem::create_directories(folder, ignored);
@@ -82,6 +110,32 @@ bool WriteWordList(const std::string &path, const std::set<std::u16string> &adde
   return writer.commit();
 }
 
+std::string wordListBytes(const std::set<std::u16string> &added, const std::set<std::u16string> &excluded,
+                          const std::vector<std::string> &kept) {
+  std::u16string text;
+  for (const auto &w : added) text += w + u"\n";
+  for (const auto &w : excluded) text += u"-" + w + u"\n";
+  std::string bytes;
+  encodeCodePage(text, kCodePageUtf8, bytes);
+  for (const auto &line : kept) bytes += line + "\n";
+  return bytes;
+}
+
+void splitUserWords(std::set<std::u16string> &words, std::set<std::u16string> &added,
+                    std::set<std::u16string> &excluded) {
+  for (const auto &w : words) {
+    if (w.size() > 1 && w[0] == u'-') excluded.insert(w.substr(1));
+    else added.insert(w);
+  }
+}
+
+} // namespace
+
+bool WriteWordList(const std::string &path, const std::set<std::u16string> &added,
+                   const std::set<std::u16string> &excluded) {
+  return writeWordListBytes(path, wordListBytes(added, excluded, {}));
+}
+
 std::string SpellChecker::userWordsPath() const {
   return userDictionaryFolder.empty() ? std::string() : userDictionaryFolder + "/userwords.txt";
 }
@@ -93,13 +147,11 @@ bool SpellChecker::LoadDictionaries() {
   if (!programDictionaryFolder.empty()) {
     for (const std::string &list : {std::string("htmlwords.txt")}) ReadWordList(programDictionaryFolder + "/" + list, shipped_);
   }
+  pending_.clear();
   if (!userWordsPath().empty()) {
     std::set<std::u16string> user;
     ReadWordList(userWordsPath(), user);
-    for (const auto &w : user) {
-      if (w.size() > 1 && w[0] == u'-') excluded_.insert(w.substr(1));
-      else added_.insert(w);
-    }
+    splitUserWords(user, added_, excluded_);
   }
   // A dictionary name is a plain file name in the dictionary folder, never a path.
   const bool plainName = !dictionaryName.empty() && dictionaryName.find('/') == std::string::npos &&
@@ -119,8 +171,16 @@ bool SpellChecker::WordAcceptable(std::u16string_view word) const {
   if (word.empty()) return true;
   const std::u16string w(word), lower = lowerWord(word);
   if (excluded_.count(w) || excluded_.count(lower)) return false;
-  if (ignored_.count(w) || added_.count(w) || added_.count(lower) || shipped_.count(w) || shipped_.count(lower))
-    return true;
+  if (ignored_.count(w) || added_.count(w) || shipped_.count(w)) return true;
+  if (startsWithTwoCapitals(word)) {
+    // Reported, unless a list holds the word as written; otherwise read as the word with one
+    // capital (a slip of the Shift key).
+    if (options & soDualCaps) return false;
+    std::u16string oneCapital(w);
+    oneCapital[1] = toLowerUnit(oneCapital[1]);
+    return WordAcceptable(oneCapital);
+  }
+  if (added_.count(lower) || shipped_.count(lower)) return true;
   if (!dictionary_.IsLoaded()) return true;  // no dictionary: nothing is reported
   return dictionary_.Spell(word);
 }
@@ -138,26 +198,46 @@ std::vector<std::u16string> SpellChecker::Suggestions(std::u16string_view word) 
   return dictionary_.Suggest(word);
 }
 
-bool SpellChecker::AddWord(std::u16string_view word) {
-  excluded_.erase(std::u16string(word));
-  added_.insert(std::u16string(word));
+void SpellChecker::applyChange(const UserWordChange &change, std::set<std::u16string> &added,
+                               std::set<std::u16string> &excluded) {
+  added.erase(change.word);
+  excluded.erase(change.word);
+  if (change.kind == UserWordChange::add) added.insert(change.word);
+  if (change.kind == UserWordChange::exclude) excluded.insert(change.word);
+}
+
+bool SpellChecker::changeUserWord(UserWordChange::Kind kind, std::u16string_view word) {
+  pending_.push_back({kind, std::u16string(word)});
+  applyChange(pending_.back(), added_, excluded_);
   return SaveUserWords();
 }
 
-bool SpellChecker::ExcludeWord(std::u16string_view word) {
-  added_.erase(std::u16string(word));
-  excluded_.insert(std::u16string(word));
-  return SaveUserWords();
-}
+bool SpellChecker::AddWord(std::u16string_view word) { return changeUserWord(UserWordChange::add, word); }
 
-bool SpellChecker::RemoveUserWord(std::u16string_view word) {
-  added_.erase(std::u16string(word));
-  excluded_.erase(std::u16string(word));
-  return SaveUserWords();
-}
+bool SpellChecker::ExcludeWord(std::u16string_view word) { return changeUserWord(UserWordChange::exclude, word); }
+
+bool SpellChecker::RemoveUserWord(std::u16string_view word) { return changeUserWord(UserWordChange::remove, word); }
 
 bool SpellChecker::SaveUserWords() {
-  return !userWordsPath().empty() && WriteWordList(userWordsPath(), added_, excluded_);
+  const std::string path = userWordsPath();
+  if (path.empty()) return false;
+  // Another editor may have changed the list since we read it: under the lock, our changes go
+  // onto what the file holds now, so neither process loses the other's words.
+  StoreFileLock lock(path, true);
+  if (!lock.locked()) return false;
+  std::string bytes;
+  int error = 0;
+  if (!readWholeFile(pathFromNative(path), bytes, &error) && error != ENOENT) return false; // never replace what we cannot read
+  WordListLines lines;
+  parseWordList(bytes, lines);
+  std::set<std::u16string> added, excluded;
+  splitUserWords(lines.words, added, excluded);
+  for (const auto &change : pending_) applyChange(change, added, excluded);
+  added_ = added;
+  excluded_ = excluded;
+  if (!writeWordListBytes(path, wordListBytes(added, excluded, lines.kept))) return false;
+  pending_.clear();
+  return true;
 }
 
 void SpellChecker::FireConfigurationChanged(int reason) {

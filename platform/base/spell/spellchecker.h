@@ -17,11 +17,12 @@ namespace vlm {
 enum SpellOption : unsigned {
   soLiveSpelling = 0x1,
   soIgnoreNumbers = 0x2,       // words holding digits
-  soIgnoreHtml = 0x4,          // markup (the smart check skips tags and references)
+  soIgnoreHtml = 0x4,          // markup of HTML-like documents: checks read text and alt/title values only
   soIgnoreInternet = 0x8,      // internet and e-mail addresses
   soRepeatedWords = 0x10,      // report a word written twice in a row
   soIgnoreUpperCase = 0x20,    // words all in capitals
-  soDualCaps = 0x40,           // words starting with two capitals ("HEllo") are reported
+  soDualCaps = 0x40,           // words starting with two capitals ("HEllo") are reported; without
+                               // it they are read with one capital ("Hello")
 };
 // The options the program starts with: live spelling, numbers, HTML and internet addresses
 // ignored, repeated words reported, upper-case words checked.
@@ -56,8 +57,10 @@ public:
   bool PreCheckIgnore(std::u16string_view word) const;
   std::vector<std::u16string> Suggestions(std::u16string_view word) const;
 
-  // The user's words; each change is saved at once (a temporary file and a rename). False when
-  // the file cannot be written (the change is kept for this run).
+  // The user's words; each change is saved at once (a temporary file and a rename), merged
+  // under a lock into what the file holds then (another editor's words stay), lines that are not
+  // UTF-8 and comments kept as they were. False when the file cannot be read or written (the
+  // change is kept for this run and written with the next change that can be).
   bool AddWord(std::u16string_view word);
   bool ExcludeWord(std::u16string_view word);
   bool RemoveUserWord(std::u16string_view word);    // from the added or the excluded words
@@ -75,7 +78,17 @@ public:
   std::string userWordsPath() const;
 
 private:
+  // A change of the user's words not yet in the file.
+  struct UserWordChange {
+    enum Kind { add, exclude, remove } kind;
+    std::u16string word;
+  };
+  static void applyChange(const UserWordChange &change, std::set<std::u16string> &added,
+                          std::set<std::u16string> &excluded);
+  bool changeUserWord(UserWordChange::Kind kind, std::u16string_view word);
+
   HunspellDictionary dictionary_;
+  std::vector<UserWordChange> pending_;
   std::set<std::u16string> shipped_;
   std::set<std::u16string> added_, excluded_, ignored_;
   std::u16string error_;

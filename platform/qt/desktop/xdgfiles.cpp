@@ -69,11 +69,20 @@ QString quoteExecArgument(const QString &argument)
   return escapeStringValue(quoted);
 }
 
+QString execProgram(const QString &program)
+{
+  // A '%' is written "%%" as the rules ask, but launchers look the program up before they expand
+  // it (GLib refuses an entry whose program it cannot find): env is found, and runs the program
+  // by its expanded path.
+  const QString quoted = quoteExecArgument(program);
+  return program.contains(u'%') ? QStringLiteral("/usr/bin/env ") + quoted : quoted;
+}
+
 QByteArray desktopEntryText(const VerbEntry &entry)
 {
   QString text = QStringLiteral("[Desktop Entry]\nType=Application\n");
   text += QStringLiteral("Name=") + escapeStringValue(entry.name) + u'\n';
-  text += QStringLiteral("Exec=") + quoteExecArgument(entry.program) + u' ' + entry.option + QStringLiteral(" %F\n");
+  text += QStringLiteral("Exec=") + execProgram(entry.program) + u' ' + entry.option + QStringLiteral(" %F\n");
   text += QStringLiteral("Icon=velmora-lite\n");
   text += QStringLiteral("NoDisplay=true\nTerminal=false\n");
   text += QStringLiteral("MimeType=") + entry.mimeTypes.join(u';') + QStringLiteral(";\n");

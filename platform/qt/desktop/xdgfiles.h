@@ -37,6 +37,9 @@ struct MimeTypeDeclaration {
 // '"', '`', '$' and '\' escaped by a backslash, then every '\' doubled again and '%' doubled,
 // because Exec is itself a string value. No path can add arguments or field codes.
 QString quoteExecArgument(const QString &argument);
+// The program part of an Exec value: the quoted program, run through /usr/bin/env when its path
+// holds a '%' (launchers look the program up by the unexpanded "%%" and would not find it).
+QString execProgram(const QString &program);
 // The whole desktop entry file.
 QByteArray desktopEntryText(const VerbEntry &entry);
 // The MIME package file.

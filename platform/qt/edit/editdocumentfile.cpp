@@ -1,5 +1,5 @@
 // Loading an edit document from a file and saving it, through the code-page layer.
-#include "foundation/files/textfiledecode.h"
+#include "platform/base/textfiledecode.h"
 #include "platform/base/codepage.h"
 #include "platform/base/fileio.h"
 #include "platform/qt/edit/editdocument.h"

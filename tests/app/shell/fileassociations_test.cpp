@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,74 @@ TEST_F(Associations, DesktopEntriesValidateAndListTheirVerbsTypes)
   EXPECT_FALSE(validateTypes.contains("text/css")) << "no Validate verb for style sheets";
   EXPECT_TRUE(validateTypes.contains("text/html"));
   EXPECT_TRUE(validateTypes.contains("text/x-velmora-shtml"));
+}
+
+// Whatever the program's path holds, the entries validate and a launcher runs the program with
+// the verb's option and the file.
+TEST_F(Associations, EntriesForProgramPathsWithSpecialCharactersLaunch)
+{
+  const QString gio = QStandardPaths::findExecutable("gio");
+  const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+  const struct {
+    const char* name;
+    QString folder;
+    bool throughEnv;
+  } rows[] = {
+      {"plain", "plain", false},
+      {"a percent sign", "100%done", true},
+      {"a field code look-alike", "a%Fb", true},
+      {"blanks, quotes, dollar and backslash", "sp ace\"q$x\\y", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString folder = path("prog") + "/" + row.folder;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = folder + "/velmora-lite";
+    const QString out = path("home") + "/launched.txt";
+    QFile::remove(out);
+    writeFile(program, "#!/bin/sh\nprintf '%s|' \"$@\" > '" + out.toUtf8() + "'\n");
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    EXPECT_TRUE(shell::InstallDesktopVerbs(program).isEmpty());
+    const QString entry = shell::desktopPaths().editEntry;
+    EXPECT_EQ(desktopValue(readFile(entry), "Exec").startsWith("/usr/bin/env "), row.throughEnv);
+    if (!validator.isEmpty()) {
+      QProcess check;
+      check.start(validator, {entry});
+      ASSERT_TRUE(check.waitForFinished(20000));
+      EXPECT_EQ(check.exitCode(), 0) << check.readAll().toStdString();
+    }
+    if (gio.isEmpty())
+      continue;
+    const QString page = path("home") + "/page.html";
+    writeFile(page, "<p>x</p>\n");
+    QProcess launch;
+    launch.start(gio, {"launch", entry, page});
+    ASSERT_TRUE(launch.waitForFinished(20000));
+    EXPECT_EQ(launch.exitCode(), 0) << launch.readAll().toStdString();
+    for (int i = 0; i < 100 && !QFileInfo::exists(out); ++i)
+      QThread::msleep(50);
+    EXPECT_EQ(readFile(out), "-o|" + page.toUtf8() + "|");
+  }
+}
+
+// mimeapps.list names only the entries that were written, and a list that cannot be read is not
+// replaced: it is named among the files not written.
+TEST_F(Associations, MimeappsNamesOnlyWrittenEntriesAndAnUnreadableListIsLeftAlone)
+{
+  const shell::DesktopPaths paths = shell::desktopPaths();
+  ASSERT_TRUE(QDir().mkpath(paths.editEntry)); // a folder where the Edit entry goes
+  EXPECT_EQ(shell::InstallDesktopVerbs(program()), QStringList{paths.editEntry});
+  const QByteArray list = readFile(paths.mimeapps);
+  EXPECT_TRUE(list.contains("velmora-lite-validate.desktop"));
+  EXPECT_FALSE(list.contains("velmora-lite-edit.desktop")) << list.toStdString();
+  ASSERT_TRUE(QDir(paths.editEntry).removeRecursively());
+
+  // A link that leads nowhere readable (here: to itself).
+  ASSERT_TRUE(QFile::remove(paths.mimeapps));
+  ASSERT_TRUE(QFile::link(paths.mimeapps, paths.mimeapps));
+  EXPECT_EQ(shell::InstallDesktopVerbs(program()), QStringList{paths.mimeapps});
+  EXPECT_TRUE(QFileInfo(paths.mimeapps).isSymLink()) << "not replaced";
+  EXPECT_TRUE(shell::DesktopVerbsLeft().contains(paths.mimeapps));
 }
 
 TEST_F(Associations, MimeappsKeepsEveryOtherLineAndOnlyAddsOurs)

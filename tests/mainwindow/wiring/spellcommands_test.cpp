@@ -171,6 +171,60 @@ TEST_F(SpellCommands, LiveSpellingFollowsTheMenuAndTheOptionsDialog)
   EXPECT_TRUE(form->action("OptionsLiveSpell")->isChecked());
 }
 
+// The options dialog's "Ignore HTML markup" and "two capitals" boxes, as F7 and live spelling
+// then read a page. F7 never reports two capitals (it switches that option off while it runs).
+TEST_F(SpellCommands, MarkupAndTwoCapitalsOptionsDecideWhatIsReported)
+{
+  fileinfoclass *document = open("options.html", "<p class=\"zqxw\">THe cat</p>\n");
+  ASSERT_NE(document, nullptr);
+  vlm::EditView &view = *form->CurrentEditView;
+  formSpelling()->live->setEnabled(true);
+  const struct {
+    const char *name;
+    bool ignoreHtml, dualCaps;
+    std::vector<std::u16string> asked, marked;
+  } rows[] = {
+      {"the defaults: markup skipped, THe read as The", true, false, {}, {}},
+      {"markup checked", false, false, {u"zqxw"}, {u"zqxw"}},
+      {"two capitals reported while typing", true, true, {}, {u"THe"}},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    dialogs().answerModal([&row](QDialog &dialog) {
+      for (QCheckBox *box : dialog.findChildren<QCheckBox *>()) {
+        if (box->text() == QStringLiteral("Ignore &HTML markup"))
+          box->setChecked(row.ignoreHtml);
+        if (box->text() == QStringLiteral("Report words starting with two &capitals"))
+          box->setChecked(row.dualCaps);
+      }
+      dialog.accept();
+      return int(QDialog::Accepted);
+    });
+    OptionsSpellCheckerClick(*form);
+    EXPECT_EQ(bool(formSpelling()->checker.options & vlm::soIgnoreHtml), row.ignoreHtml);
+    EXPECT_EQ(bool(formSpelling()->checker.options & vlm::soDualCaps), row.dualCaps);
+
+    std::vector<std::u16string> asked;
+    for (size_t i = 0; i < row.asked.size(); ++i)
+      dialogs().answerModal([&asked, &view](QDialog &dialog) {
+        asked.push_back(view.selectedText());
+        static_cast<vlm::SpellCheckDialog &>(dialog).press(vlm::SpellCheckDialog::Ignore);
+        return dialog.result();
+      });
+    dialogs().answer(1); // the end message
+    ZRSpellCheckInForm(*form, nullptr, kSpellCheckView);
+    EXPECT_EQ(asked, row.asked);
+    EXPECT_EQ(dialogs().last().instruction, u"The spell check is complete.");
+    EXPECT_EQ(dialogs().pending(), 0u);
+
+    formSpelling()->live->refreshNow();
+    std::vector<std::u16string> marked;
+    for (const auto &[begin, end] : formSpelling()->live->marked(view))
+      marked.push_back(document->editDocument->textRange(begin, end));
+    EXPECT_EQ(marked, row.marked);
+  }
+}
+
 TEST_F(SpellCommands, ConvertCancelledRunsNothing)
 {
   prg->interfaceSettings->openFilterIndex = 2;

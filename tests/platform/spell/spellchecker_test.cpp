@@ -2,6 +2,10 @@
 // words, options, the word iterator, and a missing dictionary.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +75,109 @@ TEST_F(SpellCheckerTest, UserWordsSurviveARestartAndExcludedWordsAreRefused)
   EXPECT_FALSE(make()->WordAcceptable(u"zzq"));
 }
 
+std::string readBytes(const fs::path &file)
+{
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Two editors with the list loaded: each one's change is merged into what the file holds, so
+// neither loses the other's words, and each learns the other's words when it writes.
+TEST_F(SpellCheckerTest, TwoEditorsKeepEachOthersWords)
+{
+  auto first = make();
+  auto second = make();
+  EXPECT_TRUE(first->AddWord(u"alpha"));
+  EXPECT_TRUE(second->AddWord(u"beta"));
+  EXPECT_TRUE(first->ExcludeWord(u"world"));
+  EXPECT_TRUE(second->RemoveUserWord(u"alpha"));
+  EXPECT_EQ(readBytes(folder / "user/Dictionary/userwords.txt"), "beta\n-world\n");
+  EXPECT_FALSE(second->WordAcceptable(u"world")) << "the other's exclusion is known after a write";
+  EXPECT_TRUE(make()->WordAcceptable(u"beta"));
+}
+
+// Separate processes adding at the same time: the lock orders their merges.
+TEST_F(SpellCheckerTest, ConcurrentProcessesLoseNoWord)
+{
+  make(); // the folders
+  constexpr int kWords = 30;
+  std::vector<pid_t> children;
+  for (const char *prefix : {"aa", "bb"}) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      auto c = make();
+      bool ok = true;
+      for (int i = 0; i < kWords; ++i) {
+        const std::string w = prefix + std::to_string(i);
+        ok = c->AddWord(std::u16string(w.begin(), w.end())) && ok;
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  auto c = make();
+  EXPECT_EQ(c->addedWords().size(), 2u * kWords);
+}
+
+// What a list line becomes; the file after an Add keeps lines it cannot read as words.
+TEST_F(SpellCheckerTest, ListLinesAreTrimmedAndBytesThatAreNotUtf8KeptAsTheyWere)
+{
+  const std::string blanks(200000, ' ');
+  const struct {
+    const char *name;
+    std::string line;
+    const char16_t *word; // null: no word
+    bool keptAsWritten;
+  } rows[] = {
+      {"blanks and CR around a word", " \t word \r", u"word", false},
+      {"a long run of leading blanks", blanks + "spaced", u"spaced", false},
+      {"an excluded word", "-nope", nullptr, false},
+      {"a comment", "# mine", nullptr, true},
+      {"a Latin-1 byte", "caf\xe9", nullptr, true},
+      {"a cut sequence", "na\xc3", nullptr, true},
+      {"UTF-8", "caf\xc3\xa9s", u"caf\u00e9s", false},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path list = folder / "user/Dictionary/userwords.txt";
+    fs::create_directories(list.parent_path());
+    std::ofstream(list, std::ios::binary | std::ios::trunc) << row.line << "\n";
+    auto c = make();
+    if (row.word) {
+      EXPECT_EQ(c->addedWords(), std::set<std::u16string>{row.word});
+    } else {
+      EXPECT_TRUE(c->addedWords().empty());
+    }
+    ASSERT_TRUE(c->AddWord(u"zz"));
+    const std::string bytes = readBytes(list);
+    EXPECT_NE(bytes.find("zz\n"), std::string::npos);
+    if (row.keptAsWritten) {
+      EXPECT_NE(bytes.find(row.line + "\n"), std::string::npos) << bytes;
+    }
+    EXPECT_EQ(bytes.find("\xef\xbf\xbd"), std::string::npos) << "no U+FFFD written";
+  }
+}
+
+TEST_F(SpellCheckerTest, AListThatCannotBeReadIsNotReplaced)
+{
+  auto c = make();
+  const fs::path list = folder / "user/Dictionary/userwords.txt";
+  fs::create_directories(list.parent_path());
+  ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0); // not a file we can read, though a rename could replace it
+  EXPECT_FALSE(c->AddWord(u"kept"));
+  EXPECT_TRUE(c->WordAcceptable(u"kept")) << "the word still counts for this run";
+  EXPECT_TRUE(fs::is_fifo(list));
+  fs::remove(list);
+  EXPECT_TRUE(c->AddWord(u"later"));
+  EXPECT_EQ(readBytes(list), "kept\nlater\n") << "the change that could not be written comes with the next";
+}
+
 TEST_F(SpellCheckerTest, OptionsDecideWhatIsNotChecked)
 {
   struct Row {
@@ -92,6 +199,27 @@ TEST_F(SpellCheckerTest, OptionsDecideWhatIsNotChecked)
   }
   c->options = vlm::kDefaultSpellOptions;
   EXPECT_FALSE(c->RunPostCheckIgnore(u"NASA")) << "upper-case words are checked by default";
+}
+
+// A word starting with two capitals: reported with the option, else read with one capital.
+TEST_F(SpellCheckerTest, TwoCapitalsAreReportedOnlyWithTheOption)
+{
+  auto c = make();
+  c->AddWord(u"USes"); // a list holding the word as written wins
+  const struct {
+    const char16_t *word;
+    bool withOption, without;
+  } rows[] = {
+      {u"HEllo", false, true},  {u"THe", false, true},   {u"Hello", true, true}, {u"HELLO", true, true},
+      {u"TEh", false, false},   {u"USes", true, true},   {u"THE", true, true},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(std::string(row.word, row.word + std::char_traits<char16_t>::length(row.word)));
+    c->options = vlm::kDefaultSpellOptions | vlm::soDualCaps;
+    EXPECT_EQ(c->WordAcceptable(row.word), row.withOption);
+    c->options = vlm::kDefaultSpellOptions;
+    EXPECT_EQ(c->WordAcceptable(row.word), row.without);
+  }
 }
 
 TEST_F(SpellCheckerTest, MissingDictionarySaysWhyAndChecksNothing)

@@ -1,5 +1,5 @@
 // Text file bytes to the editor's UTF-8 with CR LF line breaks.
-#include "foundation/files/textfiledecode.h"
+#include "platform/base/textfiledecode.h"
 
 #include "platform/base/codepage.h"
 #include "platform/base/textunicode.h"
