@@ -150,7 +150,9 @@ void TUpdateCheckForm::Completed()
       setWindowModality(Qt::NonModal);
       show();
     }
-    SetWindowTopmost(this, keepOnTop, false);
+    // A synchronous dialog has no keep-on-top choice: the message that follows it must not be
+    // hidden behind it.
+    SetWindowTopmost(this, keepOnTop && !synchronous(), false);
   }
 }
 

@@ -73,7 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (error == kHttpErrorNone && !client.BodyCut() && lengths.size() == 1 && client.StatusCode() != 204 &&
       client.StatusCode() != 304) {
     bool known = false;
-    const qint64 declared = lengths[0].trimmed().toLongLong(&known);
+    // Read as the network layer reads it: a value with other than ASCII blanks around it is no
+    // length at all, and the body runs to the end of the connection.
+    const qint64 declared = lengths[0].toLatin1().trimmed().toLongLong(&known);
     if (known && client.BodyBytes() < declared) std::abort();
   }
   if (error != kHttpErrorNone && client.ErrorText().isEmpty()) std::abort();

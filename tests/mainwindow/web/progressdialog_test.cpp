@@ -97,6 +97,7 @@ TEST_F(ProgressDialog, CancelAndCloseBoxWorkDuringAWebReload)
     return silent;
   });
   prg->interfaceSettings->Flags4 &= ~kFlags4AutoCloseProgress;
+  prg->interfaceSettings->Flags4 |= kFlags4KeepProgressOnTop;
   prg->interfaceSettings->OpenFromWebMaxTransferSeconds = 10;
   const struct {
     const char *name;
@@ -136,8 +137,14 @@ TEST_F(ProgressDialog, CancelAndCloseBoxWorkDuringAWebReload)
     EXPECT_TRUE(formBlocked) << c.name;
     EXPECT_EQ(web->transferError, kHttpErrorAborted) << c.name;
     EXPECT_EQ(QString::fromStdU16String(document->editDocument->text()).trimmed(), "<p>kept text</p>") << c.name;
-    if (auto *dialog = dynamic_cast<TUpdateCheckForm *>(web->progressDialog()))
-      dialog->close();
+    // Left open for reading, the dialog holds the main window no more and stays below the
+    // message that follows.
+    auto *dialog = dynamic_cast<TUpdateCheckForm *>(web->progressDialog());
+    ASSERT_NE(dialog, nullptr) << c.name;
+    EXPECT_TRUE(dialog->isVisible()) << c.name;
+    EXPECT_EQ(dialog->windowModality(), Qt::NonModal) << c.name;
+    EXPECT_FALSE(dialog->windowFlags() & Qt::WindowStaysOnTopHint) << c.name;
+    dialog->close();
   }
 }
 
