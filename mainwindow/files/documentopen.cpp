@@ -341,8 +341,10 @@ int DocumentFiles::AddNewFileTab(AddNewFileTabParmClass &parm)
   if (!(parm.flags & (kAddNoValidate | kAddNotYetSaved)) && prg->interfaceSettings &&
       (prg->interfaceSettings->Flags2V45 & kValidateOnOpen) && added->IsHTMLOrValidated())
     host_.validateOpenedDocument(*added);
-  if (host_.startupFinished() && host_.showAfterOpen())
+  if (host_.startupFinished() && host_.showAfterOpen()) {
+    host_.showMainWindow();
     host_.focusCurrentView();
+  }
   return 0;
 }
 
