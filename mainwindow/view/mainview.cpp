@@ -15,6 +15,7 @@
 #include "app/settings/interfaceclass.h"
 #include "app/settings/prgconfigclass.h"
 #include "platform/qt/edit/editview.h"
+#include "platform/qt/toolbars/insertertoolbar.h"
 #include "validation/documents/fileinfoclass.h"
 #include "validation/results/resultsnavigation.h"
 
@@ -232,6 +233,10 @@ void MainWindowView::setToolbarsLocked(bool locked)
       bar->setMovable(!locked);
   if (form_.EditorToolbarSPX)
     form_.EditorToolbarSPX->setMovable(!locked);
+  // The inserters' docks are toolbars too: locked, they keep only their close button.
+  const QDockWidget::DockWidgetFeatures moving = QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
+  for (InserterToolbar* inserter : form_.findChildren<InserterToolbar*>())
+    inserter->setFeatures(locked ? inserter->features() & ~moving : inserter->features() | moving);
 }
 
 // ---- the Validate drop-down ----
