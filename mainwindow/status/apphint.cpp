@@ -3,7 +3,9 @@
 #include "mainwindow/form/runstate.h"
 #include "mainwindow/form/vlmqeform.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QMenu>
 #include <QStatusTipEvent>
 
 namespace {
@@ -25,6 +27,28 @@ private:
   TVLMQEForm& form_;
 };
 
+// A menu that closes takes its row's status tip with it (a tip is shown only while its row is
+// highlighted); a message that replaced the tip meanwhile stays.
+class MenuCloseFilter : public QObject {
+public:
+  explicit MenuCloseFilter(TVLMQEForm& form) : QObject(&form), form_(form) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() == QEvent::Hide && qobject_cast<QMenu*>(watched) && !form_.HintText.isEmpty() &&
+        !formstate::closing()) {
+      const std::u16string hint = form_.HintText.toU16String();
+      form_.HintText.setString(u"");
+      form_.ClearStatusTextIf(hint);
+    }
+    return false;
+  }
+
+private:
+  TVLMQEForm& form_;
+};
+
 } // namespace
 
 void AppHintEvent(TVLMQEForm& form, const std::u16string& hint)
@@ -38,4 +62,5 @@ void AppHintEvent(TVLMQEForm& form, const std::u16string& hint)
 void InstallAppHintHandler(TVLMQEForm& form)
 {
   form.installEventFilter(new HintFilter(form));
+  qApp->installEventFilter(new MenuCloseFilter(form));
 }

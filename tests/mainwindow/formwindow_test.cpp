@@ -1,7 +1,7 @@
 // The main window around its documents: the editor popup on the tabs, the command states with the
 // focus in the read-only message view, the window brought back when a document opens, the Save
-// commands before start-up, the engine's counts on the status line and the busy cursor
-// of Revalidate Last Document.
+// commands before start-up, the engine's counts on the status line, the busy cursor of
+// Revalidate Last Document and menu status tips that go with their menu.
 #include "editorformworld.h"
 
 #include "app/settings/toolsclass.h"
@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QStatusTipEvent>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -133,6 +134,28 @@ TEST_F(FormWindow, RevalidateLastDocumentRunsUnderTheBusyCursor)
   EXPECT_EQ(cursors, std::vector<int>{vlm::crHourGlass});
   EXPECT_EQ(vlm::screenCursorHost()->screenCursor(), vlm::crDefault) << "the cursor comes back";
   form->statusTextAsked = nullptr;
+}
+
+// A menu row's status tip is shown while the row is highlighted only.
+TEST_F(FormWindow, AMenuRowsStatusTipGoesWhenTheMenuCloses)
+{
+  QMenu *file = form->menu("File1");
+  ASSERT_NE(file, nullptr);
+  const auto hover = [&](const char16_t *tip) {
+    file->popup(form->mapToGlobal(QPoint(10, 10)));
+    QStatusTipEvent event(QString::fromUtf16(tip));
+    QApplication::sendEvent(form.get(), &event);
+  };
+  hover(u"Save the current document.");
+  EXPECT_EQ(status(), u"Save the current document.");
+  file->hide();
+  EXPECT_EQ(status(), u"");
+
+  // A message shown while the menu was open stays.
+  hover(u"Save the current document.");
+  form->SetStatusText(u"Saved.", 4);
+  file->hide();
+  EXPECT_EQ(status(), u"Saved.");
 }
 
 // The Save commands before the first idle call has finished start-up.
