@@ -95,6 +95,7 @@ QFileDialog &DocumentFiles::saveDialog()
     saveDialog_ = std::make_unique<QFileDialog>(form_);
     saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
     saveDialog_->setFileMode(QFileDialog::AnyFile);
+    FitFileDialogColumns(*saveDialog_);
   }
   return *saveDialog_;
 }
