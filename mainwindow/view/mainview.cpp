@@ -1,6 +1,7 @@
 // The refresh dispatcher and the layout from the option words.
 #include "mainwindow/view/mainview.h"
 
+#include "mainwindow/view/toolbaricons.h"
 #include "mainwindow/view/viewoptionbits.h"
 
 #include "mainwindow/editorviews/editorviews.h"
@@ -184,6 +185,8 @@ int MainWindowView::UpdateInterface(unsigned requests)
   }
   if (requests & kUiResultsFont)
     applyResultsFont();
+  if (requests & kUiLargeIcons)
+    ApplyToolbarIconSize(form_, ui && (ui->Flags3 & kF3LargeIcons));
   if (requests & kUiLockToolbars)
     setToolbarsLocked(ui && (ui->Flags4 & kF4LockToolbars) && !(requests & kUiUnlockForLayout));
   if ((requests & kUiLiveSpelling) && viewHooks().setLiveSpelling)
