@@ -235,7 +235,8 @@ TEST_F(Inserters, LockToolbarsLocksTheInserterDocksAndOutlivesARebuild)
   EXPECT_TRUE(form->MainToolbarSPX->isMovable());
 }
 
-// The caret marker "|" belongs to the inserted text; no hover caption or status tip shows it.
+// The caret marker "|" belongs to the inserted text; no hover caption or status tip shows it, nor
+// a row of the CSS inserter.
 TEST_F(Inserters, HoverTextsNeverShowTheCaretMarker)
 {
   word() |= 0x7003;
@@ -251,6 +252,9 @@ TEST_F(Inserters, HoverTextsNeverShowTheCaretMarker)
       InserterItemHover(a, true);
       EXPECT_FALSE(bar->windowTitle().contains('|')) << kind << " " << a->text().toStdString();
       EXPECT_FALSE(a->statusTip().contains('|')) << kind << " " << a->text().toStdString();
+      if (kind == 0x2) {  // the CSS rows that take a typed value
+        EXPECT_FALSE(a->text().contains('|')) << a->text().toStdString();
+      }
     }
   }
 }
