@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusTipEvent>
 
 namespace {
@@ -28,7 +29,8 @@ private:
 };
 
 // A menu that closes takes its row's status tip with it (a tip is shown only while its row is
-// highlighted); a message that replaced the tip meanwhile stays.
+// highlighted), and so does a menu bar left from keyboard navigation (Escape highlights its
+// item); a message that replaced the tip meanwhile stays.
 class MenuCloseFilter : public QObject {
 public:
   explicit MenuCloseFilter(TVLMQEForm& form) : QObject(&form), form_(form) {}
@@ -36,8 +38,9 @@ public:
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override
   {
-    if (event->type() == QEvent::Hide && qobject_cast<QMenu*>(watched) && !form_.HintText.isEmpty() &&
-        !formstate::closing()) {
+    const bool closed = (event->type() == QEvent::Hide && qobject_cast<QMenu*>(watched)) ||
+                        (event->type() == QEvent::FocusOut && qobject_cast<QMenuBar*>(watched));
+    if (closed && !form_.HintText.isEmpty() && !formstate::closing()) {
       const std::u16string hint = form_.HintText.toU16String();
       form_.HintText.setString(u"");
       form_.ClearStatusTextIf(hint);

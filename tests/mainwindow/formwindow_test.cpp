@@ -11,6 +11,7 @@
 #include "mainwindow/panes/documenttabs.h"
 #include "mainwindow/results/revalidatelast.h"
 #include "mainwindow/wiring/formpanes.h"
+#include "platform/qt/toolbars/insertertoolbar.h"
 #include "validation/documents/documentservices.h"
 #include "validation/documents/fileinfoclass.h"
 #include "validation/jobs/validationsummary.h"
@@ -19,6 +20,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusTipEvent>
 #include <QTabBar>
 
@@ -149,6 +151,17 @@ TEST_F(FormWindow, AMenuRowsStatusTipGoesWhenTheMenuCloses)
   hover(u"Save the current document.");
   EXPECT_EQ(status(), u"Save the current document.");
   file->hide();
+  EXPECT_EQ(status(), u"");
+
+  // An inserter's menu bar left after keyboard navigation (its item highlighted, its tip shown):
+  // the click elsewhere takes its focus.
+  auto *inserter = form->findChild<InserterToolbar *>(QStringLiteral("TagInserterMenuSPX"));
+  ASSERT_NE(inserter, nullptr);
+  QStatusTipEvent barTip(QStringLiteral("File commands."));
+  QApplication::sendEvent(form.get(), &barTip);
+  EXPECT_EQ(status(), u"File commands.");
+  QFocusEvent left(QEvent::FocusOut, Qt::MouseFocusReason);
+  QApplication::sendEvent(inserter->menuBar(), &left);
   EXPECT_EQ(status(), u"");
 
   // A message shown while the menu was open stays.
