@@ -37,9 +37,12 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSplitter>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -187,6 +190,10 @@ TEditorOptionsForm::TEditorOptionsForm(QWidget *owner, EditorOptionsHost *host)
     if (placement.isEmpty()) {
       int width = 0, height = 0;
       defaultOptionsDialogSize(width, height);
+      // Wide enough for the widest page in the desktop's font (its check box texts are long).
+      width = std::max(width, sizeHint().width());
+      if (const QScreen *screen = owner ? owner->screen() : nullptr)
+        width = std::min(width, screen->availableGeometry().width());
       int left = 50, top = 50;
       if (QWidget *main = owner ? owner->window() : nullptr) {
         const QRect m = main->geometry();

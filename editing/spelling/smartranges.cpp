@@ -122,3 +122,24 @@ std::vector<std::pair<size_t, size_t>> SmartCheckRanges(const std::u16string &te
   flush(n);
   return ranges;
 }
+
+int LastRawElementTag(const std::u16string &line, std::string &element)
+{
+  int mark = 0;
+  const size_t n = line.size();
+  for (size_t i = line.find(u'<'); i != std::u16string::npos; i = line.find(u'<', i + 1)) {
+    const bool closing = i + 1 < n && line[i + 1] == u'/';
+    const size_t nameStart = i + (closing ? 2 : 1);
+    for (const char *name : {"script", "style"}) {
+      const size_t length = std::string_view(name).size();
+      if (lowerAscii(std::u16string_view(line).substr(nameStart, length)) != name)
+        continue;
+      const size_t after = nameStart + length;
+      if (after < n && !isBlank(line[after]) && line[after] != u'>' && line[after] != u'/')
+        continue;
+      mark = closing ? -1 : 1;
+      element = name;
+    }
+  }
+  return mark;
+}

@@ -11,6 +11,7 @@
 #include "platform/qt/edit/editview.h"
 
 #include <QAbstractItemView>
+#include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -236,7 +237,12 @@ void SetupDocumentTabControl(QTabBar *tabs, unsigned flags)
         if (ctx.onTabChange)
           ctx.onTabChange(index);
       });
-    tabs->setContextMenuPolicy(Qt::DefaultContextMenu);
+    // The editor's popup on the tabs too; the press before it has selected the tab.
+    tabs->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(tabs, &QWidget::customContextMenuRequested, tabs, [&ctx, tabs](const QPoint &at) {
+      if (ctx.editorPopupMenu)
+        ctx.editorPopupMenu->popup(tabs->mapToGlobal(at));
+    });
     tabs->setToolTip(QString());
     tabs->setFocusPolicy(Qt::NoFocus);
     tabs->setAttribute(Qt::WA_Hover, true);

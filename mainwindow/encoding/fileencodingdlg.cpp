@@ -56,6 +56,7 @@ TFileEncodingDlg::TFileEncodingDlg(QWidget *owner) : QDialog(owner)
   Label3 = new QLabel(
     QStringLiteral("TIP: To use this dialog, hold 'Shift' while selecting most Open/Save commands."),
     tipPanel);
+  Label3->setWordWrap(true);  // the whole tip, whatever the desktop's font
   auto *tipLayout = new QHBoxLayout(tipPanel);
   tipLayout->setContentsMargins(6, 2, 6, 2);
   tipLayout->addWidget(Label3);

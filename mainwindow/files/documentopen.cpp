@@ -95,6 +95,7 @@ QFileDialog &DocumentFiles::saveDialog()
     saveDialog_ = std::make_unique<QFileDialog>(form_);
     saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
     saveDialog_->setFileMode(QFileDialog::AnyFile);
+    FitFileDialogColumns(*saveDialog_);
   }
   return *saveDialog_;
 }
@@ -341,8 +342,10 @@ int DocumentFiles::AddNewFileTab(AddNewFileTabParmClass &parm)
   if (!(parm.flags & (kAddNoValidate | kAddNotYetSaved)) && prg->interfaceSettings &&
       (prg->interfaceSettings->Flags2V45 & kValidateOnOpen) && added->IsHTMLOrValidated())
     host_.validateOpenedDocument(*added);
-  if (host_.startupFinished() && host_.showAfterOpen())
+  if (host_.startupFinished() && host_.showAfterOpen()) {
+    host_.showMainWindow();
     host_.focusCurrentView();
+  }
   return 0;
 }
 

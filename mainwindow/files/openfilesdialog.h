@@ -5,6 +5,10 @@
 
 #include <QFileDialog>
 
+// Qt's own file dialog (not a desktop one) sized so its list shows whole names, sizes, types and
+// dates: the name column takes the room left, the others fit their contents.
+void FitFileDialogColumns(QFileDialog &dialog);
+
 class OpenFilesDialog : public QFileDialog {
 public:
   explicit OpenFilesDialog(QWidget *parent = nullptr);

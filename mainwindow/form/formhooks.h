@@ -21,7 +21,7 @@ struct MainFormHooks {
   std::function<void(TVLMQEForm&)> buildAutoCloseElements;
   std::function<void(TVLMQEForm&)> loadFileTypes;         // file types and scheme files
   std::function<void(TVLMQEForm&, unsigned flags)> updateInterface;
-  std::function<void(TVLMQEForm&)> loadToolbarLayout;
+  std::function<void(TVLMQEForm&, unsigned flags)> loadToolbarLayout;  // LoadToolbarLayout's flags
   std::function<void(TVLMQEForm&)> loadRecentLists;
   std::function<void(TVLMQEForm&, unsigned flags)> applyViewOptions;
   std::function<void(TVLMQEForm&)> attachEvents;          // application and form events of later parts

@@ -99,10 +99,9 @@ void TVLMQEForm::ApplicationEvents1Idle()
   QWidget* active = focusWidget();
   if (!active)
     return;
+  // Any edit view with the focus is the command view: the read-only message view too, so Cut and
+  // Paste grey out there.
   auto* view = qobject_cast<EditViewWidget*>(active);
-  // Only the two editor panes count as command views; the message text view does not.
-  if (view != LMDEdit1 && view != LMDEdit2)
-    view = nullptr;
   EditViewWidget* commandView = view ? view : CurrentEditView;
   if (!commandView)
     return;

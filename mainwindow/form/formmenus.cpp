@@ -1,6 +1,7 @@
 // Menus, popups and toolbars built from the menu table; commands attached by their names.
 #include "mainwindow/form/menutable.h"
 #include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/view/toolbaricons.h"
 
 #include <QAction>
 #include <QMenu>
@@ -102,6 +103,7 @@ void TVLMQEForm::buildToolbars()
     if (row.menuItem)
       handlers_[row.name] = [this, menuItem = std::string(row.menuItem)] { runHandler(menuItem); };
   }
+  ApplyToolbarIcons(*this);
 }
 
 void TVLMQEForm::buildBookmarkItems()

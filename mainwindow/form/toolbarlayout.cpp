@@ -9,12 +9,64 @@
 
 #include <QDataStream>
 #include <QDockWidget>
+#include <QEvent>
 #include <QIODevice>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
 constexpr quint32 kLayoutMagic = 0x564C4C31;  // "VLL1"
 constexpr int kStateVersion = 1;
+
+// While a stored layout is put back, a dock that lands in its area keeps the stored size: the
+// default docked size is for a panel the user has just docked.
+int restoringLayout = 0;
+
+struct RestoringLayout {
+  RestoringLayout() { ++restoringLayout; }
+  ~RestoringLayout() { --restoringLayout; }
+};
+
+// The results panel's docks restored while the panel is hidden or not laid out yet would be
+// squeezed to its size of the moment (the message window came back a few pixels wide): their
+// state waits here and is put back once the panel is shown at its size.
+class PendingResultsLayout : public QObject {
+public:
+  PendingResultsLayout(QMainWindow& panel, QByteArray state) : QObject(&panel), panel_(panel), state_(std::move(state))
+  {
+    setObjectName(QStringLiteral("PendingResultsLayout"));
+    panel.installEventFilter(this);
+  }
+  const QByteArray& state() const { return state_; }
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Resize) && panel_.isVisible() && !queued_) {
+      queued_ = true;
+      QTimer::singleShot(0, this, [this] {
+        RestoringLayout restoring;
+        panel_.restoreState(state_, kStateVersion);
+        deleteLater();
+      });
+    }
+    return false;
+  }
+
+private:
+  QMainWindow& panel_;
+  QByteArray state_;
+  bool queued_ = false;
+};
+
+PendingResultsLayout* pendingResultsLayout(TVLMQEForm& form)
+{
+  return form.ResultsPanel->findChild<PendingResultsLayout*>(QStringLiteral("PendingResultsLayout"),
+                                                             Qt::FindDirectChildrenOnly);
+}
 
 } // namespace
 
@@ -22,8 +74,10 @@ QByteArray SaveWindowLayout(TVLMQEForm& form)
 {
   QByteArray out;
   QDataStream stream(&out, QIODevice::WriteOnly);
+  // A results layout never shown in this run is kept as it was read.
+  const PendingResultsLayout* pending = pendingResultsLayout(form);
   stream << kLayoutMagic << form.saveState(kStateVersion) << form.MainPanel->saveState(kStateVersion)
-         << form.ResultsPanel->saveState(kStateVersion);
+         << (pending ? pending->state() : form.ResultsPanel->saveState(kStateVersion));
   return out;
 }
 
@@ -36,10 +90,14 @@ bool RestoreWindowLayout(TVLMQEForm& form, const QByteArray& data)
   if (stream.status() != QDataStream::Ok || magic != kLayoutMagic || !stream.atEnd())
     return false;
   // Each part is checked by restoring it; a part that fails leaves its panel as built.
+  RestoringLayout restoring;
   bool ok = form.restoreState(window, kStateVersion);
   ok = form.MainPanel->restoreState(editors, kStateVersion) && ok;
-  ok = form.ResultsPanel->restoreState(results, kStateVersion) && ok;
-  return ok;
+  const bool resultsOk = form.ResultsPanel->restoreState(results, kStateVersion);
+  delete pendingResultsLayout(form);
+  if (resultsOk && !(form.ResultsPanel->isVisible() && form.isVisible()))
+    new PendingResultsLayout(*form.ResultsPanel, results);
+  return resultsOk && ok;
 }
 
 void LoadToolbarLayout(TVLMQEForm& form, unsigned flags)
@@ -93,7 +151,7 @@ int DefaultDockedSize(EditorDock dock, bool messageWindow, int formClientHeight,
 
 void ApplyDefaultDockedSize(TVLMQEForm& form, QDockWidget* panel)
 {
-  if (!panel || panel->isFloating())
+  if (!panel || panel->isFloating() || restoringLayout)
     return;
   auto* host = qobject_cast<QMainWindow*>(panel->parentWidget());
   if (!host)

@@ -3,6 +3,7 @@
 
 #include "mainwindow/app/qtcursorhost.h"
 #include "mainwindow/form/runstate.h"
+#include "mainwindow/form/toolbarlayout.h"
 
 #include "app/dialogs/splashform.h"
 #include "app/settings/settingsio.h"
@@ -141,7 +142,7 @@ TVLMQEForm::TVLMQEForm(QWidget* owner) : QMainWindow(owner)
   // The inserters switched on are built before the layout places them (no layout reload each).
   UpdateInserters(0x22);
   if (hooks.loadToolbarLayout)
-    hooks.loadToolbarLayout(*this);
+    hooks.loadToolbarLayout(*this, kLayoutKeepUnlocked);  // the view options lock it later
   step("menus and toolbars");
   // 28
   SetStartupStatus(u"Updating menus...", 0);

@@ -41,15 +41,16 @@ public:
   }
   bool configHandleExists() override { return formstate::configHandle() >= 0; }
   bool commandsAllowed() override { return VLMQEForm && formstate::rootExists() && !formstate::closing(); }
+  // A built or rebuilt inserter keeps Lock Toolbars: the docks are locked again afterwards.
   void loadToolbarLayout() override
   {
     if (VLMQEForm && mainFormHooks().loadToolbarLayout)
-      mainFormHooks().loadToolbarLayout(*VLMQEForm);
+      mainFormHooks().loadToolbarLayout(*VLMQEForm, 0);
   }
   void saveToolbarLayout() override
   {
     if (VLMQEForm && lifecycleHooks().saveToolbarLayout)
-      lifecycleHooks().saveToolbarLayout(*VLMQEForm);
+      lifecycleHooks().saveToolbarLayout(*VLMQEForm, 0);
   }
   void updateToggleButtonStates() override
   {
@@ -85,6 +86,12 @@ public:
                      [toolbar] { toolbar->setWindowTitle(toolbar->title()); });
     inserterclass* target = &inserter;
     QObject::connect(toolbar, &InserterToolbar::closeClicked, VLMQEForm, [target] { InserterCloseClick(*target); });
+    // The window's toolbar menu switches an inserter as View > Inserters does, or the next idle
+    // call would hide it again. Queued: switching it off deletes the dock whose action is firing.
+    const uint32_t kind = static_cast<uint32_t>(inserter.kind);
+    QObject::connect(
+        toolbar->toggleViewAction(), &QAction::triggered, VLMQEForm,
+        [kind](bool shown) { ViewInserterToggle(kind, shown ? 1 : 2); }, Qt::QueuedConnection);
   }
   void openDocument(const StrStoreW& path) override
   {

@@ -22,8 +22,8 @@ struct LifecycleHooks {
   std::function<void(TVLMQEForm&)> abortFullUpdateCheck;
   // Writes the first pane's documents as the last open documents (SaveOpenFileList).
   std::function<void(TVLMQEForm&)> saveOpenFileList;
-  // Saves the toolbar layout (SaveToolbarLayout with 1).
-  std::function<void(TVLMQEForm&)> saveToolbarLayout;
+  // Saves the toolbar layout (SaveToolbarLayout with these flags).
+  std::function<void(TVLMQEForm&, unsigned flags)> saveToolbarLayout;
   // Deletes the editor options dialog when it exists and clears its pointer.
   std::function<void(TVLMQEForm&)> deleteOptionsDialog;
   // Stores the drag-and-drop window's position ("DragDropWindowTop", "DragDropWindowLeft") when

@@ -3,6 +3,7 @@
 // save failed.
 #include "mainwindow/lifecycle/shutdown.h"
 
+#include "mainwindow/form/toolbarlayout.h"
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/lifecycle/lifecyclehooks.h"
 #include "mainwindow/lifecycle/postcreateinit.h"
@@ -183,7 +184,7 @@ int ShutDown()
   if (settings)
     storeSearchOptions(*form, *settings);
   if (hooks.saveToolbarLayout)
-    hooks.saveToolbarLayout(*form);
+    hooks.saveToolbarLayout(*form, kLayoutKeepUnlocked);
   // 11: from here on commands, idle work and hand-overs are ignored.
   run->shuttingDown = 1;
   // Downloads still running end here; their private files go with them.

@@ -37,6 +37,8 @@ public:
   virtual bool editorsSheetShown() { return true; } // MainPageControl shows LMDEditorsSheet
   virtual void showEditorsSheet() {}
   virtual void focusCurrentView() {}                // FocusIfPossible / FocusControlSafe
+  // Shows the main window (back from minimised) and raises it, as after opening a document.
+  virtual void showMainWindow() {}
   virtual bool resultsPaneVisible() { return true; } // EditorResultsSplitter visible
   virtual void setFirstLastButtons(bool firstEnabled, bool lastEnabled) { (void)firstEnabled, (void)lastEnabled; }
   // Removes the view's flashing lines and shows the document in it (AttachDocumentToView).

@@ -18,6 +18,8 @@
 #include "validation/documents/fileinfoclass.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
@@ -130,6 +132,58 @@ vlm::PrintPrinter& FormPrinter(TVLMQEForm& form)
   return *form.Printer;
 }
 
+namespace {
+
+// The document a view prints: its own, or for the message view the current one.
+const fileinfoclass* printedDocument(TVLMQEForm& form, vlm::EditView* view)
+{
+  const vlm::EditDocument* edit = view ? view->document() : nullptr;
+  if (const auto* document = edit ? static_cast<const fileinfoclass*>(edit->tag) : nullptr)
+    return document;
+  if (view && view == form.LMDResultsMessageEdit && form.Panes())
+    return form.Panes()->tabs().GetCurrentDocument();
+  return nullptr;
+}
+
+// While a print dialog is open the working folder is the printed document's (else the home
+// folder): the dialog proposes its PDF file there, named after the printer's document name.
+class PdfFolderGuard {
+public:
+  explicit PdfFolderGuard(const QString& folder) : saved_(QDir::currentPath())
+  {
+    if (!folder.isEmpty())
+      QDir::setCurrent(folder);
+  }
+  ~PdfFolderGuard() { QDir::setCurrent(saved_); }
+  PdfFolderGuard(const PdfFolderGuard&) = delete;
+  PdfFolderGuard& operator=(const PdfFolderGuard&) = delete;
+
+private:
+  QString saved_;
+};
+
+} // namespace
+
+PrintDocumentName PrintedDocumentName(TVLMQEForm& form, vlm::EditView* view)
+{
+  PrintDocumentName out;
+  out.folder = QDir::homePath();
+  const fileinfoclass* document = printedDocument(form, view);
+  if (!document)
+    return out;
+  const QString name = QString::fromStdU16String(nameOf(*document));
+  if (document->localFile) {
+    const QFileInfo file(name);
+    out.name = file.fileName();
+    out.folder = file.absolutePath();
+  } else {
+    // A web address's last part, or the untitled name without its brackets.
+    out.name = name.section(QLatin1Char('/'), -1);
+    out.name.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+  }
+  return out;
+}
+
 std::u16string PrintTitle(TVLMQEForm& form, vlm::EditView* view)
 {
   std::u16string title;
@@ -150,7 +204,16 @@ void PreparePrintJob(TVLMQEForm& form, vlm::EditView* view)
 {
   if (!view)
     return;
-  FormPrinter(form).title = PrintTitle(form, view);
+  vlm::PrintPrinter& printer = FormPrinter(form);
+  printer.title = PrintTitle(form, view);
+  // The document's name is the PDF's title and the name the print dialog proposes for a PDF; a
+  // file chosen for another document is not proposed again.
+  const QString name = PrintedDocumentName(form, view).name;
+  if (printer.printer().docName() != name) {
+    if (printer.printer().outputFormat() == QPrinter::PdfFormat)
+      printer.printer().setOutputFileName(QString());
+    printer.printer().setDocName(name);
+  }
   if (form.PrintTask) {
     const uint32_t flags = printFlags();
     unsigned options = 0;
@@ -178,6 +241,7 @@ void PrintView(TVLMQEForm& form, vlm::EditView* view)
     PreparePrintJob(form, view);
     task.setView(view);
     task.preparePages();
+    PdfFolderGuard folder(PrintedDocumentName(form, view).folder);
     task.print(&form);
     task.finalizePages();
   } catch (const std::exception& error) {
@@ -215,7 +279,10 @@ void FilePrintPreviewClick(TVLMQEForm& form)
     interfaceclass* settings = prg->interfaceSettings;
     if (settings)
       restoreFormPlacement(settings->PrintPreviewFormPosition, &preview);
-    vlm::printBackend().runDialog(preview);
+    {
+      PdfFolderGuard folder(PrintedDocumentName(form, view).folder);
+      vlm::printBackend().runDialog(preview);
+    }
     if (settings)
       saveFormPlacement(settings->PrintPreviewFormPosition, &preview, 0);
     task.finalizePages();

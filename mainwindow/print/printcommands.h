@@ -3,6 +3,8 @@
 // box per failure.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -22,6 +24,13 @@ inline constexpr uint32_t kPrintFlagSpecialChars = 0x10000;
 // The title printed for a view: its document's name, or "Message from " and the current
 // document's name for the message view, then " - Velmora Lite" (no leading " - " when empty).
 std::u16string PrintTitle(TVLMQEForm& form, vlm::EditView* view);
+// The printed document's file name (the PDF's title and proposed file name) and the folder a PDF
+// is proposed in: the document's own, else the home folder.
+struct PrintDocumentName {
+  QString name;
+  QString folder;
+};
+PrintDocumentName PrintedDocumentName(TVLMQEForm& form, vlm::EditView* view);
 // Sets the printer's title and the print task's options for the view; nothing for null.
 void PreparePrintJob(TVLMQEForm& form, vlm::EditView* view);
 // The form's printer object, made from the kept printer settings on first use.

@@ -137,6 +137,15 @@ int CheckDocumentOnDisk(TVLMQEForm& form, fileinfoclass* document, int mode, int
   return result;
 }
 
+namespace {
+
+bool revalidateOnReload()
+{
+  return prg && prg->interfaceSettings && (prg->interfaceSettings->Flags2V45 & kF2RevalidateOnReload);
+}
+
+} // namespace
+
 int ReloadDocument(TVLMQEForm& form, fileinfoclass* document, unsigned flags)
 {
   if (!document)
@@ -170,9 +179,12 @@ int ReloadDocument(TVLMQEForm& form, fileinfoclass* document, unsigned flags)
     // Not reported as success: the document kept its text.
     return kReloadFailed;
   }
-  if (document->editDocument)
+  // The status line and the results belong to the shown document; another one reloaded keeps
+  // neither (its results went with the old text).
+  const bool shown = document == currentDocument(form);
+  if (shown && document->editDocument)
     form.UpdateStatusBar(0x4, !document->editDocument->isModified(), document->editDocument->isReadOnly());
-  if (hadResults && prg && prg->interfaceSettings && (prg->interfaceSettings->Flags2V45 & kF2RevalidateOnReload))
+  if (shown && hadResults && !(flags & kReloadNoRevalidate) && revalidateOnReload())
     form.ValidateIt(nullptr, document, 2, -1);
   StrStoreW codePage;
   const std::u16string status = u"Reloaded " + quotedName(*document) + document->GetCodePageName(codePage, 11).toU16String();
@@ -191,6 +203,7 @@ void ReloadAllDocuments(TVLMQEForm& form, QObject*, unsigned flags)
   QTabBar* tabControl = tabs->GetCurrentTabControl();
   int count = 0;
   bool cancelled = false;
+  bool revalidateRemembered = false;
   // A copy of the list: a reload never closes a document, but the list is not ours to hold.
   std::vector<fileinfoclass*> documents;
   for (unsigned i = 0; i < run->documents->getCount(); ++i)
@@ -205,16 +218,26 @@ void ReloadAllDocuments(TVLMQEForm& form, QObject*, unsigned flags)
     // laid out in the view twice on the way.
     if (document->editDocument && document->editDocument->isModified())
       tabs->selectTab(tabControl, document, nullptr, kSelectForReload);
-    const int result = ReloadDocument(form, document, kReloadOfferCancel);
+    const bool hadResults = document->GetState(3) == 1;
+    const int result = ReloadDocument(form, document, kReloadOfferCancel | kReloadNoRevalidate);
     if (result == kReloadCancelled) {
       cancelled = true;
       break;
     }
-    if (result == kReloaded)
+    if (result == kReloaded) {
       ++count;
+      if (document == remembered && hadResults)
+        revalidateRemembered = true;
+    }
   }
-  if (remembered)
+  if (remembered) {
     tabs->selectTab(tabControl, remembered, nullptr, kSelectBack);
+    if (remembered->editDocument)
+      form.UpdateStatusBar(0x4, !remembered->editDocument->isModified(), remembered->editDocument->isReadOnly());
+    // Only the document the user sees is validated again.
+    if (revalidateRemembered && revalidateOnReload())
+      form.ValidateIt(nullptr, remembered, 2, -1);
+  }
   if (flags & kReloadAllCountOneMore)
     ++count;
   std::u16string status = std::u16string(QString::number(count).toStdU16String()) + u" document" +

@@ -14,6 +14,7 @@ inline constexpr int kDiskCheckDoAll = 0x4;       // ... and carries it out
 
 // ReloadDocument flags and results.
 inline constexpr unsigned kReloadOfferCancel = 0x1;
+inline constexpr unsigned kReloadNoRevalidate = 0x2;  // the caller revalidates what it shows
 enum ReloadResult : int {
   kReloadFailed = -1,        // after its error box: the document kept its text
   kReloaded = 0,

@@ -13,6 +13,7 @@
 #include "mainwindow/form/runstate.h"
 #include "mainwindow/results/resultspane.h"
 #include "platform/qt/edit/editdocument.h"
+#include "validation/documents/documentservices.h"
 #include "validation/documents/fileinfoclass.h"
 #include "validation/engine/enginecalls.h"
 #include "validation/engine/engineloader.h"
@@ -240,12 +241,14 @@ int TVLMQEForm::ShowMessageCounts(unsigned flags)
       SetStatusText(nullptr, kStatusClear);
     return 0;
   }
-  // The counts are the document's own, read from the result's messages (the engine's 6000, 6001,
-  // 6007 and 6008 give the same numbers).
-  document->UpdateMessages(8);
-  const IntStoreW &counts = document->messageCounters;
-  const std::u16string text = MessageCountsText(counts[kCounterErrors], counts[kCounterWarnings],
-                                                counts[kCounterMessages], counts[kCounterComments]);
+  // The engine's own counts of the kept result.
+  namespace api = vlm::engineapi;
+  DocumentServices &engine = documentServices();
+  const int handle = document->resultHandle;
+  const std::u16string text =
+      MessageCountsText(engine.engineInteger(handle, api::kResultErrors), engine.engineInteger(handle, api::kResultWarnings),
+                        engine.engineInteger(handle, api::kResultMessageCount),
+                        engine.engineInteger(handle, api::kResultCommentCount));
   if (SetStatusText(text.c_str(), kStatusSuccess) == 1)
     shownCounts_ = text;
   return 0;

@@ -28,6 +28,8 @@
 #include <QAction>
 #include <QTabBar>
 
+#include <algorithm>
+
 namespace {
 
 std::unique_ptr<FormSpelling> spelling;
@@ -147,9 +149,31 @@ void RegisterLiveSpellingViews(TVLMQEForm &form)
   if (!spelling)
     return;
   spelling->live = std::make_unique<vlm::LiveSpelling>(spelling->checker);
-  spelling->live->rangesOf = [](vlm::EditView &view, const std::u16string &line) {
+  spelling->live->rangesOf = [](vlm::EditView &view, int firstLine, const std::u16string &block) {
+    vlm::EditDocument *document = view.document();
     const bool skipMarkup = spelling && (spelling->checker.options & vlm::soIgnoreHtml);
-    return SmartCheckRanges(line, skipMarkup && htmlLike(view.document()));
+    if (!skipMarkup || !htmlLike(document))
+      return SmartCheckRanges(block, false);
+    // A script or style element opened above the visible lines holds no text to check either;
+    // the look upwards stops at the nearest such tag (or after a long stretch without one).
+    constexpr int kLookBack = 5000;
+    std::string open;
+    for (int line = firstLine - 1; line >= 0 && line >= firstLine - kLookBack; --line) {
+      std::string element;
+      if (const int mark = LastRawElementTag(document->lineText(line), element)) {
+        if (mark > 0)
+          open = element;
+        break;
+      }
+    }
+    if (open.empty())
+      return SmartCheckRanges(block, true);
+    const std::u16string prefix = u"<" + std::u16string(open.begin(), open.end()) + u">";
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (const auto &[begin, end] : SmartCheckRanges(prefix + block, true))
+      if (end > prefix.size())
+        ranges.emplace_back(std::max(begin, prefix.size()) - prefix.size(), end - prefix.size());
+    return ranges;
   };
   spelling->live->registerView(form.LMDEdit1);
   spelling->live->registerView(form.LMDEdit2);

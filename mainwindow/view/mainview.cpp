@@ -1,6 +1,7 @@
 // The refresh dispatcher and the layout from the option words.
 #include "mainwindow/view/mainview.h"
 
+#include "mainwindow/view/toolbaricons.h"
 #include "mainwindow/view/viewoptionbits.h"
 
 #include "mainwindow/editorviews/editorviews.h"
@@ -15,6 +16,7 @@
 #include "app/settings/interfaceclass.h"
 #include "app/settings/prgconfigclass.h"
 #include "platform/qt/edit/editview.h"
+#include "platform/qt/toolbars/insertertoolbar.h"
 #include "validation/documents/fileinfoclass.h"
 #include "validation/results/resultsnavigation.h"
 
@@ -183,6 +185,8 @@ int MainWindowView::UpdateInterface(unsigned requests)
   }
   if (requests & kUiResultsFont)
     applyResultsFont();
+  if (requests & kUiLargeIcons)
+    ApplyToolbarIconSize(form_, ui && (ui->Flags3 & kF3LargeIcons));
   if (requests & kUiLockToolbars)
     setToolbarsLocked(ui && (ui->Flags4 & kF4LockToolbars) && !(requests & kUiUnlockForLayout));
   if ((requests & kUiLiveSpelling) && viewHooks().setLiveSpelling)
@@ -232,6 +236,10 @@ void MainWindowView::setToolbarsLocked(bool locked)
       bar->setMovable(!locked);
   if (form_.EditorToolbarSPX)
     form_.EditorToolbarSPX->setMovable(!locked);
+  // The inserters' docks are toolbars too: locked, they keep only their close button.
+  const QDockWidget::DockWidgetFeatures moving = QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
+  for (InserterToolbar* inserter : form_.findChildren<InserterToolbar*>())
+    inserter->setFeatures(locked ? inserter->features() & ~moving : inserter->features() | moving);
 }
 
 // ---- the Validate drop-down ----

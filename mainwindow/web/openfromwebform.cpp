@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char16_t *const kAddressesKey = u"Software\\Corvanel\\Velmora Lite v6\\Editor\\OpenFromWeb";
@@ -281,11 +283,13 @@ TOpenFromWebForm::TOpenFromWebForm(QWidget *owner) : QDialog(owner)
     UseUPCheckBox->setChecked(ui->Flags40 & kFlags40UseCredentials);
     HTTP11CheckBox->setChecked(ui->Flags4 & kFlags4DefaultHttp11);
   }
+  // As tall as the fields need in the desktop's font (never shorter than the classic 240).
   setMinimumWidth(599);
-  setFixedHeight(240);
-  resize(640, 240);
+  const int height = std::max(240, sizeHint().height());
+  setFixedHeight(height);
+  resize(640, height);
   restoreFormPlacement(runPlacement, this);
-  setFixedHeight(240);
+  setFixedHeight(height);
   mode = 0;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/qt/edit/editview.h"
 
 #include "app/core/prgclass.h"
+#include "app/instance/windowfront.h"
 #include "app/core/volatileclass.h"
 #include "validation/documents/fileinfoclass.h"
 
@@ -86,6 +87,8 @@ bool FormPanes::editorsSheetShown()
 
 void FormPanes::showEditorsSheet() { form_.MainPageControl->setCurrentWidget(form_.LMDEditorsSheet); }
 void FormPanes::focusCurrentView() { FocusIfPossible(&form_, form_.CurrentEditView); }
+// Back from minimised, shown, raised and activated.
+void FormPanes::showMainWindow() { BringMainFormToFront(&form_, 0x40 | 0x2 | 0x8); }
 bool FormPanes::resultsPaneVisible() { return !form_.ResultsPanel->isHidden(); }
 
 void FormPanes::setFirstLastButtons(bool firstEnabled, bool lastEnabled)

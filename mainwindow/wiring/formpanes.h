@@ -39,6 +39,7 @@ public:
   bool editorsSheetShown() override;
   void showEditorsSheet() override;
   void focusCurrentView() override;
+  void showMainWindow() override;
   bool resultsPaneVisible() override;
   void setFirstLastButtons(bool firstEnabled, bool lastEnabled) override;
   bool pauseDynamicHelp() override;

@@ -4,6 +4,7 @@
 
 #include "mainwindow/files/documentfiles.h"
 #include "mainwindow/form/formhooks.h"
+#include "mainwindow/form/runstate.h"
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/panes/longlinenotice.h"
 #include "mainwindow/panes/panelinks.h"
@@ -57,7 +58,10 @@ void attachFileCommands(TVLMQEForm& form)
   FormPanes& panes = *form.Panes();
   DocumentTabs& tabs = panes.tabs();
   DocumentFiles& files = panes.files();
+  // The Save commands, like the others, wait until start-up has finished.
   auto saveCurrent = [&tabs, &files](unsigned flags) {
+    if (!formstate::startupFinished())
+      return;
     if (fileinfoclass* document = tabs.GetCurrentDocument())
       files.SaveFileTab(tabs.GetCurrentTabControl(), document, flags);
   };
@@ -69,7 +73,10 @@ void attachFileCommands(TVLMQEForm& form)
   form.AttachCommand("FileSaveAs", [saveCurrent] { saveCurrent(kSaveAs); });
   form.AttachCommand("FileSaveWithEncoding", [saveCurrent] { saveCurrent(kSaveAs | kSaveWithEncoding); });
   form.AttachCommand("FileSaveCopy", [saveCurrent] { saveCurrent(kSaveCopy); });
-  form.AttachCommand("FileSaveAll", [&files] { files.SaveALLFiles(); });
+  form.AttachCommand("FileSaveAll", [&files] {
+    if (formstate::startupFinished())
+      files.SaveALLFiles();
+  });
   form.AttachCommand("FileClose", [&tabs] { tabs.FileCloseClick(); });
   form.AttachCommand("EditorPopupClose", [&tabs] { tabs.FileCloseClick(); });
   form.AttachCommand("FileCloseAll", [&tabs] { tabs.FileCloseAllClick(); });

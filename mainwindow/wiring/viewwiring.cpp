@@ -24,7 +24,7 @@ void installViewWiring(MainFormHooks& form, AppHooks&)
     AttachViewCommands(f);
     AttachFormCommands(f);
   };
-  form.loadToolbarLayout = [](TVLMQEForm& f) { LoadToolbarLayout(f, kLayoutKeepUnlocked); };
-  lifecycleHooks().saveToolbarLayout = [](TVLMQEForm& f) { SaveToolbarLayout(f, kLayoutKeepUnlocked); };
+  form.loadToolbarLayout = [](TVLMQEForm& f, unsigned flags) { LoadToolbarLayout(f, flags); };
+  lifecycleHooks().saveToolbarLayout = [](TVLMQEForm& f, unsigned flags) { SaveToolbarLayout(f, flags); };
   lifecycleHooks().updateToggleButtonStates = [](TVLMQEForm& f) { mainWindowView(f).UpdateToggleButtonStates(); };
 }

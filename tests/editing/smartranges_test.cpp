@@ -39,3 +39,28 @@ TEST(SmartCheckRanges, SkipsMarkupInHtmlLikeDocuments)
 }
 
 } // namespace
+
+TEST(LastRawElementTag, TellsWhetherTheLinesAfterAreInsideScriptOrStyle)
+{
+  const struct {
+    const char16_t *line;
+    int mark;
+    const char *element;
+  } rows[] = {
+      {u"<p>text</p>", 0, ""},
+      {u"<SCRIPT type=\"text/javascript\">", 1, "script"},
+      {u"<style>", 1, "style"},
+      {u"var a = 1; </script>", -1, "script"},
+      {u"<script src=\"a.js\"></script>", -1, "script"},
+      {u"</style><script>", 1, "script"},
+      {u"<scripts> <styled>", 0, ""},
+      {u"<style", 1, "style"},
+  };
+  for (const auto &row : rows) {
+    std::string element;
+    EXPECT_EQ(LastRawElementTag(row.line, element), row.mark) << row.element;
+    if (row.mark) {
+      EXPECT_EQ(element, row.element);
+    }
+  }
+}

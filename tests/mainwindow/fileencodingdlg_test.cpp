@@ -5,10 +5,12 @@
 #include "mainwindow/encoding/fileencodingdlg.h"
 #include "platform/base/codepage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -191,6 +193,23 @@ TEST_F(FileEncodingDlgTest, PathBoxShowsTheFilesChosenInTheOpenDialog)
   });
   ASSERT_TRUE(dlg.RunForOpen(&open, path, codePage, autodetect));
   EXPECT_EQ(QString::fromStdU16String(path), dir.filePath("b.html"));
+}
+
+} // namespace
+
+namespace {
+
+// The tip below the buttons shows all of its text at the dialog's default size.
+TEST_F(FileEncodingDlgTest, TheTipIsShownWhole)
+{
+  dlg.show();
+  QApplication::processEvents();
+  const QLabel &tip = *dlg.Label3;
+  const QRect needed =
+      QFontMetrics(tip.font()).boundingRect(QRect(0, 0, tip.width(), 10000), Qt::TextWordWrap, tip.text());
+  EXPECT_LE(needed.width(), tip.width());
+  EXPECT_LE(needed.height(), tip.height());
+  dlg.hide();
 }
 
 } // namespace

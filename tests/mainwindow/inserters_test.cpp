@@ -12,6 +12,7 @@
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/inserters/inserterhandlers.h"
 #include "mainwindow/panes/documenttabs.h"
+#include "mainwindow/view/viewoptionbits.h"
 #include "mainwindow/wiring/formpanes.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
@@ -20,6 +21,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
+#include <QToolBar>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -215,6 +218,74 @@ TEST_F(Inserters, ViewTogglesHideAndShowAndAllAndNoneCoverTheFive)
   }
   ViewInsertersPopup(*form);
   EXPECT_FALSE(form->action("ViewCSSInserter")->isChecked());
+}
+
+// The window's own toolbar menu (a dock's view action) switches an inserter as View does: the
+// next idle call leaves it as the user set it.
+TEST_F(Inserters, TheToolbarMenuSwitchesAnInserterAsTheViewMenuDoes)
+{
+  makeForm();
+  InserterToolbar* html = inserter(0x1).toolbar;
+  ASSERT_TRUE(html && html->isVisible());
+  html->toggleViewAction()->trigger();
+  QApplication::processEvents();
+  form->ApplicationEvents1Idle();
+  EXPECT_FALSE(word() & 0x1);
+  EXPECT_FALSE(shown(0x1));
+
+  html = inserter(0x1).toolbar;
+  ASSERT_TRUE(html);
+  html->toggleViewAction()->trigger();
+  QApplication::processEvents();
+  form->ApplicationEvents1Idle();
+  EXPECT_TRUE(word() & 0x1);
+  EXPECT_TRUE(shown(0x1)) << "still shown after the idle call";
+}
+
+TEST_F(Inserters, LockToolbarsLocksTheInserterDocksAndOutlivesARebuild)
+{
+  root().interfaceSettings->Flags4 |= kF4LockToolbars;
+  makeForm();
+  const auto movable = [](QDockWidget* dock) { return bool(dock->features() & QDockWidget::DockWidgetMovable); };
+  ASSERT_TRUE(inserter(0x1).toolbar);
+  EXPECT_FALSE(movable(inserter(0x1).toolbar));
+  EXPECT_TRUE(inserter(0x1).toolbar->features() & QDockWidget::DockWidgetClosable) << "closing stays";
+  EXPECT_FALSE(form->MainToolbarSPX->isMovable());
+
+  run("OptionsTagInserterReload");
+  ASSERT_TRUE(inserter(0x1).toolbar);
+  EXPECT_FALSE(movable(inserter(0x1).toolbar)) << "the rebuilt dock is locked";
+  EXPECT_FALSE(form->MainToolbarSPX->isMovable()) << "the lock is kept";
+  run("ViewInsertersAll");
+  EXPECT_FALSE(movable(inserter(0x2000).toolbar)) << "an inserter built later";
+
+  run("ViewToolbarsLockToolbars");
+  EXPECT_TRUE(movable(inserter(0x1).toolbar));
+  EXPECT_TRUE(form->MainToolbarSPX->isMovable());
+}
+
+// The caret marker "|" belongs to the inserted text; no hover caption or status tip shows it, nor
+// a row of the CSS inserter.
+TEST_F(Inserters, HoverTextsNeverShowTheCaretMarker)
+{
+  word() |= 0x7003;
+  makeForm();
+  for (int32_t kind : {0x1, 0x2, 0x2000, 0x4000, 0x1000}) {
+    InserterToolbar* bar = inserter(kind).toolbar;
+    ASSERT_TRUE(bar) << kind;
+    QList<QAction*> open = bar->menuBar()->actions();
+    while (!open.isEmpty()) {
+      QAction* a = open.takeFirst();
+      if (a->menu())
+        open += a->menu()->actions();
+      InserterItemHover(a, true);
+      EXPECT_FALSE(bar->windowTitle().contains('|')) << kind << " " << a->text().toStdString();
+      EXPECT_FALSE(a->statusTip().contains('|')) << kind << " " << a->text().toStdString();
+      if (kind == 0x2) {  // the CSS rows that take a typed value
+        EXPECT_FALSE(a->text().contains('|')) << a->text().toStdString();
+      }
+    }
+  }
 }
 
 TEST_F(Inserters, EditConfigurationOpensAFileNeverReadBefore)

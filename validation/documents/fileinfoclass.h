@@ -39,6 +39,12 @@ enum CopyStateFlag : unsigned {
   kCopyStateNoList = 0x4,     // the new version gets no document list (else the old one's)
 };
 
+// Flags of fileinfoclass::LoadFromResult.
+enum LoadResultFlag : unsigned {
+  kLoadResultModified = 0x1,        // the loaded text counts as a change
+  kLoadResultKeepEncoding = 0x4,    // the editor document keeps its code page and byte-order mark
+};
+
 // Flags of fileinfoclass::SetResultsHandle and fileinfoclass::ClearResults.
 enum ResultsFlag : unsigned {
   kKeepKeptResult = 0x2,        // SetResultsHandle: a handle already kept stays
@@ -148,9 +154,9 @@ public:
   // --- a processing tool's new version (fileinfoclass_toolversion.cpp) ---
   // Takes the old document's state (see CopyStateFlag); -2 without old document, else 0.
   int CopyStateFrom(fileinfoclass *old, unsigned flags);
-  // The save code page and byte-order mark go to the editor document, then the result's output
-  // lines (LoadDocumentFromResult) and the modified state. flags 1: the engine's entry points
-  // are the message engine's. 0, or -1 without engine or editor document.
+  // Unless kLoadResultKeepEncoding, the save code page (when known) and byte-order mark go to the
+  // editor document; then the result's output lines (LoadDocumentFromResult); kLoadResultModified
+  // marks it modified. 0, or -1 without engine or editor document.
   int LoadFromResult(int result, unsigned flags);
 
   // --- loading, saving, reloading (fileinfoclass_file.cpp) ---
@@ -172,7 +178,6 @@ public:
   int32_t localFile = 0;           // 1 backed by a file on disk
   vlm::EditDocument *editDocument = nullptr;  // owned
   StrStoreW markerName;
-  void *resultsList = nullptr;     // the main window's results list; not owned
   int32_t fileType = kFileTypeUndecided;
   uint32_t xhtmlFlags = 0;         // bit 1: an XHTML document type in line 1 or 2
   uint32_t stateFlags = 0;         // DocumentStateFlag

@@ -28,7 +28,6 @@ int fileinfoclass::CopyStateFrom(fileinfoclass *old, unsigned flags)
   stateFlags = old->stateFlags;
   overlongCache = old->overlongCache;
   listedLineCount = old->listedLineCount;
-  resultsList = old->resultsList;
   resultsSortState = old->resultsSortState;
   saveCodePage = old->saveCodePage;
   saveBom = old->saveBom;
@@ -51,14 +50,18 @@ int fileinfoclass::CopyStateFrom(fileinfoclass *old, unsigned flags)
   return 0;
 }
 
-int fileinfoclass::LoadFromResult(int result, unsigned /*flags*/)
+int fileinfoclass::LoadFromResult(int result, unsigned flags)
 {
   const vlm::engineapi::EntryPoints *engine = MessageEngine();
   if (!engine || !editDocument)
     return -1;
-  editDocument->setCodePage(saveCodePage < 0 ? editDocument->codePage() : saveCodePage);
-  editDocument->setBom(saveBom != 0);
+  if (!(flags & kLoadResultKeepEncoding)) {
+    if (saveCodePage != -1)
+      editDocument->setCodePage(saveCodePage);
+    editDocument->setBom(saveBom != 0);
+  }
   LoadDocumentFromResult(*engine, *editDocument, result);
-  editDocument->setModified(true);
+  if (flags & kLoadResultModified)
+    editDocument->setModified(true);
   return 0;
 }

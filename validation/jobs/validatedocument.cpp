@@ -1,6 +1,7 @@
 #include "validation/jobs/validatedocument.h"
 
 #include "foundation/strstorew.h"
+#include "foundation/ui/windowcontrol.h"
 #include "validation/documents/documentwebsource.h"
 #include "validation/documents/fileinfoclass.h"
 #include "validation/jobs/validationjob.h"
@@ -42,6 +43,9 @@ int ValidateDocument(ValidationHost &host, fileinfoclass *document, int mode, un
       };
     }
   }
+  // Busy cursor for the run, whoever started it (the drop window's Revalidate too).
+  WindowControl hourglass(0x1, nullptr);
+  hourglass.setScreenCursor(vlm::crHourGlass);
   if (!quiet)
     host.setStatusText((u"Validating " + name + u"...").c_str(), 4);
 

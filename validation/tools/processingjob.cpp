@@ -143,7 +143,7 @@ int RunProcessingJob(ProcessingHost &host, intptr_t owner, int tool, unsigned fl
       view->setUpdatesEnabled(false);
     }
     newVersion->CopyStateFrom(document, kCopyStateBase | kCopyStateNoResults | kCopyStateNoList);
-    newVersion->LoadFromResult(result, 1);
+    newVersion->LoadFromResult(result, kLoadResultModified);
     newVersion->SetPreviousVersion(document, toolName.c_str());
     newVersion->editDocument->setModified(true);
     created.release(); // the panes and the open-document list own it now

@@ -8,6 +8,8 @@
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
 
+#include <algorithm>
+
 namespace vlm {
 
 namespace {
@@ -112,17 +114,35 @@ void LiveSpelling::refreshView(EditView &view)
   engine.ForbidMidWord(u'&');
   StringParser parser;
   call(view, SB::SCI_SETINDICATORCURRENT, kIndicator);
-  for (long line = first; line < first + count && line < document.lineCount(); ++line) {
+  // The visible lines are read as one text, so markup that spans lines (a script element, a tag
+  // over two lines) is recognised.
+  const long last = std::min<long>(first + count, document.lineCount());
+  std::u16string block;
+  std::vector<size_t> starts;
+  for (long line = first; line < last; ++line) {
+    starts.push_back(block.size());
+    block += document.lineText(static_cast<int>(line));
+    block += u'\n';
+  }
+  std::vector<std::pair<size_t, size_t>> blockRanges;
+  if (rangesOf)
+    blockRanges = rangesOf(view, static_cast<int>(first), block);
+  else
+    blockRanges.emplace_back(0, block.size());
+  for (long line = first; line < last; ++line) {
+    const size_t lineBegin = starts[static_cast<size_t>(line - first)];
     const int lineStart = document.lineStart(static_cast<int>(line));
     const std::u16string text = document.lineText(static_cast<int>(line));
     const long startByte = document.positionFromOffset(lineStart);
     const long endByte = document.positionFromOffset(lineStart + static_cast<int>(text.size()));
     call(view, SB::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(startByte), endByte - startByte);
+    // The block's ranges cut to this line.
     std::vector<std::pair<size_t, size_t>> ranges;
-    if (rangesOf)
-      ranges = rangesOf(view, text);
-    else
-      ranges.emplace_back(0, text.size());
+    for (const auto &[b, e] : blockRanges) {
+      const size_t begin = std::max(b, lineBegin), end = std::min(e, lineBegin + text.size());
+      if (begin < end)
+        ranges.emplace_back(begin - lineBegin, end - lineBegin);
+    }
     for (const auto &[begin, end] : ranges) {
       const std::u16string piece = text.substr(begin, end - begin);
       parser.Initialize(piece);

@@ -26,8 +26,10 @@ public:
   // Off removes every squiggle; on marks the visible lines again.
   void setEnabled(bool on);
   bool enabled() const { return enabled_; }
-  // The ranges of a line to check (default: the whole line), e.g. the text of an HTML line.
-  std::function<std::vector<std::pair<size_t, size_t>>(EditView &, const std::u16string &line)> rangesOf;
+  // The ranges to check of the visible lines, given as one text (lines joined by LF) that starts
+  // at the document line firstLine; default: all of it. E.g. only the text of an HTML page.
+  std::function<std::vector<std::pair<size_t, size_t>>(EditView &, int firstLine, const std::u16string &block)>
+      rangesOf;
 
   // Marks the visible lines of every registered view now (the timer's work).
   void refreshNow();

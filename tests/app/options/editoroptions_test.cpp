@@ -14,6 +14,7 @@
 #include "platform/base/settings/registry.h"
 
 #include <QButtonGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -83,6 +84,23 @@ TEST_F(EditorOptionsTest, EveryCheckBoxStandsOnItsPageAndEditsExactlyItsBit)
         EXPECT_EQ(words(form.model), expected) << (on ? "ticked" : "cleared");
       }
     }
+  }
+}
+
+// At its default size every check box of every page shows its whole text.
+TEST_F(EditorOptionsTest, TheDefaultSizeFitsEveryPagesCheckBoxes)
+{
+  iface().EditorOptionsFormPosition.setString(u"");
+  TEditorOptionsForm form(nullptr, nullptr);
+  form.FormShow();
+  form.show();
+  for (int page = 0; page < form.EditorOptionsPageControl->count(); ++page) {
+    form.EditorOptionsPageControl->setCurrentIndex(page);
+    QApplication::processEvents();
+    for (QCheckBox *box : form.EditorOptionsPageControl->widget(page)->findChildren<QCheckBox *>())
+      if (box->isVisibleTo(&form)) {
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+      }
   }
 }
 

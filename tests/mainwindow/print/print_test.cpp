@@ -9,10 +9,12 @@
 
 #include "app/settings/prgconfigclass.h"
 #include "foundation/exception.h"
+#include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
 #include "app/print/printtask.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QProcess>
@@ -203,6 +205,47 @@ TEST_F(Printing, PdfOutputFollowsTheOptionsAndCountsItsPages)
   EXPECT_FALSE(out.contains(lineNumber37)) << out.toStdString();
   EXPECT_EQ(out.count("folded secret"), 10);
   EXPECT_EQ(view->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 15ul), 0) << "the user's view is unchanged";
+}
+
+// Print to PDF proposes a file named after the document in the document's folder (the print
+// dialog proposes it in the working folder under the printer's document name), and the PDF's
+// title is the document's name.
+TEST_F(Printing, PdfFilesAreNamedAfterTheDocument)
+{
+  startForm();
+  QDir().mkpath(path("home") + "/site");
+  const QString file = writeFile("site/page.html", "<p>x</p>\n");
+  openInFirstPane(file);
+  const QString before = QDir::currentPath();
+  QString docName, folder;
+  backend_.run = [&](QDialog& dialog) {
+    docName = static_cast<QPrintDialog&>(dialog).printer()->docName();
+    folder = QDir::currentPath();
+    return int(QDialog::Rejected);
+  };
+  FilePrintClick(*form_);
+  EXPECT_EQ(docName, QStringLiteral("page.html"));
+  EXPECT_EQ(QDir(folder).canonicalPath(), QDir(path("home") + "/site").canonicalPath());
+  EXPECT_EQ(QDir::currentPath(), before) << "the working folder comes back";
+
+  printToPdf();
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {path("home") + "/out.pdf"});
+  ASSERT_TRUE(info.waitForFinished(30000));
+  EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Title:\\s+page.html")));
+
+  // An untitled document: its name, proposed in the home folder.
+  form_->Panes()->tabs().FileNewClick();
+  form_->LMDEdit1->setFocus();
+  form_->LMDEdit1->document()->setText(u"text");
+  backend_.run = [&](QDialog& dialog) {
+    docName = static_cast<QPrintDialog&>(dialog).printer()->docName();
+    folder = QDir::currentPath();
+    return int(QDialog::Rejected);
+  };
+  FilePrintClick(*form_);
+  EXPECT_EQ(docName, QStringLiteral("Untitled"));
+  EXPECT_EQ(folder, QDir::homePath());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "mainwindow/form/runstate.h"
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/reload/diskchanges.h"
+#include "mainwindow/view/viewoptionbits.h"
 #include "mainwindow/wiring/formpanes.h"
 
 #include "app/core/prgclass.h"
@@ -18,6 +19,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QLabel>
 #include <QTabBar>
 
 #include <sys/stat.h>
@@ -201,6 +203,39 @@ TEST_F(DiskChanges, ReloadAllOfChangedDocumentsFollowsTheDocumentsNotTheTabPosit
   EXPECT_EQ(text(dc), u"c\r\n");
   EXPECT_EQ(form().StatusCaption(), u"2 documents reloaded.");
   EXPECT_EQ(form().Panes()->tabs().GetCurrentDocument(), dc) << "the current document comes back";
+}
+
+TEST_F(DiskChanges, ReloadAllLeavesTheStatusLineAndTheValidationToTheShownDocument)
+{
+  prg->interfaceSettings->Flags2V45 |= kF2RevalidateOnReload;
+  const QByteArray page = "<!DOCTYPE html><html><head><title>t</title></head><body><p>x</body></html>\n";
+  const QString a = writeFile("a.html", page), c = writeFile("c.html", page);
+  fileinfoclass* da = open(a);
+  form().action("ToolsValidate")->trigger();
+  ASSERT_NE(da->resultHandle, -1);
+  fileinfoclass* dc = open(c);
+  form().action("ToolsValidate")->trigger();
+  ASSERT_NE(dc->resultHandle, -1);
+  dc->editDocument->insertText(0, u" ");
+  ASSERT_EQ(form().DocModifiedStatusBarLabel->text(), QStringLiteral("CHANGED"));
+
+  // A background document reloads: the status line stays with the shown one, and the reloaded
+  // one is not validated behind the user's back.
+  changeOnDisk(a, page + "<!-- a2 -->\n");
+  ReloadAllDocuments(form(), nullptr, kReloadAllChangedOnly);
+  EXPECT_TRUE(text(da).ends_with(u"<!-- a2 -->\r\n"));
+  EXPECT_EQ(form().Panes()->tabs().GetCurrentDocument(), dc);
+  EXPECT_EQ(form().DocModifiedStatusBarLabel->text(), QStringLiteral("CHANGED"));
+  EXPECT_EQ(da->resultHandle, -1);
+
+  // The shown document itself reloads: it is validated again.
+  changeOnDisk(c, page + "<!-- c2 -->\n");
+  dialogs().answer(kReload);
+  ReloadAllDocuments(form(), nullptr, kReloadAllChangedOnly);
+  EXPECT_TRUE(text(dc).ends_with(u"<!-- c2 -->\r\n"));
+  EXPECT_EQ(form().DocModifiedStatusBarLabel->text(), QStringLiteral("UNCHANGED"));
+  EXPECT_NE(dc->resultHandle, -1);
+  EXPECT_EQ(da->resultHandle, -1);
 }
 
 TEST_F(DiskChanges, CancellingReloadAllStopsAndSaysSo)

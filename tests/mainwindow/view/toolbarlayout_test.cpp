@@ -49,6 +49,40 @@ TEST_F(ToolbarLayout, MovedToolbarsAndInsertersComeBackInANewWindow)
   EXPECT_EQ(form.toolBarArea(form.FileToolbarSPX), Qt::TopToolBarArea);
 }
 
+// The message window comes back as wide as it was left, though the results pane is hidden
+// while the window is built; a next start that never shows the pane keeps that width too.
+TEST_F(ToolbarLayout, TheMessageWindowKeepsItsWidthAcrossStarts)
+{
+  const auto showResults = [](TVLMQEForm& form) {
+    form.resize(1200, 800);
+    form.show();
+    form.ResultsPanel->show();
+    for (int i = 0; i < 5; ++i)
+      QApplication::processEvents();
+  };
+  wireProgram();
+  {
+    TVLMQEForm form;
+    form.ApplicationEvents1Idle();
+    showResults(form);
+    form.ResultsPanel->resizeDocks({form.MessagePanelSPX}, {420}, Qt::Horizontal);
+    QApplication::processEvents();
+    ASSERT_NEAR(form.MessagePanelSPX->width(), 420, 8);
+    SaveToolbarLayout(form, 0);
+  }
+  wireProgram();
+  {
+    TVLMQEForm form;  // the pane is never shown in this run
+    form.ApplicationEvents1Idle();
+    SaveToolbarLayout(form, 0);
+  }
+  wireProgram();
+  TVLMQEForm form;
+  form.ApplicationEvents1Idle();
+  showResults(form);
+  EXPECT_NEAR(form.MessagePanelSPX->width(), 420, 8);
+}
+
 TEST_F(ToolbarLayout, AnInserterIsAToolbarAndKeepsItsOwnSizeWhenItDocks)
 {
   wireProgram();

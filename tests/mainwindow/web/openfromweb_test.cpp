@@ -14,6 +14,8 @@
 #include "validation/documents/fileinfoclass.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -54,6 +56,25 @@ TEST_F(OpenFromWebDialog, FirstUseListsAreFilledAndSaved)
   stored.loadFromRegistry(prg->settingsStore, vlm::HKEY_CURRENT_USER, u"Software\\Corvanel\\Velmora Lite v6\\Editor\\OpenFromWebAgents", -1, 0);
   EXPECT_EQ(stored.Version, kAgentListVersion);
   EXPECT_EQ(stored.getCount(), agents.getCount());
+}
+
+// In a desktop font larger than the classic one the dialog grows: every field keeps its height.
+TEST_F(OpenFromWebDialog, TheFieldsKeepTheirHeightInALargeFont)
+{
+  const QFont saved = QApplication::font();
+  QFont large = saved;
+  large.setPointSize(16);
+  QApplication::setFont(large);
+  {
+    TOpenFromWebForm dialog(form.get());
+    dialog.show();
+    QApplication::processEvents();
+    for (QComboBox *field : {dialog.URLCombo, dialog.AgentCombo, dialog.LangCombo})
+      EXPECT_GE(field->height(), field->minimumSizeHint().height()) << field->currentText().toStdString();
+    for (QCheckBox *box : {dialog.UseUPCheckBox, dialog.HTTP11CheckBox})
+      EXPECT_GE(box->height(), box->minimumSizeHint().height()) << box->text().toStdString();
+  }
+  QApplication::setFont(saved);
 }
 
 TEST_F(OpenFromWebDialog, OldFullAgentListMakesRoomForTheNewGroups)

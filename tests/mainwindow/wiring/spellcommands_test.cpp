@@ -240,4 +240,29 @@ TEST_F(SpellCommands, ConvertCancelledRunsNothing)
   EXPECT_EQ(form->StatusCaption(), u"before");
 }
 
+// Live spelling reads an HTML page as the smart check does: script and style elements are no
+// text, also where they span lines or began above the first visible line.
+TEST_F(SpellCommands, LiveSpellingSkipsScriptAndStyleElements)
+{
+  form->show();
+  fileinfoclass *document = open("live.html", "<p>Helo</p>\n<script>\nvar xyzzyq = 1;\n</script>\n<style>\n"
+                                              ".qwzxv { color: red }\n</style>\n<p>tpyo</p>\n");
+  ASSERT_NE(document, nullptr);
+  vlm::EditView *view = form->CurrentEditView;
+  ASSERT_EQ(view->document(), document->editDocument);
+  SetLiveSpelling(true);
+  const auto words = [&] {
+    formSpelling()->live->refreshNow();
+    const std::u16string text = document->editDocument->text();
+    std::vector<std::u16string> out;
+    for (const auto &[begin, end] : formSpelling()->live->marked(*view))
+      out.push_back(text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
+    return out;
+  };
+  EXPECT_EQ(words(), (std::vector<std::u16string>{u"Helo", u"tpyo"}));
+  // The first visible line inside the script element.
+  view->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 2ul);
+  EXPECT_EQ(words(), (std::vector<std::u16string>{u"Helo", u"tpyo"}));
+}
+
 } // namespace

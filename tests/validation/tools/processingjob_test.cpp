@@ -196,4 +196,46 @@ TEST_F(ProcessingJobTest, FileModeConvertsAndRemembersTheFile)
   EXPECT_EQ(lastStatus(), u"Convert Text File Format processing completed successfully.");
 }
 
+// A tool's result loaded into a document: the flags decide the encoding and the modified state.
+TEST_F(ProcessingJobTest, LoadFromResultFollowsItsFlags)
+{
+  original->editDocument->setLines({u"<P>One</P>"});
+  const int job = engine().VLMGetNewHandle(api::kHandleJob);
+  ASSERT_GE(job, 0);
+  ASSERT_GE(engine().VLMSetInteger(job, api::kJobKind, 1), 0);  // lowercase tags
+  ConfigureValidationJob(engine(), job, ValidationRequest{});
+  SendDocumentLines(engine(), *original->editDocument, job);
+  engine().VLMSetFlag(job, api::kJobFlags, api::kJobFlagLinesSupplied, 1);
+  const int result = engine().VLMRunJob(0, validationtest::configuration(), job, 0);
+  ASSERT_GE(result, 0);
+
+  struct Row {
+    unsigned flags;
+    int saveCodePage;
+    int codePage;    // the editor document's afterwards
+    bool bom;
+    bool modified;
+  } rows[] = {
+      {0, 1252, 1252, true, false},
+      {kLoadResultModified, 1252, 1252, true, true},
+      {kLoadResultKeepEncoding | kLoadResultModified, 1252, 65001, false, true},
+      {0, -1, 65001, true, false},  // no save code page: the document's stays
+  };
+  for (const Row &row : rows) {
+    fileinfoclass loaded(nullptr);
+    loaded.editDocument->setCodePage(65001);
+    loaded.editDocument->setBom(false);
+    loaded.editDocument->setModified(false);
+    loaded.saveCodePage = row.saveCodePage;
+    loaded.saveBom = 1;
+    ASSERT_EQ(loaded.LoadFromResult(result, row.flags), 0);
+    EXPECT_EQ(loaded.editDocument->lineText(0), u"<p>One</p>") << row.flags;
+    EXPECT_EQ(loaded.editDocument->codePage(), row.codePage) << row.flags;
+    EXPECT_EQ(loaded.editDocument->hasBom(), row.bom) << row.flags;
+    EXPECT_EQ(loaded.editDocument->isModified(), row.modified) << row.flags;
+  }
+  engine().VLMFreeHandle(result, 0);
+  engine().VLMFreeHandle(job, 0);
+}
+
 } // namespace
