@@ -61,12 +61,11 @@ int readAt(std::FILE *file, std::size_t offset, char *out, std::size_t count)
   return std::feof(file) ? kFileShortened : kReadFailed;
 }
 
-// Decodes the file's bytes from offset to end in a code page without state across bytes, read
-// again from the file piece by piece into a bounded buffer, so only the decoded text grows.
-// Pieces end on whole characters. decodedAs and replaced as decodeCodePageInto. 0, or the
-// failing step's code.
-int decodeInPieces(std::FILE *file, std::size_t offset, std::size_t end, int codePage, char16_t *out,
-                   std::size_t &length, int &decodedAs, bool &replaced)
+// Decodes bytes [offset, end) of the file in a code page without state across bytes, read again
+// from the file piece by piece into a bounded buffer, so only the decoded text grows. Pieces end
+// on whole characters. decodedAs and replaced as decodeCodePageInto. 0, or the failing step's code.
+int decodeFileInPieces(std::FILE *file, std::size_t offset, std::size_t end, int codePage, char16_t *out,
+                       std::size_t &length, int &decodedAs, bool &replaced)
 {
   const bool utf8 = codePage == vlm::kCodePageAnsi || codePage == vlm::kCodePageUtf8;
   constexpr std::size_t kPiece = std::size_t(1) << 20;
@@ -90,9 +89,42 @@ int decodeInPieces(std::FILE *file, std::size_t offset, std::size_t end, int cod
     if (as != codePage) {
       // Code page 0 met bytes that are not UTF-8: the whole text is windows-1252.
       piece.reset();
-      const int failure = decodeInPieces(file, offset, end, as, out, length, as, replaced);
-      decodedAs = as;
-      return failure;
+      return decodeFileInPieces(file, offset, end, as, out, length, decodedAs, replaced);
+    }
+    length += written;
+    at += n;
+  }
+  return 0;
+}
+
+// Decodes bytes [offset, end) of the file, held at raw, into out in a code page without state
+// across bytes, piece by piece. raw may lie in out's own block behind the text (see loadWholeFile):
+// none of these code pages gives more units than it reads bytes, so the text written never
+// reaches bytes still to be read. Pieces end on whole characters. When code page 0 meets bytes
+// that are not UTF-8, the whole text is windows-1252: decoded again from raw while the text
+// written so far has not reached it, else read once more from the file. decodedAs and replaced
+// as decodeCodePageInto. 0, or the failing step's code.
+int decodeInPieces(std::FILE *file, const char *raw, std::size_t offset, std::size_t end, int codePage,
+                   char16_t *out, std::size_t &length, int &decodedAs, bool &replaced)
+{
+  const bool utf8 = codePage == vlm::kCodePageAnsi || codePage == vlm::kCodePageUtf8;
+  constexpr std::size_t kPiece = std::size_t(1) << 20;
+  length = 0;
+  decodedAs = codePage;
+  for (std::size_t at = offset; at < end;) {
+    std::size_t n = std::min(kPiece, end - at);
+    if (at + n < end && utf8) // back up to the start of a sequence (at most 3 trail bytes)
+      for (int k = 0; k < 3 && n > 1 && (static_cast<unsigned char>(raw[at + n]) & 0xC0) == 0x80; ++k)
+        --n;
+    std::size_t written = 0;
+    int as = codePage;
+    if (!vlm::decodeCodePageInto(raw + at, n, codePage, out + length, written, &as, &replaced))
+      return kDecodeFailed;
+    if (as != codePage) {
+      // This piece may have written as far as length + n units.
+      const bool rawIntact = reinterpret_cast<const char *>(out + length + n) <= raw + offset;
+      if (rawIntact) return decodeInPieces(file, raw, offset, end, as, out, length, decodedAs, replaced);
+      return decodeFileInPieces(file, offset, end, as, out, length, decodedAs, replaced);
     }
     length += written;
     at += n;
@@ -238,16 +270,29 @@ int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags
     counters[0] = 0;
     return kLoadOk;
   }
-  // The whole file is read once for the code-page decision, into the block that then receives
-  // the decoded text of every code page decoded in pieces (a unit per byte at most), so bytes and
-  // text never need room side by side. Two zero bytes behind the data end it for the sniffer.
+  // The file is read once, into the back of the block that then receives the decoded text of
+  // every code page decoded in pieces (a unit per byte at most): the text grows from the front
+  // over bytes already decoded, so bytes and text never need room side by side and nothing is
+  // read twice. Two zero bytes behind the data end it for the sniffer.
   std::unique_ptr<char16_t, BlockFree> units(
-    size < (std::size_t(1) << 40) ? static_cast<char16_t *>(vlm::allocateBlock((size + 1) * sizeof(char16_t)))
+    size < (std::size_t(1) << 40) ? static_cast<char16_t *>(vlm::allocateBlock((size + 3) * sizeof(char16_t)))
                                   : nullptr);
   if (!units) return loadFailure(*this, kNoMemory, givenCodePage);
-  char *bytes = reinterpret_cast<char *>(units.get());
+  // UTF-16 text takes no more room than its bytes: its bytes go to the front of the block (the
+  // text then grows over them), where a block that is never filled is never touched either. The
+  // first bytes tell which it may be.
+  char head[4096];
+  const std::size_t headSize = std::min(size, sizeof head);
+  if (const int failure = readAt(file, 0, head, headSize)) return loadFailure(*this, failure, givenCodePage);
+  const bool front = givenCodePage == vlm::kCodePageUtf16LE || givenCodePage == vlm::kCodePageUtf16BE ||
+                     (givenCodePage < 0 && (beginsWith(head, headSize, "\xFF\xFE") ||
+                                            beginsWith(head, headSize, "\xFE\xFF") || std::memchr(head, 0, headSize)));
+  char *bytes = reinterpret_cast<char *>(units.get()) + (front ? 0 : size + 4);
+  std::memcpy(bytes, head, headSize);
+  if (headSize < size)
+    if (const int failure = readAt(file, headSize, bytes + headSize, size - headSize))
+      return loadFailure(*this, failure, givenCodePage);
   bytes[size] = bytes[size + 1] = 0;
-  if (const int failure = readAt(file, 0, bytes, size)) return loadFailure(*this, failure, givenCodePage);
 
   // Choosing the code page.
   int candidate = givenCodePage >= 0 ? givenCodePage : 0;
@@ -297,8 +342,12 @@ int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags
                       vlm::singleByteTable(candidate);
   int failure = 0;
   if (pieces) {
-    // Decoded over the bytes the decision looked at (they come from the file again).
-    failure = decodeInPieces(file, skip, size, candidate, units.get(), length, decodedAs, replaced);
+    // In place, unless bytes at the front were not UTF-16 after all: the text would overtake them,
+    // so they are read again.
+    const bool utf16 = candidate == vlm::kCodePageUtf16LE || candidate == vlm::kCodePageUtf16BE;
+    failure = !front || utf16
+                ? decodeInPieces(file, bytes, skip, size, candidate, units.get(), length, decodedAs, replaced)
+                : decodeFileInPieces(file, skip, size, candidate, units.get(), length, decodedAs, replaced);
   } else {
     const std::size_t room = vlm::decodedCapacity(size - skip, candidate) + 1;
     std::unique_ptr<char16_t, BlockFree> decoded(

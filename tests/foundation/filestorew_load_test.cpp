@@ -180,9 +180,85 @@ TEST_F(LoadTable, LargeFilesDecodeAsOnePiece)
   }
 }
 
+// The bytes are read once into the text's own block (behind the text, or in front of it for
+// UTF-16) and decoded there: every layout and every way back must give the text a separate
+// decode would. Files of three pieces and more.
+TEST_F(LoadTable, LargeFilesDecodeInTheirOwnBlock)
+{
+  constexpr std::size_t kSize = std::size_t(3) << 20;
+  const auto repeat = [](std::u16string_view line) {
+    std::u16string text;
+    while (text.size() < kSize) text += line;
+    return text;
+  };
+  const auto utf8 = [](std::u16string_view text) {
+    std::string out;
+    for (char16_t u : text) {
+      if (u < 0x80) out += static_cast<char>(u);
+      else if (u < 0x800) out += {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
+      else
+        out += {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (u & 0x3F))};
+    }
+    return out;
+  };
+  const auto latin1 = [](std::string_view bytes) { // windows-1252 where it equals Latin-1
+    std::u16string out;
+    for (unsigned char b : bytes) out += static_cast<char16_t>(b);
+    return out;
+  };
+  const std::u16string mixed = repeat(u"caf\xE9 \x4E2D\x6587 text\r\n");
+  const std::u16string latin = repeat(u"caf\xE9 au lait\r\n");
+  std::string early = utf8(latin), middle = early;
+  early.insert(std::size_t(512) << 10, "\xE9");  // in the first piece: decoded again where it lies
+  middle.insert(std::size_t(3) << 19, "\xE9");   // in the second: the text has reached the bytes
+  std::string zeros = std::string(3, '\0') + utf8(mixed); // odd: no UTF-16, yet read to the front
+  // A byte that is never UTF-8 at a line's start two pieces in (a line: 19 bytes, 14 units).
+  const std::size_t badLine = (std::size_t(2) << 20) / 19;
+  std::string bad = utf8(mixed);
+  bad.insert(badLine * 19, "\xFF");
+  std::u16string badText = mixed;
+  badText.insert(badLine * 14, u"\xFFFD");
+  struct Row {
+    const char *name;
+    std::string bytes;
+    int given;
+    int codePage;
+    bool lossy;
+    std::u16string text;
+  };
+  const Row rows[] = {
+    {"UTF-8", utf8(mixed), -1, 0, false, mixed},
+    {"a legacy byte early", early, -1, 1252, false, latin1(early)},
+    {"a legacy byte in the middle", middle, -1, 1252, false, latin1(middle)},
+    {"UTF-16LE with its mark", le(u"\xFEFF" + mixed), -1, 1200, false, mixed},
+    {"UTF-16BE with its mark", be(u"\xFEFF" + mixed), -1, 1201, false, mixed},
+    {"UTF-16LE without a mark", le(mixed), -1, 1200, false, mixed},
+    {"zero bytes in front of UTF-8", zeros, -1, 0, false, std::u16string(3, u'\0') + mixed},
+    {"UTF-8 given, a byte replaced", bad, 65001, 65001, true, badText},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    FileStoreW f;
+    ASSERT_EQ(f.loadFileEx(write("big", row.bytes).c_str(), "rb", row.given, LOAD_SNIFF), FileStoreW::kLoadOk);
+    EXPECT_EQ(static_cast<int>(f.codePage), row.codePage);
+    EXPECT_EQ(f.lossy, row.lossy);
+    std::u16string text;
+    for (int i = 0; i < f.lineCount(); ++i) {
+      unsigned length = 0;
+      const char16_t *line = f.lineText(i, length);
+      text.append(line, length);
+      text += u"\r\n";
+    }
+    EXPECT_TRUE(text == row.text) << "first difference at "
+                                  << std::mismatch(text.begin(), text.end(), row.text.begin(), row.text.end()).first -
+                                       text.begin();
+  }
+}
+
 // Another program shortens a large file while it loads (here at the load's first, second and
 // third allocation of a large block): the load ends with the whole old text or with a read error,
-// never with a signal.
+// never with a signal. The bytes are read once: a change after the read cannot reach the text.
 TEST_F(LoadTable, FileShortenedWhileLoadingFailsCleanly)
 {
   const std::string line = "caf\xC3\xA9 au lait\n";
@@ -192,7 +268,7 @@ TEST_F(LoadTable, FileShortenedWhileLoadingFailsCleanly)
   struct Case { const char *name; int shortenAt; bool loads; };
   const Case cases[] = {
     {"before the first read", 1, false},
-    {"between the decision and the decoding", 2, false},
+    {"between the read and the line index", 2, true},
     {"after the last read", 3, true},
   };
   for (const auto &c : cases) {
