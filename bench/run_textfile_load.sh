@@ -15,33 +15,38 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$load" --make "$work"
 
-# Wall milliseconds of one run (printed) and its peak resident kB (in $work/peak).
+# Wall microseconds of one run (printed); its peak resident kB and CPU seconds (user + system)
+# go to $work/peak and $work/cpu.
 timed() {
   local start end
   start=$(date +%s%N)
   /usr/bin/time -v -o "$work/time.txt" "$@" > /dev/null
   end=$(date +%s%N)
   awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt" > "$work/peak"
+  awk -F': ' '/User time|System time/ {t += $2} END {print t}' "$work/time.txt" > "$work/cpu"
   echo $(((end - start) / 1000))
 }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
-printf '%-18s %10s %10s %8s %12s %10s\n' file "ours ms" "iconv ms" ratio "peak MB" "peak/file"
+printf '%-18s %9s %9s %6s %9s %9s %6s %9s %9s\n' file "ours ms" "iconv ms" ratio "ours cpu" "iconv cpu" ratio \
+  "peak MB" peak/file
 for pair in utf-8.html:UTF-8 windows-1252.html:WINDOWS-1252 utf-16le.html:UTF-16; do
   file="$work/${pair%%:*}"
   charset=${pair#*:}
   "$load" --check "$file" > "$work/check.txt" || { cat "$work/check.txt"; exit 1; }
-  : > "$work/ours"; : > "$work/theirs"; : > "$work/peaks"
+  : > "$work/ours"; : > "$work/theirs"; : > "$work/peaks"; : > "$work/ourcpu"; : > "$work/theircpu"
   for ((r = 0; r < rounds; r++)); do
     timed "$load" "$file" >> "$work/ours"
     cat "$work/peak" >> "$work/peaks"
+    cat "$work/cpu" >> "$work/ourcpu"
     timed iconv -f "$charset" -t UTF-8 "$file" >> "$work/theirs"
+    cat "$work/cpu" >> "$work/theircpu"
   done
-  ours=$(median < "$work/ours")
-  theirs=$(median < "$work/theirs")
-  peak=$(median < "$work/peaks")
   size=$(stat -c %s "$file")
-  awk -v f="${pair%%:*}" -v a="$ours" -v b="$theirs" -v p="$peak" -v s="$size" 'BEGIN {
-    printf "%-18s %10.1f %10.1f %8.2f %12.1f %10.2f\n", f, a / 1000, b / 1000, a / b, p / 1024, p * 1024 / s }'
+  awk -v f="${pair%%:*}" -v a="$(median < "$work/ours")" -v b="$(median < "$work/theirs")" \
+      -v ac="$(median < "$work/ourcpu")" -v bc="$(median < "$work/theircpu")" -v p="$(median < "$work/peaks")" \
+      -v s="$size" 'BEGIN {
+    printf "%-18s %9.1f %9.1f %6.2f %9.1f %9.1f %6.2f %9.1f %9.2f\n", f, a / 1000, b / 1000, a / b,
+           ac * 1000, bc * 1000, (bc > 0 ? ac / bc : 0), p / 1024, p * 1024 / s }'
 done
-echo "goals: ratio at most 1.3, peak/file at most 2.5"
+echo "medians of $rounds rounds; goals: wall ratio at most 1.3, peak/file at most 2.5"

@@ -219,6 +219,27 @@ TEST_F(LoadTable, LargeFilesDecodeInTheirOwnBlock)
   bad.insert(badLine * 19, "\xFF");
   std::u16string badText = mixed;
   badText.insert(badLine * 14, u"\xFFFD");
+  // Cyrillic in windows-1251 (U+0410 to U+044F are the bytes 0xC0 to 0xFF), behind a declaration.
+  const std::u16string cyrillic = repeat(u"\x41F\x440\x438\x432\x435\x442 text\r\n");
+  const auto cp1251 = [](std::u16string_view text) {
+    std::string out;
+    for (char16_t u : text) out += static_cast<char>(u >= 0x410 ? u - 0x410 + 0xC0 : u);
+    return out;
+  };
+  const std::string early1251 = "<!DOCTYPE html>\r\n<meta charset=\"windows-1251\">\r\n";
+  const std::string late1251 = "<!DOCTYPE html>\r\n" + std::string(std::size_t(3) << 19, 'x') +
+                               "\r\n<meta charset=\"windows-1251\">\r\n"; // past the first piece
+  // "charset=" begins ten bytes before the first piece's end, its value runs into the next one.
+  const std::string metaStart = "<!DOCTYPE html>\r\n<meta name=\"";
+  const std::string across1251 = metaStart + std::string((std::size_t(1) << 20) - 12 - metaStart.size(), 'n') +
+                                 "\" charset=\"windows-1251\">\r\n";
+  const std::string xml1251 = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n";
+  // Of even size, so that the UTF-16 test looks at the whole file once the zero byte is seen.
+  std::string beforeZero;
+  while (beforeZero.size() < (std::size_t(3) << 19)) beforeZero += "yy\r\n";
+  std::string lateZero = beforeZero + '\0' + utf8(mixed);
+  const bool padded = lateZero.size() % 2 != 0;
+  if (padded) lateZero += 'z';
   struct Row {
     const char *name;
     std::string bytes;
@@ -236,6 +257,15 @@ TEST_F(LoadTable, LargeFilesDecodeInTheirOwnBlock)
     {"UTF-16LE without a mark", le(mixed), -1, 1200, false, mixed},
     {"zero bytes in front of UTF-8", zeros, -1, 0, false, std::u16string(3, u'\0') + mixed},
     {"UTF-8 given, a byte replaced", bad, 65001, 65001, true, badText},
+    {"a meta charset in the first piece", early1251 + cp1251(cyrillic), -1, 1251, false,
+     latin1(early1251) + cyrillic},
+    {"a meta charset past the first piece", late1251 + cp1251(cyrillic), -1, 1251, false,
+     latin1(late1251) + cyrillic},
+    {"a meta charset across the first piece's end", across1251 + cp1251(cyrillic), -1, 1251, false,
+     latin1(across1251) + cyrillic},
+    {"an XML declaration", xml1251 + cp1251(cyrillic), -1, 1251, false, latin1(xml1251) + cyrillic},
+    {"a zero byte past the first piece", lateZero, -1, 0, false,
+     latin1(beforeZero) + u'\0' + mixed + (padded ? u"z" : u"")},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.name);
@@ -248,7 +278,7 @@ TEST_F(LoadTable, LargeFilesDecodeInTheirOwnBlock)
       unsigned length = 0;
       const char16_t *line = f.lineText(i, length);
       text.append(line, length);
-      text += u"\r\n";
+      if (i + 1 < f.lineCount() || row.text.ends_with(u"\r\n")) text += u"\r\n";
     }
     EXPECT_TRUE(text == row.text) << "first difference at "
                                   << std::mismatch(text.begin(), text.end(), row.text.begin(), row.text.end()).first -
