@@ -403,14 +403,13 @@ bool decodeBytes(const char *bytes, std::size_t count, int codePage, char16_t *o
       const __m128i zero = _mm_setzero_si128();
       for (; i + 16 <= count; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
-        if (_mm_movemask_epi8(chunk) == 0) {
-          _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(chunk, zero));
-          _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(chunk, zero));
-          continue;
-        }
+        unsigned high = static_cast<unsigned>(_mm_movemask_epi8(chunk));
         unsigned char held[16];
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(held), chunk);
-        for (int k = 0; k < 16; ++k) {
+        if (high) _mm_storeu_si128(reinterpret_cast<__m128i *>(held), chunk);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(chunk, zero));
+        for (; high; high &= high - 1) { // then the few bytes that are not ASCII, by the table
+          const int k = __builtin_ctz(high);
           out[i + k] = table->units[held[k]];
           substituted = substituted || table->substitutes[held[k]];
         }
