@@ -182,7 +182,7 @@ PieceLoad loadInPieces(std::FILE *file, char *bytes, std::size_t size, std::size
   bytes[readEnd] = bytes[readEnd + 1] = 0;
 
   int candidate = givenCodePage >= 0 ? givenCodePage : 0;
-  bool final = givenCodePage >= 0;
+  bool final = givenCodePage == vlm::kCodePageUtf8;
   std::optional<sniffer::MetaCharsetSearch> search;
   if (givenCodePage < 0 && (flags & LOAD_SNIFF)) {
     const char *start = nullptr;
