@@ -2,6 +2,7 @@
 // a style sheet, and the charset of an HTML meta element.
 #include "foundation/files/filestorew.h"
 
+#include "foundation/files/encodingsniffer.h"
 #include "foundation/text/textconv.h"
 #include "platform/base/fileio.h"
 
@@ -125,27 +126,74 @@ bool fromCssCharset(const char *start, int &codePage)
   return quotedName(start + 8, endOfLine(start + 8), codePage);
 }
 
-bool fromMetaCharset(const char *start, const char *end, int &codePage)
+// The name after "charset=" at p (at least 32 bytes readable, or a zero byte before), as a code
+// page, or -1.
+int charsetValue(const char *p)
 {
-  const char *meta = *start ? findNoCase(start + 1, end, "<meta") : nullptr;
-  if (!meta) return false;
-  const char *charset = findCharsetAssignment(meta + 5, end);
-  if (!charset) return false;
-  const char *p = charset + 8;
   const char *limit = p;
   while (*limit && limit - p < 32) ++limit; // at most the next 32 bytes
   while (p < limit && isSpaceByte(*p)) ++p;
-  if (p >= limit || !(isLetterByte(*p) || *p == '"' || *p == '\'')) return false;
+  if (p >= limit || !(isLetterByte(*p) || *p == '"' || *p == '\'')) return -1;
   if (*p == '"' || *p == '\'') ++p;
   const char *name = p;
   while (p < limit && (isLetterByte(*p) || isDigitByte(*p) || *p == '-' || *p == '_')) ++p;
-  const int cp = charsetNameToCodePage(std::string_view(name, std::size_t(p - name)));
-  if (cp < 0) return false;
-  codePage = cp;
-  return true;
+  return charsetNameToCodePage(std::string_view(name, std::size_t(p - name)));
 }
 
 } // namespace
+
+namespace sniffer {
+
+Test testFor(const char *bytes, unsigned fileTypeHint, const char *&start)
+{
+  const auto *b = reinterpret_cast<const unsigned char *>(bytes);
+  start = bytes;
+  if ((b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) || (b[0] == 0xFF && b[1] == 0xFE) ||
+      (b[0] == 0xFE && b[1] == 0xFF))
+    return Test::mark;
+  while (isSpaceByte(*start)) ++start;
+  if (std::strncmp(start, "<?xml", 5) == 0) return Test::xmlDeclaration;
+  if (fileTypeHint != 1 && !startsWithNoCase(start, "<!DOCTYPE ") && !startsWithNoCase(start, "<html") &&
+      !startsWithNoCase(start, "<?php"))
+    return Test::cssCharset;
+  return Test::metaCharset;
+}
+
+MetaCharsetSearch::MetaCharsetSearch(const char *start) : pos_(start + 1), done_(*start == 0) {}
+
+bool MetaCharsetSearch::feed(const char *end, bool complete)
+{
+  if (done_) return true;
+  const auto noneBefore = [&](const char *limit) { // no zero byte from pos_ on, up to limit
+    return pos_ >= limit || !std::memchr(pos_, 0, std::size_t(limit - pos_));
+  };
+  if (!afterMeta_) {
+    const char *meta = findNoCase(pos_, end, "<meta");
+    if (!meta) {
+      // A later "<meta" would lie behind a zero byte, or past the end.
+      done_ = complete || !noneBefore(end);
+      if (end - pos_ > 4) pos_ = end - 4; // an occurrence may begin in the last four bytes
+      return done_;
+    }
+    afterMeta_ = true;
+    pos_ = meta + 5;
+  }
+  const char *charset = findCharsetAssignment(pos_, end);
+  if (!charset) {
+    done_ = complete || !noneBefore(end);
+    if (end - pos_ > 7) pos_ = end - 7; // "charset" may begin in the last seven bytes
+    return done_;
+  }
+  if (!complete && end - (charset + 8) < 32) { // the name may run on: found again next time
+    pos_ = charset;
+    return false;
+  }
+  codePage_ = charsetValue(charset + 8);
+  done_ = true;
+  return true;
+}
+
+} // namespace sniffer
 
 bool FileStoreW::detectCodePage(const char *bytes, int &codePage, unsigned fileTypeHint)
 {
@@ -168,13 +216,20 @@ bool FileStoreW::detectCodePage(const char *bytes, std::size_t size, int &codePa
     codePage = 1201;
     return true;
   }
-  const char *p = bytes;
-  while (isSpaceByte(*p)) ++p;
-  if (std::strncmp(p, "<?xml", 5) == 0) return fromXmlDeclaration(p, codePage);
-  if (fileTypeHint != 1 && !startsWithNoCase(p, "<!DOCTYPE ") && !startsWithNoCase(p, "<html") &&
-      !startsWithNoCase(p, "<?php"))
-    return fromCssCharset(p, codePage);
-  return fromMetaCharset(p, bytes + size, codePage);
+  const char *p = nullptr;
+  switch (sniffer::testFor(bytes, fileTypeHint, p)) {
+  case sniffer::Test::mark: break; // the marks were looked at above
+  case sniffer::Test::xmlDeclaration: return fromXmlDeclaration(p, codePage);
+  case sniffer::Test::cssCharset: return fromCssCharset(p, codePage);
+  case sniffer::Test::metaCharset: {
+    sniffer::MetaCharsetSearch search(p);
+    search.feed(bytes + size, true);
+    if (!search.found()) return false;
+    codePage = search.codePage();
+    return true;
+  }
+  }
+  return false;
 }
 
 int FileStoreW::detectFileCodePage(const char16_t *path, unsigned fileTypeHint)

@@ -3,6 +3,7 @@
 #include "foundation/files/filestorew.h"
 
 #include "foundation/allocation.h"
+#include "foundation/files/encodingsniffer.h"
 #include "platform/base/charclass.h"
 #include "platform/base/codepage.h"
 #include "platform/base/fileio.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,12 +63,11 @@ int readAt(std::FILE *file, std::size_t offset, char *out, std::size_t count)
   return std::feof(file) ? kFileShortened : kReadFailed;
 }
 
-// Decodes the file's bytes from offset to end in a code page without state across bytes, read
-// again from the file piece by piece into a bounded buffer, so only the decoded text grows.
-// Pieces end on whole characters. decodedAs and replaced as decodeCodePageInto. 0, or the
-// failing step's code.
-int decodeInPieces(std::FILE *file, std::size_t offset, std::size_t end, int codePage, char16_t *out,
-                   std::size_t &length, int &decodedAs, bool &replaced)
+// Decodes bytes [offset, end) of the file in a code page without state across bytes, read again
+// from the file piece by piece into a bounded buffer, so only the decoded text grows. Pieces end
+// on whole characters. decodedAs and replaced as decodeCodePageInto. 0, or the failing step's code.
+int decodeFileInPieces(std::FILE *file, std::size_t offset, std::size_t end, int codePage, char16_t *out,
+                       std::size_t &length, int &decodedAs, bool &replaced)
 {
   const bool utf8 = codePage == vlm::kCodePageAnsi || codePage == vlm::kCodePageUtf8;
   constexpr std::size_t kPiece = std::size_t(1) << 20;
@@ -90,14 +91,177 @@ int decodeInPieces(std::FILE *file, std::size_t offset, std::size_t end, int cod
     if (as != codePage) {
       // Code page 0 met bytes that are not UTF-8: the whole text is windows-1252.
       piece.reset();
-      const int failure = decodeInPieces(file, offset, end, as, out, length, as, replaced);
-      decodedAs = as;
-      return failure;
+      return decodeFileInPieces(file, offset, end, as, out, length, decodedAs, replaced);
     }
     length += written;
     at += n;
   }
   return 0;
+}
+
+// Decodes bytes [offset, end) of the file, held at raw, into out in a code page without state
+// across bytes, piece by piece. raw may lie in out's own block behind the text (see loadWholeFile):
+// none of these code pages gives more units than it reads bytes, so the text written never
+// reaches bytes still to be read. Pieces end on whole characters. When code page 0 meets bytes
+// that are not UTF-8, the whole text is windows-1252: decoded again from raw while the text
+// written so far has not reached it, else read once more from the file. decodedAs and replaced
+// as decodeCodePageInto. 0, or the failing step's code.
+int decodeInPieces(std::FILE *file, const char *raw, std::size_t offset, std::size_t end, int codePage,
+                   char16_t *out, std::size_t &length, int &decodedAs, bool &replaced)
+{
+  const bool utf8 = codePage == vlm::kCodePageAnsi || codePage == vlm::kCodePageUtf8;
+  constexpr std::size_t kPiece = std::size_t(1) << 20;
+  length = 0;
+  decodedAs = codePage;
+  for (std::size_t at = offset; at < end;) {
+    std::size_t n = std::min(kPiece, end - at);
+    if (at + n < end && utf8) // back up to the start of a sequence (at most 3 trail bytes)
+      for (int k = 0; k < 3 && n > 1 && (static_cast<unsigned char>(raw[at + n]) & 0xC0) == 0x80; ++k)
+        --n;
+    std::size_t written = 0;
+    int as = codePage;
+    if (!vlm::decodeCodePageInto(raw + at, n, codePage, out + length, written, &as, &replaced))
+      return kDecodeFailed;
+    if (as != codePage) {
+      // This piece may have written as far as length + n units.
+      const bool rawIntact = reinterpret_cast<const char *>(out + length + n) <= raw + offset;
+      if (rawIntact) return decodeInPieces(file, raw, offset, end, as, out, length, decodedAs, replaced);
+      return decodeFileInPieces(file, offset, end, as, out, length, decodedAs, replaced);
+    }
+    length += written;
+    at += n;
+  }
+  return 0;
+}
+
+// A load that decodes each piece as it is read, while the piece is still in the cache. It applies
+// when the first piece settles the code page, or leaves only the search for a meta element's
+// charset open; bytes met later that would change the choice (a zero byte where the UTF-16 test
+// applies, a late charset) abandon it, and the whole file is then read and decided at once.
+struct PieceLoad {
+  enum Outcome { loaded, abandoned, failed } outcome = abandoned;
+  int failure = 0;        // failed: the failing step's code
+  std::size_t intact = 0; // abandoned: bytes [0, intact) were read and are unchanged
+  int candidate = 0;
+  int decodedAs = 0;
+  std::size_t length = 0;
+  bool replaced = false;
+};
+
+constexpr std::size_t kPiece = std::size_t(1) << 20;
+
+// How many of the n UTF-8 bytes at b end on a whole character: a sequence cut by the end is left
+// for the next piece.
+std::size_t wholeCharacters(const char *b, std::size_t n)
+{
+  std::size_t lead = n;
+  while (lead > 0 && n - lead < 3 && (static_cast<unsigned char>(b[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead == 0) return n;
+  const unsigned c = static_cast<unsigned char>(b[lead - 1]);
+  const std::size_t want = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  return n - (lead - 1) < want ? lead - 1 : n;
+}
+
+PieceLoad loadInPieces(std::FILE *file, char *bytes, std::size_t size, std::size_t headSize, int givenCodePage,
+                       unsigned flags, unsigned fileTypeHint, char16_t *out)
+{
+  PieceLoad load;
+  const auto failed = [&](int failure) {
+    load.outcome = PieceLoad::failed;
+    load.failure = failure;
+    return load;
+  };
+  // A piece never leaves a last one of a few bytes: the searches look a few bytes back.
+  const auto pieceEnd = [&](std::size_t at) { return size - at < kPiece + 64 ? size : at + kPiece; };
+  std::size_t readEnd = pieceEnd(0);
+  if (const int failure = readAt(file, headSize, bytes + headSize, readEnd - headSize)) return failed(failure);
+  load.intact = readEnd;
+  const bool complete = readEnd == size;
+  // The next piece's first two bytes stand in as the zero bytes that end a buffer for the sniffer.
+  const char keep[2] = {bytes[readEnd], bytes[readEnd + 1]};
+  bytes[readEnd] = bytes[readEnd + 1] = 0;
+
+  int candidate = givenCodePage >= 0 ? givenCodePage : 0;
+  bool final = givenCodePage == vlm::kCodePageUtf8;
+  std::optional<sniffer::MetaCharsetSearch> search;
+  if (givenCodePage < 0 && (flags & LOAD_SNIFF)) {
+    const char *start = nullptr;
+    const sniffer::Test test = sniffer::testFor(bytes, fileTypeHint, start);
+    if (start >= bytes + readEnd) return load; // blanks fill the first piece
+    if (test == sniffer::Test::metaCharset) {
+      search.emplace(start);
+    } else {
+      // The other tests read the first line: it must end in this piece.
+      const std::size_t from = static_cast<std::size_t>(start - bytes);
+      const bool lineEnds = from < readEnd && (std::memchr(start, '\n', readEnd - from) ||
+                                               std::memchr(start, '\r', readEnd - from));
+      if (!lineEnds && !complete) return load;
+      int sniffed = -1;
+      if (FileStoreW::detectCodePage(bytes, readEnd, sniffed, fileTypeHint)) {
+        candidate = sniffed;
+        final = true;
+      }
+    }
+  }
+  bytes[readEnd] = keep[0];
+  bytes[readEnd + 1] = keep[1];
+  if (search && search->feed(bytes + readEnd, complete)) {
+    if (search->found()) {
+      candidate = search->codePage();
+      final = true;
+    }
+    search.reset(); // settled
+  }
+  const bool utf16Test = !final && givenCodePage < 0 && !(flags & LOAD_NO_UTF16_TEST) && size % 2 == 0;
+  if (utf16Test && std::memchr(bytes, 0, readEnd)) return load;
+  if (!final && candidate == vlm::kCodePageAnsi && beginsWith(bytes, readEnd, "\xEF\xBB\xBF"))
+    candidate = vlm::kCodePageUtf8;
+  const bool singleByte = candidate != vlm::kCodePageAnsi && candidate != vlm::kCodePageUtf8;
+  if (singleByte && !vlm::singleByteTable(candidate)) return load; // UTF-16 and converters: at once
+  const std::size_t skip = candidate == vlm::kCodePageUtf8 && beginsWith(bytes, readEnd, "\xEF\xBB\xBF") ? 3 : 0;
+
+  // Each piece is looked at (zero bytes, the charset search) before it is decoded.
+  int codePage = candidate;
+  std::size_t at = skip;
+  for (;;) {
+    std::size_t n = readEnd - at;
+    if (readEnd < size && !singleByte) n = wholeCharacters(bytes + at, n);
+    std::size_t written = 0;
+    int as = codePage;
+    if (!vlm::decodeCodePageInto(bytes + at, n, codePage, out + load.length, written, &as, &load.replaced))
+      return failed(kDecodeFailed);
+    if (as != codePage) {
+      // Code page 0 met bytes that are not UTF-8: everything so far again as windows-1252, where
+      // the text has not yet reached the bytes.
+      if (reinterpret_cast<const char *>(out + load.length + n) > bytes + skip) {
+        load.intact = 0;
+        return load;
+      }
+      codePage = as;
+      load.replaced = false;
+      if (!vlm::decodeCodePageInto(bytes + skip, at + n - skip, codePage, out, load.length, nullptr, &load.replaced))
+        return failed(kDecodeFailed);
+      written = 0;
+    }
+    load.length += written;
+    at += n;
+    if (at >= size) break;
+    // The next piece.
+    const std::size_t next = pieceEnd(readEnd);
+    if (const int failure = readAt(file, readEnd, bytes + readEnd, next - readEnd)) return failed(failure);
+    const std::size_t from = readEnd;
+    readEnd = next;
+    load.intact = 0; // the text has begun to grow over the bytes
+    if (utf16Test && std::memchr(bytes + from, 0, readEnd - from)) return load;
+    if (search && search->feed(bytes + readEnd, readEnd == size)) {
+      if (search->found()) return load; // a charset named this late: decided again on the whole file
+      search.reset();
+    }
+  }
+  load.outcome = PieceLoad::loaded;
+  load.candidate = candidate;
+  load.decodedAs = codePage;
+  return load;
 }
 
 std::u16string decimal(long long v)
@@ -123,6 +287,26 @@ int loadFailure(FileStoreW &store, int failure, int candidate)
   default: store.addError(kReadFailed, u"fread() failed in loadWholeFile()"); break;
   }
   return FileStoreW::kLoadFailed;
+}
+
+// The decoded text becomes the store's (fitted to its length), with what the load found.
+int adoptDecoded(FileStoreW &store, std::unique_ptr<char16_t, BlockFree> units, std::size_t length,
+                 std::size_t size, int candidate, int decodedAs, bool replaced, unsigned flags)
+{
+  store.counters[0] = static_cast<int>(candidate == vlm::kCodePageAnsi ? size : length);
+  if (flags & LOAD_CRCRLF_IS_CR) length = collapseCrCrLf(units.get(), length);
+  if (length >= 0x7FFFFFFF) return loadFailure(store, kNoMemory, candidate);
+  if (void *fitted = vlm::reallocateBlock(units.get(), (length + 1) * sizeof(char16_t))) {
+    units.release();
+    units.reset(static_cast<char16_t *>(fitted));
+  }
+  store.text.invalidateLocations();
+  store.text.adoptBuffer(units.release(), static_cast<unsigned>(length));
+  // Code page 0 with bytes that are not UTF-8 was read as windows-1252 and stays 1252, so the
+  // file is written back byte for byte.
+  store.codePage = static_cast<unsigned>(decodedAs);
+  store.lossy = replaced;
+  return FileStoreW::kLoadOk;
 }
 
 // The leading white space of a line is skipped by the content tests.
@@ -238,16 +422,43 @@ int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags
     counters[0] = 0;
     return kLoadOk;
   }
-  // The whole file is read once for the code-page decision, into the block that then receives
-  // the decoded text of every code page decoded in pieces (a unit per byte at most), so bytes and
-  // text never need room side by side. Two zero bytes behind the data end it for the sniffer.
+  // The file is read once, into the back of the block that then receives the decoded text of
+  // every code page decoded in pieces (a unit per byte at most): the text grows from the front
+  // over bytes already decoded, so bytes and text never need room side by side and nothing is
+  // read twice. Two zero bytes behind the data end it for the sniffer.
   std::unique_ptr<char16_t, BlockFree> units(
-    size < (std::size_t(1) << 40) ? static_cast<char16_t *>(vlm::allocateBlock((size + 1) * sizeof(char16_t)))
+    size < (std::size_t(1) << 40) ? static_cast<char16_t *>(vlm::allocateBlock((size + 3) * sizeof(char16_t)))
                                   : nullptr);
   if (!units) return loadFailure(*this, kNoMemory, givenCodePage);
-  char *bytes = reinterpret_cast<char *>(units.get());
+  // UTF-16 text takes no more room than its bytes: its bytes go to the front of the block (the
+  // text then grows over them), where a block that is never filled is never touched either. The
+  // first bytes tell which it may be.
+  char head[4096];
+  const std::size_t headSize = std::min(size, sizeof head);
+  if (const int failure = readAt(file, 0, head, headSize)) return loadFailure(*this, failure, givenCodePage);
+  const bool front = givenCodePage == vlm::kCodePageUtf16LE || givenCodePage == vlm::kCodePageUtf16BE ||
+                     (givenCodePage < 0 && (beginsWith(head, headSize, "\xFF\xFE") ||
+                                            beginsWith(head, headSize, "\xFE\xFF") || std::memchr(head, 0, headSize)));
+  char *bytes = reinterpret_cast<char *>(units.get()) + (front ? 0 : size + 4);
+  std::memcpy(bytes, head, headSize);
   bytes[size] = bytes[size + 1] = 0;
-  if (const int failure = readAt(file, 0, bytes, size)) return loadFailure(*this, failure, givenCodePage);
+  std::size_t readSoFar = headSize;
+  if (!front && size > kPiece) {
+    const PieceLoad load = loadInPieces(file, bytes, size, headSize, givenCodePage, flags, fileTypeHint, units.get());
+    if (load.outcome == PieceLoad::failed) return loadFailure(*this, load.failure, givenCodePage);
+    if (load.outcome == PieceLoad::loaded) {
+      if (load.candidate == vlm::kCodePageUtf8) writeBom = beginsWith(head, headSize, "\xEF\xBB\xBF");
+      return adoptDecoded(*this, std::move(units), load.length, size, load.candidate, load.decodedAs, load.replaced, flags);
+    }
+    readSoFar = load.intact;
+    if (readSoFar == 0) { // the text grew over the first bytes
+      std::memcpy(bytes, head, headSize);
+      readSoFar = headSize;
+    }
+  }
+  if (readSoFar < size)
+    if (const int failure = readAt(file, readSoFar, bytes + readSoFar, size - readSoFar))
+      return loadFailure(*this, failure, givenCodePage);
 
   // Choosing the code page.
   int candidate = givenCodePage >= 0 ? givenCodePage : 0;
@@ -297,8 +508,12 @@ int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags
                       vlm::singleByteTable(candidate);
   int failure = 0;
   if (pieces) {
-    // Decoded over the bytes the decision looked at (they come from the file again).
-    failure = decodeInPieces(file, skip, size, candidate, units.get(), length, decodedAs, replaced);
+    // In place, unless bytes at the front were not UTF-16 after all: the text would overtake them,
+    // so they are read again.
+    const bool utf16 = candidate == vlm::kCodePageUtf16LE || candidate == vlm::kCodePageUtf16BE;
+    failure = !front || utf16
+                ? decodeInPieces(file, bytes, skip, size, candidate, units.get(), length, decodedAs, replaced)
+                : decodeFileInPieces(file, skip, size, candidate, units.get(), length, decodedAs, replaced);
   } else {
     const std::size_t room = vlm::decodedCapacity(size - skip, candidate) + 1;
     std::unique_ptr<char16_t, BlockFree> decoded(
@@ -314,20 +529,7 @@ int FileStoreW::loadWholeFile(std::FILE *file, int givenCodePage, unsigned flags
     }
   }
   if (failure) return loadFailure(*this, failure, candidate);
-  counters[0] = static_cast<int>(candidate == vlm::kCodePageAnsi ? size : length);
-  if (flags & LOAD_CRCRLF_IS_CR) length = collapseCrCrLf(units.get(), length);
-  if (length >= 0x7FFFFFFF) return loadFailure(*this, kNoMemory, candidate);
-  if (void *fitted = vlm::reallocateBlock(units.get(), (length + 1) * sizeof(char16_t))) {
-    units.release();
-    units.reset(static_cast<char16_t *>(fitted));
-  }
-  text.invalidateLocations();
-  text.adoptBuffer(units.release(), static_cast<unsigned>(length));
-  // Code page 0 with bytes that are not UTF-8 was read as windows-1252 and stays 1252, so the
-  // file is written back byte for byte.
-  codePage = static_cast<unsigned>(decodedAs);
-  lossy = replaced;
-  return kLoadOk;
+  return adoptDecoded(*this, std::move(units), length, size, candidate, decodedAs, replaced, flags);
 }
 
 void FileStoreW::appendLine(const char16_t *units, std::size_t n)

@@ -148,7 +148,7 @@ std::size_t decodeUtf16(const char *bytes, std::size_t count, bool bigEndian, ch
 {
   const std::size_t units = count / 2;
   if (!bigEndian && std::endian::native == std::endian::little) {
-    std::memcpy(out, bytes, units * 2);
+    std::memmove(out, bytes, units * 2); // the text may be decoded over its own bytes
   } else {
     const auto *b = reinterpret_cast<const unsigned char *>(bytes);
     for (std::size_t i = 0; i < units; ++i) {
@@ -348,6 +348,7 @@ struct ByteTable {
   char16_t units[256];
   bool substitutes[256]; // the byte is not valid in the code page
   bool anySubstitute;
+  bool asciiSame;        // bytes below 0x80 are the same characters (decoded sixteen at a time)
 };
 
 const ByteTable *byteTableFor(int codePage)
@@ -378,6 +379,11 @@ const ByteTable *byteTableFor(int codePage)
       table->substitutes[byte] = substituted;
       table->anySubstitute = table->anySubstitute || substituted;
     }
+    if (table) {
+      table->asciiSame = true;
+      for (int byte = 0; byte < 0x80; ++byte)
+        table->asciiSame = table->asciiSame && table->units[byte] == byte && !table->substitutes[byte];
+    }
   }
   cache.push_back({codePage, std::move(table)});
   return cache.back().table.get();
@@ -387,11 +393,36 @@ bool decodeBytes(const char *bytes, std::size_t count, int codePage, char16_t *o
                  bool *replaced)
 {
   if (const ByteTable *table = byteTableFor(codePage)) {
+    // One pass: the units and whether any byte had no character. Every unit is stored after its
+    // byte was read, so the output may lie over bytes behind the ones still to be read.
     const auto *b = reinterpret_cast<const unsigned char *>(bytes);
-    for (std::size_t i = 0; i < count; ++i) out[i] = table->units[b[i]];
+    bool substituted = false;
+    std::size_t i = 0;
+#ifdef __SSE2__
+    if (table->asciiSame) {
+      const __m128i zero = _mm_setzero_si128();
+      for (; i + 16 <= count; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        unsigned high = static_cast<unsigned>(_mm_movemask_epi8(chunk));
+        unsigned char held[16];
+        if (high) _mm_storeu_si128(reinterpret_cast<__m128i *>(held), chunk);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(chunk, zero));
+        for (; high; high &= high - 1) { // then the few bytes that are not ASCII, by the table
+          const int k = __builtin_ctz(high);
+          out[i + k] = table->units[held[k]];
+          substituted = substituted || table->substitutes[held[k]];
+        }
+      }
+    }
+#endif
+    for (; i < count; ++i) {
+      const unsigned char byte = b[i];
+      out[i] = table->units[byte];
+      substituted = substituted || table->substitutes[byte];
+    }
     length = count;
-    if (table->anySubstitute && replaced)
-      for (std::size_t i = 0; i < count && !*replaced; ++i) *replaced = table->substitutes[b[i]];
+    if (substituted && replaced) *replaced = true;
     return true;
   }
   return decodeWithIcu(bytes, count, codePage, out, length, replaced);

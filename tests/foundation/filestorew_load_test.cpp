@@ -180,9 +180,118 @@ TEST_F(LoadTable, LargeFilesDecodeAsOnePiece)
   }
 }
 
+// The bytes are read once into the text's own block (behind the text, or in front of it for
+// UTF-16) and decoded there: every layout and every way back must give the text a separate
+// decode would. Files of three pieces and more.
+TEST_F(LoadTable, LargeFilesDecodeInTheirOwnBlock)
+{
+  constexpr std::size_t kSize = std::size_t(3) << 20;
+  const auto repeat = [](std::u16string_view line) {
+    std::u16string text;
+    while (text.size() < kSize) text += line;
+    return text;
+  };
+  const auto utf8 = [](std::u16string_view text) {
+    std::string out;
+    for (char16_t u : text) {
+      if (u < 0x80) out += static_cast<char>(u);
+      else if (u < 0x800) out += {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
+      else
+        out += {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (u & 0x3F))};
+    }
+    return out;
+  };
+  const auto latin1 = [](std::string_view bytes) { // windows-1252 where it equals Latin-1
+    std::u16string out;
+    for (unsigned char b : bytes) out += static_cast<char16_t>(b);
+    return out;
+  };
+  const std::u16string mixed = repeat(u"caf\xE9 \x4E2D\x6587 text\r\n");
+  const std::u16string latin = repeat(u"caf\xE9 au lait\r\n");
+  std::string early = utf8(latin), middle = early;
+  early.insert(std::size_t(512) << 10, "\xE9");  // in the first piece: decoded again where it lies
+  middle.insert(std::size_t(3) << 19, "\xE9");   // in the second: the text has reached the bytes
+  std::string zeros = std::string(3, '\0') + utf8(mixed); // odd: no UTF-16, yet read to the front
+  // A byte that is never UTF-8 at a line's start two pieces in (a line: 19 bytes, 14 units).
+  const std::size_t badLine = (std::size_t(2) << 20) / 19;
+  std::string bad = utf8(mixed);
+  bad.insert(badLine * 19, "\xFF");
+  std::u16string badText = mixed;
+  badText.insert(badLine * 14, u"\xFFFD");
+  // Cyrillic in windows-1251 (U+0410 to U+044F are the bytes 0xC0 to 0xFF), behind a declaration.
+  const std::u16string cyrillic = repeat(u"\x41F\x440\x438\x432\x435\x442 text\r\n");
+  const auto cp1251 = [](std::u16string_view text) {
+    std::string out;
+    for (char16_t u : text) out += static_cast<char>(u >= 0x410 ? u - 0x410 + 0xC0 : u);
+    return out;
+  };
+  const std::string early1251 = "<!DOCTYPE html>\r\n<meta charset=\"windows-1251\">\r\n";
+  const std::string late1251 = "<!DOCTYPE html>\r\n" + std::string(std::size_t(3) << 19, 'x') +
+                               "\r\n<meta charset=\"windows-1251\">\r\n"; // past the first piece
+  // "charset=" begins ten bytes before the first piece's end, its value runs into the next one.
+  const std::string metaStart = "<!DOCTYPE html>\r\n<meta name=\"";
+  const std::string across1251 = metaStart + std::string((std::size_t(1) << 20) - 12 - metaStart.size(), 'n') +
+                                 "\" charset=\"windows-1251\">\r\n";
+  const std::string xml1251 = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n";
+  // Of even size, so that the UTF-16 test looks at the whole file once the zero byte is seen.
+  std::string beforeZero;
+  while (beforeZero.size() < (std::size_t(3) << 19)) beforeZero += "yy\r\n";
+  std::string lateZero = beforeZero + '\0' + utf8(mixed);
+  const bool padded = lateZero.size() % 2 != 0;
+  if (padded) lateZero += 'z';
+  struct Row {
+    const char *name;
+    std::string bytes;
+    int given;
+    int codePage;
+    bool lossy;
+    std::u16string text;
+  };
+  const Row rows[] = {
+    {"UTF-8", utf8(mixed), -1, 0, false, mixed},
+    {"a legacy byte early", early, -1, 1252, false, latin1(early)},
+    {"a legacy byte in the middle", middle, -1, 1252, false, latin1(middle)},
+    {"UTF-16LE with its mark", le(u"\xFEFF" + mixed), -1, 1200, false, mixed},
+    {"UTF-16BE with its mark", be(u"\xFEFF" + mixed), -1, 1201, false, mixed},
+    {"UTF-16LE without a mark", le(mixed), -1, 1200, false, mixed},
+    {"zero bytes in front of UTF-8", zeros, -1, 0, false, std::u16string(3, u'\0') + mixed},
+    {"UTF-8 given, a byte replaced", bad, 65001, 65001, true, badText},
+    {"code page 0 given, a UTF-8 mark", "\xEF\xBB\xBF" + utf8(mixed), 0, 65001, false, mixed},
+    {"windows-1252 given, a UTF-8 mark", "\xEF\xBB\xBF" + utf8(latin), 1252, 1252, false,
+     latin1("\xEF\xBB\xBF" + utf8(latin))},
+    {"a meta charset in the first piece", early1251 + cp1251(cyrillic), -1, 1251, false,
+     latin1(early1251) + cyrillic},
+    {"a meta charset past the first piece", late1251 + cp1251(cyrillic), -1, 1251, false,
+     latin1(late1251) + cyrillic},
+    {"a meta charset across the first piece's end", across1251 + cp1251(cyrillic), -1, 1251, false,
+     latin1(across1251) + cyrillic},
+    {"an XML declaration", xml1251 + cp1251(cyrillic), -1, 1251, false, latin1(xml1251) + cyrillic},
+    {"a zero byte past the first piece", lateZero, -1, 0, false,
+     latin1(beforeZero) + u'\0' + mixed + (padded ? u"z" : u"")},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    FileStoreW f;
+    ASSERT_EQ(f.loadFileEx(write("big", row.bytes).c_str(), "rb", row.given, LOAD_SNIFF), FileStoreW::kLoadOk);
+    EXPECT_EQ(static_cast<int>(f.codePage), row.codePage);
+    EXPECT_EQ(f.lossy, row.lossy);
+    std::u16string text;
+    for (int i = 0; i < f.lineCount(); ++i) {
+      unsigned length = 0;
+      const char16_t *line = f.lineText(i, length);
+      text.append(line, length);
+      if (i + 1 < f.lineCount() || row.text.ends_with(u"\r\n")) text += u"\r\n";
+    }
+    EXPECT_TRUE(text == row.text) << "first difference at "
+                                  << std::mismatch(text.begin(), text.end(), row.text.begin(), row.text.end()).first -
+                                       text.begin();
+  }
+}
+
 // Another program shortens a large file while it loads (here at the load's first, second and
 // third allocation of a large block): the load ends with the whole old text or with a read error,
-// never with a signal.
+// never with a signal. The bytes are read once: a change after the read cannot reach the text.
 TEST_F(LoadTable, FileShortenedWhileLoadingFailsCleanly)
 {
   const std::string line = "caf\xC3\xA9 au lait\n";
@@ -192,7 +301,7 @@ TEST_F(LoadTable, FileShortenedWhileLoadingFailsCleanly)
   struct Case { const char *name; int shortenAt; bool loads; };
   const Case cases[] = {
     {"before the first read", 1, false},
-    {"between the decision and the decoding", 2, false},
+    {"between the read and the line index", 2, true},
     {"after the last read", 3, true},
   };
   for (const auto &c : cases) {

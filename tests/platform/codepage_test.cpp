@@ -109,6 +109,37 @@ TEST(CodePage, ReplacedBytesAreReported)
   EXPECT_EQ(as, 1252);
 }
 
+// Single-byte code pages decode runs of ASCII sixteen bytes at a time: a long text of ASCII with a
+// few other bytes at every place in a run must come out as byte by byte, with the same report.
+TEST(CodePage, SingleByteRunsDecodeAsByteByByte)
+{
+  const struct {
+    int codePage;
+    char high;
+    bool replaced;
+  } rows[] = {{1252, '\xE9', false}, {1251, '\xC0', false}, {1253, '\xE1', false}, {20127, '\xE9', true}};
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.codePage);
+    std::string bytes;
+    for (int i = 0; i < 600; ++i) bytes += (i % 7 == 0 || i % 29 == 0) ? row.high : static_cast<char>('a' + i % 26);
+    std::u16string byByte;
+    bool anyReplaced = false;
+    for (char b : bytes) {
+      bool replaced = false;
+      std::u16string one;
+      ASSERT_TRUE(decodeCodePage(std::string_view(&b, 1), row.codePage, one, nullptr, &replaced));
+      byByte += one;
+      anyReplaced = anyReplaced || replaced;
+    }
+    bool replaced = false;
+    std::u16string whole;
+    ASSERT_TRUE(decodeCodePage(bytes, row.codePage, whole, nullptr, &replaced));
+    EXPECT_EQ(whole, byByte);
+    EXPECT_EQ(replaced, anyReplaced);
+    EXPECT_EQ(replaced, row.replaced);
+  }
+}
+
 TEST(CodePage, AnsiIsUtf8WithWindows1252ForLegacyBytes)
 {
   int as = -1;
