@@ -144,7 +144,8 @@ int CheckDocumentOnDisk(TVLMQEForm& form, fileinfoclass* document, int mode, int
     break;
   }
   case kFileGone:
-    if (!diskBoxOpen) {
+    // A report-only check (closing the document asks it) only wants to know about changes.
+    if (!(mode & kDiskCheckReportOnly) && !diskBoxOpen) {
       DiskBoxScope warning;
       warnGone(form, *document);
     }
