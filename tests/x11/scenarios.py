@@ -250,6 +250,25 @@ def scenario_f6_after_startup_tips(s, _):
     wait_until("F6 to validate the page", lambda: validated(s, main), timeout=20)
 
 
+def scenario_notice_takes_the_keys(s, _):
+    """A one-time notice (the same insertion twice: F4 would repeat it) is titled with the
+    program's name and takes the keys: Enter closes it instead of going into the page."""
+    program, main, path = start_editor(s, CRLF_PAGE)
+    s.key("alt+b", "alt+b")  # Tags > br, at the start of the page
+    s.wait_window(r"^Velmora Lite$")
+    s.wait_active(r"^Velmora Lite$")
+    s.screenshot_png("notice")
+    s.key("Return")
+    s.wait_no_window(r"^Velmora Lite$")
+    s.wait_active(MAIN)
+    s.key("ctrl+s")
+    wait_until("the save", lambda: not modified(s) or None, timeout=15)
+    with open(path, "rb") as f:
+        saved = f.read()
+    if saved != b"<br><br>" + CRLF_PAGE:
+        raise Failure(f"the page holds {saved!r}")
+
+
 def scenario_validate_full_alt_1(s, _):
     """Alt+1, the key the Validate drop-down's Full item shows, validates the page."""
     program, main, path = start_editor(s, WARNED_PAGE)
