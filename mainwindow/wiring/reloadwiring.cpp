@@ -70,9 +70,13 @@ void installReloadWiring(MainFormHooks& form, AppHooks&)
         previous(kind);
       return;
     }
-    if (VLMQEForm) {
-      int reloadAll = 0;
-      CheckDocumentOnDisk(*VLMQEForm, nullptr, kDiskCheckDoAll, &reloadAll);
-    }
+    // Drained while a box of the program is open (the question to save a document at exit, say),
+    // the check waits for it: its own box about the same document would stack on the first.
+    runWhenNoModalDialog([] {
+      if (VLMQEForm) {
+        int reloadAll = 0;
+        CheckDocumentOnDisk(*VLMQEForm, nullptr, kDiskCheckDoAll, &reloadAll);
+      }
+    });
   };
 }

@@ -353,6 +353,23 @@ TEST_F(DiskChanges, ActivationQueuesOneCheckAndAsksNothingItself)
   EXPECT_EQ(dialogs().shown().size(), 1u);
 }
 
+TEST_F(DiskChanges, ACheckDrainedWhileABoxIsOpenWaitsForIt)
+{
+  const QString file = writeFile("asked.html", "<p>old</p>\n");
+  open(file);
+  changeOnDisk(file, "<p>new</p>\n");
+  ApplicationActivateEvent(form());
+  {
+    ModalDialogScope saveQuestion;  // the question to save this document at exit, say
+    form().ProcessCommandQueue();
+    EXPECT_TRUE(dialogs().shown().empty()) << "no second box about the document over the first";
+  }
+  dialogs().answer(kDontReload);
+  QApplication::processEvents();
+  ASSERT_EQ(dialogs().shown().size(), 1u) << "asked once the box has closed";
+  EXPECT_EQ(dialogs().last().instruction, u"Reload document?");
+}
+
 TEST_F(DiskChanges, ActivationBuildsTheInsertersSwitchedOnMeanwhile)
 {
   ASSERT_EQ(form().findChild<InserterToolbar*>("CSSInserterMenuSPX"), nullptr);
