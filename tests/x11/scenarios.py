@@ -10,6 +10,7 @@ source.
 Exit status 0 when the scenario passed; a failure leaves a screenshot in ARTIFACT_FOLDER."""
 
 import os
+import re
 import sys
 import time
 
@@ -145,6 +146,27 @@ def scenario_exit_code_minus_x(s, _):
         raise Failure(f"-x ended with {code}, not 6")
     if s.clients():
         raise Failure(f"windows appeared: {s.titles()}")
+
+
+def scenario_splash_without_frame(s, _):
+    """The splash screen is a splash window, which the window manager shows without a frame.
+    It may come and go too fast to be seen: then there is nothing to judge."""
+    program = s.start()
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        for window in s.clients():
+            title = s.title(window)
+            if re.match(r"^Velmora Lite v[0-9.]+$", title):
+                kind = s.window_property(window, "_NET_WM_WINDOW_TYPE")
+                frame = s.window_property(window, "_NET_FRAME_EXTENTS")
+                if "_NET_WM_WINDOW_TYPE_SPLASH" not in kind or re.search(r"[1-9]", frame):
+                    raise Failure(f"the splash screen is {kind.strip()!r} with frame {frame.strip()!r}")
+                return
+            if re.match(MAIN, title):
+                s.step("the splash screen was gone before it could be seen")
+                return
+        time.sleep(0.02)
+    raise Failure("the program showed no window")
 
 
 def scenario_gone_file_warns_once(s, _):
