@@ -85,10 +85,10 @@ private:
     returnTo_.erase(it);
     if (!target || !target->isVisible() || target->window()->isMinimized())
       return;
-    // Only when the closing dialog had the program's activation: no other window of the
-    // program (nor another program) is robbed of it.
+    // Only when the closing dialog had the program's activation (or its activation had not
+    // reached the program yet): no other window is robbed of it.
     QWidget *active = QApplication::activeWindow();
-    if (active && active != dialog)
+    if (active && active != dialog && active != target->window())
       return;
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != dialog && modal != target->window())
       return;

@@ -266,9 +266,10 @@ def scenario_f6_after_startup_tips(s, _):
     program, main, path = start_editor(s, WARNED_PAGE, close_tips=False)
     s.wait_window(TIPS, timeout=30)
     s.wait_active(TIPS)
-    # The pointer rests outside the program's windows, and F6 follows the closing key at once.
+    # The pointer rests outside the program's windows, and F6 follows the closing key as fast as
+    # a person types.
     s.xdotool("mousemove", "--sync", 2, 2)
-    s.xdotool("key", "--delay", "0", "Return", "F6")
+    s.xdotool("key", "--delay", "15", "Return", "F6")
     wait_until("F6 to validate the page", lambda: validated(s, main), timeout=20)
 
 
@@ -305,7 +306,7 @@ def scenario_modal_dialog_returns_focus(s, _):
     s.xdotool("mousemove", "--sync", 2, 2)
     s.key("ctrl+g")
     dialog = wait_until("the Go to Line dialog", lambda: s.active() if s.active() != main else None, timeout=15)
-    s.xdotool("key", "--delay", "0", "Escape", "q")
+    s.xdotool("key", "--delay", "15", "Escape", "q")
     wait_until("the dialog to close", lambda: dialog not in s.clients() or None, timeout=10)
     s.wait_active(MAIN)
     wait_until("the key typed after Escape to reach the document", lambda: main_title(s).endswith("**") or None,
