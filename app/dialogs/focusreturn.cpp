@@ -2,6 +2,7 @@
 #include "app/dialogs/focusreturn.h"
 
 #include "app/dialogs/dialoghost.h"
+#include "platform/qt/desktop/keyboardfocus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,6 +94,8 @@ private:
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != dialog && modal != target->window())
       return;
     target->window()->activateWindow();
+    // Keys typed before the window manager gets round to it would otherwise reach nobody.
+    moveKeyboardNow(target->window());
     target->setFocus(Qt::ActiveWindowFocusReason);
     for (auto old = closed_.begin(); old != closed_.end();)
       old = old->second.since.elapsed() > kTypeAheadMs ? closed_.erase(old) : std::next(old);
