@@ -4,8 +4,8 @@ set -euo pipefail
 
 packages=(g++ cmake pkg-config qt6-base-dev libqscintilla2-qt6-dev libicu-dev libhunspell-dev
           hunspell-en-us hunspell libtidy-dev libmozjs-102-dev libgtest-dev libbenchmark-dev xvfb xauth
-          ccache poppler-utils desktop-file-utils xdg-utils publicsuffix
-          tango-icon-theme)
+          ccache poppler-utils desktop-file-utils xdg-utils publicsuffix tango-icon-theme
+          libxcb1-dev openbox xdotool xclip x11-utils imagemagick python3)
 
 missing=()
 for p in "${packages[@]}"; do

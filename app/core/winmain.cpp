@@ -3,6 +3,7 @@
 #include "app/core/apphooks.h"
 #include "app/core/coredialoghost.h"
 #include "app/core/exceptiondisplay.h"
+#include "app/dialogs/focusreturn.h"
 #include "app/dialogs/splashform.h"
 #include "app/core/placeholderwindow.h"
 #include "app/core/prgclass.h"
@@ -47,6 +48,7 @@ int WinMain(const ProgramStart& start, const std::u16string& commandLine)
       // Only a process that goes on writes settings.
       prg->runState->pastStartupGate = 1;
       prg->interfaceSettings->setUpFileFilters(prg->settingsStore, prg->runState);
+      installFocusReturn();
       if (hooks.runMainWindow)
         hooks.runMainWindow();
       else

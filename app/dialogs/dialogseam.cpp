@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -98,6 +99,8 @@ public:
 
 DialogSeam *installed = nullptr;
 int modalDepth = 0;
+std::chrono::steady_clock::time_point lastModalClosed;
+bool anyModalClosed = false;
 std::vector<std::function<void()>> &waitingForNoModal()
 {
   static std::vector<std::function<void()>> waiting;
@@ -131,8 +134,15 @@ void runWhenNoModalDialog(std::function<void()> fn)
 
 ModalDialogScope::ModalDialogScope() { ++modalDepth; }
 
+bool modalDialogClosedWithin(int ms)
+{
+  return anyModalClosed && std::chrono::steady_clock::now() - lastModalClosed < std::chrono::milliseconds(ms);
+}
+
 ModalDialogScope::~ModalDialogScope()
 {
+  lastModalClosed = std::chrono::steady_clock::now();
+  anyModalClosed = true;
   if (--modalDepth > 0 || waitingForNoModal().empty())
     return;
   // After the modal loop has unwound; a new modal dialog by then makes them wait again.

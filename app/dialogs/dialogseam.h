@@ -34,6 +34,10 @@ DialogSeam *installDialogSeam(DialogSeam *seam);
 // close while one is open). Seams count each dialog they run with ModalDialogScope.
 int openModalDialogs();
 
+// Whether a modal dialog run through the seam closed less than ms milliseconds ago. A window
+// manager may leave the program without an active window for a moment after one closes.
+bool modalDialogClosedWithin(int ms);
+
 // Runs fn at once when no modal dialog is open, else from the event loop once the last one has
 // closed (a window that would cover a question waits until it is answered).
 void runWhenNoModalDialog(std::function<void()> fn);

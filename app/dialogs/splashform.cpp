@@ -27,7 +27,7 @@ const char16_t *const legalNotice =
 }
 
 TSplashForm::TSplashForm(QWidget *owner)
-    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QWidget(owner, Qt::SplashScreen)
 {
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);

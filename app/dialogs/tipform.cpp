@@ -75,6 +75,16 @@ TZRTipForm::~TZRTipForm()
     ZRTipForm = nullptr;
 }
 
+void TZRTipForm::showEvent(QShowEvent *event)
+{
+  QDialog::showEvent(event);
+  // A notice is read and closed from the keyboard: it takes the keys from the window beneath,
+  // so Enter closes it instead of going into the page.
+  raise();
+  activateWindow();
+  OKBtn->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void TZRTipForm::done(int result)
 {
   storeChoices();
@@ -114,6 +124,8 @@ void TZRTipForm::setupTipsMode()
     PreviousTipButton->setVisible(false);
     NextTipButton->setVisible(false);
     NotAgainCheckBox->setChecked(false);
+    // Without a title of its own the window system would show the program file's name.
+    setWindowTitle(QStringLiteral("Velmora Lite"));
   }
   if (ownerForm)
     move(ownerForm->x() + (ownerForm->width() - width()) / 2, ownerForm->y() + (ownerForm->height() - height()) / 2);

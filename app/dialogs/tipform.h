@@ -69,6 +69,9 @@ public:
   uint32_t flagBit = 0;
 
   void done(int result) override;  // FormClose: storeChoices, then close
+
+protected:
+  void showEvent(QShowEvent *event) override;
 };
 
 // The one tip form, null when there is none.

@@ -21,14 +21,6 @@ void setItemData(QAction* action, ticlass* item)
   action->setData(QVariant::fromValue(static_cast<void*>(item)));
 }
 
-QMenu* findTopMenu(InserterToolbar& toolbar, const QString& caption)
-{
-  for (QAction* a : toolbar.menuBar()->actions())
-    if (a->menu() && a->menu()->title() == caption)
-      return a->menu();
-  return nullptr;
-}
-
 bool sameSubmenu(const ticlass& item, const StrStoreW* previous)
 {
   return item.submenu && !item.submenu->isEmpty() && previous && StrStoreW::isEqualNoCase(*item.submenu, *previous);
@@ -88,7 +80,7 @@ void ConstructMenu2(InserterToolbar* toolbar, InserterItemList* items, unsigned 
                        StrStoreW::isEqualNoCase(item->menu, *previousMenu) && sameSubmenu(*item, previousSubmenu);
     if (!reuse) {
       const QString caption = qs(item->menu);
-      QMenu* top = findTopMenu(*toolbar, caption);
+      QMenu* top = toolbar->topMenu(caption);
       if (!top)
         top = toolbar->addTopMenu(caption);
       target = FindOrCreateSubmenuPath(top, item->submenu ? *item->submenu : StrStoreW(), *item, flags);

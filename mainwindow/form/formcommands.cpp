@@ -320,8 +320,15 @@ void AttachFormCommands(TVLMQEForm& form)
     QObject::connect(tools, &QMenu::aboutToShow, &form, [&form] { Tools1Popup(form); });
   if (QMenu* toggle = form.menu("EditorPopupToggleBookmark"))
     QObject::connect(toggle, &QMenu::aboutToShow, &form, [&form] { EditorPopupBookmarkPopup(form, true); });
-  if (QMenu* go = form.menu("EditorPopupGotoBookmark"))
+  if (QMenu* go = form.menu("EditorPopupGotoBookmark")) {
     QObject::connect(go, &QMenu::aboutToShow, &form, [&form] { EditorPopupBookmarkPopup(form, false); });
+    // The items carry the window's Ctrl+digit keys too: greyed only while the submenu shows, or
+    // a missing bookmark's key would stay dead after the submenu closed.
+    QObject::connect(go, &QMenu::aboutToHide, &form, [go] {
+      for (QAction* item : go->actions())
+        item->setEnabled(true);
+    });
+  }
   form.AttachCommand("EditHiddenShiftPlusEnter", [&form] {
     if (EditViewWidget* view = form.GetFocusedEditView())
       view->executeCommand(vlm::sedNewLine);

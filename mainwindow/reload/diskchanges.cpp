@@ -39,6 +39,18 @@ constexpr int kFileGone = 2;
 constexpr unsigned kSelectForReload = 0x7;
 constexpr unsigned kSelectBack = 0x6;
 
+// One question or warning about a file at a time: a check drained from the command queue while
+// the first box waits for its answer would stack a second box on it.
+bool diskBoxOpen = false;
+
+class DiskBoxScope {
+public:
+  DiskBoxScope() { diskBoxOpen = true; }
+  ~DiskBoxScope() { diskBoxOpen = false; }
+  DiskBoxScope(const DiskBoxScope&) = delete;
+  DiskBoxScope& operator=(const DiskBoxScope&) = delete;
+};
+
 std::u16string quotedName(const fileinfoclass& document)
 {
   StrStoreW name;
@@ -93,6 +105,9 @@ int CheckDocumentOnDisk(TVLMQEForm& form, fileinfoclass* document, int mode, int
   case kFileChanged: {
     if (mode & kDiskCheckReportOnly)
       return 1;
+    if (diskBoxOpen)
+      return 0;
+    DiskBoxScope asking;
     // The change is remembered before the question: whatever the answer, it is asked once.
     document->SetFileTime(document->path.getBuffer());
     bool reload = false;
@@ -129,7 +144,11 @@ int CheckDocumentOnDisk(TVLMQEForm& form, fileinfoclass* document, int mode, int
     break;
   }
   case kFileGone:
-    warnGone(form, *document);
+    // A report-only check (closing the document asks it) only wants to know about changes.
+    if (!(mode & kDiskCheckReportOnly) && !diskBoxOpen) {
+      DiskBoxScope warning;
+      warnGone(form, *document);
+    }
     break;
   default:
     break;
@@ -259,6 +278,18 @@ void FileReloadAllClick(TVLMQEForm& form)
   if (!formstate::startupFinished() || formstate::closing())
     return;
   ReloadAllDocuments(form, nullptr, 0);
+}
+
+bool ForegroundReturns::stateChanged(bool active, bool ownBoxMoment)
+{
+  if (active) {
+    const bool back = away_;
+    away_ = false;
+    return back;
+  }
+  if (!ownBoxMoment)
+    away_ = true;
+  return false;
 }
 
 void ApplicationActivateEvent(TVLMQEForm&)

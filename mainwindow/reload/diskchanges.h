@@ -41,6 +41,21 @@ void ReloadAllDocuments(TVLMQEForm& form, QObject* sender, unsigned flags);
 void FileReloadClick(TVLMQEForm& form);
 void FileReloadAllClick(TVLMQEForm& form);
 
+// Tells the program's returns to the foreground from the application's activation changes. A
+// window manager may leave the program without an active window for a moment while one of its
+// own modal boxes opens or closes; such a moment is no leaving, or each warning about a file
+// would bring the next one when it is dismissed. Only going inactive otherwise, then active
+// again, is a return.
+class ForegroundReturns {
+public:
+  // Reports a change; true when it completes a return. ownBoxMoment: one of the program's modal
+  // boxes is open or has just closed.
+  bool stateChanged(bool active, bool ownBoxMoment);
+
+private:
+  bool away_ = false;
+};
+
 // The program or its window became active: newly switched-on inserter toolbars are built, and
 // the check of the current document is queued ("-CheckForFileTimeChange"), so its question
 // opens after the activation is over.

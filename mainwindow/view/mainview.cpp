@@ -273,6 +273,7 @@ void MainWindowView::rebuildValidateModeItems()
   while (!validateMenu_->actions().isEmpty() && !validateMenu_->actions().first()->isSeparator()) {
     QAction* old = validateMenu_->actions().first();
     validateMenu_->removeAction(old);
+    form_.removeAction(old);
     old->deleteLater();
   }
   auto* full = new QAction(QStringLiteral("Full"), validateMenu_);
@@ -292,6 +293,9 @@ void MainWindowView::rebuildValidateModeItems()
   });
   QAction* before = validateMenu_->actions().isEmpty() ? nullptr : validateMenu_->actions().first();
   validateMenu_->insertAction(before, full);
+  // A menu hung on a tool button is no part of the window: its items' keys work only from the
+  // window itself.
+  form_.addAction(full);
   const interfaceclass* ui = iface();
   if (QAction* message = ValidateItem(2))
     message->setChecked(ui && (ui->Flags4 & kF4ValidateAllMessage));

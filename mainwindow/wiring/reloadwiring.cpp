@@ -1,18 +1,30 @@
 // Reloading and changes on disk: File > Reload and Reload All, the check queued when the program
-// comes back to the foreground, and the check of each document a tab selection makes current.
+// comes back to the foreground from another program, and the check of each document a tab
+// selection makes current.
 #include "mainwindow/wiring/mainformwiring.h"
 
 #include "mainwindow/commands/queuecommands.h"
 #include "mainwindow/form/formhooks.h"
+#include "mainwindow/form/runstate.h"
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/reload/diskchanges.h"
+
+#include "app/dialogs/dialogseam.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 
+#include <memory>
+
 namespace {
 
-// The form's own activation (FormActivate) asks for the same queued check as the application's.
+// How long after one of the program's modal boxes closes a lost activation still belongs to it:
+// the window manager hands the activation back to the main window at its own pace.
+constexpr int kBoxMomentMs = 1500;
+
+// The form's own activation (FormActivate) builds the inserter toolbars switched on meanwhile. It
+// comes after every box of ours too, so it checks no file: that is left to a real return of the
+// program to the foreground, or each warning about a gone file would bring the next one.
 class ActivationFilter : public QObject {
 public:
   explicit ActivationFilter(TVLMQEForm& form) : QObject(&form), form_(form) {}
@@ -20,8 +32,8 @@ public:
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override
   {
-    if (watched == &form_ && event->type() == QEvent::WindowActivate)
-      ApplicationActivateEvent(form_);
+    if (watched == &form_ && event->type() == QEvent::WindowActivate && !formstate::closing())
+      formstate::updateInserterToolbars(2);
     return false;
   }
 
@@ -34,8 +46,10 @@ void attachReloadCommands(TVLMQEForm& form)
   for (const char* name : {"FileReload", "EditorPopupReload"})
     form.AttachCommand(name, [&form] { FileReloadClick(form); });
   form.AttachCommand("FileReloadAll", [&form] { FileReloadAllClick(form); });
-  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &form, [&form](Qt::ApplicationState state) {
-    if (state == Qt::ApplicationActive)
+  auto returns = std::make_shared<ForegroundReturns>();
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &form, [&form, returns](Qt::ApplicationState state) {
+    const bool boxMoment = openModalDialogs() > 0 || modalDialogClosedWithin(kBoxMomentMs);
+    if (returns->stateChanged(state == Qt::ApplicationActive, boxMoment))
       ApplicationActivateEvent(form);
   });
   form.installEventFilter(new ActivationFilter(form));
@@ -56,9 +70,13 @@ void installReloadWiring(MainFormHooks& form, AppHooks&)
         previous(kind);
       return;
     }
-    if (VLMQEForm) {
-      int reloadAll = 0;
-      CheckDocumentOnDisk(*VLMQEForm, nullptr, kDiskCheckDoAll, &reloadAll);
-    }
+    // Drained while a box of the program is open (the question to save a document at exit, say),
+    // the check waits for it: its own box about the same document would stack on the first.
+    runWhenNoModalDialog([] {
+      if (VLMQEForm) {
+        int reloadAll = 0;
+        CheckDocumentOnDisk(*VLMQEForm, nullptr, kDiskCheckDoAll, &reloadAll);
+      }
+    });
   };
 }

@@ -49,6 +49,7 @@ TEST_F(SplashTest, OneSplashWithItsTextsAndLaterTheStatusLine)
   EXPECT_EQ(first->LoadingLabel->text(), QStringLiteral("Loading Velmora Lite v12.0110..."));
   EXPECT_EQ(first->StatusLabel->text(), QStringLiteral("Loading..."));
   EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->windowType(), Qt::SplashScreen) << "the window manager draws no frame around it";
   EXPECT_EQ(first->size(), QSize(568, 97));
 
   EXPECT_EQ(SetStartupStatus(u"Reading registry...", 0), 1);

@@ -6,7 +6,9 @@
 #include "qttestapp.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -73,6 +75,20 @@ TEST_F(TipFormTest, ModelessNoticeTickedClearsItsBitAndUntickedKeepsIt)
   ASSERT_NE(ZRTipForm, nullptr);
   TZRTipForm *form = ZRTipForm;
   EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Velmora Lite")) << "never the program file's name";
+  // It takes the keys: Enter closes it instead of going into the window beneath.
+  QWidget beneath;
+  beneath.show();
+  beneath.activateWindow();
+  QCoreApplication::processEvents();
+  ShowOneTimeTip(nullptr, u"First line\nSecond line", &word, 0, 0x800);
+  form = ZRTipForm;
+  QElapsedTimer waited;
+  waited.start();
+  while (!form->isActiveWindow() && waited.elapsed() < 3000)
+    QCoreApplication::processEvents();
+  EXPECT_TRUE(form->isActiveWindow());
+  EXPECT_EQ(QApplication::focusWidget(), form->OKBtn);
   EXPECT_FALSE(form->NextTipButton->isVisible());
   EXPECT_EQ(form->TipTextBox->toPlainText(), QStringLiteral("\nFirst line\nSecond line"));
   EXPECT_EQ(form->NotAgainCheckBox->text(), QStringLiteral("&Do not show this again"));

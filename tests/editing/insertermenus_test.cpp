@@ -31,7 +31,7 @@ QString outline(const QList<QAction*>& actions)
     if (a->isSeparator())
       parts << "-";
     else if (a->menu())
-      parts << a->menu()->title() + "[" + outline(a->menu()->actions()) + "]";
+      parts << InserterToolbar::caption(a->menu()) + "[" + outline(a->menu()->actions()) + "]";
     else
       parts << a->text();
   }

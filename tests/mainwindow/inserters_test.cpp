@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,51 @@ TEST_F(Inserters, AFileWithTooDeepASubmenuPathIsBuiltAndItsLineReportedOnce)
   EXPECT_EQ(loadFailures(), 0);
   EXPECT_TRUE(shown(0x2)) << "the inserter stays on";
   EXPECT_TRUE(item(0x2, "near") && item(0x2, "deep"));
+}
+
+TEST_F(Inserters, TheWindowsAltKeysReachItsOwnMenusAndCommandsWithTheInsertersShown)
+{
+  makeForm();
+  run("ViewCSSInserter");
+  ASSERT_TRUE(shown(0x1));
+  ASSERT_TRUE(shown(0x2));
+  for (int32_t kind : {0x1, 0x2}) {
+    QMenu* first = inserter(kind).toolbar->menuBar()->actions().first()->menu();
+    EXPECT_TRUE(InserterToolbar::caption(first).contains('&')) << "the captions keep their marks for display";
+    EXPECT_TRUE(QKeySequence::mnemonic(first->title()).isEmpty());
+  }
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QWidget* editor = form->CurrentEditView;
+  editor->setFocus();
+  QApplication::processEvents();
+  const struct {
+    Qt::Key key;
+    const char* menu;
+  } menus[] = {{Qt::Key_F, "File1"}, {Qt::Key_E, "Edit1"}, {Qt::Key_T, "Tools1"}, {Qt::Key_A, "TagsMenu"},
+               {Qt::Key_H, "Help1"}};
+  for (const auto& m : menus) {
+    SCOPED_TRACE(m.menu);
+    QTest::keySequence(editor, QKeySequence(Qt::ALT | m.key));
+    QApplication::processEvents();
+    EXPECT_TRUE(form->menu(m.menu)->isVisible());
+    QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    for (int32_t kind : {0x1, 0x2})
+      EXPECT_FALSE(open && inserter(kind).toolbar->isAncestorOf(open)) << "an inserter menu opened";
+    if (open)
+      open->hide();
+    QApplication::processEvents();
+  }
+  for (const char* command : {"TagsColor", "TagsBreak", "TagsCenter", "TagsHorizontalRule"}) {
+    SCOPED_TRACE(command);
+    QAction* a = form->action(command);
+    ASSERT_TRUE(a);
+    int fired = 0;
+    QObject::connect(a, &QAction::triggered, [&fired] { ++fired; });
+    editor->setFocus();
+    QTest::keySequence(editor, a->shortcut());
+    EXPECT_EQ(fired, 1);
+  }
 }
 
 TEST_F(Inserters, ViewTogglesHideAndShowAndAllAndNoneCoverTheFive)

@@ -899,7 +899,13 @@ void EditView::resizeEvent(QResizeEvent *e)
 void EditView::focusInEvent(QFocusEvent *e)
 {
   QsciScintilla::focusInEvent(e);
-  if (onEnter)
+  // Entering is the focus moving here from another control of the window. The window coming
+  // back to the front (a box of the program closed, the user returned from another program), a
+  // closed menu or the menu bar leaving keyboard mode only hand the focus back: the view never
+  // left.
+  const Qt::FocusReason reason = e->reason();
+  if (onEnter && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+      reason != Qt::MenuBarFocusReason)
     onEnter(*this);
 }
 

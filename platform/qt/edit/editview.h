@@ -145,7 +145,8 @@ public:
   // Asked before a numbered command runs: the command to run instead (the same to keep it).
   std::function<int(EditView &, int command)> mapCommand;
   std::function<void(EditView &, int command, std::u16string_view text)> onAfterCommand;
-  // The view took the input focus.
+  // The view took the input focus from another control of its window (not when the window is
+  // activated or a menu closes: the focus comes back then, it was not moved).
   std::function<void(EditView &)> onEnter;
   // The caret moved or the view settings changed.
   std::function<void(EditView &, unsigned changes)> onStatusChanged;

@@ -5,6 +5,65 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
+
+namespace {
+
+// The caption a top menu was given, "&" marks included; its action's text goes without them.
+const char* const kCaptionProperty = "inserterCaption";
+
+// A caption without its mnemonic marks ("&&" stays a literal "&").
+QString withoutMnemonic(const QString& caption)
+{
+  QString plain;
+  plain.reserve(caption.size());
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] != QLatin1Char('&')) {
+      plain += caption[i];
+    } else if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) {
+      plain += QStringLiteral("&&");
+      ++i;
+    }
+  }
+  return plain;
+}
+
+// The inserter's menu bar sits inside the main window, whose own menu bar owns the Alt keys. A
+// menu bar claims Alt+letter for each "&" of its captions and takes the keyboard on a lone Alt
+// or after Escape closed one of its menus; this one does neither: its menus open by mouse only,
+// and an Escape leaves the keyboard where it was (the editor). The captions still show their
+// underlined letters, drawn from the caption each menu was given.
+class MouseOnlyMenuStyle : public QProxyStyle {
+public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override
+  {
+    if (hint == SH_MenuBar_AltKeyNavigation)
+      return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override
+  {
+    const auto* bar = qobject_cast<const QMenuBar*>(widget);
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element == CE_MenuBarItem && bar && item) {
+      for (QAction* a : bar->actions()) {
+        const QVariant caption = a->property(kCaptionProperty);
+        if (caption.isValid() && bar->actionGeometry(a) == item->rect) {
+          QStyleOptionMenuItem shown(*item);
+          shown.text = caption.toString();
+          QProxyStyle::drawControl(element, &shown, painter, widget);
+          return;
+        }
+      }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
+
+} // namespace
 
 InserterToolbar::InserterToolbar(const QString& objectName, const QString& title, QWidget* parent)
   : QDockWidget(title, parent), title_(title)
@@ -17,13 +76,18 @@ InserterToolbar::InserterToolbar(const QString& objectName, const QString& title
   // A menu bar inside a dock is a widget of its own, never the desktop's global menu.
   menuBar_->setNativeMenuBar(false);
   setWidget(menuBar_);
+  // Made after the menu bar, so it is deleted after it.
+  auto* style = new MouseOnlyMenuStyle;
+  style->setParent(this);
+  menuBar_->setStyle(style);
   connect(menuBar_, &QMenuBar::triggered, this, &InserterToolbar::itemTriggered);
   connect(menuBar_, &QMenuBar::hovered, this, &InserterToolbar::itemHovered);
 }
 
 QMenu* InserterToolbar::addTopMenu(const QString& caption)
 {
-  auto* menu = new QMenu(caption, menuBar_);
+  auto* menu = new QMenu(withoutMnemonic(caption), menuBar_);
+  menu->menuAction()->setProperty(kCaptionProperty, caption);
   menuBar_->addMenu(menu);
   connect(menu, &QMenu::aboutToHide, this, &InserterToolbar::menuClosed);
   return menu;
@@ -38,6 +102,22 @@ void InserterToolbar::clearItems()
     else if (a->parent() == menuBar_)
       delete a;
   }
+}
+
+QString InserterToolbar::caption(const QMenu* menu)
+{
+  if (!menu)
+    return {};
+  const QVariant caption = menu->menuAction()->property(kCaptionProperty);
+  return caption.isValid() ? caption.toString() : menu->title();
+}
+
+QMenu* InserterToolbar::topMenu(const QString& caption) const
+{
+  for (QAction* a : menuBar_->actions())
+    if (a->menu() && InserterToolbar::caption(a->menu()) == caption)
+      return a->menu();
+  return nullptr;
 }
 
 namespace {

@@ -16,8 +16,14 @@ public:
   InserterToolbar(const QString& objectName, const QString& title, QWidget* parent);
 
   QMenuBar* menuBar() const { return menuBar_; }
-  // Appends a top-level drop-down menu with that caption.
+  // Appends a top-level drop-down menu with that caption. Its "&" marks are shown as underlined
+  // letters but claim no Alt key: the window's own menus keep theirs, and inserter menus open by
+  // mouse only.
   QMenu* addTopMenu(const QString& caption);
+  // The top menu given that caption (exactly), or null.
+  QMenu* topMenu(const QString& caption) const;
+  // The caption a top menu was given ("&" marks included); a menu's title otherwise.
+  static QString caption(const QMenu* menu);
   // Removes every menu and item.
   void clearItems();
   // Whether action is one of the toolbar's menus or items, at any depth (object identity).

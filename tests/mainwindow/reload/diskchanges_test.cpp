@@ -11,16 +11,21 @@
 
 #include "app/core/prgclass.h"
 #include "app/core/volatileclass.h"
+#include "app/dialogs/scripteddialogs.h"
 #include "app/settings/interfaceclass.h"
 #include "app/settings/prgconfigclass.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/toolbars/insertertoolbar.h"
 #include "validation/documents/fileinfoclass.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QTabBar>
+
+#include <chrono>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -163,6 +168,87 @@ TEST_F(DiskChanges, AVanishedFileIsWarnedAboutAndMarkedModified)
   EXPECT_EQ(dialogs().shown().size(), 2u) << "each check warns again";
 }
 
+TEST(ForegroundReturnsTest, OnlyLeavingWithoutABoxOfOursAndComingBackIsAReturn)
+{
+  const struct {
+    const char* what;
+    std::vector<std::pair<bool, bool>> changes;  // active, a box of ours open or just closed
+    std::vector<bool> returns;
+  } rows[] = {
+    {"first activation at start-up", {{true, false}}, {false}},
+    {"away and back", {{false, false}, {true, false}}, {false, true}},
+    {"back twice counts once", {{false, false}, {true, false}, {true, false}}, {false, true, false}},
+    {"a box closing, slow window manager", {{false, true}, {true, false}}, {false, false}},
+    {"a box opening", {{false, true}, {true, true}}, {false, false}},
+    {"away, then a box's moment while away", {{false, false}, {false, true}, {true, false}}, {false, false, true}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ForegroundReturns returns;
+    std::vector<bool> got;
+    for (const auto& [active, box] : row.changes)
+      got.push_back(returns.stateChanged(active, box));
+    EXPECT_EQ(got, row.returns);
+  }
+}
+
+// A seam whose task dialogs do what a real box's event loop and window system do while it is up:
+// the box takes the activation, and the command queue is drained.
+class BoxesWithTheirOwnLoop : public ScriptedDialogs {
+public:
+  explicit BoxesWithTheirOwnLoop(TVLMQEForm& form) : form_(form) {}
+  int deepest = 0;
+
+  TaskDialogAnswer showTaskDialog(const TaskDialogSpec& desc, QWidget* parent,
+                                  const std::function<void(bool)>& verifyClicked) override
+  {
+    ModalDialogScope open;
+    deepest = std::max(deepest, ++depth_);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    ApplicationActivateEvent(form_);  // as the main window's own activation once did
+    form_.ProcessCommandQueue();
+    --depth_;
+    return ScriptedDialogs::showTaskDialog(desc, parent, verifyClicked);
+  }
+
+private:
+  TVLMQEForm& form_;
+  int depth_ = 0;
+};
+
+void waitPastBoxMoment()
+{
+  while (modalDialogClosedWithin(1600))
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+TEST_F(DiskChanges, AGoneFileWarnsOnceForEachReturnToTheProgramAndNeverFromItsOwnBox)
+{
+  const QString file = writeFile("gone.html", "<p>here</p>\n");
+  open(file);
+  ASSERT_TRUE(QFile::remove(file));
+  BoxesWithTheirOwnLoop boxes(form());
+  waitPastBoxMoment();
+  auto comeBack = [&] {
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    form().ProcessCommandQueue();
+  };
+  comeBack();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().instruction, u"Warning! Document gone.");
+  EXPECT_EQ(boxes.deepest, 1) << "no second box over the first";
+  // The box closed; the window manager left the program without an active window for a moment.
+  comeBack();
+  for (int i = 0; i < 3; ++i)
+    form().ProcessCommandQueue();
+  EXPECT_EQ(boxes.shown().size(), 1u) << "dismissing the warning brings no other";
+  waitPastBoxMoment();
+  comeBack();
+  EXPECT_EQ(boxes.shown().size(), 2u) << "a real return warns again";
+}
+
 TEST_F(DiskChanges, ReloadAllChosenInTheQuestionReloadsTheOtherChangedDocuments)
 {
   const QString a = writeFile("a.html", "a\n"), b = writeFile("b.html", "b\n"), c = writeFile("c.html", "c\n");
@@ -300,6 +386,23 @@ TEST_F(DiskChanges, ActivationQueuesOneCheckAndAsksNothingItself)
   dialogs().answer(kDontReload);
   form().ProcessCommandQueue();
   EXPECT_EQ(dialogs().shown().size(), 1u);
+}
+
+TEST_F(DiskChanges, ACheckDrainedWhileABoxIsOpenWaitsForIt)
+{
+  const QString file = writeFile("asked.html", "<p>old</p>\n");
+  open(file);
+  changeOnDisk(file, "<p>new</p>\n");
+  ApplicationActivateEvent(form());
+  {
+    ModalDialogScope saveQuestion;  // the question to save this document at exit, say
+    form().ProcessCommandQueue();
+    EXPECT_TRUE(dialogs().shown().empty()) << "no second box about the document over the first";
+  }
+  dialogs().answer(kDontReload);
+  QApplication::processEvents();
+  ASSERT_EQ(dialogs().shown().size(), 1u) << "asked once the box has closed";
+  EXPECT_EQ(dialogs().last().instruction, u"Reload document?");
 }
 
 TEST_F(DiskChanges, ActivationBuildsTheInsertersSwitchedOnMeanwhile)

@@ -4,6 +4,7 @@
 
 #include "mainwindow/form/formcommands.h"
 #include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/view/mainview.h"
 #include "mainwindow/view/viewoptionbits.h"
 #include "mainwindow/wiring/formpanes.h"
 
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QTest>
 #include <QTabBar>
 
 #include <Qsci/qsciscintillabase.h>
@@ -177,6 +180,53 @@ TEST_F(FormCommands, SideButtonsMoveThroughDocumentsWithCtrlOnly)
   form().LMDEdit1->clearFocus();
   if (!QApplication::focusWidget()) {
     EXPECT_FALSE(AppMessageEvent(form(), Qt::BackButton, true)) << "outside the editors the button passes";
+  }
+}
+
+// Keys typed into the focused editor of the active window.
+class FormKeys : public FormCommands {
+protected:
+  void SetUp() override
+  {
+    FormCommands::SetUp();
+    form().show();
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    form().CurrentEditView->setFocus();
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(FormKeys, CtrlDigitGoesToABookmarkSetAfterTheGotoSubmenuWasOpened)
+{
+  open("marks.html", "zero\none\ntwo\nthree\n");
+  vlm::EditView* view = form().CurrentEditView;
+  QMenu* go = form().menu("EditorPopupGotoBookmark");
+  ASSERT_NE(go, nullptr);
+  go->popup(QPoint(10, 10));
+  QApplication::processEvents();
+  EXPECT_FALSE(go->actions().at(5)->isEnabled()) << "no bookmark 5 yet: greyed while the submenu shows";
+  go->hide();
+  QApplication::processEvents();
+  view->setCaretOffset(10);  // line 2
+  form().SetBookmarkClick(5);
+  view->setCaretOffset(0);
+  QTest::keySequence(view, QKeySequence(Qt::CTRL | Qt::Key_5));
+  EXPECT_EQ(view->caretOffset(), 10);
+}
+
+TEST_F(FormKeys, AltOneRunsTheValidateDropDownsFullItemAfterEachRebuild)
+{
+  MainWindowView& view = mainWindowView(form());
+  for (int build = 0; build < 2; ++build) {
+    SCOPED_TRACE(build);
+    view.UpdateInterface(kUiValidateDropDown);
+    QAction* full = view.validateDropDown()->actions().first();
+    ASSERT_EQ(full->shortcut(), QKeySequence(Qt::ALT | Qt::Key_1));
+    int fired = 0;
+    QObject::connect(full, &QAction::triggered, [&fired] { ++fired; });
+    QTest::keySequence(form().CurrentEditView, QKeySequence(Qt::ALT | Qt::Key_1));
+    EXPECT_EQ(fired, 1);
   }
 }
 

@@ -82,6 +82,25 @@ TEST_F(EditViewTest, TwoViewsOnOneDocumentKeepTheirOwnCaret)
   EXPECT_FALSE(view1->hasDocumentState(&other) == false);
 }
 
+TEST_F(EditViewTest, EnteringIsTheFocusMovingInNotTheWindowOrAMenuGivingItBack)
+{
+  const struct {
+    Qt::FocusReason reason;
+    bool entered;
+  } rows[] = {{Qt::MouseFocusReason, true},         {Qt::TabFocusReason, true},
+              {Qt::OtherFocusReason, true},         {Qt::ActiveWindowFocusReason, false},
+              {Qt::PopupFocusReason, false},        {Qt::MenuBarFocusReason, false}};
+  int entered = 0;
+  view1->onEnter = [&entered](EditView &) { ++entered; };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.reason);
+    entered = 0;
+    QFocusEvent in(QEvent::FocusIn, row.reason);
+    QApplication::sendEvent(view1.get(), &in);
+    EXPECT_EQ(entered, row.entered ? 1 : 0);
+  }
+}
+
 TEST_F(EditViewTest, CaretMovesKeepASelectionOnlyAtItsEnds)
 {
   view1->attachDocument(doc.get());
