@@ -17,9 +17,11 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -61,6 +63,10 @@ EditView::EditView(QWidget *parent) : QsciScintilla(parent)
 {
   setUtf8(true);
   setEolMode(EolWindows);
+  holdBackgroundWrap();
+  // The layouts of the lines on screen are kept, so a repaint checks their wrap without measuring
+  // their text again.
+  scintillaCall(this, SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
   scintillaCall(this, SCI_SETMULTIPLESELECTION, 0);
   scintillaCall(this, SCI_SETPASTECONVERTENDINGS, 1);
   // No after-change notices: QScintilla answers each with a character count from the text's
@@ -96,7 +102,9 @@ EditView::EditView(QWidget *parent) : QsciScintilla(parent)
           });
   // Typing moves the caret but reports only a content change, so both count as a caret move.
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-    if ((updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) && onStatusChanged)
+    if (!(updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)))
+      return;
+    if (onStatusChanged)
       onStatusChanged(*this, scCursor);
   });
   applySettings(settings_);
@@ -105,11 +113,55 @@ EditView::EditView(QWidget *parent) : QsciScintilla(parent)
 
 EditView::~EditView()
 {
+  if (core_) {
+    core_->removeEventFilter(this);
+    for (QTimer *timer : core_->findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+      timer->removeEventFilter(this);
+  }
   onLineColors = nullptr;
   onStatusChanged = nullptr;
   attachDocument(nullptr);
   if (slot_ >= 0)
     g_slotsInUse[static_cast<std::size_t>(slot_)] = false;
+}
+
+// Word wrap costs what is shown. QScintilla wraps the lines on screen as it paints them, then
+// wraps every other line of the document from an idle timer, measuring each through Qt's text
+// layout: seconds for a few megabytes, again after every change of the view's width, and for
+// views nobody sees. Lines not yet wrapped count as one display line until they are painted (the
+// way editors that lay out lazily estimate them), so the idle timer is stopped at its first tick.
+// It is the editor's only idle work here: no idle styling is asked for. The timer belongs to the
+// editor object behind QScintilla's direct pointer, whose first base is QObject.
+void EditView::holdBackgroundWrap()
+{
+  auto *core = reinterpret_cast<QObject *>(SendScintilla(SCI_GETDIRECTPOINTER));
+  if (!core || std::strcmp(core->metaObject()->className(), "QsciScintillaQt") != 0)
+    return;
+  core_ = core;
+  core_->installEventFilter(this);
+  for (QTimer *timer : core_->findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+    timer->installEventFilter(this);
+}
+
+bool EditView::eventFilter(QObject *watched, QEvent *event)
+{
+  if (core_ && watched == core_ && event->type() == QEvent::ChildAdded) {
+    static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+  } else if (core_ && event->type() == QEvent::Timer && watched->parent() == core_) {
+    if (auto *timer = qobject_cast<QTimer *>(watched)) {
+      timer->stop();
+      return true;
+    }
+  }
+  return QsciScintilla::eventFilter(watched, event);
+}
+
+bool EditView::caretOnScreen() const
+{
+  const long caret = scintillaCall(this, SCI_GETCURRENTPOS);
+  const long y = scintillaCall(this, SCI_POINTYFROMPOSITION, 0, caret);
+  const long height = std::max(1L, scintillaCall(this, SCI_TEXTHEIGHT, 0));
+  return y >= 0 && y + height <= viewport()->height();
 }
 
 // --- documents ---
@@ -272,6 +324,7 @@ void EditView::replaceSelection(std::u16string_view text)
 void EditView::scrollToCaret()
 {
   scintillaCall(this, SCI_SCROLLCARET);
+  followCaret_ = kCaretFollows;
 }
 
 int EditView::topLine() const
@@ -655,6 +708,17 @@ void EditView::paintEvent(QPaintEvent *e)
 {
   applyLineColors();
   QsciScintilla::paintEvent(e);
+  // A caret just scrolled to can be pushed off the screen when the paint wraps the lines above it
+  // (their heights were estimates): the view follows it again, a few times at most, as each
+  // scroll wraps the lines it brings on screen.
+  if (followCaret_ > 0) {
+    if (settings_.wrap != EditWrapMode::None && !caretOnScreen()) {
+      --followCaret_;
+      scintillaCall(this, SCI_SCROLLCARET);
+    } else {
+      followCaret_ = 0;
+    }
+  }
 }
 
 // --- commands ---
@@ -673,10 +737,13 @@ bool EditView::executeCommand(int command, std::u16string_view text)
   if (onBeforeCommand)
     onBeforeCommand(*this, command, text);
   bool done;
+  const long caretBefore = scintillaCall(this, SCI_GETCURRENTPOS);
   {
     EditDocument::EditScope scope(*doc_);
     done = runCommand(command, text);
   }
+  if (scintillaCall(this, SCI_GETCURRENTPOS) != caretBefore)
+    followCaret_ = kCaretFollows;
   if (done && onAfterCommand)
     onAfterCommand(*this, command, text);
   return done;
@@ -827,6 +894,7 @@ void EditView::keyPressEvent(QKeyEvent *e)
   if (doc_)
     scope.emplace(*doc_);
   const bool overwriteBefore = overwriteMode();
+  const long caretBefore = scintillaCall(this, SCI_GETCURRENTPOS);
   if (command == sedChar && std::any_of(text.begin(), text.end(), [](char16_t c) { return QChar::isSurrogate(c); })) {
     // QScintilla's key handling drops a character outside the Basic Multilingual Plane; its
     // input-method path types it as one character (overwrite mode and the undo step included).
@@ -837,6 +905,8 @@ void EditView::keyPressEvent(QKeyEvent *e)
   } else {
     QsciScintilla::keyPressEvent(e);
   }
+  if (scintillaCall(this, SCI_GETCURRENTPOS) != caretBefore)
+    followCaret_ = kCaretFollows;
   scope.reset();
   // Insert switches overwrite mode inside QScintilla; the status line shows it (INS/OVR).
   if (overwriteMode() != overwriteBefore && onStatusChanged)

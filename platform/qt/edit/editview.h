@@ -200,6 +200,7 @@ protected:
   void focusInEvent(QFocusEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
   void contextMenuEvent(QContextMenuEvent *e) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   struct DocState {
@@ -213,6 +214,8 @@ private:
     int text;
   };
   void saveState();
+  void holdBackgroundWrap();
+  bool caretOnScreen() const;
   void forgetDocument(EditDocument *doc);
   void applyReadOnly();
   void applyWrapMargin();
@@ -247,6 +250,9 @@ private:
   int commandDepth_ = 0;
   QMetaObject::Connection docConnections_[2];
   QPointer<QMenu> popup_;
+  QObject *core_ = nullptr;    // QScintilla's editor object; its idle timer wraps in the background
+  static constexpr int kCaretFollows = 4;
+  int followCaret_ = 0;        // the caret was moved or scrolled to: repaints that push it off follow it
 };
 
 } // namespace vlm

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMimeData>
 
 namespace vlm {
@@ -512,6 +513,88 @@ TEST_F(EditViewTest, BookmarksAndSettings)
   view1->resize(600, 300);
   QApplication::processEvents();
   EXPECT_GT(view1->SendScintilla(SB::SCI_GETMARGINRIGHT), narrow);
+}
+
+
+// Word wrap measures the lines painted, not the whole document: lines never shown keep one display
+// line each, whatever time passes, and are wrapped once they come on screen.
+class WrapTest : public EditViewTest {
+protected:
+  static constexpr int kLines = 3000;
+  void SetUp() override
+  {
+    EditViewTest::SetUp();
+    std::u16string text;
+    for (int i = 0; i < kLines; ++i) {
+      for (int w = 0; w < 40; ++w)
+        text += u"word ";
+      if (i + 1 < kLines)
+        text += u"\r\n";
+    }
+    doc->setText(text);
+  }
+  static void settle()
+  {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 400)
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  static void wrapAtWindow(EditView &v)
+  {
+    EditViewSettings s = v.settings();
+    s.wrap = EditWrapMode::Window;
+    v.applySettings(s);
+  }
+  static long height(EditView &v, int line)
+  {
+    return v.SendScintilla(SB::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line + 1)) -
+           v.SendScintilla(SB::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line));
+  }
+  static bool caretShown(EditView &v)
+  {
+    const long y = v.SendScintilla(SB::SCI_POINTYFROMPOSITION, 0UL, v.SendScintilla(SB::SCI_GETCURRENTPOS));
+    return y >= 0 && y + v.SendScintilla(SB::SCI_TEXTHEIGHT, 0UL) <= v.viewport()->height();
+  }
+};
+
+TEST_F(WrapTest, OnlyTheLinesShownAreWrapped)
+{
+  view1->attachDocument(doc.get());
+  wrapAtWindow(*view1);
+  view1->repaintNow();
+  settle();
+  EXPECT_GT(height(*view1, 0), 1);
+  EXPECT_EQ(height(*view1, kLines / 2), 1);
+  EXPECT_EQ(height(*view1, kLines - 2), 1);
+  // A narrower view wraps the lines on screen again.
+  const long wide = height(*view1, 0);
+  view1->resize(250, 300);
+  view1->repaintNow();
+  settle();
+  EXPECT_GT(height(*view1, 0), wide);
+  // Going to the end wraps the lines shown there and keeps the caret on screen.
+  view1->setCaretOffset(doc->length());
+  view1->scrollToCaret();
+  view1->repaintNow();
+  settle();
+  EXPECT_GT(height(*view1, kLines - 2), 1);
+  EXPECT_TRUE(caretShown(*view1));
+  EXPECT_EQ(height(*view1, kLines / 2), 1);
+}
+
+TEST_F(WrapTest, AHiddenViewWrapsWhenShown)
+{
+  view2->hide();
+  view2->attachDocument(doc.get());
+  wrapAtWindow(*view2);
+  settle();
+  EXPECT_EQ(height(*view2, 0), 1);
+  view2->show();
+  view2->repaintNow();
+  settle();
+  EXPECT_GT(height(*view2, 0), 1);
+  EXPECT_EQ(view2->SendScintilla(SB::SCI_GETWRAPMODE), long(SB::SC_WRAP_WORD));
 }
 
 } // namespace
