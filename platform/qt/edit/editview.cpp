@@ -64,6 +64,9 @@ EditView::EditView(QWidget *parent) : QsciScintilla(parent)
   setUtf8(true);
   setEolMode(EolWindows);
   holdBackgroundWrap();
+  // QScintilla shows annotations by default, and with them every document shown is wrapped whole
+  // at once, line by line, to count its annotation lines. The views show none.
+  scintillaCall(this, SCI_ANNOTATIONSETVISIBLE, ANNOTATION_HIDDEN);
   // The layouts of the lines on screen are kept, so a repaint checks their wrap without measuring
   // their text again.
   scintillaCall(this, SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);

@@ -560,8 +560,14 @@ protected:
 
 TEST_F(WrapTest, OnlyTheLinesShownAreWrapped)
 {
-  view1->attachDocument(doc.get());
+  // A document shown in a view that already wraps.
   wrapAtWindow(*view1);
+  EditDocument small;
+  small.setText(u"small");
+  view1->attachDocument(&small);
+  view1->repaintNow();
+  view1->attachDocument(doc.get());
+  EXPECT_EQ(height(*view1, kLines / 2), 1);
   view1->repaintNow();
   settle();
   EXPECT_GT(height(*view1, 0), 1);
