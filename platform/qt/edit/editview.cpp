@@ -905,7 +905,7 @@ void EditView::keyPressEvent(QKeyEvent *e)
     typed.setCommitString(e->text());
     QsciScintilla::inputMethodEvent(&typed);
     e->accept();
-  } else {
+  } else if (!moveWithoutWrappingAll(e)) {
     QsciScintilla::keyPressEvent(e);
   }
   if (scintillaCall(this, SCI_GETCURRENTPOS) != caretBefore)
@@ -916,6 +916,59 @@ void EditView::keyPressEvent(QKeyEvent *e)
     onStatusChanged(*this, scViewSettings);
   if (onAfterCommand)
     onAfterCommand(*this, command, text);
+}
+
+// QScintilla wraps every line not yet wrapped before it moves the caret by a key to a line past
+// the first of them, so that its display line is exact: seconds for a large page after it was
+// opened or the view's width changed. Paging and going to the text's start or end are done here
+// through moves that scroll to the caret instead; the lines they bring on screen are wrapped as
+// they are painted, and sequential paging keeps the wrapped lines contiguous, so the arrow keys
+// that follow find their lines wrapped too.
+bool EditView::moveWithoutWrappingAll(QKeyEvent *e)
+{
+  if (settings_.wrap == EditWrapMode::None || !doc_)
+    return false;
+  const int mods = static_cast<int>(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  const QsciCommand *bound = standardCommands()->boundTo(e->key() | mods);
+  if (!bound)
+    return false;
+  const int message = static_cast<int>(bound->command());
+  long target = 0;
+  switch (message) {
+  case SCI_DOCUMENTSTART:
+  case SCI_DOCUMENTSTARTEXTEND:
+    target = 0;
+    break;
+  case SCI_DOCUMENTEND:
+  case SCI_DOCUMENTENDEXTEND:
+    target = scintillaCall(this, SCI_GETLENGTH);
+    break;
+  case SCI_PAGEUP:
+  case SCI_PAGEUPEXTEND:
+  case SCI_PAGEDOWN:
+  case SCI_PAGEDOWNEXTEND: {
+    // As QScintilla pages: the view scrolls by a page less a line, the caret keeps its place on
+    // the screen.
+    const long direction = (message == SCI_PAGEDOWN || message == SCI_PAGEDOWNEXTEND) ? 1 : -1;
+    const long lines = std::max(1L, scintillaCall(this, SCI_LINESONSCREEN) - 1);
+    const long height = std::max(1L, scintillaCall(this, SCI_TEXTHEIGHT, 0));
+    const long caret = scintillaCall(this, SCI_GETCURRENTPOS);
+    const long x = scintillaCall(this, SCI_POINTXFROMPOSITION, 0, caret);
+    const long y = scintillaCall(this, SCI_POINTYFROMPOSITION, 0, caret);
+    target = scintillaCall(this, SCI_POSITIONFROMPOINT, static_cast<std::uintptr_t>(std::max(0L, x)), y + direction * lines * height);
+    const long first = scintillaCall(this, SCI_GETFIRSTVISIBLELINE);
+    scintillaCall(this, SCI_SETFIRSTVISIBLELINE, static_cast<std::uintptr_t>(std::max(0L, first + direction * lines)));
+    break;
+  }
+  default:
+    return false;
+  }
+  const bool extend = message == SCI_DOCUMENTSTARTEXTEND || message == SCI_DOCUMENTENDEXTEND ||
+                      message == SCI_PAGEUPEXTEND || message == SCI_PAGEDOWNEXTEND;
+  const long anchor = extend ? scintillaCall(this, SCI_GETANCHOR) : target;
+  scintillaCall(this, SCI_SETSEL, static_cast<std::uintptr_t>(anchor), target);
+  e->accept();
+  return true;
 }
 
 bool EditView::focusNextPrevChild(bool next)

@@ -216,6 +216,7 @@ private:
   void saveState();
   void holdBackgroundWrap();
   bool caretOnScreen() const;
+  bool moveWithoutWrappingAll(QKeyEvent *e);
   void forgetDocument(EditDocument *doc);
   void applyReadOnly();
   void applyWrapMargin();

@@ -589,6 +589,39 @@ TEST_F(WrapTest, OnlyTheLinesShownAreWrapped)
   EXPECT_EQ(height(*view1, kLines / 2), 1);
 }
 
+// Paging and going to the text's end keep the caret on screen without wrapping the lines passed.
+TEST_F(WrapTest, PagingWrapsOnlyThePagesShown)
+{
+  view1->attachDocument(doc.get());
+  wrapAtWindow(*view1);
+  view1->setFocus();
+  view1->repaintNow();
+  auto key = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, k, mods);
+    QApplication::sendEvent(view1.get(), &press);
+    view1->repaintNow();
+    QApplication::processEvents();
+  };
+  for (int i = 0; i < 5; ++i)
+    key(Qt::Key_PageDown);
+  const int line = doc->lineFromOffset(view1->caretOffset());
+  EXPECT_GT(line, 5);
+  EXPECT_TRUE(caretShown(*view1));
+  EXPECT_GT(height(*view1, line), 1);
+  EXPECT_EQ(height(*view1, kLines / 2), 1);
+  key(Qt::Key_PageUp, Qt::ShiftModifier);
+  EXPECT_TRUE(view1->hasSelection());
+  EXPECT_LT(view1->caretOffset(), view1->anchorOffset());
+  key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(view1->caretOffset(), doc->length());
+  EXPECT_TRUE(caretShown(*view1));
+  EXPECT_EQ(height(*view1, kLines / 2), 1);
+  key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(view1->caretOffset(), 0);
+  EXPECT_EQ(view1->anchorOffset(), doc->length());
+  EXPECT_TRUE(caretShown(*view1));
+}
+
 TEST_F(WrapTest, AHiddenViewWrapsWhenShown)
 {
   view2->hide();
