@@ -105,9 +105,7 @@ EditView::EditView(QWidget *parent) : QsciScintilla(parent)
           });
   // Typing moves the caret but reports only a content change, so both count as a caret move.
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-    if (!(updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)))
-      return;
-    if (onStatusChanged)
+    if ((updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) && onStatusChanged)
       onStatusChanged(*this, scCursor);
   });
   applySettings(settings_);
