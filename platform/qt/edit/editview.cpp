@@ -918,53 +918,123 @@ void EditView::keyPressEvent(QKeyEvent *e)
 
 // QScintilla wraps every line not yet wrapped before it moves the caret by a key to a line past
 // the first of them, so that its display line is exact: seconds for a large page after it was
-// opened or the view's width changed. Paging and going to the text's start or end are done here
-// through moves that scroll to the caret instead; the lines they bring on screen are wrapped as
-// they are painted, and sequential paging keeps the wrapped lines contiguous, so the arrow keys
-// that follow find their lines wrapped too.
+// opened, a jump or a change of the view's width. The plain moves (arrows, Home, End, paging, the
+// text's start and end, with Shift too) are done here instead, as QScintilla does them, through
+// selections that scroll to the caret; the lines brought on screen are wrapped as they are
+// painted. Virtual space, folded text and other commands are left to QScintilla.
 bool EditView::moveWithoutWrappingAll(QKeyEvent *e)
 {
-  if (settings_.wrap == EditWrapMode::None || !doc_)
+  if (settings_.wrap == EditWrapMode::None || !doc_ || !settings_.caretBoundToChars)
     return false;
   const int mods = static_cast<int>(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
   const QsciCommand *bound = standardCommands()->boundTo(e->key() | mods);
   if (!bound)
     return false;
   const int message = static_cast<int>(bound->command());
+  const long caret = scintillaCall(this, SCI_GETCURRENTPOS);
+  const long anchor = scintillaCall(this, SCI_GETANCHOR);
+  const long line = scintillaCall(this, SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(caret));
+  const long height = std::max(1L, scintillaCall(this, SCI_TEXTHEIGHT, 0));
+  // The column kept by vertical moves: the caret's, unless the caret stands where the last
+  // vertical move left it.
+  auto verticalX = [&] {
+    if (caret != verticalCaret_)
+      verticalX_ = scintillaCall(this, SCI_POINTXFROMPOSITION, 0, caret);
+    return verticalX_;
+  };
   long target = 0;
+  bool extend = false;
+  bool vertical = false;
   switch (message) {
-  case SCI_DOCUMENTSTART:
   case SCI_DOCUMENTSTARTEXTEND:
+    extend = true;
+    [[fallthrough]];
+  case SCI_DOCUMENTSTART:
     target = 0;
     break;
-  case SCI_DOCUMENTEND:
   case SCI_DOCUMENTENDEXTEND:
+    extend = true;
+    [[fallthrough]];
+  case SCI_DOCUMENTEND:
     target = scintillaCall(this, SCI_GETLENGTH);
     break;
-  case SCI_PAGEUP:
+  case SCI_CHARLEFTEXTEND:
+    extend = true;
+    [[fallthrough]];
+  case SCI_CHARLEFT:
+    target = (!extend && caret != anchor) ? std::min(caret, anchor)
+                                          : scintillaCall(this, SCI_POSITIONBEFORE, static_cast<std::uintptr_t>(caret));
+    break;
+  case SCI_CHARRIGHTEXTEND:
+    extend = true;
+    [[fallthrough]];
+  case SCI_CHARRIGHT:
+    target = (!extend && caret != anchor) ? std::max(caret, anchor)
+                                          : scintillaCall(this, SCI_POSITIONAFTER, static_cast<std::uintptr_t>(caret));
+    break;
+  case SCI_VCHOMEEXTEND:
+    extend = true;
+    [[fallthrough]];
+  case SCI_VCHOME: {
+    // The line's first character other than a blank, or its start when the caret is there.
+    const long indent = scintillaCall(this, SCI_GETLINEINDENTPOSITION, static_cast<std::uintptr_t>(line));
+    target = caret == indent ? scintillaCall(this, SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line)) : indent;
+    break;
+  }
+  case SCI_HOMEEXTEND:
+    extend = true;
+    [[fallthrough]];
+  case SCI_HOME:
+    target = scintillaCall(this, SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line));
+    break;
+  case SCI_LINEENDEXTEND:
+    extend = true;
+    [[fallthrough]];
+  case SCI_LINEEND:
+    target = scintillaCall(this, SCI_GETLINEENDPOSITION, static_cast<std::uintptr_t>(line));
+    break;
+  case SCI_LINEUPEXTEND:
+  case SCI_LINEDOWNEXTEND:
+    extend = true;
+    [[fallthrough]];
+  case SCI_LINEUP:
+  case SCI_LINEDOWN: {
+    const long direction = (message == SCI_LINEDOWN || message == SCI_LINEDOWNEXTEND) ? 1 : -1;
+    const long y = scintillaCall(this, SCI_POINTYFROMPOSITION, 0, caret);
+    target = scintillaCall(this, SCI_POSITIONFROMPOINT, static_cast<std::uintptr_t>(std::max(0L, verticalX())), y + direction * height);
+    vertical = true;
+    break;
+  }
   case SCI_PAGEUPEXTEND:
-  case SCI_PAGEDOWN:
-  case SCI_PAGEDOWNEXTEND: {
+  case SCI_PAGEDOWNEXTEND:
+    extend = true;
+    [[fallthrough]];
+  case SCI_PAGEUP:
+  case SCI_PAGEDOWN: {
     // As QScintilla pages: the view scrolls by a page less a line, the caret keeps its place on
     // the screen.
     const long direction = (message == SCI_PAGEDOWN || message == SCI_PAGEDOWNEXTEND) ? 1 : -1;
     const long lines = std::max(1L, scintillaCall(this, SCI_LINESONSCREEN) - 1);
-    const long height = std::max(1L, scintillaCall(this, SCI_TEXTHEIGHT, 0));
-    const long caret = scintillaCall(this, SCI_GETCURRENTPOS);
-    const long x = scintillaCall(this, SCI_POINTXFROMPOSITION, 0, caret);
     const long y = scintillaCall(this, SCI_POINTYFROMPOSITION, 0, caret);
-    target = scintillaCall(this, SCI_POSITIONFROMPOINT, static_cast<std::uintptr_t>(std::max(0L, x)), y + direction * lines * height);
+    target = scintillaCall(this, SCI_POSITIONFROMPOINT, static_cast<std::uintptr_t>(std::max(0L, verticalX())), y + direction * lines * height);
+    if (!scintillaCall(this, SCI_GETLINEVISIBLE, static_cast<std::uintptr_t>(scintillaCall(this, SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(target)))))
+      return false;
     const long first = scintillaCall(this, SCI_GETFIRSTVISIBLELINE);
     scintillaCall(this, SCI_SETFIRSTVISIBLELINE, static_cast<std::uintptr_t>(std::max(0L, first + direction * lines)));
+    vertical = true;
     break;
   }
   default:
     return false;
   }
-  const bool extend = message == SCI_DOCUMENTSTARTEXTEND || message == SCI_DOCUMENTENDEXTEND ||
-                      message == SCI_PAGEUPEXTEND || message == SCI_PAGEDOWNEXTEND;
-  const long anchor = extend ? scintillaCall(this, SCI_GETANCHOR) : target;
-  scintillaCall(this, SCI_SETSEL, static_cast<std::uintptr_t>(anchor), target);
+  // Text hidden in a fold is QScintilla's to step over.
+  if (!scintillaCall(this, SCI_GETLINEVISIBLE, static_cast<std::uintptr_t>(scintillaCall(this, SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(target)))))
+    return false;
+  scintillaCall(this, SCI_SETSEL, static_cast<std::uintptr_t>(extend ? anchor : target), target);
+  if (vertical)
+    verticalCaret_ = target;
+  else
+    scintillaCall(this, SCI_CHOOSECARETX);
   e->accept();
   return true;
 }

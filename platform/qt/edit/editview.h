@@ -253,7 +253,9 @@ private:
   QPointer<QMenu> popup_;
   QObject *core_ = nullptr;    // QScintilla's editor object; its idle timer wraps in the background
   static constexpr int kCaretFollows = 4;
-  int followCaret_ = 0;        // the caret was moved or scrolled to: repaints that push it off follow it
+  int followCaret_ = 0;
+  long verticalX_ = 0;         // the column (pixels) that vertical moves by key keep
+  long verticalCaret_ = -1;    // where the last of them left the caret        // the caret was moved or scrolled to: repaints that push it off follow it
 };
 
 } // namespace vlm

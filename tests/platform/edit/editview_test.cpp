@@ -11,6 +11,7 @@
 
 #include <QKeyEvent>
 #include <algorithm>
+#include <vector>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -616,11 +617,73 @@ TEST_F(WrapTest, PagingWrapsOnlyThePagesShown)
   EXPECT_EQ(view1->caretOffset(), doc->length());
   EXPECT_TRUE(caretShown(*view1));
   EXPECT_EQ(height(*view1, kLines / 2), 1);
+  // The arrows, Home and End there find the lines they need wrapped, or wrap no more than those.
+  for (int k : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Left, Qt::Key_Home, Qt::Key_End, Qt::Key_Down, Qt::Key_Right})
+    key(k);
+  EXPECT_EQ(view1->caretOffset(), doc->length());
+  EXPECT_EQ(height(*view1, kLines / 2), 1);
   key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(view1->caretOffset(), 0);
   EXPECT_EQ(view1->anchorOffset(), doc->length());
   EXPECT_TRUE(caretShown(*view1));
 }
+
+// With word wrap on, the moving keys are done by the view itself (so that no key wraps the whole
+// text first); on lines that do not wrap they land where QScintilla's own commands land.
+struct MoveCase {
+  const char *name;
+  int anchor, caret;
+  std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+};
+
+class MoveKeysTest : public EditViewTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MoveKeysTest, LandWhereQScintillaLands)
+{
+  const MoveCase &c = GetParam();
+  doc->setText(u"abcd\r\n  x\r\nabcdef\r\n\r\nlast line");
+  view1->attachDocument(doc.get());
+  view2->attachDocument(doc.get());
+  EditViewSettings s = view1->settings();
+  s.wrap = EditWrapMode::Window;
+  view1->applySettings(s);
+  for (EditView *v : {view1.get(), view2.get()}) {
+    v->repaintNow();
+    v->setSelectionOffsets(c.anchor, c.caret);
+    v->SendScintilla(SB::SCI_CHOOSECARETX);  // the column a click there would choose
+    for (const auto &[key, mods] : c.keys) {
+      QKeyEvent press(QEvent::KeyPress, key, mods);
+      QApplication::sendEvent(v, &press);
+      v->repaintNow();
+    }
+  }
+  EXPECT_EQ(view1->caretOffset(), view2->caretOffset()) << c.name;
+  EXPECT_EQ(view1->anchorOffset(), view2->anchorOffset()) << c.name;
+}
+
+constexpr auto kNone = Qt::NoModifier;
+constexpr auto kShift = Qt::ShiftModifier;
+constexpr auto kCtrl = Qt::ControlModifier;
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MoveKeysTest,
+    ::testing::Values(MoveCase{"right over a line break", 4, 4, {{Qt::Key_Right, kNone}}},
+                      MoveCase{"left over a line break", 6, 6, {{Qt::Key_Left, kNone}}},
+                      MoveCase{"left ends a selection at its start", 7, 2, {{Qt::Key_Right, kNone}, {Qt::Key_Left, kNone}}},
+                      MoveCase{"shift right extends", 1, 1, {{Qt::Key_Right, kShift}, {Qt::Key_Right, kShift}}},
+                      MoveCase{"home twice", 9, 9, {{Qt::Key_Home, kNone}, {Qt::Key_Home, kNone}}},
+                      MoveCase{"end and shift home", 11, 11, {{Qt::Key_End, kNone}, {Qt::Key_Home, kShift}}},
+                      MoveCase{"down keeps its column", 3, 3,
+                               {{Qt::Key_Down, kNone}, {Qt::Key_Down, kNone}, {Qt::Key_Down, kNone}, {Qt::Key_Down, kNone}}},
+                      MoveCase{"up after right", 27, 27, {{Qt::Key_Left, kNone}, {Qt::Key_Up, kNone}, {Qt::Key_Up, kNone}}},
+                      MoveCase{"shift down and up", 2, 2, {{Qt::Key_Down, kShift}, {Qt::Key_Down, kShift}, {Qt::Key_Up, kShift}}},
+                      MoveCase{"text end and start", 5, 5, {{Qt::Key_End, kCtrl}, {Qt::Key_Home, kCtrl | kShift}}},
+                      MoveCase{"page down and up", 1, 1, {{Qt::Key_PageDown, kNone}, {Qt::Key_PageUp, kShift}}}),
+    [](const auto &info) {
+      std::string n = info.param.name;
+      std::replace(n.begin(), n.end(), ' ', '_');
+      return n;
+    });
 
 TEST_F(WrapTest, AHiddenViewWrapsWhenShown)
 {
