@@ -11,6 +11,8 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -52,6 +54,17 @@ int slotMarker(int slot, int index)
   return slot * kMarkersPerSlot + index;
 }
 
+// QScintilla's accessible interface answers every caret move and every change with a character
+// count from the text's start: a quarter second per key at the end of a 50 MB page. Without an
+// assistive technology running, the views get Qt's plain widget interface instead (created on
+// demand by Qt and cached); with one, QScintilla's own as before.
+QAccessibleInterface *plainAccessibleView(const QString &className, QObject *object)
+{
+  if (QAccessible::isActive() || className != QLatin1String("vlm::EditView") || !object->isWidgetType())
+    return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::EditableText);
+}
+
 bool isBlank(std::u16string_view s)
 {
   return std::all_of(s.begin(), s.end(), [](char16_t c) { return isSpaceChar(c); });
@@ -63,6 +76,8 @@ EditView::EditView(QWidget *parent) : QsciScintilla(parent)
 {
   setUtf8(true);
   setEolMode(EolWindows);
+  static const bool plainAccessible = (QAccessible::installFactory(plainAccessibleView), true);
+  (void)plainAccessible;
   holdBackgroundWrap();
   // QScintilla shows annotations by default, and with them every document shown is wrapped whole
   // at once, line by line, to count its annotation lines. The views show none.

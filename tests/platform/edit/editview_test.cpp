@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <algorithm>
 #include <vector>
@@ -516,6 +517,17 @@ TEST_F(EditViewTest, BookmarksAndSettings)
   EXPECT_GT(view1->SendScintilla(SB::SCI_GETMARGINRIGHT), narrow);
 }
 
+
+// Without an assistive technology running the views offer Qt's plain widget interface, not
+// QScintilla's text interface, which counts characters from the text's start at every key.
+TEST_F(EditViewTest, WithoutAssistiveTechnologyTheViewOffersAPlainInterface)
+{
+  ASSERT_FALSE(QAccessible::isActive());
+  QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(view1.get());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->role(), QAccessible::EditableText);
+  EXPECT_EQ(plain->textInterface(), nullptr);
+}
 
 // Word wrap measures the lines painted, not the whole document: lines never shown keep one display
 // line each, whatever time passes, and are wrapped once they come on screen.
