@@ -4,8 +4,10 @@
 #                                       command is missing, "python:module:package" likewise)
 rerun_in_xsession() {
   local arg=$1; shift
-  cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DVLM_BUILD_TESTS=OFF -DVLM_BUILD_BENCH=ON > /dev/null
-  cmake --build "$root/build-bench" -j4 --target velmora-lite vlmvalidatorlite > /dev/null
+  if [ -z "${VLM_EDITOR:-}" ]; then  # VLM_EDITOR: a Release editor built elsewhere
+    cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DVLM_BUILD_TESTS=OFF -DVLM_BUILD_BENCH=ON > /dev/null
+    cmake --build "$root/build-bench" -j4 --target velmora-lite vlmvalidatorlite > /dev/null
+  fi
   local missing=() need
   for need in "$@"; do
     case $need in

@@ -22,6 +22,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kRunAskUpdateCheck = 0x2;
@@ -32,13 +34,16 @@ constexpr uint32_t kOptionReopenLastDocuments = 0x400000;  // editor option word
 constexpr uint32_t kOptionUpdateCheck = 0x08000000;        // editor option word
 constexpr uint32_t kValidateOnOpen = 0x2;                  // Flags2V45
 
-// Some line has a character other than white space.
+// Some character other than white space, read in pieces: the idle call asks after every key, and
+// a page on one long line must not be copied whole each time.
 bool holdsText(const vlm::EditDocument* doc)
 {
   if (!doc)
     return false;
-  for (int i = 0; i < doc->lineCount(); ++i)
-    for (char16_t c : doc->lineText(i))
+  constexpr int kPiece = 4096;
+  const int length = doc->length();
+  for (int at = 0; at < length; at += kPiece)
+    for (char16_t c : doc->textRange(at, std::min(length, at + kPiece)))
       if (!isSpaceChar(c))
         return true;
   return false;

@@ -11,15 +11,19 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -50,6 +54,17 @@ int slotMarker(int slot, int index)
   return slot * kMarkersPerSlot + index;
 }
 
+// QScintilla's accessible interface answers every caret move and every change with a character
+// count from the text's start: a quarter second per key at the end of a 50 MB page. Without an
+// assistive technology running, the views get Qt's plain widget interface instead (created on
+// demand by Qt and cached); with one, QScintilla's own as before.
+QAccessibleInterface *plainAccessibleView(const QString &className, QObject *object)
+{
+  if (QAccessible::isActive() || className != QLatin1String("vlm::EditView") || !object->isWidgetType())
+    return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::EditableText);
+}
+
 bool isBlank(std::u16string_view s)
 {
   return std::all_of(s.begin(), s.end(), [](char16_t c) { return isSpaceChar(c); });
@@ -61,6 +76,15 @@ EditView::EditView(QWidget *parent) : QsciScintilla(parent)
 {
   setUtf8(true);
   setEolMode(EolWindows);
+  static const bool plainAccessible = (QAccessible::installFactory(plainAccessibleView), true);
+  (void)plainAccessible;
+  holdBackgroundWrap();
+  // QScintilla shows annotations by default, and with them every document shown is wrapped whole
+  // at once, line by line, to count its annotation lines. The views show none.
+  scintillaCall(this, SCI_ANNOTATIONSETVISIBLE, ANNOTATION_HIDDEN);
+  // The layouts of the lines on screen are kept, so a repaint checks their wrap without measuring
+  // their text again.
+  scintillaCall(this, SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
   scintillaCall(this, SCI_SETMULTIPLESELECTION, 0);
   scintillaCall(this, SCI_SETPASTECONVERTENDINGS, 1);
   // No after-change notices: QScintilla answers each with a character count from the text's
@@ -105,11 +129,55 @@ EditView::EditView(QWidget *parent) : QsciScintilla(parent)
 
 EditView::~EditView()
 {
+  if (core_) {
+    core_->removeEventFilter(this);
+    for (QTimer *timer : core_->findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+      timer->removeEventFilter(this);
+  }
   onLineColors = nullptr;
   onStatusChanged = nullptr;
   attachDocument(nullptr);
   if (slot_ >= 0)
     g_slotsInUse[static_cast<std::size_t>(slot_)] = false;
+}
+
+// Word wrap costs what is shown. QScintilla wraps the lines on screen as it paints them, then
+// wraps every other line of the document from an idle timer, measuring each through Qt's text
+// layout: seconds for a few megabytes, again after every change of the view's width, and for
+// views nobody sees. Lines not yet wrapped count as one display line until they are painted (the
+// way editors that lay out lazily estimate them), so the idle timer is stopped at its first tick.
+// It is the editor's only idle work here: no idle styling is asked for. The timer belongs to the
+// editor object behind QScintilla's direct pointer, whose first base is QObject.
+void EditView::holdBackgroundWrap()
+{
+  auto *core = reinterpret_cast<QObject *>(SendScintilla(SCI_GETDIRECTPOINTER));
+  if (!core || std::strcmp(core->metaObject()->className(), "QsciScintillaQt") != 0)
+    return;
+  core_ = core;
+  core_->installEventFilter(this);
+  for (QTimer *timer : core_->findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+    timer->installEventFilter(this);
+}
+
+bool EditView::eventFilter(QObject *watched, QEvent *event)
+{
+  if (core_ && watched == core_ && event->type() == QEvent::ChildAdded) {
+    static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+  } else if (core_ && event->type() == QEvent::Timer && watched->parent() == core_) {
+    if (auto *timer = qobject_cast<QTimer *>(watched)) {
+      timer->stop();
+      return true;
+    }
+  }
+  return QsciScintilla::eventFilter(watched, event);
+}
+
+bool EditView::caretOnScreen() const
+{
+  const long caret = scintillaCall(this, SCI_GETCURRENTPOS);
+  const long y = scintillaCall(this, SCI_POINTYFROMPOSITION, 0, caret);
+  const long height = std::max(1L, scintillaCall(this, SCI_TEXTHEIGHT, 0));
+  return y >= 0 && y + height <= viewport()->height();
 }
 
 // --- documents ---
@@ -272,6 +340,7 @@ void EditView::replaceSelection(std::u16string_view text)
 void EditView::scrollToCaret()
 {
   scintillaCall(this, SCI_SCROLLCARET);
+  followCaret_ = kCaretFollows;
 }
 
 int EditView::topLine() const
@@ -655,6 +724,17 @@ void EditView::paintEvent(QPaintEvent *e)
 {
   applyLineColors();
   QsciScintilla::paintEvent(e);
+  // A caret just scrolled to can be pushed off the screen when the paint wraps the lines above it
+  // (their heights were estimates): the view follows it again, a few times at most, as each
+  // scroll wraps the lines it brings on screen.
+  if (followCaret_ > 0) {
+    if (settings_.wrap != EditWrapMode::None && !caretOnScreen()) {
+      --followCaret_;
+      scintillaCall(this, SCI_SCROLLCARET);
+    } else {
+      followCaret_ = 0;
+    }
+  }
 }
 
 // --- commands ---
@@ -673,10 +753,13 @@ bool EditView::executeCommand(int command, std::u16string_view text)
   if (onBeforeCommand)
     onBeforeCommand(*this, command, text);
   bool done;
+  const long caretBefore = scintillaCall(this, SCI_GETCURRENTPOS);
   {
     EditDocument::EditScope scope(*doc_);
     done = runCommand(command, text);
   }
+  if (scintillaCall(this, SCI_GETCURRENTPOS) != caretBefore)
+    followCaret_ = kCaretFollows;
   if (done && onAfterCommand)
     onAfterCommand(*this, command, text);
   return done;
@@ -827,6 +910,7 @@ void EditView::keyPressEvent(QKeyEvent *e)
   if (doc_)
     scope.emplace(*doc_);
   const bool overwriteBefore = overwriteMode();
+  const long caretBefore = scintillaCall(this, SCI_GETCURRENTPOS);
   if (command == sedChar && std::any_of(text.begin(), text.end(), [](char16_t c) { return QChar::isSurrogate(c); })) {
     // QScintilla's key handling drops a character outside the Basic Multilingual Plane; its
     // input-method path types it as one character (overwrite mode and the undo step included).
@@ -834,15 +918,140 @@ void EditView::keyPressEvent(QKeyEvent *e)
     typed.setCommitString(e->text());
     QsciScintilla::inputMethodEvent(&typed);
     e->accept();
-  } else {
+  } else if (!moveWithoutWrappingAll(e)) {
     QsciScintilla::keyPressEvent(e);
   }
+  if (scintillaCall(this, SCI_GETCURRENTPOS) != caretBefore)
+    followCaret_ = kCaretFollows;
   scope.reset();
   // Insert switches overwrite mode inside QScintilla; the status line shows it (INS/OVR).
   if (overwriteMode() != overwriteBefore && onStatusChanged)
     onStatusChanged(*this, scViewSettings);
   if (onAfterCommand)
     onAfterCommand(*this, command, text);
+}
+
+// QScintilla wraps every line not yet wrapped before it moves the caret by a key to a line past
+// the first of them, so that its display line is exact: seconds for a large page after it was
+// opened, a jump or a change of the view's width. The plain moves (arrows, Home, End, paging, the
+// text's start and end, with Shift too) are done here instead, as QScintilla does them, through
+// selections that scroll to the caret; the lines brought on screen are wrapped as they are
+// painted. Virtual space, folded text and other commands are left to QScintilla.
+bool EditView::moveWithoutWrappingAll(QKeyEvent *e)
+{
+  if (settings_.wrap == EditWrapMode::None || !doc_ || !settings_.caretBoundToChars)
+    return false;
+  const int mods = static_cast<int>(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  const QsciCommand *bound = standardCommands()->boundTo(e->key() | mods);
+  if (!bound)
+    return false;
+  const int message = static_cast<int>(bound->command());
+  const long caret = scintillaCall(this, SCI_GETCURRENTPOS);
+  const long anchor = scintillaCall(this, SCI_GETANCHOR);
+  const long line = scintillaCall(this, SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(caret));
+  const long height = std::max(1L, scintillaCall(this, SCI_TEXTHEIGHT, 0));
+  // The column kept by vertical moves: the caret's, unless the caret stands where the last
+  // vertical move left it.
+  auto verticalX = [&] {
+    if (caret != verticalCaret_)
+      verticalX_ = scintillaCall(this, SCI_POINTXFROMPOSITION, 0, caret);
+    return verticalX_;
+  };
+  long target = 0;
+  bool extend = false;
+  bool vertical = false;
+  switch (message) {
+  case SCI_DOCUMENTSTARTEXTEND:
+    extend = true;
+    [[fallthrough]];
+  case SCI_DOCUMENTSTART:
+    target = 0;
+    break;
+  case SCI_DOCUMENTENDEXTEND:
+    extend = true;
+    [[fallthrough]];
+  case SCI_DOCUMENTEND:
+    target = scintillaCall(this, SCI_GETLENGTH);
+    break;
+  case SCI_CHARLEFTEXTEND:
+    extend = true;
+    [[fallthrough]];
+  case SCI_CHARLEFT:
+    target = (!extend && caret != anchor) ? std::min(caret, anchor)
+                                          : scintillaCall(this, SCI_POSITIONBEFORE, static_cast<std::uintptr_t>(caret));
+    break;
+  case SCI_CHARRIGHTEXTEND:
+    extend = true;
+    [[fallthrough]];
+  case SCI_CHARRIGHT:
+    target = (!extend && caret != anchor) ? std::max(caret, anchor)
+                                          : scintillaCall(this, SCI_POSITIONAFTER, static_cast<std::uintptr_t>(caret));
+    break;
+  case SCI_VCHOMEEXTEND:
+    extend = true;
+    [[fallthrough]];
+  case SCI_VCHOME: {
+    // The line's first character other than a blank, or its start when the caret is there.
+    const long indent = scintillaCall(this, SCI_GETLINEINDENTPOSITION, static_cast<std::uintptr_t>(line));
+    target = caret == indent ? scintillaCall(this, SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line)) : indent;
+    break;
+  }
+  case SCI_HOMEEXTEND:
+    extend = true;
+    [[fallthrough]];
+  case SCI_HOME:
+    target = scintillaCall(this, SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line));
+    break;
+  case SCI_LINEENDEXTEND:
+    extend = true;
+    [[fallthrough]];
+  case SCI_LINEEND:
+    target = scintillaCall(this, SCI_GETLINEENDPOSITION, static_cast<std::uintptr_t>(line));
+    break;
+  case SCI_LINEUPEXTEND:
+  case SCI_LINEDOWNEXTEND:
+    extend = true;
+    [[fallthrough]];
+  case SCI_LINEUP:
+  case SCI_LINEDOWN: {
+    const long direction = (message == SCI_LINEDOWN || message == SCI_LINEDOWNEXTEND) ? 1 : -1;
+    const long y = scintillaCall(this, SCI_POINTYFROMPOSITION, 0, caret);
+    target = scintillaCall(this, SCI_POSITIONFROMPOINT, static_cast<std::uintptr_t>(std::max(0L, verticalX())), y + direction * height);
+    vertical = true;
+    break;
+  }
+  case SCI_PAGEUPEXTEND:
+  case SCI_PAGEDOWNEXTEND:
+    extend = true;
+    [[fallthrough]];
+  case SCI_PAGEUP:
+  case SCI_PAGEDOWN: {
+    // As QScintilla pages: the view scrolls by a page less a line, the caret keeps its place on
+    // the screen.
+    const long direction = (message == SCI_PAGEDOWN || message == SCI_PAGEDOWNEXTEND) ? 1 : -1;
+    const long lines = std::max(1L, scintillaCall(this, SCI_LINESONSCREEN) - 1);
+    const long y = scintillaCall(this, SCI_POINTYFROMPOSITION, 0, caret);
+    target = scintillaCall(this, SCI_POSITIONFROMPOINT, static_cast<std::uintptr_t>(std::max(0L, verticalX())), y + direction * lines * height);
+    if (!scintillaCall(this, SCI_GETLINEVISIBLE, static_cast<std::uintptr_t>(scintillaCall(this, SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(target)))))
+      return false;
+    const long first = scintillaCall(this, SCI_GETFIRSTVISIBLELINE);
+    scintillaCall(this, SCI_SETFIRSTVISIBLELINE, static_cast<std::uintptr_t>(std::max(0L, first + direction * lines)));
+    vertical = true;
+    break;
+  }
+  default:
+    return false;
+  }
+  // Text hidden in a fold is QScintilla's to step over.
+  if (!scintillaCall(this, SCI_GETLINEVISIBLE, static_cast<std::uintptr_t>(scintillaCall(this, SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(target)))))
+    return false;
+  scintillaCall(this, SCI_SETSEL, static_cast<std::uintptr_t>(extend ? anchor : target), target);
+  if (vertical)
+    verticalCaret_ = target;
+  else
+    scintillaCall(this, SCI_CHOOSECARETX);
+  e->accept();
+  return true;
 }
 
 bool EditView::focusNextPrevChild(bool next)

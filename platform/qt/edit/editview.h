@@ -201,6 +201,7 @@ protected:
   void focusInEvent(QFocusEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
   void contextMenuEvent(QContextMenuEvent *e) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   struct DocState {
@@ -214,6 +215,9 @@ private:
     int text;
   };
   void saveState();
+  void holdBackgroundWrap();
+  bool caretOnScreen() const;
+  bool moveWithoutWrappingAll(QKeyEvent *e);
   void forgetDocument(EditDocument *doc);
   void applyReadOnly();
   void applyWrapMargin();
@@ -248,6 +252,11 @@ private:
   int commandDepth_ = 0;
   QMetaObject::Connection docConnections_[2];
   QPointer<QMenu> popup_;
+  QObject *core_ = nullptr;    // QScintilla's editor object; its idle timer wraps in the background
+  static constexpr int kCaretFollows = 4;
+  int followCaret_ = 0;
+  long verticalX_ = 0;         // the column (pixels) that vertical moves by key keep
+  long verticalCaret_ = -1;    // where the last of them left the caret        // the caret was moved or scrolled to: repaints that push it off follow it
 };
 
 } // namespace vlm

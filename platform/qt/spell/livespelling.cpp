@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QScrollBar>
 
+#include <algorithm>
+
 #include "platform/base/spell/spellchecker.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
@@ -17,6 +19,61 @@ namespace {
 using SB = QsciScintillaBase;
 
 long call(EditView &view, unsigned msg, unsigned long wp = 0, long lp = 0) { return view.SendScintilla(msg, wp, lp); }
+
+// Lines longer than this are checked only where they are on screen (a page on one line would
+// otherwise be checked whole after every key), give or take kLongLineSlack units.
+constexpr int kLongLine = 4000;
+constexpr int kLongLineSlack = 400;
+
+// The part [start, end) of a line to check (UTF-16 offsets in the document).
+std::pair<int, int> checkedPart(EditView &view, EditDocument &document, int line)
+{
+  const int start = document.lineStart(line);
+  const int end = start + std::max(0, document.lineLength(line));
+  if (end - start <= kLongLine)
+    return {start, end};
+  // On screen: from the top left to the bottom right when the line wraps, else across the
+  // line's own row.
+  const int width = view.viewport()->width();
+  long top = 0;
+  long bottom = view.viewport()->height();
+  if (view.settings().wrap == EditWrapMode::None)
+    top = bottom = call(view, SB::SCI_POINTYFROMPOSITION, 0, document.positionFromOffset(start));
+  const int first = document.offsetFromPosition(call(view, SB::SCI_POSITIONFROMPOINT, 0, top));
+  const int last = document.offsetFromPosition(call(view, SB::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(width), bottom));
+  int from = std::clamp(first - kLongLineSlack, start, end);
+  int to = std::clamp(last + kLongLineSlack, from, end);
+  // Cut where text starts and ends, so neither a word nor a tag is cut in two: after a tag's end
+  // or else after a blank; before a tag's start or else before a blank.
+  auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+  auto startAt = [&](int at) {
+    const int limit = std::max(start, at - kLongLineSlack);
+    int blank = -1;
+    for (int i = at; i > limit; --i) {
+      const char16_t c = document.charAt(i - 1);
+      if (c == u'>')
+        return i;
+      if (blank < 0 && isBlank(c))
+        blank = i;
+    }
+    return blank >= 0 ? blank : at;
+  };
+  auto endAt = [&](int at) {
+    const int limit = std::min(end, at + kLongLineSlack);
+    int blank = -1;
+    for (int i = at; i < limit; ++i) {
+      const char16_t c = document.charAt(i);
+      if (c == u'<')
+        return i;
+      if (blank < 0 && isBlank(c))
+        blank = i;
+    }
+    return blank >= 0 ? blank : at;
+  };
+  from = startAt(from);
+  to = endAt(to);
+  return {from, std::max(from, to)};
+}
 
 } // namespace
 
@@ -115,13 +172,18 @@ void LiveSpelling::refreshView(EditView &view)
   StringParser parser;
   call(view, SB::SCI_SETINDICATORCURRENT, kIndicator);
   // The visible lines are read as one text, so markup that spans lines (a script element, a tag
-  // over two lines) is recognised.
+  // over two lines) is recognised; of a long line only the part on screen is read.
   const long last = std::min<long>(first + count, document.lineCount());
   std::u16string block;
   std::vector<size_t> starts;
+  std::vector<int> partStarts;
+  std::vector<std::u16string> parts;
   for (long line = first; line < last; ++line) {
+    const auto [partStart, partEnd] = checkedPart(view, document, static_cast<int>(line));
     starts.push_back(block.size());
-    block += document.lineText(static_cast<int>(line));
+    partStarts.push_back(partStart);
+    parts.push_back(document.textRange(partStart, partEnd));
+    block += parts.back();
     block += u'\n';
   }
   std::vector<std::pair<size_t, size_t>> blockRanges;
@@ -130,9 +192,10 @@ void LiveSpelling::refreshView(EditView &view)
   else
     blockRanges.emplace_back(0, block.size());
   for (long line = first; line < last; ++line) {
-    const size_t lineBegin = starts[static_cast<size_t>(line - first)];
-    const int lineStart = document.lineStart(static_cast<int>(line));
-    const std::u16string text = document.lineText(static_cast<int>(line));
+    const size_t index = static_cast<size_t>(line - first);
+    const size_t lineBegin = starts[index];
+    const int lineStart = partStarts[index];
+    const std::u16string &text = parts[index];
     const long startByte = document.positionFromOffset(lineStart);
     const long endByte = document.positionFromOffset(lineStart + static_cast<int>(text.size()));
     call(view, SB::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(startByte), endByte - startByte);

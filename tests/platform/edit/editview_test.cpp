@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <algorithm>
+#include <vector>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMimeData>
 
 namespace vlm {
@@ -531,6 +534,200 @@ TEST_F(EditViewTest, BookmarksAndSettings)
   view1->resize(600, 300);
   QApplication::processEvents();
   EXPECT_GT(view1->SendScintilla(SB::SCI_GETMARGINRIGHT), narrow);
+}
+
+
+// Without an assistive technology running the views offer Qt's plain widget interface, not
+// QScintilla's text interface, which counts characters from the text's start at every key.
+TEST_F(EditViewTest, WithoutAssistiveTechnologyTheViewOffersAPlainInterface)
+{
+  ASSERT_FALSE(QAccessible::isActive());
+  QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(view1.get());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->role(), QAccessible::EditableText);
+  EXPECT_EQ(plain->textInterface(), nullptr);
+}
+
+// Word wrap measures the lines painted, not the whole document: lines never shown keep one display
+// line each, whatever time passes, and are wrapped once they come on screen.
+class WrapTest : public EditViewTest {
+protected:
+  static constexpr int kLines = 3000;
+  void SetUp() override
+  {
+    EditViewTest::SetUp();
+    std::u16string text;
+    for (int i = 0; i < kLines; ++i) {
+      for (int w = 0; w < 40; ++w)
+        text += u"word ";
+      if (i + 1 < kLines)
+        text += u"\r\n";
+    }
+    doc->setText(text);
+  }
+  static void settle()
+  {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 400)
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  static void wrapAtWindow(EditView &v)
+  {
+    EditViewSettings s = v.settings();
+    s.wrap = EditWrapMode::Window;
+    v.applySettings(s);
+  }
+  static long height(EditView &v, int line)
+  {
+    return v.SendScintilla(SB::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line + 1)) -
+           v.SendScintilla(SB::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line));
+  }
+  static bool caretShown(EditView &v)
+  {
+    const long y = v.SendScintilla(SB::SCI_POINTYFROMPOSITION, 0UL, v.SendScintilla(SB::SCI_GETCURRENTPOS));
+    return y >= 0 && y + v.SendScintilla(SB::SCI_TEXTHEIGHT, 0UL) <= v.viewport()->height();
+  }
+};
+
+TEST_F(WrapTest, OnlyTheLinesShownAreWrapped)
+{
+  // A document shown in a view that already wraps.
+  wrapAtWindow(*view1);
+  EditDocument small;
+  small.setText(u"small");
+  view1->attachDocument(&small);
+  view1->repaintNow();
+  view1->attachDocument(doc.get());
+  EXPECT_EQ(height(*view1, kLines / 2), 1);
+  view1->repaintNow();
+  settle();
+  EXPECT_GT(height(*view1, 0), 1);
+  EXPECT_EQ(height(*view1, kLines / 2), 1);
+  EXPECT_EQ(height(*view1, kLines - 2), 1);
+  // A narrower view wraps the lines on screen again.
+  const long wide = height(*view1, 0);
+  view1->resize(250, 300);
+  view1->repaintNow();
+  settle();
+  EXPECT_GT(height(*view1, 0), wide);
+  // Going to the end wraps the lines shown there and keeps the caret on screen.
+  view1->setCaretOffset(doc->length());
+  view1->scrollToCaret();
+  view1->repaintNow();
+  settle();
+  EXPECT_GT(height(*view1, kLines - 2), 1);
+  EXPECT_TRUE(caretShown(*view1));
+  EXPECT_EQ(height(*view1, kLines / 2), 1);
+}
+
+// Paging and going to the text's end keep the caret on screen without wrapping the lines passed.
+TEST_F(WrapTest, PagingWrapsOnlyThePagesShown)
+{
+  view1->attachDocument(doc.get());
+  wrapAtWindow(*view1);
+  view1->setFocus();
+  view1->repaintNow();
+  auto key = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, k, mods);
+    QApplication::sendEvent(view1.get(), &press);
+    view1->repaintNow();
+    QApplication::processEvents();
+  };
+  for (int i = 0; i < 5; ++i)
+    key(Qt::Key_PageDown);
+  const int line = doc->lineFromOffset(view1->caretOffset());
+  EXPECT_GT(line, 5);
+  EXPECT_TRUE(caretShown(*view1));
+  EXPECT_GT(height(*view1, line), 1);
+  EXPECT_EQ(height(*view1, kLines / 2), 1);
+  key(Qt::Key_PageUp, Qt::ShiftModifier);
+  EXPECT_TRUE(view1->hasSelection());
+  EXPECT_LT(view1->caretOffset(), view1->anchorOffset());
+  key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(view1->caretOffset(), doc->length());
+  EXPECT_TRUE(caretShown(*view1));
+  EXPECT_EQ(height(*view1, kLines / 2), 1);
+  // The arrows, Home and End there find the lines they need wrapped, or wrap no more than those.
+  for (int k : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Left, Qt::Key_Home, Qt::Key_End, Qt::Key_Down, Qt::Key_Right})
+    key(k);
+  EXPECT_EQ(view1->caretOffset(), doc->length());
+  EXPECT_EQ(height(*view1, kLines / 2), 1);
+  key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(view1->caretOffset(), 0);
+  EXPECT_EQ(view1->anchorOffset(), doc->length());
+  EXPECT_TRUE(caretShown(*view1));
+}
+
+// With word wrap on, the moving keys are done by the view itself (so that no key wraps the whole
+// text first); on lines that do not wrap they land where QScintilla's own commands land.
+struct MoveCase {
+  const char *name;
+  int anchor, caret;
+  std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+};
+
+class MoveKeysTest : public EditViewTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MoveKeysTest, LandWhereQScintillaLands)
+{
+  const MoveCase &c = GetParam();
+  doc->setText(u"abcd\r\n  x\r\nabcdef\r\n\r\nlast line");
+  view1->attachDocument(doc.get());
+  view2->attachDocument(doc.get());
+  EditViewSettings s = view1->settings();
+  s.wrap = EditWrapMode::Window;
+  view1->applySettings(s);
+  for (EditView *v : {view1.get(), view2.get()}) {
+    v->repaintNow();
+    v->setSelectionOffsets(c.anchor, c.caret);
+    v->SendScintilla(SB::SCI_CHOOSECARETX);  // the column a click there would choose
+    for (const auto &[key, mods] : c.keys) {
+      QKeyEvent press(QEvent::KeyPress, key, mods);
+      QApplication::sendEvent(v, &press);
+      v->repaintNow();
+    }
+  }
+  EXPECT_EQ(view1->caretOffset(), view2->caretOffset()) << c.name;
+  EXPECT_EQ(view1->anchorOffset(), view2->anchorOffset()) << c.name;
+}
+
+constexpr auto kNone = Qt::NoModifier;
+constexpr auto kShift = Qt::ShiftModifier;
+constexpr auto kCtrl = Qt::ControlModifier;
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MoveKeysTest,
+    ::testing::Values(MoveCase{"right over a line break", 4, 4, {{Qt::Key_Right, kNone}}},
+                      MoveCase{"left over a line break", 6, 6, {{Qt::Key_Left, kNone}}},
+                      MoveCase{"left ends a selection at its start", 7, 2, {{Qt::Key_Right, kNone}, {Qt::Key_Left, kNone}}},
+                      MoveCase{"shift right extends", 1, 1, {{Qt::Key_Right, kShift}, {Qt::Key_Right, kShift}}},
+                      MoveCase{"home twice", 9, 9, {{Qt::Key_Home, kNone}, {Qt::Key_Home, kNone}}},
+                      MoveCase{"end and shift home", 11, 11, {{Qt::Key_End, kNone}, {Qt::Key_Home, kShift}}},
+                      MoveCase{"down keeps its column", 3, 3,
+                               {{Qt::Key_Down, kNone}, {Qt::Key_Down, kNone}, {Qt::Key_Down, kNone}, {Qt::Key_Down, kNone}}},
+                      MoveCase{"up after right", 27, 27, {{Qt::Key_Left, kNone}, {Qt::Key_Up, kNone}, {Qt::Key_Up, kNone}}},
+                      MoveCase{"shift down and up", 2, 2, {{Qt::Key_Down, kShift}, {Qt::Key_Down, kShift}, {Qt::Key_Up, kShift}}},
+                      MoveCase{"text end and start", 5, 5, {{Qt::Key_End, kCtrl}, {Qt::Key_Home, kCtrl | kShift}}},
+                      MoveCase{"page down and up", 1, 1, {{Qt::Key_PageDown, kNone}, {Qt::Key_PageUp, kShift}}}),
+    [](const auto &info) {
+      std::string n = info.param.name;
+      std::replace(n.begin(), n.end(), ' ', '_');
+      return n;
+    });
+
+TEST_F(WrapTest, AHiddenViewWrapsWhenShown)
+{
+  view2->hide();
+  view2->attachDocument(doc.get());
+  wrapAtWindow(*view2);
+  settle();
+  EXPECT_EQ(height(*view2, 0), 1);
+  view2->show();
+  view2->repaintNow();
+  settle();
+  EXPECT_GT(height(*view2, 0), 1);
+  EXPECT_EQ(view2->SendScintilla(SB::SCI_GETWRAPMODE), long(SB::SC_WRAP_WORD));
 }
 
 } // namespace
