@@ -11,6 +11,7 @@
 
 namespace vlm {
 
+using edit_detail::appendUtf8CrLf;
 using edit_detail::scintillaCall;
 using SB = QsciScintillaBase;
 
@@ -281,6 +282,159 @@ void EditDocument::replaceText(int offset, int count, std::u16string_view text)
   replaceBytes(positionFromOffset(from), positionFromOffset(to), utf8);
 }
 
+bool EditDocument::replaceRanges(const std::vector<Replacement> &ranges)
+{
+  if (ranges.empty())
+    return true;
+  const int first = ranges.front().start;
+  const int last = ranges.back().start + ranges.back().length;
+  if (first < 0 || last < first || last > length())
+    return false;
+  const long startByte = positionFromOffset(first);
+  const long endByte = positionFromOffset(last);
+  if (offsetFromPosition(startByte) != first || endByte < startByte)
+    return false;
+  const long bytes = scintillaCall(host_, SB::SCI_GETLENGTH);
+  const long size = endByte - startByte;
+  const auto *p = reinterpret_cast<const unsigned char *>(
+      scintillaCall(host_, SB::SCI_GETRANGEPOINTER, static_cast<std::uintptr_t>(startByte), size));
+  auto byteAt = [&](long relative) -> int {
+    if (relative >= 0 && relative < size)
+      return p[relative];
+    const long at = startByte + relative;
+    return at >= 0 && at < bytes ? static_cast<int>(scintillaCall(host_, SB::SCI_GETCHARAT, static_cast<std::uintptr_t>(at)))
+                                 : -1;
+  };
+  // Walks the UTF-8 bytes to a UTF-16 offset; false when it falls inside a character or a line break.
+  long i = 0;
+  long units = first;
+  auto advanceTo = [&](long target) {
+    while (units < target && i < size) {
+      const unsigned char b = p[i];
+      if (b < 0x80) {
+        ++i;
+        ++units;
+        continue;
+      }
+      const long len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      const long u = len == 4 ? 2 : 1;
+      if (units + u > target)
+        return false;
+      units += u;
+      i += len;
+    }
+    return units == target && !(byteAt(i - 1) == '\r' && byteAt(i) == '\n');
+  };
+  std::string out;
+  out.reserve(static_cast<std::size_t>(size + size / 8));
+  std::vector<SpanPiece> pieces;
+  pieces.reserve(ranges.size());
+  long copied = 0;
+  int previousEnd = first;
+  for (const Replacement &r : ranges) {
+    if (r.start < previousEnd || r.length < 0 || !advanceTo(r.start))
+      return false;
+    out.append(reinterpret_cast<const char *>(p) + copied, static_cast<std::size_t>(i - copied));
+    SpanPiece piece{i, 0, static_cast<long>(out.size()), 0};
+    appendUtf8CrLf(r.text, out);
+    if (!advanceTo(r.start + r.length))
+      return false;
+    piece.oldEnd = i;
+    piece.newEnd = static_cast<long>(out.size());
+    pieces.push_back(piece);
+    copied = i;
+    previousEnd = r.start + r.length;
+  }
+  auto remap = std::make_unique<SpanRemap>();
+  remap->start = startByte;
+  remap->oldLength = size;
+  remap->newLength = static_cast<long>(out.size());
+  remap->pieces = std::move(pieces);
+  spanRemap_ = std::move(remap);
+  replaceBytes(startByte, endByte, out);
+  return true;
+}
+
+long EditDocument::SpanRemap::map(long relative, bool toNew) const
+{
+  auto endOf = [toNew](const SpanPiece &piece) { return toNew ? piece.oldEnd : piece.newEnd; };
+  const auto it = std::upper_bound(pieces.begin(), pieces.end(), relative,
+                                   [&](long value, const SpanPiece &piece) { return value < endOf(piece); });
+  if (it == pieces.end())
+    return relative + (toNew ? newLength - oldLength : oldLength - newLength);
+  const long from = toNew ? it->oldStart : it->newStart;
+  const long to = toNew ? it->newStart : it->oldStart;
+  if (relative >= from)
+    return toNew ? it->newEnd : it->oldEnd; // inside a replaced range: after its other text
+  return relative - from + to;
+}
+
+// The edit of the last replaceRanges span, its undo and its redo are each a delete of the whole
+// span followed by an insert there; any other change forgets the span.
+void EditDocument::spanRemapBeforeDelete(long position, long length)
+{
+  if (!spanRemap_)
+    return;
+  SpanRemap &r = *spanRemap_;
+  const long removed = r.applied ? r.newLength : r.oldLength;
+  if (r.deleted || position != r.start || length != removed) {
+    spanRemap_.reset();
+    return;
+  }
+  r.deleted = true;
+  r.moved.clear();
+  std::vector<MarkerSet *> sets;
+  for (auto &set : markerSets_)
+    sets.push_back(set.get());
+  sets.push_back(bookmarks_.get());
+  for (MarkerSet *set : sets) {
+    const int lo = set->firstAtOrAfter(r.start);
+    const int hi = set->firstAtOrAfter(r.start + removed);
+    if (hi <= lo)
+      continue;
+    SpanRemap::Moved moved{set, lo, set->count(), {}};
+    for (int k = lo; k < hi; ++k)
+      moved.positions.push_back(r.start + r.map(set->at(k)->position - r.start, !r.applied));
+    r.moved.push_back(std::move(moved));
+  }
+}
+
+void EditDocument::spanRemapAfterDelete()
+{
+  if (spanRemap_ && spanRemap_->deleted && (spanRemap_->applied ? spanRemap_->oldLength : spanRemap_->newLength) == 0)
+    applySpanRemap();
+}
+
+void EditDocument::spanRemapAfterInsert(long position, long length)
+{
+  if (!spanRemap_)
+    return;
+  SpanRemap &r = *spanRemap_;
+  const long removed = r.applied ? r.newLength : r.oldLength;
+  const long inserted = r.applied ? r.oldLength : r.newLength;
+  if (position == r.start && length == inserted && (r.deleted || removed == 0))
+    applySpanRemap();
+  else
+    spanRemap_.reset();
+}
+
+void EditDocument::applySpanRemap()
+{
+  SpanRemap &r = *spanRemap_;
+  for (const SpanRemap::Moved &moved : r.moved) {
+    // A set changed by a handler in between keeps what the edit did to it.
+    if (moved.set->count() != moved.count)
+      continue;
+    for (std::size_t j = 0; j < moved.positions.size(); ++j)
+      moved.set->at(moved.first + static_cast<int>(j))->position = moved.positions[j];
+    if (moved.set == bookmarks_.get())
+      bookmarkSymbolsStale_ = true;
+  }
+  r.moved.clear();
+  r.deleted = false;
+  r.applied = !r.applied;
+}
+
 void EditDocument::appendLine(std::u16string_view line)
 {
   std::string utf8;
@@ -408,15 +562,19 @@ void EditDocument::beforeChange(int position, int type, int length)
   // The change told before is done by the time the next one starts.
   flushChange();
   cursor_.lineStart = -1;
+  ++revision_;
   if (type & SB::SC_MOD_BEFOREINSERT) {
     for (auto &set : markerSets_)
       set->textInserted(position, length);
     bookmarks_->textInserted(position, length);
+    spanRemapAfterInsert(position, length);
   }
   if (type & SB::SC_MOD_BEFOREDELETE) {
+    spanRemapBeforeDelete(position, length);
     for (auto &set : markerSets_)
       set->textDeleted(position, length);
     bookmarks_->textDeleted(position, length);
+    spanRemapAfterDelete();
   }
   if (quietDepth_ != 0)
     return;
@@ -431,6 +589,12 @@ void EditDocument::beforeChange(int position, int type, int length)
 
 void EditDocument::flushChange()
 {
+  // Scintilla's own bookmark symbols stay on the first line of a span edit; put them back on the
+  // lines of their bookmarks once the edit is done.
+  if (bookmarkSymbolsStale_) {
+    bookmarkSymbolsStale_ = false;
+    markerSetChanged(*bookmarks_);
+  }
   if (!changePending_)
     return;
   changePending_ = false;
