@@ -2,6 +2,7 @@
 // undo, modified and read-only state, marker sets and schemes.
 #include "platform/qt/edit/editdocument.h"
 
+#include "platform/base/charclass.h"
 #include "platform/qt/edit/editschemes.h"
 #include "platform/qt/edit/sciutil.h"
 
@@ -345,14 +346,134 @@ bool EditDocument::replaceRanges(const std::vector<Replacement> &ranges)
     copied = i;
     previousEnd = r.start + r.length;
   }
+  replaceSpan(startByte, endByte, out, std::move(pieces));
+  return true;
+}
+
+void EditDocument::replaceSpan(long startByte, long endByte, const std::string &utf8, std::vector<SpanPiece> pieces)
+{
   auto remap = std::make_unique<SpanRemap>();
   remap->start = startByte;
-  remap->oldLength = size;
-  remap->newLength = static_cast<long>(out.size());
+  remap->oldLength = endByte - startByte;
+  remap->newLength = static_cast<long>(utf8.size());
   remap->pieces = std::move(pieces);
   spanRemap_ = std::move(remap);
-  replaceBytes(startByte, endByte, out);
-  return true;
+  replaceBytes(startByte, endByte, utf8);
+}
+
+namespace {
+
+// The UTF-16 unit next to a byte position of valid UTF-8 text, as the UTF-16 search sees it: the
+// last unit of the character before, or the first of the character after (0 at either end).
+char16_t unitBefore(const unsigned char *p, long at, long begin)
+{
+  if (at <= begin)
+    return 0;
+  long i = at - 1;
+  while (i > begin && (p[i] & 0xC0) == 0x80)
+    --i;
+  char32_t c = p[i];
+  const long len = at - i;
+  if (len > 1) {
+    c &= 0xFF >> (len + 1);
+    for (long k = i + 1; k < at; ++k)
+      c = (c << 6) | (p[k] & 0x3F);
+  }
+  return c >= 0x10000 ? static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)) : static_cast<char16_t>(c);
+}
+
+char16_t unitAfter(const unsigned char *p, long at, long end)
+{
+  if (at >= end)
+    return 0;
+  const unsigned char b = p[at];
+  if (b < 0x80)
+    return b;
+  const long len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+  char32_t c = b & (0xFF >> (len + 1));
+  for (long k = 1; k < len && at + k < end; ++k)
+    c = (c << 6) | (p[at + k] & 0x3F);
+  return c >= 0x10000 ? static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)) : static_cast<char16_t>(c);
+}
+
+bool isWordUnit(char16_t c)
+{
+  return isAlphaUnit(c) || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+} // namespace
+
+int EditDocument::replaceAsciiNeedle(std::string_view needle, std::u16string_view replacement, int start, int end,
+                                     bool ignoreCase, bool wholeWords, const std::function<bool(double)> &keepGoing)
+{
+  const long bytes = scintillaCall(host_, SB::SCI_GETLENGTH);
+  const long from = positionFromOffset(std::max(0, start));
+  const long to = end < 0 ? bytes : positionFromOffset(end);
+  if (needle.empty() || to <= from)
+    return 0;
+  const auto *p = reinterpret_cast<const unsigned char *>(scintillaCall(host_, SB::SCI_GETCHARACTERPOINTER));
+  std::string_view hay(reinterpret_cast<const char *>(p) + from, static_cast<std::size_t>(to - from));
+  const unsigned long revision = revision_;
+  std::string folded;
+  std::string key(needle);
+  if (ignoreCase) {
+    // KELVIN SIGN and LATIN CAPITAL LETTER I WITH DOT ABOVE lower to "k" and "i".
+    if (hay.find("\xE2\x84\xAA") != std::string_view::npos || hay.find("\xC4\xB0") != std::string_view::npos)
+      return kUnsuitable;
+    folded.resize(hay.size());
+    std::transform(hay.begin(), hay.end(), folded.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    for (char &c : key)
+      if (c >= 'A' && c <= 'Z')
+        c = static_cast<char>(c + 32);
+    hay = folded;
+  }
+  std::string replacementUtf8;
+  appendUtf8CrLf(replacement, replacementUtf8);
+  std::string out;
+  std::vector<SpanPiece> pieces;
+  constexpr std::size_t kPiece = 1 << 20;
+  std::size_t nextAsk = kPiece;
+  std::size_t copied = 0;
+  long first = -1;
+  for (std::size_t at = 0; (at = hay.find(key, at)) != std::string_view::npos;) {
+    const long abs = from + static_cast<long>(at);
+    const long absEnd = abs + static_cast<long>(key.size());
+    if (at >= nextAsk) {
+      nextAsk = at + kPiece;
+      if (keepGoing && !keepGoing(static_cast<double>(at) / static_cast<double>(hay.size())))
+        return kStopped;
+      // keepGoing may have let events run: a changed text stops the search, and the buffer is
+      // asked for again in case its gap moved.
+      if (revision_ != revision)
+        return kStopped;
+      p = reinterpret_cast<const unsigned char *>(scintillaCall(host_, SB::SCI_GETCHARACTERPOINTER));
+      if (!ignoreCase)
+        hay = std::string_view(reinterpret_cast<const char *>(p) + from, static_cast<std::size_t>(to - from));
+    }
+    if (wholeWords && (isWordUnit(unitBefore(p, abs, 0)) || isWordUnit(unitAfter(p, absEnd, bytes)))) {
+      at += key.size();
+      continue;
+    }
+    if (first < 0) {
+      first = abs;
+      out.reserve(static_cast<std::size_t>(to - first) + (to - first) / 8);
+      copied = at;
+    }
+    out.append(reinterpret_cast<const char *>(p) + from + copied, at - copied);
+    const long oldStart = abs - first;
+    const long newStart = static_cast<long>(out.size());
+    out += replacementUtf8;
+    pieces.push_back({oldStart, oldStart + static_cast<long>(key.size()), newStart, static_cast<long>(out.size())});
+    at += key.size();
+    copied = at;
+  }
+  if (first < 0)
+    return 0;
+  const long last = from + static_cast<long>(copied);
+  const int count = static_cast<int>(pieces.size());
+  replaceSpan(first, last, out, std::move(pieces));
+  return count;
 }
 
 long EditDocument::SpanRemap::map(long relative, bool toNew) const

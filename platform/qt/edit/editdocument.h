@@ -81,6 +81,16 @@ public:
   // its replacement, and the same holds when this edit is undone or redone. False, with nothing
   // changed, when a range starts or ends between a CR and its LF or inside a surrogate pair.
   bool replaceRanges(const std::vector<Replacement> &ranges);
+  // The same for every occurrence of an ASCII needle without line breaks within [start, end)
+  // (UTF-16 offsets), found in the buffer's own bytes: ASCII letters compared without case when
+  // ignoreCase, only occurrences with no word character beside them when wholeWords. keepGoing
+  // is asked between pieces with the share done. The count; kStopped when keepGoing said stop,
+  // kUnsuitable when only the UTF-16 search gives the right result (a non-ASCII character whose
+  // lowercase is an ASCII letter); nothing is changed then.
+  static constexpr int kStopped = -2;
+  static constexpr int kUnsuitable = -1;
+  int replaceAsciiNeedle(std::string_view needle, std::u16string_view replacement, int start, int end,
+                         bool ignoreCase, bool wholeWords, const std::function<bool(double)> &keepGoing);
   // Adds a line at the end (a line break goes in first when the text is not empty).
   void appendLine(std::u16string_view line);
   // Replaces the text with these lines joined by CR LF.
@@ -226,6 +236,7 @@ private:
     std::vector<Moved> moved;
     long map(long relative, bool toNew) const;
   };
+  void replaceSpan(long startByte, long endByte, const std::string &utf8, std::vector<SpanPiece> pieces);
   void spanRemapBeforeDelete(long position, long length);
   void spanRemapAfterDelete();
   void spanRemapAfterInsert(long position, long length);

@@ -323,6 +323,22 @@ int replaceAllInDocument(EditDocument &doc, const SearchArguments &args, int bou
   if (boundEnd < 0 || boundEnd > len)
     boundEnd = len;
   boundStart = std::clamp(boundStart, 0, boundEnd);
+  // A plain ASCII word (the common case) is found and replaced in the buffer's own bytes.
+  const bool ascii = !(args.options & soRegexp) && !args.search.empty() &&
+                     std::all_of(args.search.begin(), args.search.end(),
+                                 [](char16_t c) { return c < 0x80 && c != u'\r' && c != u'\n'; });
+  if (ascii) {
+    const std::string needle(args.search.begin(), args.search.end());
+    CompoundEdit edit(doc);
+    const int n = doc.replaceAsciiNeedle(needle, args.replace, boundStart, boundEnd,
+                                         !(args.options & soCaseSensitive), args.options & soWholeWords, r.keepGoing);
+    if (n == EditDocument::kStopped) {
+      r.cancelled = true;
+      return 0;
+    }
+    if (n >= 0)
+      return n;
+  }
   const unsigned long revision = doc.revision();
   const std::vector<Found> found = allMatches(doc, args, boundStart, boundEnd, r);
   // The progress dialog lets events run; a text changed meanwhile is left alone.
