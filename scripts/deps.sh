@@ -3,8 +3,11 @@
 set -euo pipefail
 
 packages=(g++ cmake pkg-config qt6-base-dev libqscintilla2-qt6-dev libicu-dev libhunspell-dev
-          hunspell-en-us hunspell libtidy-dev libpcre2-dev libmozjs-102-dev libgtest-dev libbenchmark-dev xvfb xauth
+          hunspell-en-us hunspell libtidy-dev libmozjs-102-dev libgtest-dev libbenchmark-dev xvfb xauth
           ccache poppler-utils desktop-file-utils xdg-utils)
+
+# PCRE2 itself for the editor's regular expressions (its match limits are set per search).
+packages+=(libpcre2-dev)
 
 missing=()
 for p in "${packages[@]}"; do
