@@ -86,11 +86,15 @@ TEST(SearchGaveUpText, NamesTheLineFromOne)
   EXPECT_EQ(searchGaveUpText(3299), u"The search gave up on line 3300: the expression is too complex for this line.");
 }
 
-class SearchCancel : public ::testing::Test {
+// The application exists before the fixture's view is made.
+struct WithApplication {
+  WithApplication() { test::ensureApplication(); }
+};
+
+class SearchCancel : private WithApplication, public ::testing::Test {
 protected:
   void SetUp() override
   {
-    test::ensureApplication();
     for (int i = 0; i < 3000; ++i)
       text += u"<p class=\"x\">word " + repeat(u"z", i % 7) + u"</p>\r\n";
     doc.setText(text);
