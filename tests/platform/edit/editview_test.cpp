@@ -450,7 +450,10 @@ TEST_F(EditViewTest, BookmarkSymbolsFollowReplaceAllAndItsUndo)
   // Inside the third match: after its replacement, on the "2" that now has a line of its own.
   EXPECT_EQ(doc->bookmarks().lineOf(*doc->bookmarks().at(0)), 5);
   EXPECT_EQ(view1->SendScintilla(SB::SCI_MARKERNEXT, 0, 1L << 24), 5);
-  doc->undo();
+  // Undone in the view (Ctrl+Z).
+  view1->SendScintilla(SB::SCI_UNDO);
+  doc->flushChange();
+  EXPECT_EQ(doc->text(), u"line0\r\nline1\r\nline2\r\nline3");
   EXPECT_EQ(doc->bookmarks().lineOf(*doc->bookmarks().at(0)), 2);
   EXPECT_EQ(view1->SendScintilla(SB::SCI_MARKERNEXT, 0, 1L << 24), 2);
 }
