@@ -1,19 +1,23 @@
-// Replace All in a 50 MB generated HTML document held by an edit document shown in a view: a
-// plain word (about 500,000 matches) and a regular expression with two groups and substitution,
-// each beside one QString::replace(QRegularExpression, ...) over the same text in the same run,
-// and the undo of each. Usage: replace_all [megabytes] (default 50). Prints times in ms and ratios.
+// Replace All of a plain common word in a generated HTML page held by an edit document shown in a
+// view, beside a find-and-append loop over the same UTF-16 text. Each side runs in a process of
+// its own (run_replace_all.sh runs them in turn):
+//   replace_all edit [megabytes]   the edit layer's Replace All, then its undo (checked)
+//   replace_all loop [megabytes]   std::u16string::find and append into a new string
+//   replace_all regexp [megabytes] the edit layer with an expression of two groups
+//   replace_all permatch [megabytes] one component edit per match, as Replace All once worked
+// Prints one line: the side, the matches and the milliseconds of the timed work.
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editsearch.h"
 #include "platform/qt/edit/editview.h"
 
 #include <QApplication>
-#include <QRegularExpression>
-#include <QString>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,63 +42,92 @@ std::u16string generate(std::size_t bytes)
   return text;
 }
 
-struct Figures {
-  double replace = 0, reference = 0, undo = 0;
-  int count = 0;
-};
+const std::u16string kWord = u"section";
+const std::u16string kReplacement = u"chapter";
 
-Figures run(vlm::EditDocument &doc, vlm::EditView &view, const std::u16string &text, const vlm::SearchArguments &args,
-            const QRegularExpression &reference, const QString &referenceReplacement)
+int runLoop(const std::u16string &text)
 {
-  Figures f;
-  doc.setText(text);
-  doc.clearUndo();
-  auto t = Clock::now();
-  f.count = view.replaceAll(args, vlm::ReplaceBounds::AllText);
-  f.replace = msSince(t);
-  t = Clock::now();
-  doc.undo();
-  f.undo = msSince(t);
-  if (doc.length() != static_cast<int>(text.size()))
-    std::fprintf(stderr, "undo did not restore the text\n");
-  QString copy = QString::fromStdU16String(text);
-  t = Clock::now();
-  copy.replace(reference, referenceReplacement);
-  f.reference = msSince(t);
-  return f;
+  const auto t = Clock::now();
+  std::u16string out;
+  out.reserve(text.size() + text.size() / 8);
+  std::size_t from = 0;
+  int count = 0;
+  for (std::size_t at; (at = text.find(kWord, from)) != std::u16string::npos; from = at + kWord.size()) {
+    out.append(text, from, at - from);
+    out += kReplacement;
+    ++count;
+  }
+  out.append(text, from, std::u16string::npos);
+  const double ms = msSince(t);
+  std::printf("loop %d matches %.1f ms (%zu units)\n", count, ms, out.size());
+  return 0;
 }
 
-void print(const char *name, const Figures &f)
+int runEdit(const std::u16string &text, bool regexp)
 {
-  std::printf("%-28s %8d matches  replace %9.1f ms  QString::replace %8.1f ms  ratio %5.2f  undo %9.1f ms  "
-              "undo/replace %5.2f\n",
-              name, f.count, f.replace, f.reference, f.replace / f.reference, f.undo, f.undo / f.replace);
+  vlm::EditDocument doc;
+  vlm::EditView view;
+  view.attachDocument(&doc);
+  doc.setText(text);
+  doc.clearUndo();
+  vlm::SearchArguments args;
+  args.search = kWord;
+  args.replace = kReplacement;
+  args.options = vlm::soCaseSensitive;
+  if (regexp) {
+    args.search = u"id=\"n(\\d)(\\d*)\"";
+    args.replace = u"data-k=\"\\2-\\1\"";
+    args.options |= vlm::soRegexp | vlm::soRegexpSubstitute;
+  }
+  auto t = Clock::now();
+  const int count = view.replaceAll(args, vlm::ReplaceBounds::AllText);
+  const double ms = msSince(t);
+  t = Clock::now();
+  doc.undo();
+  const double undoMs = msSince(t);
+  const bool restored = doc.length() == static_cast<int>(text.size()) && !doc.canUndo();
+  std::printf("%s %d matches %.1f ms (undo %.1f ms%s)\n", regexp ? "regexp" : "edit", count, ms, undoMs,
+              restored ? "" : ", NOT RESTORED");
+  return restored ? 0 : 1;
+}
+
+// How Replace All worked before it made one edit: one component edit per match, from the last,
+// in one undo step (for comparison only).
+int runPerMatch(const std::u16string &text)
+{
+  vlm::EditDocument doc;
+  vlm::EditView view;
+  view.attachDocument(&doc);
+  doc.setText(text);
+  doc.clearUndo();
+  const auto t = Clock::now();
+  std::vector<int> starts;
+  for (std::size_t at = 0; (at = text.find(kWord, at)) != std::u16string::npos; at += kWord.size())
+    starts.push_back(static_cast<int>(at));
+  {
+    vlm::CompoundEdit edit(doc);
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it)
+      doc.replaceText(*it, static_cast<int>(kWord.size()), kReplacement);
+  }
+  std::printf("permatch %zu matches %.1f ms\n", starts.size(), msSince(t));
+  return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+  if (argc < 2 || (std::strcmp(argv[1], "edit") && std::strcmp(argv[1], "loop") && std::strcmp(argv[1], "regexp") &&
+                   std::strcmp(argv[1], "permatch"))) {
+    std::fprintf(stderr, "usage: replace_all edit|loop|regexp|permatch [megabytes]\n");
+    return 2;
+  }
   QApplication app(argc, argv);
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const double megabytes = argc > 1 ? std::atof(argv[1]) : 50;
+  const double megabytes = argc > 2 ? std::atof(argv[2]) : 50;
   const std::u16string text = generate(static_cast<std::size_t>(megabytes * 1024 * 1024));
-  vlm::EditDocument doc;
-  vlm::EditView view;
-  view.attachDocument(&doc);
-  std::printf("document: %zu UTF-16 units\n", text.size());
-
-  vlm::SearchArguments word;
-  word.search = u"section";
-  word.replace = u"chapter";
-  word.options = vlm::soCaseSensitive;
-  print("plain word", run(doc, view, text, word, QRegularExpression(QStringLiteral("section")), QStringLiteral("chapter")));
-
-  vlm::SearchArguments groups;
-  groups.search = u"id=\"n(\\d)(\\d*)\"";
-  groups.replace = u"data-k=\"\\2-\\1\"";
-  groups.options = vlm::soCaseSensitive | vlm::soRegexp | vlm::soRegexpSubstitute;
-  print("regexp, two groups", run(doc, view, text, groups, QRegularExpression(QStringLiteral("id=\"n(\\d)(\\d*)\"")),
-                                  QStringLiteral("data-k=\"\\2-\\1\"")));
-  return 0;
+  if (!std::strcmp(argv[1], "loop"))
+    return runLoop(text);
+  if (!std::strcmp(argv[1], "permatch"))
+    return runPerMatch(text);
+  return runEdit(text, !std::strcmp(argv[1], "regexp"));
 }

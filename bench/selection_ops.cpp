@@ -1,5 +1,5 @@
-// Sort Lines and Remove All Blank Lines on a selection of 100,000 lines (5 MB), beside std::sort
-// of the same lines and one QString::replace pass over the same text; the same at a quarter of
+// Sort Lines, Remove All Blank Lines and Join Lines on a selection of 100,000 lines (5 MB), beside
+// std::sort of the same lines and one QString::replace pass over the same text; the same at a quarter of
 // the size, to show the time grows with the size (no pass per line). Prints times in ms and the
 // ratios (goal: at most 3x). Usage: selection_ops [lines] (default 100000).
 #include "editing/selection/selectiontransforms.h"
@@ -51,7 +51,7 @@ std::u16string joined(const std::vector<std::u16string> &lines)
 }
 
 struct Figures {
-  double sort, sortCase, stdSort, blank, replace;
+  double sort, sortCase, stdSort, blank, replace, join, joinReplace;
 };
 
 Figures measure(long count)
@@ -59,7 +59,7 @@ Figures measure(long count)
   const std::vector<std::u16string> lines = makeLines(count);
   const std::u16string text = joined(lines);
   const QString qtext = QString::fromStdU16String(text);
-  Figures best{1e300, 1e300, 1e300, 1e300, 1e300};
+  Figures best{1e300, 1e300, 1e300, 1e300, 1e300, 1e300, 1e300};
   for (int round = 0; round < 5; ++round) {
     auto t = Clock::now();
     const SelectionResult sorted = SortLines(text, 0);
@@ -78,6 +78,15 @@ Figures measure(long count)
     t = Clock::now();
     q.replace(QStringLiteral("\r\n\r\n"), QStringLiteral("\r\n"));
     best.replace = std::min(best.replace, msSince(t));
+    t = Clock::now();
+    const SelectionResult join = TransformSelection(SelectionTransform::JoinLines, text);
+    best.join = std::min(best.join, msSince(t));
+    QString j = qtext;
+    t = Clock::now();
+    j.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    best.joinReplace = std::min(best.joinReplace, msSince(t));
+    if (join.count != count - 1)
+      std::printf("unexpected join\n");
     if (sorted.text.size() != text.size() || sortedCase.text.size() != text.size() || removed.text.size() >= text.size())
       std::printf("unexpected result\n");
   }
@@ -98,5 +107,7 @@ int main(int argc, char **argv)
               full.sort, full.stdSort, full.sort / full.stdSort, full.sort / quarter.sort);
   std::printf("Remove All Blank Lines:  %8.1f ms  replace   %8.1f ms  ratio %.2f  (x%.1f for 4x the lines)\n", full.blank,
               full.replace, full.blank / full.replace, full.blank / quarter.blank);
+  std::printf("Join Lines:              %8.1f ms  replace   %8.1f ms  ratio %.2f  (x%.1f for 4x the lines)\n", full.join,
+              full.joinReplace, full.join / full.joinReplace, full.join / quarter.join);
   return 0;
 }

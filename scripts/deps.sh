@@ -7,6 +7,9 @@ packages=(g++ cmake pkg-config qt6-base-dev libqscintilla2-qt6-dev libicu-dev li
           ccache poppler-utils desktop-file-utils xdg-utils publicsuffix tango-icon-theme
           libxcb1-dev openbox xdotool xclip x11-utils imagemagick python3)
 
+# PCRE2 itself for the editor's regular expressions (its match limits are set per search).
+packages+=(libpcre2-dev)
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

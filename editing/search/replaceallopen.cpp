@@ -5,6 +5,7 @@
 #include "editing/search/searchtexts.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
+#include "platform/qt/edit/searchdialog.h"
 #include "validation/documents/fileinfoclass.h"
 
 #include <algorithm>
@@ -74,7 +75,8 @@ std::optional<std::u16string> ReplaceInAllOpenDocuments(ReplaceAllOpenHost &host
     if (writable(*document) && !view->settings().readOnly) {
       if (!dialogRan) {
         dialogRan = true;
-        cancelled = host.runReplaceDialog(options) == kDialogCancelled;
+        const int result = host.runReplaceDialog(options);
+        cancelled = result == kDialogCancelled || result == vlm::sdGaveUp;
         count = std::max(0, options.LastNumberOfReplacements);
         args = view->searchArguments();
         args.direction = vlm::SearchDirection::Forward;
@@ -89,7 +91,18 @@ std::optional<std::u16string> ReplaceInAllOpenDocuments(ReplaceAllOpenHost &host
     StrStoreW name;
     const std::u16string message = replacementsMadeInText(count, document->GetName(name, kNameShortUnmarked).view());
     host.setStatusText(message, kStatusGreen);
-    if (cancelled) {
+    // A long search the user stopped, or one given up on a line, ends the run; that document's
+    // text is as it was, the documents before it keep their replacements.
+    const vlm::SearchRun &run = view->lastSearchRun();
+    if (run.gaveUpLine >= 0) {
+      cancelled = true;
+      host.setStatusText(vlm::searchGaveUpText(run.gaveUpLine) + u" (" +
+                             std::u16string(document->GetName(name, kNameShortUnmarked).view()) + u")",
+                         kStatusRedBeep);
+      break;
+    }
+    if (cancelled || run.cancelled) {
+      cancelled = true;
       host.setStatusText(u"Replace in all open documents cancelled.", kStatusGreen);
       break;
     }

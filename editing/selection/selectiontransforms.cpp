@@ -78,8 +78,9 @@ StrStoreW copyOf(std::u16string_view selected)
 
 // Every run of more than keep line breaks (CR LF) cut to keep, in one pass: the result of
 // replacing keep + 1 breaks by keep until nothing is replaced, and in count the number of those
-// replacements (each takes one break away).
-std::u16string collapseBreakRuns(std::u16string_view text, std::size_t keep, int &count)
+// replacements (each takes one break away). dropLeading: the breaks the text starts with end
+// blank lines of their own (the selection starts at a line's start) and all go.
+std::u16string collapseBreakRuns(std::u16string_view text, std::size_t keep, int &count, bool dropLeading = false)
 {
   std::u16string out;
   out.reserve(text.size());
@@ -92,13 +93,14 @@ std::u16string collapseBreakRuns(std::u16string_view text, std::size_t keep, int
       break;
     }
     out.append(text.substr(i, lineBreak - i));
+    const bool leading = dropLeading && lineBreak == 0;
     i = lineBreak;
     std::size_t run = 0;
     while (text.substr(i, 2) == u"\r\n") {
       ++run;
       i += 2;
     }
-    const std::size_t kept = run >= keep ? keep : run;
+    const std::size_t kept = leading ? 0 : run >= keep ? keep : run;
     for (std::size_t k = 0; k < kept; ++k)
       out += u"\r\n";
     count += static_cast<int>(run - kept);
@@ -113,17 +115,28 @@ SelectionResult blankLinesResult(std::u16string text, int n)
   return replaced(std::move(text), n, counted(n, u"blank line", u" removed."));
 }
 
+// Every line break but a final one changed to a blank, in one pass.
 SelectionResult joinLines(std::u16string_view selected)
 {
   const bool crLf = selected.find(u"\r\n") != std::u16string_view::npos;
-  const char16_t *lineBreak = crLf ? u"\r\n" : u"\n";
-  const std::u16string_view breakView(lineBreak);
-  const bool finalBreak = endsWith(selected, breakView);
-  StrStoreW text(std::u16string(selected.substr(0, selected.size() - (finalBreak ? breakView.size() : 0))));
-  const int n = text.replaceAll(lineBreak, u" ", true);
+  const std::u16string_view lineBreak = crLf ? u"\r\n" : u"\n";
+  const bool finalBreak = endsWith(selected, lineBreak);
+  const std::u16string_view body = selected.substr(0, selected.size() - (finalBreak ? lineBreak.size() : 0));
+  std::u16string out;
+  out.reserve(selected.size());
+  int n = 0;
+  std::size_t i = 0;
+  for (std::size_t found; (found = body.find(lineBreak, i)) != std::u16string_view::npos; i = found + lineBreak.size()) {
+    out.append(body.substr(i, found - i));
+    out += u' ';
+    ++n;
+  }
+  out.append(body.substr(i));
   if (finalBreak)
-    text.append(breakView);
-  return whenCounted(text, n, counted(n, u"line break", u" removed (changed to spaces)."), u"No line breaks removed.");
+    out.append(lineBreak);
+  if (n <= 0)
+    return unchanged(n, u"No line breaks removed.");
+  return replaced(std::move(out), n, counted(n, u"line break", u" removed (changed to spaces)."));
 }
 
 SelectionResult removeDuplicateLines(std::u16string_view selected)
@@ -173,7 +186,7 @@ SelectionResult referencesToChars(std::u16string_view selected)
 
 } // namespace
 
-SelectionResult TransformSelection(SelectionTransform kind, std::u16string_view selected)
+SelectionResult TransformSelection(SelectionTransform kind, std::u16string_view selected, bool startsAtLineStart)
 {
   StrStoreW text = copyOf(selected);
   switch (kind) {
@@ -198,7 +211,7 @@ SelectionResult TransformSelection(SelectionTransform kind, std::u16string_view 
   }
   case SelectionTransform::RemoveAllBlankLines: {
     int n = 0;
-    std::u16string out = collapseBreakRuns(selected, 1, n);
+    std::u16string out = collapseBreakRuns(selected, 1, n, startsAtLineStart);
     return blankLinesResult(std::move(out), n);
   }
   case SelectionTransform::RemoveDoubleLineBreaks: {

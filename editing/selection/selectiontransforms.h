@@ -30,7 +30,10 @@ struct SelectionResult {
   std::u16string message;
 };
 
-SelectionResult TransformSelection(SelectionTransform kind, std::u16string_view selected);
+// startsAtLineStart: the selection starts at a line's start, so line breaks it starts with end
+// blank lines (Remove All Blank Lines removes them too).
+SelectionResult TransformSelection(SelectionTransform kind, std::u16string_view selected,
+                                   bool startsAtLineStart = true);
 
 // Flags of SortSelectedLines.
 inline constexpr unsigned kSortCaseSensitive = 0x1;  // ordinal; otherwise case folded

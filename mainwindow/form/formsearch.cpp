@@ -81,6 +81,13 @@ EditViewWidget *searchTarget(const TVLMQEForm &form)
   return form.GetFocusedEditView();
 }
 
+// A regular expression too complex for a line: said instead of "not found".
+void showSearchGaveUp(TVLMQEForm &form, EditViewWidget *view)
+{
+  form.ShowUserMessage(vlm::searchGaveUpText(view->lastSearchRun().gaveUpLine).c_str(), u"Velmora: Search Gave Up",
+                       nullptr, u"The search gave up.", kMessageInformation);
+}
+
 } // namespace
 
 int TVLMQEForm::RunSearchDialog(const char16_t *caption, EditViewWidget *view, vlm::SearchDialogOptions &options,
@@ -144,6 +151,8 @@ void TVLMQEForm::SearchFindClick()
   const int result = RunSearchDialog(u"Find Text", view, SearchOptionsRecord, false);
   if (result == vlm::sdNotFound)
     ShowSearchNotFound(view, 1);
+  if (result == vlm::sdGaveUp)
+    showSearchGaveUp(*this, view);
   if (result != vlm::sdCancelled)
     SyncSearchArguments(view);
 }
@@ -156,6 +165,10 @@ void TVLMQEForm::SearchReplaceClick()
   const int result = RunSearchDialog(u"Replace Text", view, SearchOptionsRecord, true);
   if (result == vlm::sdNotFound) {
     ShowSearchNotFound(view, 1);
+    return;
+  }
+  if (result == vlm::sdGaveUp) {
+    showSearchGaveUp(*this, view);
     return;
   }
   std::u16string message;
@@ -192,6 +205,8 @@ void TVLMQEForm::SearchFindAgainClick()
     break;
   }
   }
+  if (view->lastSearchRun().gaveUpLine >= 0)
+    showSearchGaveUp(*this, view);
 }
 
 void TVLMQEForm::SearchReplaceAllOpenClick()

@@ -45,7 +45,10 @@ void TVLMQEForm::RunSelectionTransform(QObject* sender, SelectionTransform kind,
     return;
   if (registers)
     RegisterRepeatLast(RepeatLastKind::MenuCommand, sender);
-  applySelectionResult(*this, *view, TransformSelection(kind, view->selectedText()));
+  const vlm::EditDocument& doc = *view->document();
+  const int start = view->selectionStart();
+  const bool startsAtLineStart = start == doc.lineStart(doc.lineFromOffset(start));
+  applySelectionResult(*this, *view, TransformSelection(kind, view->selectedText(), startsAtLineStart));
 }
 
 void TVLMQEForm::EncloseSelectedLines(std::u16string_view name, int mode)

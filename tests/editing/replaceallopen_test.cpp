@@ -183,6 +183,32 @@ TEST(ReplaceAllOpen, ACancelledFirstDialogStopsWithoutSummary)
   EXPECT_EQ(host.reselected, start);
 }
 
+// A long Replace All stopped through its progress (Escape or Cancel) ends the run: that document
+// is as it was, the ones before keep their replacements, and no summary is shown.
+TEST(ReplaceAllOpen, AStoppedSearchEndsTheRun)
+{
+  FakeHost host;
+  host.flags3 = 0;
+  std::u16string big;
+  for (int i = 0; i < 300000; ++i)
+    big += u"div ";
+  host.docs[3]->editDocument->setText(big);
+  host.docs[3]->editDocument->clearUndo();
+  host.view.searchProgress = [&host](vlm::EditView &view) {
+    const bool last = view.document() == host.docs[3]->editDocument;
+    return [last](double) { return !last; };
+  };
+  vlm::SearchDialogOptions options;
+  ScriptedDialogs dialogs;
+  const auto summary = ReplaceInAllOpenDocuments(host, options);
+  EXPECT_FALSE(summary);
+  EXPECT_TRUE(host.summaries.empty());
+  EXPECT_EQ(host.text(0), u" ");
+  EXPECT_EQ(host.text(3), big);
+  EXPECT_FALSE(host.docs[3]->editDocument->canUndo());
+  EXPECT_TRUE(statusHas(host, u"Replace in all open documents cancelled."));
+}
+
 TEST(ReplaceAllOpen, ADialogWithoutReplaceAllCountsNothing)
 {
   FakeHost host;

@@ -39,6 +39,12 @@ std::function<SelectionResult(std::u16string_view)> transform(T kind)
   return [kind](std::u16string_view s) { return TransformSelection(kind, s); };
 }
 
+// A selection that starts after a line's start.
+std::function<SelectionResult(std::u16string_view)> transformMidLine(T kind)
+{
+  return [kind](std::u16string_view s) { return TransformSelection(kind, s, false); };
+}
+
 std::function<SelectionResult(std::u16string_view)> enclose(std::u16string_view name, int mode, bool xhtml)
 {
   return [name, mode, xhtml](std::u16string_view s) { return EncloseLines(s, name, mode, xhtml); };
@@ -76,6 +82,13 @@ const Case kCases[] = {
   {"JoinOneLine", transform(T::JoinLines), u"abc\r\n", false, u"", u"No line breaks removed."},
   {"AllBlankLines", transform(T::RemoveAllBlankLines), u"a\r\n\r\n\r\nb\r\n", true, u"a\r\nb\r\n", u"2 blank lines removed."},
   {"NoBlankLines", transform(T::RemoveAllBlankLines), u"a\r\nb", false, u"", u"No blank lines removed."},
+  {"AllBlankLinesLeadingOnes", transform(T::RemoveAllBlankLines), u"\r\n\r\na\r\n\r\nb", true, u"a\r\nb",
+   u"3 blank lines removed."},
+  {"AllBlankLinesLeadingOne", transform(T::RemoveAllBlankLines), u"\r\na\r\n", true, u"a\r\n", u"1 blank line removed."},
+  {"AllBlankLinesFromALineEndKeepsItsBreak", transformMidLine(T::RemoveAllBlankLines), u"\r\n\r\na", true, u"\r\na",
+   u"1 blank line removed."},
+  {"JoinLinesLeavesLoneLfInCrLfText", transform(T::JoinLines), u"a\nb\r\nc\r\n\r\nd", true, u"a\nb c  d",
+   u"3 line breaks removed (changed to spaces)."},
   {"ExtraBlankLinesFiveBreaksLeaveTwo", transform(T::RemoveExtraBlankLines), u"a\r\n\r\n\r\n\r\n\r\nb", true,
    u"a\r\n\r\nb", u"3 blank lines removed."},
   {"DoubleBreaksOnlyCrCrLfWhenThereAreSome", transform(T::RemoveDoubleLineBreaks), u"a\r\r\nb\r\n\r\nc", true,
@@ -134,6 +147,24 @@ TEST_P(Transforms, OutputAndMessage)
 
 INSTANTIATE_TEST_SUITE_P(Table, Transforms, testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A large selection joined in one pass: every break but the final one is a blank, none lost.
+TEST(JoinLines, LargeSelectionJoinsEveryLine)
+{
+  std::u16string input, expected;
+  const int lines = 400000;
+  for (int i = 0; i < lines; ++i) {
+    std::u16string line = u"line ";
+    for (const char d : std::to_string(i))
+      line += static_cast<char16_t>(d);
+    input += line + u"\r\n";
+    expected += line + (i + 1 < lines ? u" " : u"\r\n");
+  }
+  const SelectionResult result = TransformSelection(T::JoinLines, input);
+  ASSERT_TRUE(result.replace);
+  EXPECT_EQ(result.count, lines - 1);
+  EXPECT_TRUE(result.text == expected);
+}
 
 TEST(EncloseElementName, TrimmedAndRefusedWhenItCannotBeAName)
 {

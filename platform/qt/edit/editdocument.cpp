@@ -2,6 +2,7 @@
 // undo, modified and read-only state, marker sets and schemes.
 #include "platform/qt/edit/editdocument.h"
 
+#include "platform/base/charclass.h"
 #include "platform/qt/edit/editschemes.h"
 #include "platform/qt/edit/sciutil.h"
 
@@ -11,6 +12,7 @@
 
 namespace vlm {
 
+using edit_detail::appendUtf8CrLf;
 using edit_detail::scintillaCall;
 using SB = QsciScintillaBase;
 
@@ -281,6 +283,279 @@ void EditDocument::replaceText(int offset, int count, std::u16string_view text)
   replaceBytes(positionFromOffset(from), positionFromOffset(to), utf8);
 }
 
+bool EditDocument::replaceRanges(const std::vector<Replacement> &ranges)
+{
+  if (ranges.empty())
+    return true;
+  const int first = ranges.front().start;
+  const int last = ranges.back().start + ranges.back().length;
+  if (first < 0 || last < first || last > length())
+    return false;
+  const long startByte = positionFromOffset(first);
+  const long endByte = positionFromOffset(last);
+  if (offsetFromPosition(startByte) != first || endByte < startByte)
+    return false;
+  const long bytes = scintillaCall(host_, SB::SCI_GETLENGTH);
+  const long size = endByte - startByte;
+  const auto *p = reinterpret_cast<const unsigned char *>(
+      scintillaCall(host_, SB::SCI_GETRANGEPOINTER, static_cast<std::uintptr_t>(startByte), size));
+  auto byteAt = [&](long relative) -> int {
+    if (relative >= 0 && relative < size)
+      return p[relative];
+    const long at = startByte + relative;
+    return at >= 0 && at < bytes ? static_cast<int>(scintillaCall(host_, SB::SCI_GETCHARAT, static_cast<std::uintptr_t>(at)))
+                                 : -1;
+  };
+  // Walks the UTF-8 bytes to a UTF-16 offset; false when it falls inside a character or a line break.
+  long i = 0;
+  long units = first;
+  auto advanceTo = [&](long target) {
+    while (units < target && i < size) {
+      const unsigned char b = p[i];
+      if (b < 0x80) {
+        ++i;
+        ++units;
+        continue;
+      }
+      const long len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      const long u = len == 4 ? 2 : 1;
+      if (units + u > target)
+        return false;
+      units += u;
+      i += len;
+    }
+    return units == target && !(byteAt(i - 1) == '\r' && byteAt(i) == '\n');
+  };
+  std::string out;
+  out.reserve(static_cast<std::size_t>(size + size / 8));
+  std::vector<SpanPiece> pieces;
+  pieces.reserve(ranges.size());
+  long copied = 0;
+  int previousEnd = first;
+  for (const Replacement &r : ranges) {
+    if (r.start < previousEnd || r.length < 0 || !advanceTo(r.start))
+      return false;
+    out.append(reinterpret_cast<const char *>(p) + copied, static_cast<std::size_t>(i - copied));
+    SpanPiece piece{i, 0, static_cast<long>(out.size()), 0};
+    appendUtf8CrLf(r.text, out);
+    if (!advanceTo(r.start + r.length))
+      return false;
+    piece.oldEnd = i;
+    piece.newEnd = static_cast<long>(out.size());
+    pieces.push_back(piece);
+    copied = i;
+    previousEnd = r.start + r.length;
+  }
+  replaceSpan(startByte, endByte, out, std::move(pieces));
+  return true;
+}
+
+void EditDocument::replaceSpan(long startByte, long endByte, const std::string &utf8, std::vector<SpanPiece> pieces)
+{
+  auto remap = std::make_unique<SpanRemap>();
+  remap->start = startByte;
+  remap->oldLength = endByte - startByte;
+  remap->newLength = static_cast<long>(utf8.size());
+  remap->pieces = std::move(pieces);
+  spanRemap_ = std::move(remap);
+  replaceBytes(startByte, endByte, utf8);
+}
+
+namespace {
+
+// The UTF-16 unit next to a byte position of valid UTF-8 text, as the UTF-16 search sees it: the
+// last unit of the character before, or the first of the character after (0 at either end).
+char16_t unitBefore(const unsigned char *p, long at, long begin)
+{
+  if (at <= begin)
+    return 0;
+  long i = at - 1;
+  while (i > begin && (p[i] & 0xC0) == 0x80)
+    --i;
+  char32_t c = p[i];
+  const long len = at - i;
+  if (len > 1) {
+    c &= 0xFF >> (len + 1);
+    for (long k = i + 1; k < at; ++k)
+      c = (c << 6) | (p[k] & 0x3F);
+  }
+  return c >= 0x10000 ? static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)) : static_cast<char16_t>(c);
+}
+
+char16_t unitAfter(const unsigned char *p, long at, long end)
+{
+  if (at >= end)
+    return 0;
+  const unsigned char b = p[at];
+  if (b < 0x80)
+    return b;
+  const long len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+  char32_t c = b & (0xFF >> (len + 1));
+  for (long k = 1; k < len && at + k < end; ++k)
+    c = (c << 6) | (p[at + k] & 0x3F);
+  return c >= 0x10000 ? static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)) : static_cast<char16_t>(c);
+}
+
+bool isWordUnit(char16_t c)
+{
+  return isAlphaUnit(c) || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+} // namespace
+
+int EditDocument::replaceAsciiNeedle(std::string_view needle, std::u16string_view replacement, int start, int end,
+                                     bool ignoreCase, bool wholeWords, const std::function<bool(double)> &keepGoing)
+{
+  const long bytes = scintillaCall(host_, SB::SCI_GETLENGTH);
+  const long from = positionFromOffset(std::max(0, start));
+  const long to = end < 0 ? bytes : positionFromOffset(end);
+  if (needle.empty() || to <= from)
+    return 0;
+  const auto *p = reinterpret_cast<const unsigned char *>(scintillaCall(host_, SB::SCI_GETCHARACTERPOINTER));
+  std::string_view hay(reinterpret_cast<const char *>(p) + from, static_cast<std::size_t>(to - from));
+  const unsigned long revision = revision_;
+  std::string folded;
+  std::string key(needle);
+  if (ignoreCase) {
+    // KELVIN SIGN and LATIN CAPITAL LETTER I WITH DOT ABOVE lower to "k" and "i".
+    if (hay.find("\xE2\x84\xAA") != std::string_view::npos || hay.find("\xC4\xB0") != std::string_view::npos)
+      return kUnsuitable;
+    folded.resize(hay.size());
+    std::transform(hay.begin(), hay.end(), folded.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    for (char &c : key)
+      if (c >= 'A' && c <= 'Z')
+        c = static_cast<char>(c + 32);
+    hay = folded;
+  }
+  std::string replacementUtf8;
+  appendUtf8CrLf(replacement, replacementUtf8);
+  std::string out;
+  std::vector<SpanPiece> pieces;
+  constexpr std::size_t kPiece = 1 << 20;
+  std::size_t nextAsk = kPiece;
+  std::size_t copied = 0;
+  long first = -1;
+  for (std::size_t at = 0; (at = hay.find(key, at)) != std::string_view::npos;) {
+    const long abs = from + static_cast<long>(at);
+    const long absEnd = abs + static_cast<long>(key.size());
+    if (at >= nextAsk) {
+      nextAsk = at + kPiece;
+      if (keepGoing && !keepGoing(static_cast<double>(at) / static_cast<double>(hay.size())))
+        return kStopped;
+      // keepGoing may have let events run: a changed text stops the search, and the buffer is
+      // asked for again in case its gap moved.
+      if (revision_ != revision)
+        return kStopped;
+      p = reinterpret_cast<const unsigned char *>(scintillaCall(host_, SB::SCI_GETCHARACTERPOINTER));
+      if (!ignoreCase)
+        hay = std::string_view(reinterpret_cast<const char *>(p) + from, static_cast<std::size_t>(to - from));
+    }
+    if (wholeWords && (isWordUnit(unitBefore(p, abs, 0)) || isWordUnit(unitAfter(p, absEnd, bytes)))) {
+      at += key.size();
+      continue;
+    }
+    if (first < 0) {
+      first = abs;
+      out.reserve(static_cast<std::size_t>(to - first) + (to - first) / 8);
+      copied = at;
+    }
+    out.append(reinterpret_cast<const char *>(p) + from + copied, at - copied);
+    const long oldStart = abs - first;
+    const long newStart = static_cast<long>(out.size());
+    out += replacementUtf8;
+    pieces.push_back({oldStart, oldStart + static_cast<long>(key.size()), newStart, static_cast<long>(out.size())});
+    at += key.size();
+    copied = at;
+  }
+  if (first < 0)
+    return 0;
+  const long last = from + static_cast<long>(copied);
+  const int count = static_cast<int>(pieces.size());
+  replaceSpan(first, last, out, std::move(pieces));
+  return count;
+}
+
+long EditDocument::SpanRemap::map(long relative, bool toNew) const
+{
+  auto endOf = [toNew](const SpanPiece &piece) { return toNew ? piece.oldEnd : piece.newEnd; };
+  const auto it = std::upper_bound(pieces.begin(), pieces.end(), relative,
+                                   [&](long value, const SpanPiece &piece) { return value < endOf(piece); });
+  if (it == pieces.end())
+    return relative + (toNew ? newLength - oldLength : oldLength - newLength);
+  const long from = toNew ? it->oldStart : it->newStart;
+  const long to = toNew ? it->newStart : it->oldStart;
+  if (relative >= from)
+    return toNew ? it->newEnd : it->oldEnd; // inside a replaced range: after its other text
+  return relative - from + to;
+}
+
+// The edit of the last replaceRanges span, its undo and its redo are each a delete of the whole
+// span followed by an insert there; any other change forgets the span.
+void EditDocument::spanRemapBeforeDelete(long position, long length)
+{
+  if (!spanRemap_)
+    return;
+  SpanRemap &r = *spanRemap_;
+  const long removed = r.applied ? r.newLength : r.oldLength;
+  if (r.deleted || position != r.start || length != removed) {
+    spanRemap_.reset();
+    return;
+  }
+  r.deleted = true;
+  r.moved.clear();
+  std::vector<MarkerSet *> sets;
+  for (auto &set : markerSets_)
+    sets.push_back(set.get());
+  sets.push_back(bookmarks_.get());
+  for (MarkerSet *set : sets) {
+    const int lo = set->firstAtOrAfter(r.start);
+    const int hi = set->firstAtOrAfter(r.start + removed);
+    if (hi <= lo)
+      continue;
+    SpanRemap::Moved moved{set, lo, set->count(), {}};
+    for (int k = lo; k < hi; ++k)
+      moved.positions.push_back(r.start + r.map(set->at(k)->position - r.start, !r.applied));
+    r.moved.push_back(std::move(moved));
+  }
+}
+
+void EditDocument::spanRemapAfterDelete()
+{
+  if (spanRemap_ && spanRemap_->deleted && (spanRemap_->applied ? spanRemap_->oldLength : spanRemap_->newLength) == 0)
+    applySpanRemap();
+}
+
+void EditDocument::spanRemapAfterInsert(long position, long length)
+{
+  if (!spanRemap_)
+    return;
+  SpanRemap &r = *spanRemap_;
+  const long removed = r.applied ? r.newLength : r.oldLength;
+  const long inserted = r.applied ? r.oldLength : r.newLength;
+  if (position == r.start && length == inserted && (r.deleted || removed == 0))
+    applySpanRemap();
+  else
+    spanRemap_.reset();
+}
+
+void EditDocument::applySpanRemap()
+{
+  SpanRemap &r = *spanRemap_;
+  for (const SpanRemap::Moved &moved : r.moved) {
+    // A set changed by a handler in between keeps what the edit did to it.
+    if (moved.set->count() != moved.count)
+      continue;
+    for (std::size_t j = 0; j < moved.positions.size(); ++j)
+      moved.set->at(moved.first + static_cast<int>(j))->position = moved.positions[j];
+    if (moved.set == bookmarks_.get())
+      bookmarkSymbolsStale_ = true;
+  }
+  r.moved.clear();
+  r.deleted = false;
+  r.applied = !r.applied;
+}
+
 void EditDocument::appendLine(std::u16string_view line)
 {
   std::string utf8;
@@ -408,15 +683,19 @@ void EditDocument::beforeChange(int position, int type, int length)
   // The change told before is done by the time the next one starts.
   flushChange();
   cursor_.lineStart = -1;
+  ++revision_;
   if (type & SB::SC_MOD_BEFOREINSERT) {
     for (auto &set : markerSets_)
       set->textInserted(position, length);
     bookmarks_->textInserted(position, length);
+    spanRemapAfterInsert(position, length);
   }
   if (type & SB::SC_MOD_BEFOREDELETE) {
+    spanRemapBeforeDelete(position, length);
     for (auto &set : markerSets_)
       set->textDeleted(position, length);
     bookmarks_->textDeleted(position, length);
+    spanRemapAfterDelete();
   }
   if (quietDepth_ != 0)
     return;
@@ -431,6 +710,12 @@ void EditDocument::beforeChange(int position, int type, int length)
 
 void EditDocument::flushChange()
 {
+  // Scintilla's own bookmark symbols stay on the first line of a span edit; put them back on the
+  // lines of their bookmarks once the edit is done.
+  if (bookmarkSymbolsStale_) {
+    bookmarkSymbolsStale_ = false;
+    markerSetChanged(*bookmarks_);
+  }
   if (!changePending_)
     return;
   changePending_ = false;

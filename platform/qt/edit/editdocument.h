@@ -70,6 +70,27 @@ public:
   void insertText(int offset, std::u16string_view text);
   void deleteText(int offset, int count);
   void replaceText(int offset, int count, std::u16string_view text);
+  // A range of the text (UTF-16 offsets) and what takes its place.
+  struct Replacement {
+    int start = 0;
+    int length = 0;
+    std::u16string_view text;
+  };
+  // Replaces every range (ascending, not overlapping) as one edit of the text, built in one pass.
+  // Markers between the ranges keep their place in the text, a marker inside a range goes after
+  // its replacement, and the same holds when this edit is undone or redone. False, with nothing
+  // changed, when a range starts or ends between a CR and its LF or inside a surrogate pair.
+  bool replaceRanges(const std::vector<Replacement> &ranges);
+  // The same for every occurrence of an ASCII needle without line breaks within [start, end)
+  // (UTF-16 offsets), found in the buffer's own bytes: ASCII letters compared without case when
+  // ignoreCase, only occurrences with no word character beside them when wholeWords. keepGoing
+  // is asked between pieces with the share done. The count; kStopped when keepGoing said stop,
+  // kUnsuitable when only the UTF-16 search gives the right result (a non-ASCII character whose
+  // lowercase is an ASCII letter); nothing is changed then.
+  static constexpr int kStopped = -2;
+  static constexpr int kUnsuitable = -1;
+  int replaceAsciiNeedle(std::string_view needle, std::u16string_view replacement, int start, int end,
+                         bool ignoreCase, bool wholeWords, const std::function<bool(double)> &keepGoing);
   // Adds a line at the end (a line break goes in first when the text is not empty).
   void appendLine(std::u16string_view line);
   // Replaces the text with these lines joined by CR LF.
@@ -77,6 +98,9 @@ public:
   void clear();
   // Replaces this document's text with a copy of another's lines (undo history cleared).
   void copyLinesFrom(const EditDocument &other);
+
+  // Goes up with every change of the text (a search that let events run checks it).
+  unsigned long revision() const { return revision_; }
 
   // --- undo ---
   // Edits between begin and end are one undo step; brackets nest.
@@ -193,6 +217,32 @@ private:
   void beforeChange(int position, int type, int length);
   void notify(unsigned changes);
   void replaceBytes(long start, long end, const std::string &utf8);
+  // The last replaceRanges edit, so that markers inside its span follow it, its undo and its redo.
+  struct SpanPiece {
+    long oldStart, oldEnd, newStart, newEnd; // bytes from the span's start
+  };
+  struct SpanRemap {
+    long start = 0;
+    long oldLength = 0, newLength = 0;
+    std::vector<SpanPiece> pieces;
+    bool applied = false;    // the buffer holds the new text
+    bool deleted = false;    // the span's text is out, the other text not yet in
+    struct Moved {
+      MarkerSet *set;
+      int first;             // index of the first marker inside the span
+      int count;             // the set's size when taken
+      std::vector<long> positions;
+    };
+    std::vector<Moved> moved;
+    long map(long relative, bool toNew) const;
+  };
+  void replaceSpan(long startByte, long endByte, const std::string &utf8, std::vector<SpanPiece> pieces);
+  void spanRemapBeforeDelete(long position, long length);
+  void spanRemapAfterDelete();
+  void spanRemapAfterInsert(long position, long length);
+  void applySpanRemap();
+  std::unique_ptr<SpanRemap> spanRemap_;
+  bool bookmarkSymbolsStale_ = false;
   void setTextFromUtf8(const std::string &utf8CrLf, bool asLoad);
   int snapOffset(int offset) const;
   void applyLexer();
@@ -222,6 +272,7 @@ private:
   std::vector<std::unique_ptr<MarkerSet>> markerSets_;
   std::unique_ptr<MarkerSet> bookmarks_;
   int quietDepth_ = 0;
+  unsigned long revision_ = 0;
   int editDepth_ = 0;          // open EditScopes
   bool changePending_ = false; // a change was made and not yet reported
   bool flushQueued_ = false;

@@ -1,9 +1,10 @@
 // Search and replace primitives of the edit layer: the arguments a view keeps and the search
-// engine over a document's UTF-16 text. Regular expressions (QRegularExpression) match within one
-// line, so "^" and "$" are the line's start and end and a match never spans a line break; plain
-// text may span lines ("a\r\nb").
+// engine over a document's UTF-16 text. Regular expressions (PCRE2, the syntax of
+// QRegularExpression) match within one line, so "^" and "$" are the line's start and end and a
+// match never spans a line break; plain text may span lines ("a\r\nb").
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace vlm {
@@ -40,20 +41,41 @@ struct SearchMatch {
   bool found() const { return start >= 0; }
 };
 
+// A search's link to its caller, and how it ended.
+struct SearchRun {
+  // Asked between lines (and pieces of a long plain-text scan) with the share done, 0 to 1;
+  // false stops the search. May be empty.
+  std::function<bool(double done)> keepGoing;
+  bool cancelled = false;
+  // The line (0-based) on which the regular expression hit the matcher's limits; the search
+  // stopped there. -1 when it did not.
+  int gaveUpLine = -1;
+  bool stoppedEarly() const { return cancelled || gaveUpLine >= 0; }
+};
+
 // Finds the first match at or after from (forward) or the last one ending at or before from
 // (backward), within [boundStart, boundEnd) (boundEnd -1: the text's end). An invalid regular
-// expression or an empty search text finds nothing.
+// expression or an empty search text finds nothing; a search stopped by run finds nothing.
 SearchMatch findInDocument(const EditDocument &doc, const SearchArguments &args, int from, bool forward,
-                           int boundStart = 0, int boundEnd = -1);
+                           int boundStart = 0, int boundEnd = -1, SearchRun *run = nullptr);
 
 // The replacement text for a match: args.replace, with groups expanded for soRegexpSubstitute.
 std::u16string replacementFor(const EditDocument &doc, const SearchArguments &args, const SearchMatch &match);
 
 // Replaces every match within [boundStart, boundEnd) as one undo step; returns the number of
-// replacements (empty matches replaced by nothing are not counted).
-int replaceAllInDocument(EditDocument &doc, const SearchArguments &args, int boundStart = 0, int boundEnd = -1);
+// replacements (empty matches replaced by nothing are not counted). A search stopped by run
+// leaves the text unchanged and returns 0.
+int replaceAllInDocument(EditDocument &doc, const SearchArguments &args, int boundStart = 0, int boundEnd = -1,
+                         SearchRun *run = nullptr);
 
 // True when the regular expression of the arguments is valid (always true for plain text).
 bool isValidSearch(const SearchArguments &args);
+
+// What the user is told when a search gave up on a line (0-based).
+std::u16string searchGaveUpText(int line);
+
+// The matcher's limits for one match attempt on one line.
+inline constexpr unsigned long kRegexMatchLimit = 100'000'000;      // backtracking steps
+inline constexpr unsigned long kRegexStackLimit = 256ul * 1024 * 1024; // bytes of the matcher's stack
 
 } // namespace vlm

@@ -6,6 +6,7 @@
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editschemes.h"
 #include "platform/qt/edit/linebreaks.h"
+#include "platform/qt/edit/searchprogress.h"
 #include "platform/qt/edit/sciutil.h"
 
 #include <Qsci/qscicommand.h>
@@ -1135,6 +1136,34 @@ bool EditView::gotoBookmark(std::u16string_view name)
 
 // --- search ---
 
+namespace {
+
+// Drops a run's progress hook (and with it the progress dialog) when the search is over.
+class RunScope {
+public:
+  explicit RunScope(SearchRun &run) : run_(run) {}
+  ~RunScope() { run_.keepGoing = nullptr; }
+  RunScope(const RunScope &) = delete;
+  RunScope &operator=(const RunScope &) = delete;
+
+private:
+  SearchRun &run_;
+};
+
+} // namespace
+
+SearchRun EditView::newSearchRun()
+{
+  SearchRun run;
+  if (searchProgress) {
+    run.keepGoing = searchProgress(*this);
+  } else {
+    auto progress = std::make_shared<SearchProgress>(this, QStringLiteral("Searching..."));
+    run.keepGoing = [progress](double done) { return progress->keepGoing(done); };
+  }
+  return run;
+}
+
 bool EditView::selectMatch(const SearchMatch &m)
 {
   if (!m.found())
@@ -1146,6 +1175,7 @@ bool EditView::selectMatch(const SearchMatch &m)
 
 bool EditView::searchFirst(const SearchArguments &args)
 {
+  lastRun_ = SearchRun{};
   searchArgs_ = args;
   searchState_ = stInSearch;
   if (!doc_)
@@ -1156,28 +1186,47 @@ bool EditView::searchFirst(const SearchArguments &args)
     from = forward ? 0 : doc_->length();
   else
     from = forward ? selectionEnd() : selectionStart();
-  return selectMatch(findInDocument(*doc_, args, from, forward));
+  lastRun_ = newSearchRun();
+  RunScope scope(lastRun_);
+  return selectMatch(findInDocument(*doc_, args, from, forward, 0, -1, &lastRun_));
 }
 
 bool EditView::searchNext()
 {
+  lastRun_ = SearchRun{};
   if (!doc_)
     return false;
   const bool forward = searchArgs_.direction == SearchDirection::Forward;
-  return selectMatch(findInDocument(*doc_, searchArgs_, forward ? selectionEnd() : selectionStart(), forward));
+  lastRun_ = newSearchRun();
+  RunScope scope(lastRun_);
+  return selectMatch(
+      findInDocument(*doc_, searchArgs_, forward ? selectionEnd() : selectionStart(), forward, 0, -1, &lastRun_));
+}
+
+bool EditView::selectionIsMatch(const SearchArguments &args) const
+{
+  if (!doc_ || !hasSelection())
+    return false;
+  const int start = selectionStart();
+  const int end = selectionEnd();
+  const SearchMatch m = findInDocument(*doc_, args, start, true, start, end);
+  return m.found() && m.start == start && m.start + m.length == end;
 }
 
 bool EditView::replaceNext()
 {
+  lastRun_ = SearchRun{};
   searchState_ = stInReplace;
   if (!isEditable())
     return false;
   const bool forward = searchArgs_.direction == SearchDirection::Forward;
   const int start = selectionStart();
   const int end = selectionEnd();
-  SearchMatch m = findInDocument(*doc_, searchArgs_, start, true, start, end);
-  if (!(m.found() && m.start == start && m.start + m.length == end)) {
-    m = findInDocument(*doc_, searchArgs_, forward ? end : start, forward);
+  SearchMatch m{start, end - start};
+  lastRun_ = newSearchRun();
+  RunScope scope(lastRun_);
+  if (!selectionIsMatch(searchArgs_)) {
+    m = findInDocument(*doc_, searchArgs_, forward ? end : start, forward, 0, -1, &lastRun_);
     if (!m.found())
       return false;
   }
@@ -1185,7 +1234,7 @@ bool EditView::replaceNext()
   setSelectionOffsets(m.start, m.start + m.length);
   replaceSelection(replacement);
   const int after = caretOffset();
-  const SearchMatch next = findInDocument(*doc_, searchArgs_, forward ? after : m.start, forward);
+  const SearchMatch next = findInDocument(*doc_, searchArgs_, forward ? after : m.start, forward, 0, -1, &lastRun_);
   if (next.found())
     selectMatch(next);
   return true;
@@ -1193,6 +1242,7 @@ bool EditView::replaceNext()
 
 int EditView::replaceAll(const SearchArguments &args, ReplaceBounds bounds)
 {
+  lastRun_ = SearchRun{};
   searchArgs_ = args;
   searchState_ = stInReplace;
   lastReplaceCount_ = 0;
@@ -1205,13 +1255,16 @@ int EditView::replaceAll(const SearchArguments &args, ReplaceBounds bounds)
 
 int EditView::replaceAllInRange(const SearchArguments &args, int boundStart, int boundEnd)
 {
+  lastRun_ = SearchRun{};
   searchArgs_ = args;
   searchState_ = stInReplace;
   lastReplaceCount_ = 0;
   if (!isEditable())
     return 0;
   const int caret = caretOffset();
-  lastReplaceCount_ = replaceAllInDocument(*doc_, args, boundStart, boundEnd);
+  lastRun_ = newSearchRun();
+  RunScope scope(lastRun_);
+  lastReplaceCount_ = replaceAllInDocument(*doc_, args, boundStart, boundEnd, &lastRun_);
   setCaretOffset(std::min(caret, doc_->length()));
   return lastReplaceCount_;
 }

@@ -169,13 +169,25 @@ public:
   // Selects the first match from the caret (or the text's start/end); false when none.
   bool searchFirst(const SearchArguments &args);
   bool searchNext();
-  // Replaces the selected match, then selects the next; false when nothing was replaced.
+  // The selection is exactly one match of args (what Replace and F3 replace first).
+  bool selectionIsMatch(const SearchArguments &args) const;
+  // Replaces the selected match (else the next one), then selects the next; false when nothing
+  // was replaced.
   bool replaceNext();
   // Replaces every match as one undo step; returns the count (also lastReplaceCount()).
   int replaceAll(const SearchArguments &args, ReplaceBounds bounds);
   int lastReplaceCount() const { return lastReplaceCount_; }
   // As replaceAll within [boundStart, boundEnd) (UTF-16 offsets, clamped).
   int replaceAllInRange(const SearchArguments &args, int boundStart, int boundEnd);
+  // How the last search, replace-next or Replace All of this view ended: cancelled, or gave up
+  // on a line.
+  const SearchRun &lastSearchRun() const { return lastRun_; }
+  void setLastSearchRun(const SearchRun &run) { lastRun_ = run; lastRun_.keepGoing = nullptr; }
+  // A run for one search of this view, with the progress hook searchProgress makes.
+  SearchRun newSearchRun();
+  // Makes the progress hook of one search (asked with the share done; false stops the search).
+  // Empty: a SearchProgress dialog over this view's window; tests set their own.
+  std::function<std::function<bool(double)>(EditView &)> searchProgress;
   // Takes arguments and state as a dialog chose them.
   void setSearchArguments(const SearchArguments &args, SearchState state);
   // Takes another view's search arguments and state.
@@ -249,6 +261,7 @@ private:
   SearchArguments searchArgs_;
   SearchState searchState_ = stNothing;
   int lastReplaceCount_ = -1;
+  SearchRun lastRun_;
   int commandDepth_ = 0;
   QMetaObject::Connection docConnections_[2];
   QPointer<QMenu> popup_;

@@ -40,6 +40,9 @@ public:
   // The markers whose offset lies on a line (0-based), in order of position.
   std::vector<NamedMarker *> onLine(int line) const;
 
+  // Index of the first marker at or after a byte position (count() when none).
+  int firstAtOrAfter(long position) const { return static_cast<int>(lowerBound(position)); }
+
   // Keeps the positions in step with an edit of the buffer (called by the document).
   void textInserted(long position, long length);
   void textDeleted(long position, long length);

@@ -64,6 +64,12 @@ ConfirmReplaceAnswer askWithMessageBox(EditView &view)
   }
 }
 
+// What a search that found nothing says: stopped by the user, given up on a line, or not found.
+SearchDialogResult unfound(const SearchRun &run)
+{
+  return run.gaveUpLine >= 0 ? sdGaveUp : run.cancelled ? sdCancelled : sdNotFound;
+}
+
 } // namespace
 
 void addToSearchHistory(std::vector<std::u16string> &history, const std::u16string &text)
@@ -106,6 +112,7 @@ SearchReplaceDialog::SearchReplaceDialog(const QString &caption, EditView &view,
 {
   setWindowTitle(caption);
   setModal(true);
+  view.setLastSearchRun({});
   auto *layout = new QVBoxLayout(this);
   auto *fields = new QFormLayout;
   search_ = historyBox(options.Searches, this);
@@ -258,7 +265,7 @@ void SearchReplaceDialog::findNextClicked()
   if (!acceptArguments(args))
     return;
   const bool found = view_.searchFirst(args);
-  finish(found ? sdFound : sdNotFound);
+  finish(found ? sdFound : unfound(view_.lastSearchRun()));
 }
 
 ConfirmReplaceAnswer SearchReplaceDialog::ask()
@@ -274,10 +281,11 @@ void SearchReplaceDialog::replaceClicked()
   const SearchArguments args = chosenArguments();
   if (!acceptArguments(args))
     return;
-  // The first match from the start the dialog chose is replaced, the next one selected.
-  if (!view_.searchFirst(args)) {
+  // A selected match is replaced first; otherwise the first match from the start the dialog
+  // chose. The next one is selected afterwards.
+  if (!view_.selectionIsMatch(args) && !view_.searchFirst(args)) {
     view_.setSearchArguments(args, stInReplace);
-    finish(sdNotFound);
+    finish(unfound(view_.lastSearchRun()));
     return;
   }
   view_.setSearchArguments(args, stInReplace);
@@ -316,9 +324,12 @@ void SearchReplaceDialog::replaceAllClicked()
     else
       hi = view_.caretOffset();
   }
-  if (!findInDocument(doc, args, lo, true, lo, hi).found()) {
+  SearchRun run = view_.newSearchRun();
+  const bool any = findInDocument(doc, args, lo, true, lo, hi, &run).found();
+  view_.setLastSearchRun(run);
+  if (!any) {
     view_.setSearchArguments(args, stInReplace);
-    finish(sdNotFound);
+    finish(unfound(view_.lastSearchRun()));
     return;
   }
   int count;
@@ -327,6 +338,11 @@ void SearchReplaceDialog::replaceAllClicked()
   else
     count = view_.replaceAllInRange(args, lo, hi);
   view_.setSearchArguments(args, stInReplace);
+  // Stopped by the user or given up: the text is as it was.
+  if (view_.lastSearchRun().stoppedEarly()) {
+    finish(unfound(view_.lastSearchRun()));
+    return;
+  }
   options_.LastNumberOfReplacements = count;
   options_.WasReplaceAllChosen = true;
   finish(sdFound);

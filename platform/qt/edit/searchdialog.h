@@ -19,7 +19,9 @@ namespace vlm {
 
 class EditView;
 
-enum SearchDialogResult : int { sdFound = 0, sdNotFound = 1, sdCancelled = 2 };
+// sdCancelled also when the user stopped a long search; sdGaveUp: the regular expression was too
+// complex for a line (the view's lastSearchRun() says which).
+enum SearchDialogResult : int { sdFound = 0, sdNotFound = 1, sdCancelled = 2, sdGaveUp = 3 };
 
 // The answer to "replace this match?" while confirm replace is on.
 enum class ConfirmReplaceAnswer { Yes, No, All, Cancel };
@@ -86,7 +88,7 @@ private:
   QLabel *error_ = nullptr;
 };
 
-// Runs the dialog over view: sdFound, sdNotFound or sdCancelled. Without a view it beeps and
+// Runs the dialog over view: sdFound, sdNotFound, sdCancelled or sdGaveUp. Without a view it beeps and
 // answers sdCancelled. options carries the histories and choices in and out; its
 // LastNumberOfReplacements is -1 unless Replace All ran.
 int ExecuteSearchDialog(const QString &caption, EditView *view, SearchDialogOptions &options, bool replace,

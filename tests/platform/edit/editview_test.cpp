@@ -364,6 +364,122 @@ TEST_F(EditViewTest, ReplaceAllIsOneStepThatKeepsMarkersOnTheirLines)
   EXPECT_EQ(lineOf(doc->markerSet(0)), 3);
 }
 
+// Replace All makes one edit of the text; its markers end where replacing the matches one by one
+// puts them, and so do its undo and redo. Each row: text, search (plain or expression), replacement.
+struct SpanCase {
+  const char *name;
+  const char16_t *text;
+  const char16_t *search;
+  const char16_t *replace;
+  unsigned options;
+};
+
+const SpanCase kSpanCases[] = {
+    {"LongerReplacementWithLineBreaks", u"ab foo cd\r\nfoo\r\nxx foofoo y\r\n\U0001F600foo", u"foo", u"q\r\nq", 0},
+    {"ShorterReplacement", u"<b>x</b> <b>y</b>\r\n\r\n<b>\u00E9</b>", u"<b>", u"", 0},
+    {"EmptyMatchesAtLineEnds", u"a\r\nbb\r\n\r\nccc", u"$", u";", soRegexp},
+    {"MatchesAcrossLines", u"x\r\ny\r\nx\r\ny", u"x\r\ny", u"z", 0},
+};
+
+class ReplaceAllSpanTest : public EditViewTest, public ::testing::WithParamInterface<SpanCase> {};
+
+TEST_P(ReplaceAllSpanTest, MarkersFollowAsIfReplacedOneByOne)
+{
+  const SpanCase &c = GetParam();
+  SearchArguments args;
+  args.search = c.search;
+  args.replace = c.replace;
+  args.options = c.options | soCaseSensitive;
+  EditDocument reference;
+  for (EditDocument *d : {doc.get(), &reference}) {
+    d->setText(c.text);
+    d->clearUndo();
+    for (int offset = 0; offset <= d->length(); ++offset)
+      d->markerSet(0).add(u"m", offset);
+  }
+  auto offsets = [](EditDocument &d) {
+    std::vector<int> out;
+    for (int i = 0; i < d.markerSet(0).count(); ++i)
+      out.push_back(d.markerSet(0).offsetOf(*d.markerSet(0).at(i)));
+    return out;
+  };
+  view1->attachDocument(doc.get());
+  const int count = view1->replaceAll(args, ReplaceBounds::AllText);
+  {
+    // The reference: one edit per match, from the last.
+    std::vector<SearchMatch> matches;
+    for (int from = 0;;) {
+      const SearchMatch m = findInDocument(reference, args, from, true);
+      if (!m.found() || m.start < from)
+        break;
+      matches.push_back(m);
+      from = m.start + std::max(m.length, 1);
+    }
+    CompoundEdit edit(reference);
+    for (auto it = matches.rbegin(); it != matches.rend(); ++it)
+      reference.replaceText(it->start, it->length, c.replace);
+    EXPECT_EQ(count, static_cast<int>(matches.size()));
+  }
+  EXPECT_EQ(doc->text(), reference.text());
+  EXPECT_EQ(offsets(*doc), offsets(reference));
+  doc->undo();
+  reference.undo();
+  EXPECT_EQ(doc->text(), c.text);
+  EXPECT_EQ(offsets(*doc), offsets(reference));
+  doc->redo();
+  reference.redo();
+  EXPECT_EQ(doc->text(), reference.text());
+  EXPECT_EQ(offsets(*doc), offsets(reference));
+  // Any other edit ends the span's hold on the markers; they follow that edit as usual.
+  doc->undo();
+  std::vector<int> shifted = offsets(*doc);
+  for (int &o : shifted)
+    o += 2;
+  doc->insertText(0, u"\r\n");
+  EXPECT_EQ(offsets(*doc), shifted);
+  doc->undo();
+  doc->redo();
+  EXPECT_EQ(offsets(*doc), shifted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplaceAllSpanTest, ::testing::ValuesIn(kSpanCases),
+                         [](const ::testing::TestParamInfo<SpanCase> &info) { return info.param.name; });
+
+TEST_F(EditViewTest, ReplaceAllOfALoneCrFallsBackToOneEditPerMatch)
+{
+  view1->attachDocument(doc.get());
+  doc->clearUndo();
+  doc->bookmarks().add(u"2", doc->lineStart(2));
+  SearchArguments args;
+  args.search = u"\r";
+  args.replace = u"";
+  // Both CRs of the CR LF line ends: the matches end between CR and LF, so the text keeps its
+  // line breaks (an offset never splits them) and the bookmark its line.
+  view1->replaceAll(args, ReplaceBounds::AllText);
+  EXPECT_EQ(doc->lineCount(), 4);
+  EXPECT_EQ(doc->bookmarks().lineOf(*doc->bookmarks().at(0)), 2);
+}
+
+TEST_F(EditViewTest, BookmarkSymbolsFollowReplaceAllAndItsUndo)
+{
+  view1->attachDocument(doc.get());
+  doc->clearUndo();
+  doc->bookmarks().add(u"1", doc->lineStart(2) + 1);
+  SearchArguments args;
+  args.search = u"line";
+  args.replace = u"row\r\n";
+  view1->replaceAll(args, ReplaceBounds::AllText);
+  // Inside the third match: after its replacement, on the "2" that now has a line of its own.
+  EXPECT_EQ(doc->bookmarks().lineOf(*doc->bookmarks().at(0)), 5);
+  EXPECT_EQ(view1->SendScintilla(SB::SCI_MARKERNEXT, 0, 1L << 24), 5);
+  // Undone in the view (Ctrl+Z).
+  view1->SendScintilla(SB::SCI_UNDO);
+  doc->flushChange();
+  EXPECT_EQ(doc->text(), u"line0\r\nline1\r\nline2\r\nline3");
+  EXPECT_EQ(doc->bookmarks().lineOf(*doc->bookmarks().at(0)), 2);
+  EXPECT_EQ(view1->SendScintilla(SB::SCI_MARKERNEXT, 0, 1L << 24), 2);
+}
+
 TEST_F(EditViewTest, EditsThroughAViewAreReportedOnceDone)
 {
   view1->attachDocument(doc.get());

@@ -71,7 +71,8 @@ const DialogCase kCases[] = {
     {"ReplaceAllWithoutMatch", Press::ReplaceAll, u"zzz", u"X", 0, F, S, A, 0, 0, sdNotFound, 0, 0, -1, nullptr},
 };
 
-class SearchDialogTest : public ::testing::TestWithParam<DialogCase> {
+// A view over kText and the dialog run through the hooks; Param is the table row's type.
+template <class Param> class DialogFixture : public ::testing::TestWithParam<Param> {
 protected:
   void SetUp() override
   {
@@ -107,6 +108,8 @@ protected:
   std::deque<ConfirmReplaceAnswer> answers;
   int asked = 0;
 };
+
+class SearchDialogTest : public DialogFixture<DialogCase> {};
 
 TEST_P(SearchDialogTest, SearchesAndReplacesAsChosen)
 {
@@ -177,6 +180,60 @@ TEST_F(SearchDialogCases, ConfirmReplaceAsksPerMatchAndStaysOneUndoStep)
   EXPECT_EQ(options.LastNumberOfReplacements, 1);
   EXPECT_EQ(doc->text().substr(0, 2), u"X ");
 }
+
+// Replace in the dialog: a selected match is replaced first, whatever the origin and direction;
+// without one, the first match from the chosen start. The next match is selected, and F3 (the
+// view's replace-next) replaces that selected match in turn.
+struct ReplaceOneCase {
+  const char *name;
+  int anchor, caret;
+  SearchDirection direction;
+  SearchStart start;
+  const char16_t *after;  // the text after Replace
+  int selStart, selEnd;   // the next match, selected
+  const char16_t *afterF3;
+};
+
+const ReplaceOneCase kReplaceOneCases[] = {
+    {"SelectedMatchForward", 15, 18, F, C, u"Foo \U0001F600bar\r\nfoo Xbar FOO\r\n\U0001F600 x=1, y=22", 20, 23,
+     u"Foo \U0001F600bar\r\nfoo Xbar X\r\n\U0001F600 x=1, y=22"},
+    {"SelectedMatchBackward", 18, 15, B, C, u"Foo \U0001F600bar\r\nfoo Xbar FOO\r\n\U0001F600 x=1, y=22", 11, 14,
+     u"Foo \U0001F600bar\r\nX Xbar FOO\r\n\U0001F600 x=1, y=22"},
+    {"SelectedMatchBeforeTheFirstFromTheStart", 15, 18, F, S,
+     u"Foo \U0001F600bar\r\nfoo Xbar FOO\r\n\U0001F600 x=1, y=22", 20, 23,
+     u"Foo \U0001F600bar\r\nfoo Xbar X\r\n\U0001F600 x=1, y=22"},
+    {"CaretOnlyTakesTheNextMatch", 14, 14, F, C, u"Foo \U0001F600bar\r\nfoo Xbar FOO\r\n\U0001F600 x=1, y=22", 20, 23,
+     u"Foo \U0001F600bar\r\nfoo Xbar X\r\n\U0001F600 x=1, y=22"},
+    {"SelectionThatIsNoMatchTakesTheNextMatch", 6, 9, F, C,
+     u"Foo \U0001F600bar\r\nX foobar FOO\r\n\U0001F600 x=1, y=22", 13, 16,
+     u"Foo \U0001F600bar\r\nX Xbar FOO\r\n\U0001F600 x=1, y=22"},
+};
+
+class ReplaceOneTest : public DialogFixture<ReplaceOneCase> {};
+
+TEST_P(ReplaceOneTest, ReplacesTheSelectedMatchFirst)
+{
+  const ReplaceOneCase &c = GetParam();
+  view->setSelectionOffsets(c.anchor, c.caret);
+  SearchDialogOptions options;
+  options.Direction = c.direction;
+  options.Start = c.start;
+  const int result = run(options, true, [&](SearchReplaceDialog &d) {
+    d.searchBox()->setEditText(QStringLiteral("foo"));
+    d.replaceBox()->setEditText(QStringLiteral("X"));
+    d.replaceButton()->click();
+  });
+  EXPECT_EQ(result, sdFound);
+  EXPECT_EQ(doc->text(), c.after);
+  EXPECT_EQ(view->selectionStart(), c.selStart);
+  EXPECT_EQ(view->selectionEnd(), c.selEnd);
+  EXPECT_EQ(view->searchState(), stInReplace);
+  EXPECT_TRUE(view->replaceNext());
+  EXPECT_EQ(doc->text(), c.afterF3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplaceOneTest, ::testing::ValuesIn(kReplaceOneCases),
+                         [](const ::testing::TestParamInfo<ReplaceOneCase> &info) { return info.param.name; });
 
 TEST_F(SearchDialogCases, InvalidExpressionIsSaidAndNotSearched)
 {
