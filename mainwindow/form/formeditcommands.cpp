@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QThread>
@@ -24,14 +25,22 @@ constexpr unsigned kCheckQuiet = 0x1;  // CheckViewEditable: do not move the foc
 // The common guard of these commands: start-up has finished and some control has the focus.
 bool commandsReady(const TVLMQEForm& form)
 {
-  return formstate::startupFinished() && !formstate::closing() && form.focusWidget();
+  return formstate::startupFinished() && !formstate::closing() && form.commandFocusWidget();
 }
 
 } // namespace
 
 EditViewWidget* TVLMQEForm::GetFocusedEditView() const
 {
-  return qobject_cast<EditViewWidget*>(focusWidget());
+  return qobject_cast<EditViewWidget*>(commandFocusWidget());
+}
+
+QWidget* TVLMQEForm::commandFocusWidget() const
+{
+  QWidget* focus = focusWidget();
+  if (qobject_cast<QMenuBar*>(focus) && focusBeforeMenuBar_ && focusBeforeMenuBar_->isVisible())
+    return focusBeforeMenuBar_;
+  return focus;
 }
 
 bool TVLMQEForm::CheckViewEditable(EditViewWidget*& view, unsigned flags)
@@ -58,7 +67,7 @@ void TVLMQEForm::EditUndoClick()
     return;
   EditViewWidget* view = GetFocusedEditView();
   if (!view) {
-    UndoInControl(focusWidget());
+    UndoInControl(commandFocusWidget());
     return;
   }
   if (!CheckViewEditable(view, 0))
@@ -77,7 +86,7 @@ void TVLMQEForm::EditRedoClick()
     return;
   EditViewWidget* view = GetFocusedEditView();
   if (!view) {
-    RedoInControl(focusWidget());
+    RedoInControl(commandFocusWidget());
     return;
   }
   if (!CheckViewEditable(view, 0))
@@ -94,7 +103,7 @@ void TVLMQEForm::RunClipboardAction(int action)
   if (!commandsReady(*this))
     return;
   const auto what = static_cast<ClipboardAction>(action);
-  QWidget* control = focusWidget();
+  QWidget* control = commandFocusWidget();
   if (auto* view = qobject_cast<EditViewWidget*>(control)) {
     // Cut and paste change the text: a read-only view or document takes neither.
     if (what != ClipboardAction::Copy && !view->isEditable())
@@ -128,5 +137,5 @@ void TVLMQEForm::EditSelectAllClick()
 {
   if (!commandsReady(*this))
     return;
-  SelectAllInControl(focusWidget());
+  SelectAllInControl(commandFocusWidget());
 }

@@ -101,7 +101,7 @@ void TVLMQEForm::ApplicationEvents1Idle()
     closeMainForm();
     return;
   }
-  QWidget* active = focusWidget();
+  QWidget* active = commandFocusWidget();
   if (!active)
     return;
   // Any edit view with the focus is the command view: the read-only message view too, so Cut and
@@ -129,7 +129,7 @@ void TVLMQEForm::setEditCommandStates(EditViewWidget* view, bool focusInEditView
 {
   CommandStateFacts f;
   f.focusInEditView = focusInEditView;
-  f.focusInUndoTarget = IsUndoTarget(focusWidget());
+  f.focusInUndoTarget = IsUndoTarget(commandFocusWidget());
   f.viewIsCurrent = view == CurrentEditView;
   vlm::EditDocument* doc = view->document();
   f.selection = view->hasSelection();

@@ -25,6 +25,7 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -86,6 +87,12 @@ TVLMQEForm::TVLMQEForm(QWidget* owner) : QMainWindow(owner)
   buildMenus();
   buildLayout();
   buildToolbars();
+  // A menu bar left in keyboard mode by Escape holds the focus until it hands it back; meanwhile
+  // the edit commands keep acting on (and showing the state of) the control it came from.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (qobject_cast<QMenuBar*>(now) && !qobject_cast<QMenuBar*>(old))
+      focusBeforeMenuBar_ = old;
+  });
   // 11
   SetVistaFonts(this);
   // 12-14

@@ -179,6 +179,9 @@ public:
   // ---- edit commands (Edit menu, editor popup, toolbar) ----
   // The focused control when it is an edit view, else null.
   EditViewWidget* GetFocusedEditView() const;
+  // The control the edit commands act on: the focused one, or while a menu bar holds the keyboard
+  // (after Escape closed one of its menus) the one that had it before and gets it back.
+  QWidget* commandFocusWidget() const;
   // Whether a command may change the view's text. A read-only view other than the current one is
   // replaced by the current view (focused unless flags has 0x1); a refusal is said on the status
   // line.
@@ -400,6 +403,7 @@ private:
   uint64_t commandSlotsBuiltFor_ = ~uint64_t(0);
   int8_t clipboardText_ = -1;  // -1: ask the clipboard again
   bool clipboardWatched_ = false;
+  QPointer<QWidget> focusBeforeMenuBar_;
   StatusMessageGate statusGate_;
   std::u16string shownCounts_;  // the message counts last put on the status line
   unsigned statusBarTag_ = 0;

@@ -58,6 +58,10 @@ void AppHintEvent(TVLMQEForm& form, const std::u16string& hint)
 {
   if (formstate::closing())
     return;
+  // A row without a tip takes the previous row's tip away (an empty text would leave it shown
+  // after the menu closed).
+  if (hint.empty() && !form.HintText.isEmpty())
+    form.ClearStatusTextIf(form.HintText.toU16String());
   form.HintText.setString(hint.c_str());
   form.SetStatusText(hint.c_str(), 0);
 }

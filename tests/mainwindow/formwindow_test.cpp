@@ -152,6 +152,12 @@ TEST_F(FormWindow, AMenuRowsStatusTipGoesWhenTheMenuCloses)
   EXPECT_EQ(status(), u"Save the current document.");
   file->hide();
   EXPECT_EQ(status(), u"");
+  // A row without a tip highlighted after one with a tip, then the menu closed.
+  hover(u"Save the current document.");
+  hover(u"");
+  EXPECT_EQ(status(), u"");
+  file->hide();
+  EXPECT_EQ(status(), u"");
 
   // An inserter's menu bar left after keyboard navigation (its item highlighted, its tip shown):
   // the click elsewhere takes its focus.

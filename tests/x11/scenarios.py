@@ -261,6 +261,23 @@ def scenario_escape_from_inserter_menu(s, _):
     keys_reach_editor(s, main)
 
 
+def scenario_edit_commands_after_menu_escape(s, _):
+    """A main menu left with Escape keeps its menu bar in keyboard mode; meanwhile Undo still
+    acts on the editor (its key works) and the menu bar hands the keys back on a second Escape."""
+    program, main, path = start_editor(s, CRLF_PAGE)
+    s.type("q")
+    wait_until("the typed key to reach the document", lambda: s.title(main).endswith("**") or None, timeout=10)
+    before = set(s.override_redirect_windows())
+    s.key("alt+o")
+    wait_until("the Options menu", lambda: set(s.override_redirect_windows()) - before, timeout=10)
+    s.key("Escape")
+    wait_until("the menu to close", lambda: not set(s.override_redirect_windows()) - before or None, timeout=10)
+    s.key("ctrl+z")
+    wait_until("Undo to take the typed key back", lambda: not s.title(main).endswith("**") or None, timeout=10)
+    s.key("Escape")
+    keys_reach_editor(s, main)
+
+
 def scenario_f6_after_startup_tips(s, _):
     """F6 pressed right after the start-up tips close validates the page."""
     program, main, path = start_editor(s, WARNED_PAGE, close_tips=False)

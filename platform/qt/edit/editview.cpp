@@ -121,6 +121,8 @@ EditView::EditView(QWidget *parent) : QsciScintilla(parent)
           });
   // Typing moves the caret but reports only a content change, so both count as a caret move.
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+    if (updated & SC_UPDATE_CONTENT)
+      fitLineNumberMargin();
     if ((updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) && onStatusChanged)
       onStatusChanged(*this, scCursor);
   });
@@ -253,6 +255,7 @@ void EditView::attachDocument(EditDocument *doc)
   // Tab and indent settings live in the Scintilla document: give it this view's.
   applySettings(settings_);
   applyStyles();
+  fitLineNumberMargin();
   auto it = states_.find(doc);
   if (doc && it != states_.end()) {
     setSelectionOffsets(it->second.anchor, it->second.caret);
@@ -473,16 +476,8 @@ void EditView::applyGutter(const GutterSettings &g)
 {
   gutter_ = g;
   scintillaCall(this, SCI_SETMARGINWIDTHN, kMarginBookmarks, g.bookmarks ? 16 : 0);
-  if (g.lineNumbers) {
-    // Room for the digits of the line count, at least four, plus the paddings.
-    const int lines = static_cast<int>(scintillaCall(this, SCI_GETLINECOUNT));
-    const int digits = std::max(4, static_cast<int>(std::to_string(lines).size()));
-    const long digitWidth = scintillaCall(this, SCI_TEXTWIDTH, STYLE_LINENUMBER, reinterpret_cast<std::intptr_t>("9"));
-    scintillaCall(this, SCI_SETMARGINWIDTHN, kMarginNumbers,
-        static_cast<std::intptr_t>(digitWidth * digits + g.lineNumberLeftPadding + g.lineNumberRightPadding));
-  } else {
-    scintillaCall(this, SCI_SETMARGINWIDTHN, kMarginNumbers, 0);
-  }
+  numberDigits_ = 0;
+  fitLineNumberMargin();
   if (g.fold) {
     setFolding(BoxedTreeFoldStyle, kMarginFold);
   } else {
@@ -490,6 +485,26 @@ void EditView::applyGutter(const GutterSettings &g)
     scintillaCall(this, SCI_SETMARGINWIDTHN, kMarginFold, 0);
   }
   applyStyles();
+}
+
+void EditView::fitLineNumberMargin()
+{
+  if (!gutter_.lineNumbers) {
+    if (numberDigits_ != -1)
+      scintillaCall(this, SCI_SETMARGINWIDTHN, kMarginNumbers, 0);
+    numberDigits_ = -1;
+    return;
+  }
+  // Room for the digits of the line count, at least four, plus the paddings; widened (or
+  // narrowed) as the count gains or loses a digit, so a long document's numbers are never cut.
+  const int lines = static_cast<int>(scintillaCall(this, SCI_GETLINECOUNT));
+  const int digits = std::max(4, static_cast<int>(std::to_string(lines).size()));
+  if (digits == numberDigits_)
+    return;
+  numberDigits_ = digits;
+  const long digitWidth = scintillaCall(this, SCI_TEXTWIDTH, STYLE_LINENUMBER, reinterpret_cast<std::intptr_t>("9"));
+  scintillaCall(this, SCI_SETMARGINWIDTHN, kMarginNumbers,
+      static_cast<std::intptr_t>(digitWidth * digits + gutter_.lineNumberLeftPadding + gutter_.lineNumberRightPadding));
 }
 
 void EditView::setSpecialChars(unsigned chars)

@@ -234,6 +234,8 @@ private:
   void applyReadOnly();
   void applyWrapMargin();
   void applyStyles();
+  // Sizes the line-number margin to the line count's digits, when their number changed.
+  void fitLineNumberMargin();
   void applyLineColors();
   void clearLineColors();
   void applyCaretLineLook();
@@ -251,6 +253,7 @@ private:
   int stateLimit_ = 0x7FFFFFFE;
   EditViewSettings settings_;
   GutterSettings gutter_;
+  int numberDigits_ = 0;  // digits the line-number margin has room for; -1 while it is hidden
   unsigned specialChars_ = 0;
   std::u16string glyphs_ = u"\u00BB\u00BB\u2219";
   int colors_[6] = {0x000000, 0xFFFFFF, 0xFFFFFF, 0xCEFFFC, 0x000000, 0x000000};

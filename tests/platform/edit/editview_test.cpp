@@ -655,6 +655,28 @@ TEST_F(EditViewTest, BookmarksAndSettings)
 
 // Without an assistive technology running the views offer Qt's plain widget interface, not
 // QScintilla's text interface, which counts characters from the text's start at every key.
+TEST_F(EditViewTest, TheLineNumberMarginGrowsWithTheLineCount)
+{
+  GutterSettings g = view1->gutter();
+  g.lineNumbers = true;
+  view1->applyGutter(g);
+  view1->attachDocument(doc.get());
+  const auto width = [this] { return view1->SendScintilla(SB::SCI_GETMARGINWIDTHN, 1UL); };
+  const long four = width();
+  const long digit = view1->SendScintilla(SB::SCI_TEXTWIDTH, static_cast<unsigned long>(SB::STYLE_LINENUMBER), "9");
+  // A document attached with 100,000 lines and one that grows to them by typing.
+  EditDocument big;
+  big.setText(std::u16string(99999, u'\n'));
+  view1->attachDocument(&big);
+  EXPECT_EQ(width(), four + 2 * digit);
+  view1->attachDocument(doc.get());
+  EXPECT_EQ(width(), four);
+  view1->setSelectionOffsets(0, 0);
+  view1->replaceSelection(std::u16string(99996, u'\n'));
+  QApplication::processEvents();
+  EXPECT_EQ(width(), four + 2 * digit);
+}
+
 TEST_F(EditViewTest, WithoutAssistiveTechnologyTheViewOffersAPlainInterface)
 {
   ASSERT_FALSE(QAccessible::isActive());
