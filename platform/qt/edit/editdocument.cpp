@@ -206,6 +206,22 @@ std::u16string EditDocument::lineText(int line) const
   return textRange(start, start + lineLength(line));
 }
 
+void EditDocument::forEachLine(const std::function<void(const std::u16string &)> &visit) const
+{
+  const int lines = lineCount();
+  if (lines == 0)
+    return;
+  const long bytes = scintillaCall(host_, SB::SCI_GETLENGTH);
+  const auto *p = reinterpret_cast<const char *>(scintillaCall(host_, SB::SCI_GETCHARACTERPOINTER));
+  for (int i = 0; i < lines; ++i) {
+    const long start = scintillaCall(host_, SB::SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(i));
+    const long end = std::min(bytes, static_cast<long>(scintillaCall(host_, SB::SCI_GETLINEENDPOSITION,
+                                                                       static_cast<std::uintptr_t>(i))));
+    visit(end > start ? edit_detail::utf8ToUtf16(std::string_view(p + start, static_cast<std::size_t>(end - start)))
+                      : std::u16string());
+  }
+}
+
 std::u16string EditDocument::text() const
 {
   const long bytes = scintillaCall(host_, SB::SCI_GETLENGTH);

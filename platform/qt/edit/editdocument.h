@@ -53,6 +53,8 @@ public:
   int lineCount() const;
   // Text of a line without its line break; empty outside 0..lineCount()-1.
   std::u16string lineText(int line) const;
+  // Every line's text as lineText gives it, in order, read in one pass (no offset lookups per line).
+  void forEachLine(const std::function<void(const std::u16string &)> &visit) const;
   // Offset of a line's first character; -1 outside 0..lineCount()-1 (line 0 of an empty document
   // is 0).
   int lineStart(int line) const;
