@@ -823,6 +823,8 @@ bool EditDocument::setSyntaxScheme(std::u16string_view name)
       return false;
     name = scheme->name();
   }
+  if (name == syntaxSchemeName_ && appliedLexer_ && *appliedLexer_ == lexerOf(syntaxScheme()))
+    return true; // nothing would change; restyling a large text costs a pass over it
   syntaxSchemeName_ = name;
   applyLexer();
   notify(docSchemeChanged);
@@ -835,11 +837,25 @@ void EditDocument::setMaxLineLengthToParse(int length)
   maxLineLengthToParse_ = std::max(0, length);
 }
 
+EditDocument::AppliedLexer EditDocument::lexerOf(const SyntaxScheme *scheme) const
+{
+  AppliedLexer applied;
+  applied.maxLineLengthToParse = maxLineLengthToParse_;
+  applied.lexer = scheme ? scheme->lexer() : std::string("null");
+  if (scheme) {
+    for (int set = 0; set < 9; ++set)
+      applied.keywords[static_cast<std::size_t>(set)] = scheme->keywords(set);
+    applied.properties = scheme->properties();
+  }
+  return applied;
+}
+
 void EditDocument::applyLexer()
 {
   // The lexer, its keywords and properties belong to the Scintilla document, so setting them on
   // the hidden editor sets them for every view.
   const SyntaxScheme *scheme = syntaxScheme();
+  appliedLexer_ = lexerOf(scheme);
   const std::string lexer = scheme ? scheme->lexer() : std::string("null");
   host_->SendScintilla(SB::SCI_SETLEXERLANGUAGE, 0UL, lexer.c_str());
   // Styling starts afresh; views style what they show as they paint. Clearing leaves the whole

@@ -13,6 +13,9 @@
 #include <QObject>
 
 #include <cstdint>
+#include <optional>
+#include <map>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -270,6 +273,16 @@ private:
   std::u16string wordSeparators_;
   std::u16string colorSchemeName_;
   std::u16string syntaxSchemeName_;
+  // What applyLexer last gave the component: setting the same scheme again leaves styling alone.
+  struct AppliedLexer {
+    std::string lexer;
+    std::array<std::string, 9> keywords;
+    std::map<std::string, std::string> properties;
+    int maxLineLengthToParse = 0;
+    bool operator==(const AppliedLexer &) const = default;
+  };
+  std::optional<AppliedLexer> appliedLexer_;
+  AppliedLexer lexerOf(const SyntaxScheme *scheme) const;
   std::shared_ptr<SchemeCollection> schemes_;
   std::vector<std::unique_ptr<MarkerSet>> markerSets_;
   std::unique_ptr<MarkerSet> bookmarks_;
