@@ -166,8 +166,9 @@ int32_t accessibilityLevelOf(const std::string& value) {
 
 std::string checkerLibraryVersion() { return tidyLibraryVersion(); }
 
-bool checkHtml(const std::vector<std::u16string>& lines, const HtmlCheckOptions& options, MessageCollector& out) {
-  return runOnLargeStack(kCheckerStackBytes, [&] { runTidy(lines, options, out); });
+bool checkHtml(const std::vector<std::u16string>& lines, const HtmlCheckOptions& options, MessageCollector& out,
+               const std::function<void()>& meanwhile) {
+  return runOnLargeStack(kCheckerStackBytes, [&] { runTidy(lines, options, out); }, meanwhile);
 }
 
 }  // namespace vlmengine

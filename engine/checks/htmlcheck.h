@@ -2,6 +2,7 @@
 // the UTF-16 position of the original line.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +20,10 @@ struct HtmlCheckOptions {
 
 // Checks the lines (an HTML document without line breaks) and hands the messages to `out`.
 // libtidy runs on a thread with a large stack; false when that thread could not be started.
-bool checkHtml(const std::vector<std::u16string>& lines, const HtmlCheckOptions& options, MessageCollector& out);
+// `meanwhile`, when given, runs on the calling thread while libtidy runs (not when the thread
+// could not be started); it must not touch `out`.
+bool checkHtml(const std::vector<std::u16string>& lines, const HtmlCheckOptions& options, MessageCollector& out,
+               const std::function<void()>& meanwhile = {});
 
 // The libtidy options a configuration file may set; any other name is refused.
 bool isAllowedCheckerOption(const std::string& name);

@@ -38,6 +38,8 @@ class NestingScanner {
   // Feeds one character; false once the limit is passed.
   bool feed(char16_t c, int32_t line, int32_t character);
   const Nesting& result() const { return result_; }
+  // Between tags only '<' changes anything, so a caller may skip to the next one.
+  bool inText() const { return state_ == State::Text; }
 
  private:
   enum class State { Text, AfterLt, StartName, EndName, Attributes, Quoted, Bang, Comment, RawText };
@@ -177,6 +179,10 @@ Nesting deepestNesting(const std::vector<std::u16string>& lines, int32_t limit) 
     const std::u16string& text = lines[i];
     const auto line = static_cast<int32_t>(i + 1);
     for (size_t k = 0; k < text.size(); ++k) {
+      if (scanner.inText()) {
+        k = text.find(u'<', k);
+        if (k == std::u16string::npos) break;
+      }
       if (!scanner.feed(text[k], line, static_cast<int32_t>(k + 1))) return scanner.result();
     }
     if (!scanner.feed(u'\n', line, static_cast<int32_t>(text.size() + 1))) return scanner.result();

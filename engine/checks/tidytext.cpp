@@ -24,64 +24,48 @@ TidyTextSource::TidyTextSource(const std::vector<std::u16string>& lines) : lines
 }
 
 bool TidyTextSource::refill() {
-  if (line_ >= lines_.size()) return false;
-  const std::u16string& text = lines_[line_];
-  if (unit_ >= text.size()) {
-    if (line_ + 1 >= lines_.size()) {
-      line_ = lines_.size();
-      return false;
+  encoded_.clear();
+  next_ = 0;
+  while (encoded_.empty()) {
+    if (line_ >= lines_.size()) return false;
+    if (line_ > 0) encoded_.push_back('\n');
+    const std::u16string& text = lines_[line_++];
+    const size_t n = text.size();
+    for (size_t unit = 0; unit < n;) {
+      char32_t c = text[unit++];
+      if (c < 0x80) {
+        if (c == 0) c = 0xFFFD;
+        else if (c == u'\r' || c == u'\n') c = u' ';
+        if (c < 0x80) {
+          encoded_.push_back(static_cast<char>(c));
+          continue;
+        }
+      } else if (isHigh(static_cast<char16_t>(c)) && unit < n && isLow(text[unit])) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[unit++] - 0xDC00);
+      } else if (isHigh(static_cast<char16_t>(c)) || isLow(static_cast<char16_t>(c))) {
+        c = 0xFFFD;
+      }
+      if (c < 0x800) {
+        encoded_.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        encoded_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+      } else if (c < 0x10000) {
+        encoded_.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        encoded_.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        encoded_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+      } else {
+        encoded_.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        encoded_.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        encoded_.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        encoded_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+      }
     }
-    ++line_;
-    unit_ = 0;
-    encoded_[0] = '\n';
-    encodedLength_ = 1;
-    encodedNext_ = 0;
-    return true;
   }
-  char32_t c = text[unit_++];
-  if (isHigh(static_cast<char16_t>(c)) && unit_ < text.size() && isLow(text[unit_])) {
-    c = 0x10000 + ((c - 0xD800) << 10) + (text[unit_++] - 0xDC00);
-  } else if (c == 0 || isHigh(static_cast<char16_t>(c)) || isLow(static_cast<char16_t>(c))) {
-    c = 0xFFFD;
-  } else if (c == u'\r' || c == u'\n') {
-    c = u' ';
-  }
-  if (c < 0x80) {
-    encoded_[0] = static_cast<unsigned char>(c);
-    encodedLength_ = 1;
-  } else if (c < 0x800) {
-    encoded_[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
-    encoded_[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    encodedLength_ = 2;
-  } else if (c < 0x10000) {
-    encoded_[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
-    encoded_[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-    encoded_[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    encodedLength_ = 3;
-  } else {
-    encoded_[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
-    encoded_[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-    encoded_[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-    encoded_[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    encodedLength_ = 4;
-  }
-  encodedNext_ = 0;
   return true;
 }
 
-int TidyTextSource::nextByte() {
-  if (!pushedBack_.empty()) {
-    const byte b = pushedBack_.back();
-    pushedBack_.pop_back();
-    return b;
-  }
-  if (encodedNext_ >= encodedLength_ && !refill()) return static_cast<int>(EndOfStream);
-  return encoded_[encodedNext_++];
-}
-
-bool TidyTextSource::atEnd() const {
-  if (!pushedBack_.empty() || encodedNext_ < encodedLength_) return false;
-  return line_ >= lines_.size() || (line_ + 1 == lines_.size() && unit_ >= lines_[line_].size());
+bool TidyTextSource::atEnd() {
+  if (!pushedBack_.empty() || next_ < encoded_.size()) return false;
+  return !refill();
 }
 
 TidyColumnMap::Walk TidyColumnMap::walkTo(size_t lineIndex, Walk at, int32_t column) const {

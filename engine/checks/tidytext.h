@@ -23,17 +23,28 @@ class TidyTextSource {
 
   TidyInputSource* source() { return &source_; }
 
-  int nextByte();  // EndOfStream after the last byte
+  // EndOfStream after the last byte.
+  int nextByte() {
+    if (!pushedBack_.empty()) {
+      const byte b = pushedBack_.back();
+      pushedBack_.pop_back();
+      return b;
+    }
+    if (next_ >= encoded_.size() && !refill()) return static_cast<int>(EndOfStream);
+    return static_cast<unsigned char>(encoded_[next_++]);
+  }
   void unget(byte b) { pushedBack_.push_back(b); }
-  bool atEnd() const;
+  bool atEnd();
 
  private:
+  // Encodes the next line (after the LF that ends the one before) as a whole: libtidy reads a
+  // byte at a time, so the per-byte path must stay a bounds check.
   bool refill();
 
   const std::vector<std::u16string>& lines_;
-  size_t line_ = 0, unit_ = 0;
-  unsigned char encoded_[4] = {};
-  int encodedLength_ = 0, encodedNext_ = 0;
+  size_t line_ = 0;
+  std::string encoded_;
+  size_t next_ = 0;
   std::vector<byte> pushedBack_;
   TidyInputSource source_{};
 };

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
+#include <functional>
 
 #include "engine/checks/embedded.h"
 #include "engine/checks/fileinput.h"
@@ -63,7 +64,33 @@ int32_t accessibilityLevel(const Configuration& config) {
   return level;
 }
 
+// The own checks of the style sheets and scripts a page holds (blocks, then attributes), each
+// block's findings in turn; they touch nothing but `found`, so they may run beside libtidy.
+void checkEmbedded(const std::vector<std::u16string>& lines, bool css, bool script,
+                   std::vector<std::vector<Message>>& found) {
+  const FlatText flat(lines);
+  for (const EmbeddedBlock& block : findEmbeddedBlocks(flat.text())) {
+    if (block.script && script) {
+      const ScriptKind scriptKind = block.module ? ScriptKind::Module : block.json ? ScriptKind::Json : ScriptKind::Classic;
+      checkScript(flat, block.begin, block.end, found.emplace_back(), scriptKind);
+    }
+    if (!block.script && css) checkCss(flat, block.begin, block.end, found.emplace_back());
+  }
+  for (const InlineCode& code : findInlineCode(flat.text())) {
+    if (code.script && script) checkScriptHandler(flat, code.begin, code.end, found.emplace_back());
+    if (!code.script && css) checkCssDeclarations(flat, code.begin, code.end, found.emplace_back());
+  }
+}
+
+void addAll(std::vector<std::vector<Message>>& found, MessageCollector& out) {
+  for (std::vector<Message>& block : found)
+    for (Message& m : block) out.add(std::move(m));
+}
+
 void checkHtmlLines(const std::vector<std::u16string>& lines, const Configuration& config, MessageCollector& out) {
+  const bool css = config.flag(api::kFlagCssChecking, 1);
+  const bool script = config.flag(api::kFlagScriptChecking, api::kMaskScriptChecking);
+  std::vector<std::vector<Message>> embedded;
   const Nesting nesting = deepestNesting(lines, kMaxCheckedNesting);
   if (nesting.depth > kMaxCheckedNesting) {
     Message m = engineMessage(kTypeError, nesting.line, kEngineNestingTooDeep,
@@ -72,6 +99,8 @@ void checkHtmlLines(const std::vector<std::u16string>& lines, const Configuratio
                                   u" levels deep here; the HTML checks were not run.");
     m.character = nesting.character;
     out.add(std::move(m));
+    if (css || script) checkEmbedded(lines, css, script, embedded);
+    addAll(embedded, out);
     return;
   }
   HtmlCheckOptions options;
@@ -79,10 +108,20 @@ void checkHtmlLines(const std::vector<std::u16string>& lines, const Configuratio
   options.styleMessages = config.flag(api::kFlagTidyMessages, 1);
   options.accessibilityLevel = accessibilityLevel(config);
   options.checkerOptions = config.checkerOptions;
-  if (!checkHtml(lines, options, out)) {
+  // The own checks run while libtidy does; their messages follow libtidy's, as they always did.
+  bool embeddedChecked = false;
+  std::function<void()> meanwhile;
+  if (css || script)
+    meanwhile = [&] {
+      checkEmbedded(lines, css, script, embedded);
+      embeddedChecked = true;
+    };
+  if (!checkHtml(lines, options, out, meanwhile)) {
     out.add(engineMessage(kTypeError, 0, kEngineCheckerNotStarted,
                           u"The HTML checks could not be started (no memory for their thread)."));
   }
+  if (meanwhile && !embeddedChecked) meanwhile();
+  addAll(embedded, out);
 }
 
 void checkLines(int32_t kind, const std::vector<std::u16string>& lines, const Configuration& config,
@@ -96,25 +135,6 @@ void checkLines(int32_t kind, const std::vector<std::u16string>& lines, const Co
     return;
   }
   checkHtmlLines(lines, config, out);
-
-  const bool css = config.flag(api::kFlagCssChecking, 1);
-  const bool script = config.flag(api::kFlagScriptChecking, api::kMaskScriptChecking);
-  if (!css && !script) return;
-  const FlatText flat(lines);
-  for (const EmbeddedBlock& block : findEmbeddedBlocks(flat.text())) {
-    if (block.script && script) {
-      const ScriptKind scriptKind = block.module ? ScriptKind::Module : block.json ? ScriptKind::Json : ScriptKind::Classic;
-      collect([&](std::vector<Message>& found) { checkScript(flat, block.begin, block.end, found, scriptKind); }, out);
-    }
-    if (!block.script && css)
-      collect([&](std::vector<Message>& found) { checkCss(flat, block.begin, block.end, found); }, out);
-  }
-  for (const InlineCode& code : findInlineCode(flat.text())) {
-    if (code.script && script)
-      collect([&](std::vector<Message>& found) { checkScriptHandler(flat, code.begin, code.end, found); }, out);
-    if (!code.script && css)
-      collect([&](std::vector<Message>& found) { checkCssDeclarations(flat, code.begin, code.end, found); }, out);
-  }
 }
 
 // The kept messages in document order, and a note of how many more there were.

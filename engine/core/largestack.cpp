@@ -26,7 +26,7 @@ void* runCall(void* data) {
 
 }  // namespace
 
-bool runOnLargeStack(size_t stackBytes, const std::function<void()>& work) {
+bool runOnLargeStack(size_t stackBytes, const std::function<void()>& work, const std::function<void()>& meanwhile) {
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return false;
   Call call{&work, nullptr};
@@ -35,8 +35,17 @@ bool runOnLargeStack(size_t stackBytes, const std::function<void()>& work) {
                        pthread_create(&thread, &attributes, &runCall, &call) == 0;
   pthread_attr_destroy(&attributes);
   if (!started) return false;
+  std::exception_ptr ownFailure;
+  if (meanwhile) {
+    try {
+      meanwhile();
+    } catch (...) {
+      ownFailure = std::current_exception();
+    }
+  }
   pthread_join(thread, nullptr);
   if (call.failure) std::rethrow_exception(call.failure);
+  if (ownFailure) std::rethrow_exception(ownFailure);
   return true;
 }
 

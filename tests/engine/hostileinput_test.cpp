@@ -80,6 +80,35 @@ TEST_F(HostileInput, NestingTooDeepIsRefusedWithAMessage) {
   e.VLMFreeHandle(result, 0);
 }
 
+// The style sheets and scripts of a page are checked whether or not libtidy may run on it.
+TEST_F(HostileInput, StyleIsCheckedBesideTheHtmlChecksAndWithoutThem) {
+  const std::u16string style = u"<style>p { colr: red }</style>";
+  const struct Case {
+    const char* name;
+    std::u16string body;
+    bool tooDeep;
+  } cases[] = {
+      {"a page libtidy checks", u"<blink2>x</blink2>", false},
+      {"a page nested too deep", repeat(u"<div>", 60000) + u"x" + repeat(u"</div>", 60000), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t result = validateLines(
+        config, {u"<!DOCTYPE html><title>t</title>" + style, c.body}, api::kJobKindValidate);
+    ASSERT_GT(result, 0);
+    const auto messages = messagesOf(result);
+    const ReportedMessage* css = find(messages, u"Unknown property \"colr\"");
+    ASSERT_NE(css, nullptr);
+    EXPECT_EQ(css->line, 1);
+    EXPECT_EQ(css->character, 43);
+    EXPECT_EQ(find(messages, u"Nesting too deep") != nullptr, c.tooDeep);
+    EXPECT_EQ(find(messages, u"<blink2> is not recognized") != nullptr, !c.tooDeep);
+    // Document order: line 1's stylesheet message before line 2's.
+    EXPECT_EQ(messages.front().line, 1);
+    e.VLMFreeHandle(result, 0);
+  }
+}
+
 TEST_F(HostileInput, AHugeLineKeepsExactPositions) {
   const size_t words = 4 << 20;  // 20 MB of text on one line
   std::u16string line = u"<p>" + repeat(u"word ", words) + u"<blink2>x</blink2></p>";

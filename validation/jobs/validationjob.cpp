@@ -19,11 +19,7 @@ int ValidationJobKind(int mode, int fileType)
 void SendDocumentLines(const api::EntryPoints &engine, const vlm::EditDocument &document, int job)
 {
   engine.VLMSetInteger(job, api::kJobLines, 0);
-  const int lines = document.lineCount();
-  for (int i = 0; i < lines; ++i) {
-    const std::u16string line = document.lineText(i);
-    engine.VLMSetStringW(job, api::kJobTextLine, line.c_str());
-  }
+  document.forEachLine([&](const std::u16string &line) { engine.VLMSetStringW(job, api::kJobTextLine, line.c_str()); });
 }
 
 void ConfigureValidationJob(const api::EntryPoints &engine, int job, const ValidationRequest &request)

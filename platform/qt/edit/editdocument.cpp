@@ -206,6 +206,22 @@ std::u16string EditDocument::lineText(int line) const
   return textRange(start, start + lineLength(line));
 }
 
+void EditDocument::forEachLine(const std::function<void(const std::u16string &)> &visit) const
+{
+  const int lines = lineCount();
+  if (lines == 0)
+    return;
+  const long bytes = scintillaCall(host_, SB::SCI_GETLENGTH);
+  const auto *p = reinterpret_cast<const char *>(scintillaCall(host_, SB::SCI_GETCHARACTERPOINTER));
+  for (int i = 0; i < lines; ++i) {
+    const long start = scintillaCall(host_, SB::SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(i));
+    const long end = std::min(bytes, static_cast<long>(scintillaCall(host_, SB::SCI_GETLINEENDPOSITION,
+                                                                       static_cast<std::uintptr_t>(i))));
+    visit(end > start ? edit_detail::utf8ToUtf16(std::string_view(p + start, static_cast<std::size_t>(end - start)))
+                      : std::u16string());
+  }
+}
+
 std::u16string EditDocument::text() const
 {
   const long bytes = scintillaCall(host_, SB::SCI_GETLENGTH);
@@ -807,6 +823,8 @@ bool EditDocument::setSyntaxScheme(std::u16string_view name)
       return false;
     name = scheme->name();
   }
+  if (name == syntaxSchemeName_ && appliedLexer_ && *appliedLexer_ == lexerOf(syntaxScheme()))
+    return true; // nothing would change; restyling a large text costs a pass over it
   syntaxSchemeName_ = name;
   applyLexer();
   notify(docSchemeChanged);
@@ -819,11 +837,25 @@ void EditDocument::setMaxLineLengthToParse(int length)
   maxLineLengthToParse_ = std::max(0, length);
 }
 
+EditDocument::AppliedLexer EditDocument::lexerOf(const SyntaxScheme *scheme) const
+{
+  AppliedLexer applied;
+  applied.maxLineLengthToParse = maxLineLengthToParse_;
+  applied.lexer = scheme ? scheme->lexer() : std::string("null");
+  if (scheme) {
+    for (int set = 0; set < 9; ++set)
+      applied.keywords[static_cast<std::size_t>(set)] = scheme->keywords(set);
+    applied.properties = scheme->properties();
+  }
+  return applied;
+}
+
 void EditDocument::applyLexer()
 {
   // The lexer, its keywords and properties belong to the Scintilla document, so setting them on
   // the hidden editor sets them for every view.
   const SyntaxScheme *scheme = syntaxScheme();
+  appliedLexer_ = lexerOf(scheme);
   const std::string lexer = scheme ? scheme->lexer() : std::string("null");
   host_->SendScintilla(SB::SCI_SETLEXERLANGUAGE, 0UL, lexer.c_str());
   // Styling starts afresh; views style what they show as they paint. Clearing leaves the whole

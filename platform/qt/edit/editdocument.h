@@ -13,6 +13,9 @@
 #include <QObject>
 
 #include <cstdint>
+#include <optional>
+#include <map>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +56,8 @@ public:
   int lineCount() const;
   // Text of a line without its line break; empty outside 0..lineCount()-1.
   std::u16string lineText(int line) const;
+  // Every line's text as lineText gives it, in order, read in one pass (no offset lookups per line).
+  void forEachLine(const std::function<void(const std::u16string &)> &visit) const;
   // Offset of a line's first character; -1 outside 0..lineCount()-1 (line 0 of an empty document
   // is 0).
   int lineStart(int line) const;
@@ -268,6 +273,16 @@ private:
   std::u16string wordSeparators_;
   std::u16string colorSchemeName_;
   std::u16string syntaxSchemeName_;
+  // What applyLexer last gave the component: setting the same scheme again leaves styling alone.
+  struct AppliedLexer {
+    std::string lexer;
+    std::array<std::string, 9> keywords;
+    std::map<std::string, std::string> properties;
+    int maxLineLengthToParse = 0;
+    bool operator==(const AppliedLexer &) const = default;
+  };
+  std::optional<AppliedLexer> appliedLexer_;
+  AppliedLexer lexerOf(const SyntaxScheme *scheme) const;
   std::shared_ptr<SchemeCollection> schemes_;
   std::vector<std::unique_ptr<MarkerSet>> markerSets_;
   std::unique_ptr<MarkerSet> bookmarks_;

@@ -132,6 +132,32 @@ TEST_F(EditDocumentTest, EmptyDocumentAndLineEdges)
   EXPECT_EQ(doc.lineStart(3), -1);
 }
 
+// Reading all lines in one pass gives exactly what asking line by line gives.
+TEST_F(EditDocumentTest, EveryLineInOnePassMatchesLineByLine)
+{
+  const struct {
+    const char *name;
+    std::u16string text;
+  } cases[] = {
+      {"empty", u""},
+      {"breaks of each kind, empty lines, a break at the end", u"a\r\n\nb\rc\r\n"},
+      {"surrogates, accents and a long line", std::u16string(u"x\U0001F600y\n\u00E9\u4E2D").append(5000, u'z')},
+      {"no break at the end", u"one\ntwo"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EditDocument doc;
+    doc.setText(c.text);
+    doc.insertText(1, u"\U0001F601"); // an edit first, so the text is not one block
+    std::vector<std::u16string> expected;
+    for (int i = 0; i < doc.lineCount(); ++i)
+      expected.push_back(doc.lineText(i));
+    std::vector<std::u16string> read;
+    doc.forEachLine([&](const std::u16string &line) { read.push_back(line); });
+    EXPECT_EQ(read, expected);
+  }
+}
+
 TEST_F(EditDocumentTest, NamedMarkersFollowEditsAboveThem)
 {
   EditDocument doc;

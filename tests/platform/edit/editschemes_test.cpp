@@ -71,10 +71,20 @@ TEST(EditSchemes, AViewPaintsTheDocumentWithItsSchemes)
   EXPECT_EQ(view.SendScintilla(SB::SCI_GETSTYLEAT, 13UL), 9); // inside the comment
   // The scheme applied again while a view shows the document (as after validating it): the
   // view styles the text again instead of painting it plain.
+  // Nothing changed, so the styling done stays (styling again costs a pass over a large page).
+  const long styled = view.SendScintilla(SB::SCI_GETENDSTYLED);
+  ASSERT_GT(styled, 0);
   ASSERT_TRUE(doc.setSyntaxScheme(u"html"));
+  EXPECT_EQ(view.SendScintilla(SB::SCI_GETENDSTYLED), styled);
   view.repaintNow();
   EXPECT_EQ(view.SendScintilla(SB::SCI_GETSTYLEAT, 1UL), 1);
   EXPECT_EQ(view.SendScintilla(SB::SCI_GETSTYLEAT, 13UL), 9);
+  // The scheme changed in place: applying it again styles afresh with its new words.
+  SyntaxScheme &html = *schemes.addSyntaxScheme(u"HTML");
+  const std::string changed = "scheme syntax\nlexer hypertext\nkeywords 0 p\n";
+  ASSERT_TRUE(SchemeParser::parseSyntax(changed, html, error));
+  ASSERT_TRUE(doc.setSyntaxScheme(u"html"));
+  EXPECT_EQ(view.SendScintilla(SB::SCI_GETENDSTYLED), 0);
   // Back to no scheme: plain text.
   ASSERT_TRUE(doc.setSyntaxScheme(u""));
   view.repaintNow();
