@@ -19,6 +19,8 @@
 #include "validation/documents/fileinfoclass.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QFile>
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -188,6 +190,13 @@ TEST_F(DropWindow, TheSelectedToolRewritesTheDroppedFileAndAnOpenCopyIsOfferedFo
   prg->toolSettings->toolId = 1;  // Quick Lowercase
   prg->toolSettings->flags &= ~1u;
   const QString page = writeFile("upper.html", "<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY><P>Text</P></BODY></HTML>\n");
+  {
+    // Written a while ago, as a user's page is: the tool's rewrite has the same size, so only its
+    // newer time tells the change, and the file system's clock may not have moved on yet.
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+  }
   mainFormHooks().openDocument(page.toStdU16String());
   dialogs().answer(100);  // Reload
   EXPECT_TRUE(RunDroppedFiles(form(), *DragDropForm, {page.toStdU16String()}));
