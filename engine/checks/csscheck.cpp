@@ -11,6 +11,7 @@
 #include "engine/checks/css/csstokenizer.h"
 #include "engine/checks/syntaxcheck.h"
 #include "engine/checks/tables.h"
+#include "engine/core/textutil.h"
 
 namespace vlmengine {
 
@@ -50,16 +51,6 @@ enum CssCode : int32_t {
 
 // What a block holds.
 enum class Body { Rules, Keyframes, Declarations, Descriptors, Skipped };
-
-std::string lowerAscii(std::u16string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char16_t c : s) {
-    if (c >= 0x80) return {};
-    out.push_back(static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c));
-  }
-  return out;
-}
 
 bool isVendorPrefixed(std::string_view name) {
   return name.starts_with("-webkit-") || name.starts_with("-moz-") || name.starts_with("-ms-") ||
@@ -186,7 +177,7 @@ class CssChecker {
 
   uint32_t atRule(uint32_t i, uint32_t to, bool top = false) {
     const Token& at = t_[i];
-    const std::string name = lowerAscii(s_.substr(at.begin + 1, at.end - at.begin - 1));
+    const std::string name = asciiLower(s_.substr(at.begin + 1, at.end - at.begin - 1));
     uint32_t k = i + 1;
     while (k < to && t_[k].kind != Tok::OpenCurly && t_[k].kind != Tok::Semicolon) k = next(k);
     const bool block = k < to && t_[k].kind == Tok::OpenCurly;
@@ -274,7 +265,7 @@ class CssChecker {
       if (t_[c].kind != Tok::Ident) continue;
       const uint32_t k = skipSpace(c + 1, to);
       if (k >= to || t_[k].kind != Tok::Colon) continue;
-      const std::string name = lowerAscii(text(c));
+      const std::string name = asciiLower(text(c));
       family = family || name == "font-family";
       src = src || name == "src";
     }
@@ -290,7 +281,7 @@ class CssChecker {
     if (i >= to) return false;
     const Token& t = t_[i];
     if (t.kind == Tok::String || t.kind == Tok::Url || t.kind == Tok::BadUrl || t.kind == Tok::BadString) return true;
-    return t.kind == Tok::Function && lowerAscii(s_.substr(t.begin, t.end - t.begin)) == "url(";
+    return t.kind == Tok::Function && asciiLower(s_.substr(t.begin, t.end - t.begin)) == "url(";
   }
 
   // A declaration list; nested at-rules and rules are allowed (CSS nesting).
@@ -342,7 +333,7 @@ class CssChecker {
       }
       const uint32_t valueFrom = k + 1;
       if (startsWith(i, u"--")) return;  // custom property: any value
-      const std::string lname = lowerAscii(name);
+      const std::string lname = asciiLower(name);
 
       // A second "name:" inside the value: the ';' before it is missing.
       uint32_t nextName = UINT32_MAX, valueTo = to;
@@ -364,7 +355,7 @@ class CssChecker {
   }
 
   bool isLegacyFilter(const std::string& property, uint32_t ident) const {
-    return (property == "filter" || property == "-ms-filter") && lowerAscii(text(ident)) == "progid";
+    return (property == "filter" || property == "-ms-filter") && asciiLower(text(ident)) == "progid";
   }
 
   void checkValue(uint32_t nameIndex, const std::u16string& name, const std::string& lname, uint32_t from,
@@ -372,7 +363,7 @@ class CssChecker {
     const Token& nameToken = t_[nameIndex];
     // "!important" at the end
     uint32_t last = lastNonSpace(from, to);
-    if (last != UINT32_MAX && t_[last].kind == Tok::Ident && lowerAscii(text(last)) == "important") {
+    if (last != UINT32_MAX && t_[last].kind == Tok::Ident && asciiLower(text(last)) == "important") {
       const uint32_t bang = lastNonSpace(from, last);
       if (bang != UINT32_MAX && t_[bang].kind == Tok::Delim && s_[t_[bang].begin] == u'!') to = bang;
     }
@@ -402,11 +393,11 @@ class CssChecker {
       return;
     }
     if (!checkable(from, to) || to - from > kMaxValueTokens) return;
-    if ((lname == "filter" || lname == "-ms-filter") && lowerAscii(text(first)) == "progid") return;  // old IE filters
+    if ((lname == "filter" || lname == "-ms-filter") && asciiLower(text(first)) == "progid") return;  // old IE filters
     if (deep_ && hasEscapeHack(first, to)) return;  // "1px \9": meant for old IE, dropped by the rest
     const uint32_t end = lastNonSpace(from, to) + 1;
     if (end == first + 1 && t_[first].kind == Tok::Ident) {
-      const std::string word = lowerAscii(text(first));
+      const std::string word = asciiLower(text(first));
       if (word == "inherit" || word == "initial" || word == "unset" || word == "revert" || word == "revert-layer") return;
     }
     if (matchesValue(grammar, s_, t_, first, end, deep_)) return;
@@ -429,7 +420,7 @@ class CssChecker {
 
   bool hasVendorWord(uint32_t from, uint32_t to) const {
     for (uint32_t i = from; i < to; ++i)
-      if ((t_[i].kind == Tok::Ident || t_[i].kind == Tok::Function) && isVendorPrefixed(lowerAscii(text(i)))) return true;
+      if ((t_[i].kind == Tok::Ident || t_[i].kind == Tok::Function) && isVendorPrefixed(asciiLower(text(i)))) return true;
     return false;
   }
 
@@ -441,7 +432,7 @@ class CssChecker {
       if (t.kind == Tok::BadString || t.kind == Tok::BadUrl || t.kind == Tok::StrayClose) return false;
       if (isOpener(t.kind) && !t.closed) return false;
       if (t.kind == Tok::Function) {
-        const std::string f = lowerAscii(s_.substr(t.begin, t.end - t.begin - 1));
+        const std::string f = asciiLower(s_.substr(t.begin, t.end - t.begin - 1));
         if (f == "var" || f == "env" || f == "attr" || f == "if" || f == "expression" || f.starts_with("-")) return false;
       }
     }
@@ -477,23 +468,7 @@ class CssChecker {
     from = skipSpace(from, to);
     const uint32_t last = lastNonSpace(from, to);
     if (last == UINT32_MAX) return {};
-    std::u16string out;
-    bool blank = false;
-    for (char16_t c : s_.substr(t_[from].begin, endOf(last) - t_[from].begin)) {
-      const bool space = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-      if (space) {
-        blank = true;
-        continue;
-      }
-      if (blank) out.push_back(u' ');
-      blank = false;
-      out.push_back(c);
-      if (out.size() >= 80) {
-        out += u"...";
-        break;
-      }
-    }
-    return out;
+    return shownSource(s_.substr(t_[from].begin, endOf(last) - t_[from].begin));
   }
 
   void reportSelector(const SelectorProblem& p, uint32_t from, uint32_t to) {

@@ -1,5 +1,6 @@
 // The text libtidy reads from a job's lines, and the way back from libtidy's columns.
 #include "engine/checks/tidytext.h"
+#include "engine/core/utf8encode.h"
 
 #include <algorithm>
 
@@ -45,19 +46,7 @@ bool TidyTextSource::refill() {
       } else if (isHigh(static_cast<char16_t>(c)) || isLow(static_cast<char16_t>(c))) {
         c = 0xFFFD;
       }
-      if (c < 0x800) {
-        encoded_.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        encoded_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-      } else if (c < 0x10000) {
-        encoded_.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        encoded_.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        encoded_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-      } else {
-        encoded_.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        encoded_.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        encoded_.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        encoded_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-      }
+      appendUtf8(c, encoded_);
     }
   }
   return true;

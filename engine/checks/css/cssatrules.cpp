@@ -5,20 +5,11 @@
 
 #include "engine/checks/css/cssgrammar.h"
 #include "engine/checks/css/cssselectors.h"
+#include "engine/core/textutil.h"
 
 namespace vlmengine::css {
 
 namespace {
-
-std::string lowerAscii(std::u16string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char16_t c : s) {
-    if (c >= 0x80) return {};
-    out.push_back(static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c));
-  }
-  return out;
-}
 
 std::u16string u16(std::string_view s) { return std::u16string(s.begin(), s.end()); }
 
@@ -76,8 +67,8 @@ class PreludeChecker {
   }
   uint32_t next(uint32_t i) const { return isOpener(t_[i].kind) ? t_[i].after() : i + 1; }
   uint32_t endOf(uint32_t i) const { return isOpener(t_[i].kind) && t_[i].closed ? t_[t_[i].pair].end : t_[i].end; }
-  std::string word(uint32_t i) const { return lowerAscii(s_.substr(t_[i].begin, t_[i].end - t_[i].begin)); }
-  std::string functionName(uint32_t i) const { return lowerAscii(s_.substr(t_[i].begin, t_[i].end - t_[i].begin - 1)); }
+  std::string word(uint32_t i) const { return asciiLower(s_.substr(t_[i].begin, t_[i].end - t_[i].begin)); }
+  std::string functionName(uint32_t i) const { return asciiLower(s_.substr(t_[i].begin, t_[i].end - t_[i].begin - 1)); }
   bool isWord(uint32_t i, std::string_view w) const { return t_[i].kind == Tok::Ident && word(i) == w; }
   bool isDelim(uint32_t i, char16_t c) const { return t_[i].kind == Tok::Delim && s_[t_[i].begin] == c; }
   bool isUrlOrString(uint32_t i) const {
@@ -100,22 +91,7 @@ class PreludeChecker {
     while (from < to && t_[from].kind == Tok::Space) ++from;
     while (to > from && t_[to - 1].kind == Tok::Space) --to;
     if (from >= to) return {};
-    std::u16string out;
-    bool blank = false;
-    for (char16_t c : s_.substr(t_[from].begin, span(from, to))) {
-      if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f') {
-        blank = true;
-        continue;
-      }
-      if (blank) out.push_back(u' ');
-      blank = false;
-      out.push_back(c);
-      if (out.size() >= 80) {
-        out += u"...";
-        break;
-      }
-    }
-    return out;
+    return shownSource(s_.substr(t_[from].begin, span(from, to)));
   }
   // Length of the source of [from, to), spaces at its ends left out by the caller.
   uint32_t span(uint32_t from, uint32_t to) const {

@@ -6,20 +6,11 @@
 #include <string>
 
 #include "engine/checks/css/cssdata.h"
+#include "engine/core/textutil.h"
 
 namespace vlmengine::css {
 
 namespace {
-
-std::string lowerAscii(std::u16string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char16_t c : s) {
-    if (c >= 0x80) return {};
-    out.push_back(static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c));
-  }
-  return out;
-}
 
 bool inTable(const std::string_view* table, size_t count, std::string_view name) {
   return std::binary_search(table, table + count, name);
@@ -67,7 +58,7 @@ class SelectorChecker {
  private:
   uint32_t next(uint32_t i) const { return isOpener(t_[i].kind) ? t_[i].after() : i + 1; }
   bool isFromTo(const Token& t) const {
-    const std::string name = lowerAscii(s_.substr(t.begin, t.end - t.begin));
+    const std::string name = asciiLower(s_.substr(t.begin, t.end - t.begin));
     return name == "from" || name == "to";
   }
   bool isDelim(uint32_t i, char16_t c) const { return t_[i].kind == Tok::Delim && s_[t_[i].begin] == c; }
@@ -177,7 +168,7 @@ class SelectorChecker {
     ++i;
     blanks();
     if (i < to && t_[i].kind == Tok::Ident) {
-      const std::string flag = lowerAscii(s_.substr(t_[i].begin, t_[i].end - t_[i].begin));
+      const std::string flag = asciiLower(s_.substr(t_[i].begin, t_[i].end - t_[i].begin));
       if (flag != "i" && flag != "s") return failAt(i);
       ++i;
       blanks();
@@ -193,7 +184,7 @@ class SelectorChecker {
     if (i >= to || (t_[i].kind != Tok::Ident && t_[i].kind != Tok::Function)) return failAt(i < to ? i : colon);
     const Token& t = t_[i];
     const bool function = t.kind == Tok::Function;
-    const std::string name = lowerAscii(s_.substr(t.begin, t.end - t.begin - (function ? 1 : 0)));
+    const std::string name = asciiLower(s_.substr(t.begin, t.end - t.begin - (function ? 1 : 0)));
     const uint32_t length = t.end - t_[colon].begin - (function ? 1 : 0);
     const bool vendor = name.starts_with('-');
     if (element) {
@@ -246,7 +237,7 @@ class SelectorChecker {
     if (depth_ >= kMaxNesting) return true;  // not looked into, as with :not() and its kin
     if (selectorAllowed) {
       for (uint32_t i = from; i < to; i = next(i)) {
-        if (t_[i].kind == Tok::Ident && lowerAscii(s_.substr(t_[i].begin, t_[i].end - t_[i].begin)) == "of") {
+        if (t_[i].kind == Tok::Ident && asciiLower(s_.substr(t_[i].begin, t_[i].end - t_[i].begin)) == "of") {
           end = i;
           if (const auto inner = SelectorChecker(s_, t_, deep_, depth_ + 1).list(i + 1, to, false)) {
             problem_ = inner;

@@ -258,4 +258,23 @@ std::vector<Token> tokenize(std::u16string_view text, uint32_t begin, uint32_t e
   return Tokenizer(text, begin, end, problems).run();
 }
 
+std::u16string shownSource(std::u16string_view text) {
+  std::u16string out;
+  bool blank = false;
+  for (char16_t c : text) {
+    if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f') {
+      blank = true;
+      continue;
+    }
+    if (blank) out.push_back(u' ');
+    blank = false;
+    out.push_back(c);
+    if (out.size() >= 80) {
+      out += u"...";
+      break;
+    }
+  }
+  return out;
+}
+
 }  // namespace vlmengine::css

@@ -42,4 +42,8 @@ std::vector<Token> tokenize(std::u16string_view text, uint32_t begin, uint32_t e
 
 inline bool isOpener(Tok k) { return k == Tok::Function || k == Tok::OpenSquare || k == Tok::OpenParen || k == Tok::OpenCurly; }
 
+// Source text as a message shows it: runs of blanks folded to one space, cut after 80
+// characters with "...".
+std::u16string shownSource(std::u16string_view text);
+
 }  // namespace vlmengine::css
