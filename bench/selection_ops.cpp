@@ -1,5 +1,6 @@
-// Sort Lines, Remove All Blank Lines and Join Lines on a selection of 100,000 lines (5 MB), beside
-// std::sort of the same lines and one QString::replace pass over the same text; the same at a quarter of
+// Sort Lines, Remove All Blank Lines, Join Lines and Remove Duplicate Nonempty Lines on a selection of
+// 100,000 lines (5 MB), beside std::sort of the same lines and one QString::replace pass over the same
+// text (for the duplicates: a text of 100 distinct lines repeated); the same at a quarter of
 // the size, to show the time grows with the size (no pass per line). Prints times in ms and the
 // ratios (goal: at most 3x). Usage: selection_ops [lines] (default 100000).
 #include "editing/selection/selectiontransforms.h"
@@ -51,7 +52,7 @@ std::u16string joined(const std::vector<std::u16string> &lines)
 }
 
 struct Figures {
-  double sort, sortCase, stdSort, blank, replace, join, joinReplace;
+  double sort, sortCase, stdSort, blank, replace, join, joinReplace, duplicates, duplicatesReplace;
 };
 
 Figures measure(long count)
@@ -59,7 +60,13 @@ Figures measure(long count)
   const std::vector<std::u16string> lines = makeLines(count);
   const std::u16string text = joined(lines);
   const QString qtext = QString::fromStdU16String(text);
-  Figures best{1e300, 1e300, 1e300, 1e300, 1e300, 1e300, 1e300};
+  std::vector<std::u16string> repeatedLines;
+  repeatedLines.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    repeatedLines.push_back(lines[i % 100]);
+  const std::u16string repeated = joined(repeatedLines);
+  const QString qrepeated = QString::fromStdU16String(repeated);
+  Figures best{1e300, 1e300, 1e300, 1e300, 1e300, 1e300, 1e300, 1e300, 1e300};
   for (int round = 0; round < 5; ++round) {
     auto t = Clock::now();
     const SelectionResult sorted = SortLines(text, 0);
@@ -85,6 +92,15 @@ Figures measure(long count)
     t = Clock::now();
     j.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     best.joinReplace = std::min(best.joinReplace, msSince(t));
+    t = Clock::now();
+    const SelectionResult unique = TransformSelection(SelectionTransform::RemoveDuplicateLines, repeated);
+    best.duplicates = std::min(best.duplicates, msSince(t));
+    QString d = qrepeated;
+    t = Clock::now();
+    d.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    best.duplicatesReplace = std::min(best.duplicatesReplace, msSince(t));
+    if (unique.text.size() >= repeated.size() / 2)
+      std::printf("unexpected duplicates\n");
     if (join.count != count - 1)
       std::printf("unexpected join\n");
     if (sorted.text.size() != text.size() || sortedCase.text.size() != text.size() || removed.text.size() >= text.size())
@@ -109,5 +125,8 @@ int main(int argc, char **argv)
               full.replace, full.blank / full.replace, full.blank / quarter.blank);
   std::printf("Join Lines:              %8.1f ms  replace   %8.1f ms  ratio %.2f  (x%.1f for 4x the lines)\n", full.join,
               full.joinReplace, full.join / full.joinReplace, full.join / quarter.join);
+  std::printf("Remove Duplicate Lines:  %8.1f ms  replace   %8.1f ms  ratio %.2f  (x%.1f for 4x the lines)\n",
+              full.duplicates, full.duplicatesReplace, full.duplicates / full.duplicatesReplace,
+              full.duplicates / quarter.duplicates);
   return 0;
 }

@@ -69,20 +69,14 @@ const char16_t *FileStoreW::joinLines(StrStoreW &out, unsigned flags)
 
 int FileStoreW::removeDuplicateLines()
 {
-  // Keeping the first of each non-empty text removes exactly the later lines equal to it.
+  // Keeping the first of each non-empty text removes exactly the later lines equal to it. The
+  // kept lines are never moved before a later line is compared, so the views stay valid; one
+  // pass, since removing line by line moves the rest of the list each time.
   std::unordered_set<std::u16string_view> seen;
-  int removed = 0;
-  for (int i = 0; i < lineCount();) {
-    unsigned length = 0;
-    const char16_t *line = lineText(i, length);
-    if (line && length > 0 && !seen.insert(std::u16string_view(line, length)).second) {
-      lines.removePointerAt(static_cast<unsigned>(i));
-      ++removed;
-      continue;
-    }
-    ++i;
-  }
-  return removed;
+  seen.reserve(static_cast<std::size_t>(lineCount()));
+  return static_cast<int>(lines.removeLinesWhere([&seen](unsigned, std::u16string_view line) {
+    return !line.empty() && !seen.insert(line).second;
+  }));
 }
 
 void FileStoreW::sortLines() { lines.sortLines(ascending); }

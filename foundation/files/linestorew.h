@@ -36,6 +36,9 @@ public:
   bool setPointer(StrStoreW *line, unsigned index, bool grow, unsigned flags);
   // Removes and deletes the line at index.
   bool removePointerAt(unsigned index);
+  // Removes and deletes every line for which drop(index, text) is true, in one pass; returns how
+  // many went. drop sees the lines in order, each before any later one is moved.
+  template <typename Drop> unsigned removeLinesWhere(Drop drop);
   void deleteAll();
   // Sorts the lines (missing ones first when less puts them first); less compares two texts,
   // a null text standing for a missing line.
@@ -61,3 +64,19 @@ private:
   mutable std::vector<Entry> entries_;
   char16_t *buffer_ = nullptr;  // owned; shared by the views
 };
+
+template <typename Drop> unsigned LineStoreW::removeLinesWhere(Drop drop)
+{
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (drop(static_cast<unsigned>(i), view(static_cast<unsigned>(i)))) {
+      release(entries_[i]);
+      continue;
+    }
+    if (kept != i) entries_[kept] = entries_[i];
+    ++kept;
+  }
+  const auto removed = static_cast<unsigned>(entries_.size() - kept);
+  entries_.resize(kept);
+  return removed;
+}

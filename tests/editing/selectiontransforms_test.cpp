@@ -99,6 +99,8 @@ const Case kCases[] = {
    u"0 duplicate lines removed."},
   {"DuplicateCaseSensitive", transform(T::RemoveDuplicateLines), u"a\r\nA\r\na\r\nb", true, u"a\r\nA\r\nb",
    u"1 duplicate line removed."},
+  {"DuplicatesInterleavedKeepFirstOfEach", transform(T::RemoveDuplicateLines), u"a\r\nb\r\na\r\nc\r\nb\r\n\r\nc\r\nd",
+   true, u"a\r\nb\r\nc\r\n\r\nd", u"3 duplicate lines removed."},
   {"SortCaseSensitiveOrdinal", sort(kSortCaseSensitive), u"b\r\nB\r\na", true, u"B\r\na\r\nb", u"3 lines sorted."},
   {"SortCaseSensitiveDescending", sort(kSortCaseSensitive | kSortDescending), u"b\r\nB\r\na\r\n", true,
    u"b\r\na\r\nB\r\n", u"3 lines sorted."},
