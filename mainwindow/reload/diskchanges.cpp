@@ -17,6 +17,11 @@
 
 #include <QTabBar>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr int kDocChangeAsk = 1;
@@ -38,6 +43,13 @@ constexpr int kFileGone = 2;
 // selectTab flags: report-only disk check, no reselection, no focus; and quiet reselection.
 constexpr unsigned kSelectForReload = 0x7;
 constexpr unsigned kSelectBack = 0x6;
+
+// The files warned about as gone (until they are there again).
+std::set<std::u16string>& goneWarned()
+{
+  static std::set<std::u16string> paths;
+  return paths;
+}
 
 // One question or warning about a file at a time: a check drained from the command queue while
 // the first box waits for its answer would stack a second box on it.
@@ -101,7 +113,10 @@ int CheckDocumentOnDisk(TVLMQEForm& form, fileinfoclass* document, int mode, int
   if (!document || !document->localFile)
     return 0;
   int result = 0;
-  switch (document->CheckFileChanged(1)) {
+  const int state = document->CheckFileChanged(1);
+  if (state != kFileGone)
+    goneWarned().erase(document->path.toU16String());
+  switch (state) {
   case kFileChanged: {
     if (mode & kDiskCheckReportOnly)
       return 1;
@@ -145,7 +160,8 @@ int CheckDocumentOnDisk(TVLMQEForm& form, fileinfoclass* document, int mode, int
   }
   case kFileGone:
     // A report-only check (closing the document asks it) only wants to know about changes.
-    if (!(mode & kDiskCheckReportOnly) && !diskBoxOpen) {
+    if (!(mode & kDiskCheckReportOnly) && !diskBoxOpen &&
+        (goneWarned().insert(document->path.toU16String()).second || !(mode & kDiskCheckQuietGone))) {
       DiskBoxScope warning;
       warnGone(form, *document);
     }
@@ -198,12 +214,13 @@ int ReloadDocument(TVLMQEForm& form, fileinfoclass* document, unsigned flags)
     // Not reported as success: the document kept its text.
     return kReloadFailed;
   }
-  // The status line and the results belong to the shown document; another one reloaded keeps
-  // neither (its results went with the old text).
+  // The status line belongs to the shown document. A document that had results is validated
+  // again whether shown or not: a document in the background gets its results without counts on
+  // the status line.
   const bool shown = document == currentDocument(form);
   if (shown && document->editDocument)
     form.UpdateStatusBar(0x4, !document->editDocument->isModified(), document->editDocument->isReadOnly());
-  if (shown && hadResults && !(flags & kReloadNoRevalidate) && revalidateOnReload())
+  if (hadResults && !(flags & kReloadNoRevalidate) && revalidateOnReload())
     form.ValidateIt(nullptr, document, 2, -1);
   StrStoreW codePage;
   const std::u16string status = u"Reloaded " + quotedName(*document) + document->GetCodePageName(codePage, 11).toU16String();
@@ -222,7 +239,8 @@ void ReloadAllDocuments(TVLMQEForm& form, QObject*, unsigned flags)
   QTabBar* tabControl = tabs->GetCurrentTabControl();
   int count = 0;
   bool cancelled = false;
-  bool revalidateRemembered = false;
+  // Reloaded documents that had results, validated again once the shown one is back.
+  std::vector<fileinfoclass*> revalidate;
   // A copy of the list: a reload never closes a document, but the list is not ours to hold.
   std::vector<fileinfoclass*> documents;
   for (unsigned i = 0; i < run->documents->getCount(); ++i)
@@ -245,17 +263,20 @@ void ReloadAllDocuments(TVLMQEForm& form, QObject*, unsigned flags)
     }
     if (result == kReloaded) {
       ++count;
-      if (document == remembered && hadResults)
-        revalidateRemembered = true;
+      if (hadResults)
+        revalidate.push_back(document);
     }
   }
   if (remembered) {
     tabs->selectTab(tabControl, remembered, nullptr, kSelectBack);
     if (remembered->editDocument)
       form.UpdateStatusBar(0x4, !remembered->editDocument->isModified(), remembered->editDocument->isReadOnly());
-    // Only the document the user sees is validated again.
-    if (revalidateRemembered && revalidateOnReload())
-      form.ValidateIt(nullptr, remembered, 2, -1);
+  }
+  if (revalidateOnReload()) {
+    // The documents in the background first, the shown one last: its counts end on the status line.
+    std::stable_partition(revalidate.begin(), revalidate.end(), [remembered](fileinfoclass* d) { return d != remembered; });
+    for (fileinfoclass* document : revalidate)
+      form.ValidateIt(nullptr, document, 2, -1);
   }
   if (flags & kReloadAllCountOneMore)
     ++count;
@@ -280,16 +301,21 @@ void FileReloadAllClick(TVLMQEForm& form)
   ReloadAllDocuments(form, nullptr, 0);
 }
 
-bool ForegroundReturns::stateChanged(bool active, bool ownBoxMoment)
+ForegroundReturns::Kind ForegroundReturns::stateChanged(bool active, bool ownBoxMoment)
 {
   if (active) {
-    const bool back = away_;
+    if (!away_)
+      return kNoReturn;
     away_ = false;
-    return back;
+    return awayAroundBox_ || ownBoxMoment ? kReturnAroundOwnBox : kReturnFromAway;
   }
-  if (!ownBoxMoment)
+  if (!away_) {
     away_ = true;
-  return false;
+    awayAroundBox_ = ownBoxMoment;
+  } else if (!ownBoxMoment) {
+    awayAroundBox_ = false;
+  }
+  return kNoReturn;
 }
 
 void ApplicationActivateEvent(TVLMQEForm&)

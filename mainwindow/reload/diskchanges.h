@@ -11,6 +11,7 @@ class fileinfoclass;
 inline constexpr int kDiskCheckReportOnly = 0x1;  // only say whether the file changed
 inline constexpr int kDiskCheckOfferAll = 0x2;    // the question offers Reload All
 inline constexpr int kDiskCheckDoAll = 0x4;       // ... and carries it out
+inline constexpr int kDiskCheckQuietGone = 0x8;   // a gone file already warned about is not again
 
 // ReloadDocument flags and results.
 inline constexpr unsigned kReloadOfferCancel = 0x1;
@@ -43,17 +44,20 @@ void FileReloadAllClick(TVLMQEForm& form);
 
 // Tells the program's returns to the foreground from the application's activation changes. A
 // window manager may leave the program without an active window for a moment while one of its
-// own modal boxes opens or closes; such a moment is no leaving, or each warning about a file
-// would bring the next one when it is dismissed. Only going inactive otherwise, then active
-// again, is a return.
+// own modal boxes opens or closes; coming back from such a moment is told apart from coming back
+// after the program was left otherwise: its check repeats no warning about a gone file (or each
+// warning would bring the next one when it is dismissed). Either return checks the files: the
+// user may have changed one in another program meanwhile.
 class ForegroundReturns {
 public:
-  // Reports a change; true when it completes a return. ownBoxMoment: one of the program's modal
-  // boxes is open or has just closed.
-  bool stateChanged(bool active, bool ownBoxMoment);
+  enum Kind { kNoReturn, kReturnFromAway, kReturnAroundOwnBox };
+  // Reports a change; what it completes. ownBoxMoment: one of the program's modal boxes is open
+  // or has just closed.
+  Kind stateChanged(bool active, bool ownBoxMoment);
 
 private:
   bool away_ = false;
+  bool awayAroundBox_ = false;
 };
 
 // The program or its window became active: newly switched-on inserter toolbars are built, and

@@ -18,9 +18,17 @@
 
 namespace {
 
-// How long after one of the program's modal boxes closes a lost activation still belongs to it:
-// the window manager hands the activation back to the main window at its own pace.
+// How long after one of the program's modal boxes closes a lost activation may still belong to
+// it: the window manager hands the activation back to the main window at its own pace. A return
+// then still checks the files, but repeats no warning about a gone file.
 constexpr int kBoxMomentMs = 1500;
+
+// What the queued check was asked by (one check at most is queued): only when every return since
+// the last check came around one of the program's own boxes does it repeat no gone-file warning.
+struct {
+  bool fromAway = false;
+  bool aroundOwnBox = false;
+} pendingCheck;
 
 // The form's own activation (FormActivate) builds the inserter toolbars switched on meanwhile. It
 // comes after every box of ours too, so it checks no file: that is left to a real return of the
@@ -49,8 +57,11 @@ void attachReloadCommands(TVLMQEForm& form)
   auto returns = std::make_shared<ForegroundReturns>();
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &form, [&form, returns](Qt::ApplicationState state) {
     const bool boxMoment = openModalDialogs() > 0 || modalDialogClosedWithin(kBoxMomentMs);
-    if (returns->stateChanged(state == Qt::ApplicationActive, boxMoment))
-      ApplicationActivateEvent(form);
+    const ForegroundReturns::Kind back = returns->stateChanged(state == Qt::ApplicationActive, boxMoment);
+    if (back == ForegroundReturns::kNoReturn)
+      return;
+    (back == ForegroundReturns::kReturnFromAway ? pendingCheck.fromAway : pendingCheck.aroundOwnBox) = true;
+    ApplicationActivateEvent(form);
   });
   form.installEventFilter(new ActivationFilter(form));
 }
@@ -75,7 +86,9 @@ void installReloadWiring(MainFormHooks& form, AppHooks&)
     runWhenNoModalDialog([] {
       if (VLMQEForm) {
         int reloadAll = 0;
-        CheckDocumentOnDisk(*VLMQEForm, nullptr, kDiskCheckDoAll, &reloadAll);
+        const int quiet = pendingCheck.aroundOwnBox && !pendingCheck.fromAway ? kDiskCheckQuietGone : 0;
+        pendingCheck = {};
+        CheckDocumentOnDisk(*VLMQEForm, nullptr, kDiskCheckDoAll | quiet, &reloadAll);
       }
     });
   };

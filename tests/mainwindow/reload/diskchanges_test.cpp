@@ -168,24 +168,27 @@ TEST_F(DiskChanges, AVanishedFileIsWarnedAboutAndMarkedModified)
   EXPECT_EQ(dialogs().shown().size(), 2u) << "each check warns again";
 }
 
-TEST(ForegroundReturnsTest, OnlyLeavingWithoutABoxOfOursAndComingBackIsAReturn)
+TEST(ForegroundReturnsTest, EveryComingBackIsAReturnAndOneAroundABoxOfOursIsToldApart)
 {
+  constexpr auto none = ForegroundReturns::kNoReturn, away = ForegroundReturns::kReturnFromAway,
+                 box = ForegroundReturns::kReturnAroundOwnBox;
   const struct {
     const char* what;
     std::vector<std::pair<bool, bool>> changes;  // active, a box of ours open or just closed
-    std::vector<bool> returns;
+    std::vector<ForegroundReturns::Kind> returns;
   } rows[] = {
-    {"first activation at start-up", {{true, false}}, {false}},
-    {"away and back", {{false, false}, {true, false}}, {false, true}},
-    {"back twice counts once", {{false, false}, {true, false}, {true, false}}, {false, true, false}},
-    {"a box closing, slow window manager", {{false, true}, {true, false}}, {false, false}},
-    {"a box opening", {{false, true}, {true, true}}, {false, false}},
-    {"away, then a box's moment while away", {{false, false}, {false, true}, {true, false}}, {false, false, true}},
+    {"first activation at start-up", {{true, false}}, {none}},
+    {"away and back", {{false, false}, {true, false}}, {none, away}},
+    {"back twice counts once", {{false, false}, {true, false}, {true, false}}, {none, away, none}},
+    {"a box closing, slow window manager", {{false, true}, {true, false}}, {none, box}},
+    {"a box opening", {{false, true}, {true, true}}, {none, box}},
+    {"away, then a box's moment while away", {{false, false}, {false, true}, {true, false}}, {none, none, away}},
+    {"a box's moment, then away for real", {{false, true}, {false, false}, {true, false}}, {none, none, away}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     ForegroundReturns returns;
-    std::vector<bool> got;
+    std::vector<ForegroundReturns::Kind> got;
     for (const auto& [active, box] : row.changes)
       got.push_back(returns.stateChanged(active, box));
     EXPECT_EQ(got, row.returns);
@@ -249,6 +252,43 @@ TEST_F(DiskChanges, AGoneFileWarnsOnceForEachReturnToTheProgramAndNeverFromItsOw
   EXPECT_EQ(boxes.shown().size(), 2u) << "a real return warns again";
 }
 
+TEST_F(DiskChanges, AChangeMadeRightAfterABoxOfOursClosedIsAskedAboutOnReturn)
+{
+  const QString file = writeFile("quick.html", "<p>one</p>\n");
+  fileinfoclass* document = open(file);
+  {
+    // A box of ours closes and the user goes straight to another program: the program loses the
+    // activation while the box's moment lasts.
+    ModalDialogScope box;
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+  }
+  changeOnDisk(file, "<p>two</p>\n");
+  dialogs().answer(kReload);
+  emit qApp->applicationStateChanged(Qt::ApplicationActive);
+  form().ProcessCommandQueue();
+  ASSERT_EQ(dialogs().shown().size(), 1u);
+  EXPECT_EQ(dialogs().last().instruction, u"Reload document?");
+  EXPECT_EQ(text(document), u"<p>two</p>\r\n");
+
+  // Deleted in the same moment: warned about once, and again only after a real return.
+  {
+    ModalDialogScope box;
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+  }
+  ASSERT_TRUE(QFile::remove(file));
+  emit qApp->applicationStateChanged(Qt::ApplicationActive);
+  form().ProcessCommandQueue();
+  ASSERT_EQ(dialogs().shown().size(), 2u);
+  EXPECT_EQ(dialogs().last().instruction, u"Warning! Document gone.");
+  {
+    ModalDialogScope warningClosing;
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+  }
+  emit qApp->applicationStateChanged(Qt::ApplicationActive);
+  form().ProcessCommandQueue();
+  EXPECT_EQ(dialogs().shown().size(), 2u) << "the warning's own close brings no second one";
+}
+
 TEST_F(DiskChanges, ReloadAllChosenInTheQuestionReloadsTheOtherChangedDocuments)
 {
   const QString a = writeFile("a.html", "a\n"), b = writeFile("b.html", "b\n"), c = writeFile("c.html", "c\n");
@@ -291,7 +331,7 @@ TEST_F(DiskChanges, ReloadAllOfChangedDocumentsFollowsTheDocumentsNotTheTabPosit
   EXPECT_EQ(form().Panes()->tabs().GetCurrentDocument(), dc) << "the current document comes back";
 }
 
-TEST_F(DiskChanges, ReloadAllLeavesTheStatusLineAndTheValidationToTheShownDocument)
+TEST_F(DiskChanges, ReloadAllValidatesEachReloadedDocumentAndKeepsTheStatusLineOnTheShownOne)
 {
   prg->interfaceSettings->Flags2V45 |= kF2RevalidateOnReload;
   const QByteArray page = "<!DOCTYPE html><html><head><title>t</title></head><body><p>x</body></html>\n";
@@ -306,22 +346,26 @@ TEST_F(DiskChanges, ReloadAllLeavesTheStatusLineAndTheValidationToTheShownDocume
   ASSERT_EQ(form().DocModifiedStatusBarLabel->text(), QStringLiteral("CHANGED"));
 
   // A background document reloads: the status line stays with the shown one, and the reloaded
-  // one is not validated behind the user's back.
+  // one gets results of its new text.
   changeOnDisk(a, page + "<!-- a2 -->\n");
   ReloadAllDocuments(form(), nullptr, kReloadAllChangedOnly);
   EXPECT_TRUE(text(da).ends_with(u"<!-- a2 -->\r\n"));
   EXPECT_EQ(form().Panes()->tabs().GetCurrentDocument(), dc);
   EXPECT_EQ(form().DocModifiedStatusBarLabel->text(), QStringLiteral("CHANGED"));
-  EXPECT_EQ(da->resultHandle, -1);
+  EXPECT_NE(da->resultHandle, -1) << "the reloaded background document is validated again";
+  EXPECT_EQ(form().StatusCaption(), u"1 document reloaded.");
 
-  // The shown document itself reloads: it is validated again.
+  // Both reload: each is validated again, the shown one last.
+  changeOnDisk(a, page + "<!-- a3 -->\n");
   changeOnDisk(c, page + "<!-- c2 -->\n");
   dialogs().answer(kReload);
   ReloadAllDocuments(form(), nullptr, kReloadAllChangedOnly);
+  EXPECT_TRUE(text(da).ends_with(u"<!-- a3 -->\r\n"));
   EXPECT_TRUE(text(dc).ends_with(u"<!-- c2 -->\r\n"));
   EXPECT_EQ(form().DocModifiedStatusBarLabel->text(), QStringLiteral("UNCHANGED"));
   EXPECT_NE(dc->resultHandle, -1);
-  EXPECT_EQ(da->resultHandle, -1);
+  EXPECT_NE(da->resultHandle, -1);
+  EXPECT_EQ(form().Panes()->tabs().GetCurrentDocument(), dc);
 }
 
 TEST_F(DiskChanges, CancellingReloadAllStopsAndSaysSo)
