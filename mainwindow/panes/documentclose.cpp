@@ -102,6 +102,10 @@ int DocumentTabs::CloseFileTab(QTabBar *tabs, fileinfoclass *document, unsigned 
     host_.setStatusText(status, 4);
   if (!(flags & 0x40))
     UpdateTabControls();
+  // The document shown now may sit under the same tab index in the same view as the closed one
+  // (the blank document refilling an emptied pane): no tab switch tells the status line.
+  if (fileinfoclass *shown = GetCurrentDocument(); shown && shown->editDocument)
+    host_.updateStatusBar(0x4, !shown->editDocument->isModified(), shown->editDocument->isReadOnly());
   host_.updateInterface(0x10);
   return result;
 }

@@ -143,4 +143,32 @@ TEST_F(WiredForm, EditingTheShownDocumentMarksTheStatusBarTabAndCaption)
   EXPECT_EQ(form.LMDTabControl1->tabText(tab), QStringLiteral("style.css"));
 }
 
+// The blank document that takes the place of the last one closed is shown as unchanged, whether
+// the changes of the closed one were dropped (Close, Don't Save) or Close All closed it.
+class LastDocumentClosed : public WiredForm, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LastDocumentClosed, TheBlankDocumentInItsPlaceIsUnchanged)
+{
+  constexpr int kDontSave = 101;
+  const QString file = writeFile("last.html", "<p>last</p>\n");
+  TVLMQEForm form;
+  form.ApplicationEvents1Idle();
+  mainFormHooks().openDocument(file.toStdU16String());
+  fileinfoclass* document = currentDocument(form);
+  ASSERT_NE(document, nullptr);
+  document->editDocument->insertText(0, u"<!-- typed -->");
+  ASSERT_EQ(form.DocModifiedStatusBarLabel->text(), QStringLiteral("CHANGED"));
+  dialogs().answer(kDontSave);
+  form.action(GetParam())->trigger();
+  ASSERT_EQ(documentPaths(), std::vector<std::u16string>{u""});
+  fileinfoclass* blank = currentDocument(form);
+  ASSERT_NE(blank, nullptr);
+  EXPECT_FALSE(blank->editDocument->isModified());
+  EXPECT_EQ(form.DocModifiedStatusBarLabel->text(), QStringLiteral("UNCHANGED"));
+  form.ApplicationEvents1Idle();
+  EXPECT_EQ(form.DocModifiedStatusBarLabel->text(), QStringLiteral("UNCHANGED"));
+}
+
+INSTANTIATE_TEST_SUITE_P(CloseAndCloseAll, LastDocumentClosed, testing::Values("FileClose", "FileCloseAll"));
+
 } // namespace
