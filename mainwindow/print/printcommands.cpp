@@ -184,6 +184,15 @@ PrintDocumentName PrintedDocumentName(TVLMQEForm& form, vlm::EditView* view)
   return out;
 }
 
+QString ProposedPdfFile(const PrintDocumentName& printed)
+{
+  QString base = printed.name.isEmpty() ? QStringLiteral("print") : printed.name;
+  const int dot = base.lastIndexOf(QLatin1Char('.'));
+  if (dot > 0)
+    base.truncate(dot);
+  return QDir(printed.folder).filePath(base + QStringLiteral(".pdf"));
+}
+
 std::u16string PrintTitle(TVLMQEForm& form, vlm::EditView* view)
 {
   std::u16string title;
@@ -206,14 +215,17 @@ void PreparePrintJob(TVLMQEForm& form, vlm::EditView* view)
     return;
   vlm::PrintPrinter& printer = FormPrinter(form);
   printer.title = PrintTitle(form, view);
-  // The document's name is the PDF's title and the name the print dialog proposes for a PDF; a
-  // file chosen for another document is not proposed again.
-  const QString name = PrintedDocumentName(form, view).name;
-  if (printer.printer().docName() != name) {
-    if (printer.printer().outputFormat() == QPrinter::PdfFormat)
-      printer.printer().setOutputFileName(QString());
-    printer.printer().setDocName(name);
-  }
+  // The document's name is the PDF's title. Printing to PDF proposes the document's name with
+  // ".pdf" in the document's folder (the print dialog itself would propose the home folder for a
+  // document outside it); a file chosen for another document is not proposed again, one chosen
+  // for this document is.
+  const PrintDocumentName printed = PrintedDocumentName(form, view);
+  QPrinter& qt = printer.printer();
+  const bool otherDocument = qt.docName() != printed.name;
+  if (otherDocument)
+    qt.setDocName(printed.name);
+  if (qt.outputFormat() == QPrinter::PdfFormat && (otherDocument || qt.outputFileName().isEmpty()))
+    qt.setOutputFileName(ProposedPdfFile(printed));
   if (form.PrintTask) {
     const uint32_t flags = printFlags();
     unsigned options = 0;
@@ -242,7 +254,9 @@ void PrintView(TVLMQEForm& form, vlm::EditView* view)
     task.setView(view);
     task.preparePages();
     PdfFolderGuard folder(PrintedDocumentName(form, view).folder);
-    task.print(&form);
+    // The printer and paper chosen for this print are the ones the next start offers.
+    if (task.print(&form))
+      keepSettings(FormPrinter(form));
     task.finalizePages();
   } catch (const std::exception& error) {
     if (form.PrintTask)
@@ -285,6 +299,9 @@ void FilePrintPreviewClick(TVLMQEForm& form)
     }
     if (settings)
       saveFormPlacement(settings->PrintPreviewFormPosition, &preview, 0);
+    // The preview prints with the form's printer: a printer, paper or orientation chosen there
+    // is kept as one chosen in Page Setup is.
+    keepSettings(printer);
     task.finalizePages();
     if (paintFailure)
       throw *paintFailure;

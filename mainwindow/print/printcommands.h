@@ -31,6 +31,8 @@ struct PrintDocumentName {
   QString folder;
 };
 PrintDocumentName PrintedDocumentName(TVLMQEForm& form, vlm::EditView* view);
+// The PDF file proposed for it: its name with ".pdf" for the extension, in its folder.
+QString ProposedPdfFile(const PrintDocumentName& printed);
 // Sets the printer's title and the print task's options for the view; nothing for null.
 void PreparePrintJob(TVLMQEForm& form, vlm::EditView* view);
 // The form's printer object, made from the kept printer settings on first use.

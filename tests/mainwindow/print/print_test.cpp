@@ -7,6 +7,9 @@
 #include "mainwindow/print/printcommands.h"
 #include "mainwindow/wiring/formpanes.h"
 
+#include "app/core/prgclass.h"
+#include "app/core/printersettings.h"
+#include "app/core/volatileclass.h"
 #include "app/settings/prgconfigclass.h"
 #include "foundation/exception.h"
 #include "platform/qt/edit/editdocument.h"
@@ -16,7 +19,9 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QPageSize>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTreeWidget>
@@ -246,6 +251,74 @@ TEST_F(Printing, PdfFilesAreNamedAfterTheDocument)
   FilePrintClick(*form_);
   EXPECT_EQ(docName, QStringLiteral("Untitled"));
   EXPECT_EQ(folder, QDir::homePath());
+}
+
+// A document outside the home folder: printing to PDF proposes its name with ".pdf" beside it,
+// not a file in the home folder; a file the user chose for this document is proposed again.
+TEST_F(Printing, PrintToPdfProposesTheDocumentsFolderOutsideTheHomeFolderToo)
+{
+  startForm();
+  const QString folder = path("elsewhere/site");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString file = folder + "/report.page.html";
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("<p>x</p>\n");
+  }
+  openInFirstPane(file);
+  FormPrinter(*form_).printer().setOutputFormat(QPrinter::PdfFormat);
+  QString proposed;
+  backend_.run = [&](QDialog& dialog) {
+    proposed = static_cast<QPrintDialog&>(dialog).printer()->outputFileName();
+    return int(QDialog::Rejected);
+  };
+  FilePrintClick(*form_);
+  EXPECT_EQ(proposed, folder + "/report.page.pdf");
+
+  FormPrinter(*form_).printer().setOutputFileName(folder + "/chosen.pdf");
+  FilePrintClick(*form_);
+  EXPECT_EQ(proposed, folder + "/chosen.pdf");
+}
+
+// The printer, paper and orientation chosen in File > Print or in the preview are the kept
+// settings, as Page Setup's are; a cancelled print keeps nothing.
+TEST_F(Printing, ThePaperChosenWhenPrintingIsKeptForTheNextStart)
+{
+  startForm();
+  openInFirstPane(writeFile("kept.html", "<p>x</p>\n"));
+  PrinterSettings* kept = prg->runState->GetPrinter();
+  ASSERT_NE(kept, nullptr);
+  const PrinterSettings before = *kept;
+  const QString pdf = path("home") + "/kept.pdf";
+  auto choose = [pdf](QPageSize::PageSizeId paper, QPageLayout::Orientation orientation, int answer) {
+    return [=](QDialog& dialog) {
+      QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(pdf);
+      printer->setPageSize(QPageSize(paper));
+      printer->setPageOrientation(orientation);
+      return answer;
+    };
+  };
+  backend_.run = choose(QPageSize::A5, QPageLayout::Landscape, int(QDialog::Rejected));
+  FilePrintClick(*form_);
+  EXPECT_EQ(*kept, before) << "a cancelled print keeps nothing";
+
+  backend_.run = choose(QPageSize::A5, QPageLayout::Landscape, int(QDialog::Accepted));
+  FilePrintClick(*form_);
+  EXPECT_EQ(kept->paperName, QPageSize(QPageSize::A5).name().toStdU16String());
+  EXPECT_EQ(kept->orientation, 1);
+
+  backend_.run = [](QDialog& dialog) {
+    auto* preview = static_cast<QPrintPreviewDialog*>(&dialog);
+    preview->printer()->setPageSize(QPageSize(QPageSize::Legal));
+    preview->printer()->setPageOrientation(QPageLayout::Portrait);
+    return int(QDialog::Rejected);
+  };
+  FilePrintPreviewClick(*form_);
+  EXPECT_EQ(kept->paperName, QPageSize(QPageSize::Legal).name().toStdU16String());
+  EXPECT_EQ(kept->orientation, 0);
 }
 
 } // namespace
