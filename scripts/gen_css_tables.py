@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes engine/checks/css/cssdata.cpp: CSS properties, value grammars, at-rules with their
 descriptors, pseudo-classes and pseudo-elements, from MDN's CSS data (npm package "mdn-data", CC0);
-the media features with their value grammars from the W3C's CSS definitions (npm package
-"@webref/css", MIT), which MDN's data lacks. Two committed tables beside this script patch the
+the media features with their value grammars, and the pseudo-classes and pseudo-elements MDN's data
+lacks, from the W3C's CSS definitions (npm package "@webref/css", MIT). Two committed tables beside this script patch the
 grammars: css_ranges.tsv (ranges the grammars leave out) and css_legacy_forms.tsv (old forms
 browsers accept).
 
@@ -57,7 +57,7 @@ def patch_grammars(properties, grammars, descriptors):
             where, key = descriptors, target[1:]
         else:
             where, key = properties, target
-        if key not in where:
+        if key not in where and where is not grammars:  # a value type the data lacks may be added
             sys.exit(f"css_grammar_patches.tsv: unknown target {target}")
         where[key] = grammar
 
@@ -124,8 +124,10 @@ def main():
         for name, d in v.get("descriptors", {}).items():
             descriptors[f"{rule[1:]} {name}"] = d["syntax"]
     patch_grammars(property_syntax, grammars, descriptors)
-    pseudo_classes = sorted({k[1:].removesuffix("()") for k in selectors if k.startswith(":") and not k.startswith("::")})
-    pseudo_elements = sorted({k[2:].removesuffix("()") for k in selectors if k.startswith("::")})
+    # pseudo-classes and pseudo-elements: MDN's and the W3C's, which lists newer ones MDN lacks
+    selector_names = set(selectors) | {s["name"] for s in webref["selectors"]}
+    pseudo_classes = sorted({k[1:].removesuffix("()") for k in selector_names if k.startswith(":") and not k.startswith("::")})
+    pseudo_elements = sorted({k[2:].removesuffix("()") for k in selector_names if k.startswith("::")})
 
     def names(rows):
         return [f"    {c_string(n)}," for n in rows]

@@ -58,7 +58,7 @@ enum class Body { Rules, Keyframes, Declarations, Descriptors, Skipped };
 
 bool isVendorPrefixed(std::string_view name) {
   return name.starts_with("-webkit-") || name.starts_with("-moz-") || name.starts_with("-ms-") ||
-         name.starts_with("-o-") || name.starts_with("-khtml-") || name.starts_with("-epub-");
+         name.starts_with("-o-") || name.starts_with("-khtml-") || name.starts_with("-epub-") || name.starts_with("-apple-");
 }
 
 std::string_view withoutVendorPrefix(std::string_view name) {

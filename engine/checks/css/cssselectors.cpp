@@ -45,6 +45,10 @@ class SelectorChecker {
       if (t.kind == Tok::Space) continue;
       if (expectSelector && (t.kind == Tok::Percentage || (t.kind == Tok::Ident && isFromTo(t)))) {
         expectSelector = false;
+      } else if (expectSelector && t.kind == Tok::Ident && isTimelineRange(t) && i + 2 < to &&
+                 t_[i + 1].kind == Tok::Space && t_[i + 2].kind == Tok::Percentage) {
+        i += 2;  // "entry 10%": a point in a scroll-driven animation's range
+        expectSelector = false;
       } else if (!expectSelector && t.kind == Tok::Comma) {
         expectSelector = true;
       } else {
@@ -60,6 +64,11 @@ class SelectorChecker {
   bool isFromTo(const Token& t) const {
     const std::string name = asciiLower(s_.substr(t.begin, t.end - t.begin));
     return name == "from" || name == "to";
+  }
+  bool isTimelineRange(const Token& t) const {
+    const std::string name = asciiLower(s_.substr(t.begin, t.end - t.begin));
+    return name == "cover" || name == "contain" || name == "entry" || name == "exit" || name == "entry-crossing" ||
+           name == "exit-crossing";
   }
   bool isDelim(uint32_t i, char16_t c) const { return t_[i].kind == Tok::Delim && s_[t_[i].begin] == c; }
   bool isCombinator(uint32_t i) const { return isDelim(i, u'>') || isDelim(i, u'+') || isDelim(i, u'~'); }
