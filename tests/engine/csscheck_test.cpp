@@ -437,6 +437,9 @@ TEST_F(CssCheck, HostileStyleSheetsFinish) {
   const std::u16string media = u"@media " + repeat(u"(", 50000) + u"color" + repeat(u")", 50000) + u" { p { color: red } }";
   const std::u16string supports = u"@supports " + repeat(u"(not ", 50000) + u"(a: b)" + repeat(u")", 50000) + u" {} x { color: red }";
   const std::u16string nth = u"li" + repeat(u":nth-child(1 of li", 50000) + repeat(u")", 50000) + u" { color: red }";
+  // group rules nested in style rules, relative colours made from relative colours
+  const std::u16string nestedRules = repeat(u".a { @media print { ", 50000) + repeat(u"} }", 50000);
+  const std::u16string colours = u"p { color: " + repeat(u"rgb(from ", 50000) + u"red" + repeat(u" r g b)", 50000) + u" }";
   std::u16string nul = u"p { color: red; width: 1px }";
   nul[5] = 0;
   const std::u16string wide(20 << 20, u'a');
@@ -444,7 +447,7 @@ TEST_F(CssCheck, HostileStyleSheetsFinish) {
     const auto messages = check({text}, api::kJobKindCss);
     EXPECT_FALSE(messages.empty());
   }
-  for (const std::u16string& text : {calc, media, supports, nth}) {
+  for (const std::u16string& text : {calc, media, supports, nth, nestedRules, colours}) {
     const auto messages = check({text}, api::kJobKindCss);  // valid, if absurd: they finish without a word
     EXPECT_TRUE(messages.empty()) << listMessages(messages);
   }
