@@ -411,7 +411,9 @@ TEST_F(CssCheck, RealStyleSheetsHaveNoErrors) {
   // frameworks and resets as their npm packages ship them
   for (const char* sheet : {"normalize.css", "bootstrap.css", "bootstrap3.css", "bulma.css", "foundation.css", "pure.css",
                             "animate.css", "fontawesome.css", "milligram.css", "modern-normalize.css", "sanitize.css",
-                            "h5bp-main.css", "jquery-ui.css", "font-awesome4.css"}) {
+                            "h5bp-main.css", "jquery-ui.css", "font-awesome4.css",
+                            // current ones: nested group rules and relative selectors, grid line names, newer values
+                            "tailwind4.css", "daisyui5-collapse.css", "webawesome-native.css", "open-props-normalize.min.css"}) {
     SCOPED_TRACE(sheet);
     std::vector<ReportedMessage> errors;
     for (const auto& m : check(fixtureLines(sheet), api::kJobKindCss))
