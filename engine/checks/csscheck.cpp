@@ -470,7 +470,8 @@ class CssChecker {
       if (deep_ && !descriptor) limitedValue(name, lname, first, end);
       return;
     }
-    const bool vendor = hasVendorWord(first, end);  // "-webkit-sticky": browser-specific, not wrong
+    // "-webkit-sticky", or any value of "-webkit-box-pack": browser-specific forms, not wrong
+    const bool vendor = isVendorPrefixed(lname) || hasVendorWord(first, end);
     report(t_[first].begin, endOf(end - 1) - t_[first].begin, vendor ? kTypeWarning : kTypeError,
            vendor ? kCssVendorValue : kCssInvalidValue,
            (vendor ? u"Vendor-specific value \"" : u"Invalid value \"") + shown(first, end) +
