@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes engine/checks/css/cssdata.cpp: CSS properties, value grammars, at-rules with their
 descriptors, pseudo-classes and pseudo-elements, from MDN's CSS data (npm package "mdn-data", CC0);
-the media features with their value grammars from the W3C's CSS definitions (npm package
-"@webref/css", MIT), which MDN's data lacks. Two committed tables beside this script patch the
+the media features with their value grammars, and the pseudo-classes and pseudo-elements MDN's data
+lacks, from the W3C's CSS definitions (npm package "@webref/css", MIT). Two committed tables beside this script patch the
 grammars: css_ranges.tsv (ranges the grammars leave out) and css_legacy_forms.tsv (old forms
 browsers accept).
 
@@ -49,6 +49,37 @@ def add_legacy_forms(properties):
         properties[name] = f"{properties[name]} | {alternative}"
 
 
+def patch_grammars(properties, grammars, descriptors):
+    for target, grammar, _reason in table("css_grammar_patches.tsv"):
+        if target.startswith("<"):
+            where, key = grammars, target[1:-1]
+        elif target.startswith("@"):
+            where, key = descriptors, target[1:]
+        else:
+            where, key = properties, target
+        if key not in where and where is not grammars:  # a value type the data lacks may be added
+            sys.exit(f"css_grammar_patches.tsv: unknown target {target}")
+        where[key] = grammar
+
+
+def add_limited_values(properties):
+    """Adds each alternative to its property's grammar; returns (property, word, newer) rows, a word
+    being a keyword or a function as "name()"."""
+    rows = set()
+    for name, alternative, kind, _reason in table("css_limited_values.tsv"):
+        if name not in properties:
+            sys.exit(f"css_limited_values.tsv: unknown property {name}")
+        if kind not in ("newer", "legacy"):
+            sys.exit(f"css_limited_values.tsv: kind {kind} is neither newer nor legacy")
+        if alternative not in properties[name]:
+            properties[name] = f"{properties[name]} | {alternative}"
+        words = re.findall(r"<([a-z-]+\(\))>", alternative)
+        words += re.findall(r"(?<![<\w'-])([a-z][a-z0-9-]*)(?![\w(>'-])", re.sub(r"<[^>]*>", " ", alternative))
+        for word in words:
+            rows.add((name, word, kind == "newer"))
+    return sorted(rows)
+
+
 def c_string(text):
     out = []
     for ch in text.encode("utf-8"):
@@ -83,16 +114,20 @@ def main():
     property_syntax = {n: v["syntax"] for n, v in properties.items()}
     add_ranges(property_syntax, grammars)
     add_legacy_forms(property_syntax)
+    limited = add_limited_values(property_syntax)
     # Media features: "range" ones also take "min-" and "max-" and the range forms.
     media = next(r for r in webref["atrules"] if r["name"] == "@media")
     features = [(d["name"], ("range " if d.get("type") == "range" else "discrete ") + d["syntax"])
                 for d in media["descriptors"] if "syntax" in d]
-    descriptors = []
+    descriptors = {}
     for rule, v in at_rules.items():
         for name, d in v.get("descriptors", {}).items():
-            descriptors.append((f"{rule[1:]} {name}", d["syntax"]))
-    pseudo_classes = sorted({k[1:].removesuffix("()") for k in selectors if k.startswith(":") and not k.startswith("::")})
-    pseudo_elements = sorted({k[2:].removesuffix("()") for k in selectors if k.startswith("::")})
+            descriptors[f"{rule[1:]} {name}"] = d["syntax"]
+    patch_grammars(property_syntax, grammars, descriptors)
+    # pseudo-classes and pseudo-elements: MDN's and the W3C's, which lists newer ones MDN lacks
+    selector_names = set(selectors) | {s["name"] for s in webref["selectors"]}
+    pseudo_classes = sorted({k[1:].removesuffix("()") for k in selector_names if k.startswith(":") and not k.startswith("::")})
+    pseudo_elements = sorted({k[2:].removesuffix("()") for k in selector_names if k.startswith("::")})
 
     def names(rows):
         return [f"    {c_string(n)}," for n in rows]
@@ -125,9 +160,16 @@ def main():
         "",
         f"// {len(descriptors)} descriptors, named \"<at-rule> <descriptor>\".",
         "const NamedSyntax kDescriptors[] = {",
-        *pairs(descriptors),
+        *pairs(descriptors.items()),
         "};",
         "const size_t kDescriptorCount = std::size(kDescriptors);",
+        "",
+        "// Values not every browser takes: the property, a keyword or function (\"name()\") of the value,",
+        "// and whether it is newer (shipped by one engine) or legacy; by property, then word.",
+        "const LimitedValue kLimitedValues[] = {",
+        *[f"    {{{c_string(p)}, {c_string(w)}, {'true' if n else 'false'}}}," for p, w, n in limited],
+        "};",
+        "const size_t kLimitedValueCount = std::size(kLimitedValues);",
         "",
         f"// {len(features)} media features; each grammar starts with \"range\" or \"discrete\".",
         "const NamedSyntax kMediaFeatures[] = {",

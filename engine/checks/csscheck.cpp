@@ -2,6 +2,7 @@
 // and each declaration's property and value against the grammars from MDN's CSS data.
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 #include "engine/checks/attrtext.h"
@@ -47,6 +48,9 @@ enum CssCode : int32_t {
   kCssMissingDescriptor,
   kCssInvalidSelectorName,
   kCssInvalidNth,
+  kCssLimitedValue,
+  kCssInvalidPseudoArgument,
+  kCssInvalidVarName,
 };
 
 // What a block holds.
@@ -54,7 +58,7 @@ enum class Body { Rules, Keyframes, Declarations, Descriptors, Skipped };
 
 bool isVendorPrefixed(std::string_view name) {
   return name.starts_with("-webkit-") || name.starts_with("-moz-") || name.starts_with("-ms-") ||
-         name.starts_with("-o-") || name.starts_with("-khtml-") || name.starts_with("-epub-");
+         name.starts_with("-o-") || name.starts_with("-khtml-") || name.starts_with("-epub-") || name.starts_with("-apple-");
 }
 
 std::string_view withoutVendorPrefix(std::string_view name) {
@@ -125,10 +129,10 @@ class CssChecker {
         i = atRule(i, to, top);
       } else if (body == Body::Rules && startsDeclaration(i, to)) {
         i = strayDeclarations(i, to);
-        if (top) rulesSeen_ = true;
+        if (top) rulesSeen_ = othersSeen_ = true;
       } else {
         i = qualifiedRule(i, to, body);
-        if (top) rulesSeen_ = true;
+        if (top) rulesSeen_ = othersSeen_ = true;
       }
     }
   }
@@ -160,8 +164,9 @@ class CssChecker {
     return i;
   }
 
-  // A selector (or keyframe selector) and its block; returns the index past it.
-  uint32_t qualifiedRule(uint32_t i, uint32_t to, Body body) {
+  // A selector (or keyframe selector) and its block; returns the index past it. A rule nested in a
+  // style rule may start its selectors with a combinator ("> li", "+ p").
+  uint32_t qualifiedRule(uint32_t i, uint32_t to, Body body, bool nested = false) {
     uint32_t k = i;
     while (k < to && t_[k].kind != Tok::OpenCurly) k = next(k);
     if (k >= to) {
@@ -169,13 +174,14 @@ class CssChecker {
              u"Expected '{' after \"" + shown(i, to) + u"\".");
       return to;
     }
-    const auto problem = body == Body::Keyframes ? checkKeyframeSelector(s_, t_, i, k) : checkSelectorList(s_, t_, i, k, deep_);
+    const auto problem = body == Body::Keyframes ? checkKeyframeSelector(s_, t_, i, k) : checkSelectorList(s_, t_, i, k, deep_, nested);
     if (problem) reportSelector(*problem, i, k);
     declarations(k + 1, t_[k].pair, Body::Declarations, {});
     return t_[k].after();
   }
 
-  uint32_t atRule(uint32_t i, uint32_t to, bool top = false) {
+  // An at-rule; `nested`: inside a style rule, where group rules hold declarations and rules.
+  uint32_t atRule(uint32_t i, uint32_t to, bool top = false, bool nested = false) {
     const Token& at = t_[i];
     const std::string name = asciiLower(s_.substr(at.begin + 1, at.end - at.begin - 1));
     uint32_t k = i + 1;
@@ -199,7 +205,10 @@ class CssChecker {
     }
     const bool statement = base == "import" || base == "charset" || base == "namespace";
     if (deep_ && !(statement && block)) prelude(base, i, k, block, top);
-    if (top && base != "charset" && base != "import" && !(base == "layer" && !block)) rulesSeen_ = true;
+    if (top && base != "charset" && base != "import" && !(base == "layer" && !block)) {
+      rulesSeen_ = true;
+      othersSeen_ = othersSeen_ || base != "namespace";
+    }
     if (!block) {
       if (base == "import" && !importTarget(i + 1, k)) {
         report(at.begin, at.end - at.begin, kTypeError, kCssInvalidValue,
@@ -220,8 +229,22 @@ class CssChecker {
       return after;
     }
     if (deep_ && base == "font-face") requiredDescriptors(i, from, end);
-    if (base == "media" || base == "supports" || base == "document" || base == "container" || base == "layer" ||
-        base == "scope" || base == "starting-style") {
+    if (deep_ && base == "property") registeredProperty(i, from, end);
+    if (base == "supports") {
+      // what the condition tests may be used inside without a word about its support
+      const size_t guarded = guarded_.size();
+      for (uint32_t c = i + 1; c + 1 < k; ++c)
+        if (t_[c].kind == Tok::Ident && t_[skipSpace(c + 1, k)].kind == Tok::Colon) guarded_.push_back(asciiLower(text(c)));
+      if (nested) declarations(from, end, Body::Declarations, {});
+      else rules(from, end, Body::Rules, false);
+      guarded_.resize(guarded);
+      return after;
+    }
+    if (base == "scope" || (nested && (base == "media" || base == "container" || base == "layer" ||
+                                       base == "starting-style"))) {
+      // as in a style rule: declarations and nested rules ("> img", "& + &")
+      declarations(from, end, Body::Declarations, {});
+    } else if (base == "media" || base == "document" || base == "container" || base == "layer" || base == "starting-style") {
       rules(from, end, Body::Rules, false);
     } else if (base == "keyframes") {
       rules(from, end, Body::Keyframes, false);
@@ -243,6 +266,10 @@ class CssChecker {
     if (name == "import" && (rulesSeen_ || !top)) {
       report(t_[at].begin, t_[at].end - t_[at].begin, kTypeError, kCssMisplacedAtRule,
              u"\"@import\" after other rules is ignored: it must come before them.");
+    }
+    if (name == "namespace" && (othersSeen_ || !top)) {
+      report(t_[at].begin, t_[at].end - t_[at].begin, kTypeError, kCssMisplacedAtRule,
+             u"\"@namespace\" after other rules is ignored: it must come before them.");
     }
     PreludeFindings found;
     checkPrelude(name, s_, t_, at, at + 1, to, block, found);
@@ -276,6 +303,45 @@ class CssChecker {
     }
   }
 
+  // @property: "syntax" and "inherits" are required, and "initial-value" unless the syntax is
+  // "*"; the initial value must match the syntax. Without them the browser drops the rule.
+  void registeredProperty(uint32_t at, uint32_t from, uint32_t to) {
+    uint32_t syntax = UINT32_MAX, inherits = UINT32_MAX, initial = UINT32_MAX, initialEnd = to;
+    for (uint32_t c = from; c < to; c = next(c)) {
+      if (t_[c].kind != Tok::Ident) continue;
+      const uint32_t k = skipSpace(c + 1, to);
+      if (k >= to || t_[k].kind != Tok::Colon) continue;
+      const std::string name = asciiLower(text(c));
+      uint32_t end = k;
+      while (end < to && t_[end].kind != Tok::Semicolon) end = next(end);
+      if (name == "syntax") syntax = skipSpace(k + 1, end);
+      if (name == "inherits") inherits = k;
+      if (name == "initial-value") initial = k + 1, initialEnd = end;
+      c = end < to ? end : to - 1;
+    }
+    const auto missing = [&](const char16_t* name) {
+      report(t_[at].begin, t_[at].end - t_[at].begin, kTypeError, kCssMissingDescriptor,
+             u"Missing descriptor \"" + std::u16string(name) + u"\" in \"@property\".");
+    };
+    if (syntax == UINT32_MAX) missing(u"syntax");
+    if (inherits == UINT32_MAX) missing(u"inherits");
+    if (syntax == UINT32_MAX || syntax >= to || t_[syntax].kind != Tok::String) return;
+    std::u16string_view written = s_.substr(t_[syntax].begin + 1, t_[syntax].end - t_[syntax].begin - 1);
+    if (!written.empty() && written.back() == s_[t_[syntax].begin]) written.remove_suffix(1);  // the closing quote
+    const bool universal = written.find_first_not_of(u" \t\n") != std::u16string_view::npos &&
+                           written.substr(written.find_first_not_of(u" \t\n")).starts_with(u'*');
+    if (initial == UINT32_MAX) {
+      if (!universal) missing(u"initial-value");
+      return;
+    }
+    const uint32_t first = skipSpace(initial, initialEnd), last = lastNonSpace(initial, initialEnd);
+    if (universal || first >= initialEnd || !checkable(first, last + 1)) return;
+    if (matchesCustomSyntax(written, s_, t_, first, last + 1) != 0) return;
+    report(t_[first].begin, endOf(last) - t_[first].begin, kTypeError, kCssInvalidValue,
+           u"Invalid value \"" + shown(first, last + 1) + u"\" for descriptor \"initial-value\": it does not match the syntax \"" +
+               std::u16string(written) + u"\".");
+  }
+
   bool importTarget(uint32_t i, uint32_t to) const {
     while (i < to && t_[i].kind == Tok::Space) ++i;
     if (i >= to) return false;
@@ -296,7 +362,7 @@ class CssChecker {
         continue;
       }
       if (t.kind == Tok::AtKeyword) {
-        i = atRule(i, to, false);
+        i = atRule(i, to, false, body == Body::Declarations);
         continue;
       }
       // a custom property's value may hold blocks; anything else with a block is a nested rule
@@ -304,7 +370,7 @@ class CssChecker {
       uint32_t k = i;
       while (k < to && t_[k].kind != Tok::Semicolon && (custom || t_[k].kind != Tok::OpenCurly)) k = next(k);
       if (k < to && t_[k].kind == Tok::OpenCurly && !custom) {
-        i = qualifiedRule(i, to, Body::Rules);
+        i = qualifiedRule(i, to, Body::Rules, true);
         continue;
       }
       declaration(i, k, body, atName);
@@ -400,13 +466,37 @@ class CssChecker {
       const std::string word = asciiLower(text(first));
       if (word == "inherit" || word == "initial" || word == "unset" || word == "revert" || word == "revert-layer") return;
     }
-    if (matchesValue(grammar, s_, t_, first, end, deep_)) return;
-    const bool vendor = hasVendorWord(first, end);  // "-webkit-sticky": browser-specific, not wrong
+    if (matchesValue(grammar, s_, t_, first, end, deep_)) {
+      if (deep_ && !descriptor) limitedValue(name, lname, first, end);
+      return;
+    }
+    // "-webkit-sticky", or any value of "-webkit-box-pack": browser-specific forms, not wrong
+    const bool vendor = isVendorPrefixed(lname) || hasVendorWord(first, end);
     report(t_[first].begin, endOf(end - 1) - t_[first].begin, vendor ? kTypeWarning : kTypeError,
            vendor ? kCssVendorValue : kCssInvalidValue,
            (vendor ? u"Vendor-specific value \"" : u"Invalid value \"") + shown(first, end) +
                (descriptor && descriptorGrammar(atName, lname) ? u"\" for descriptor \"" : u"\" for property \"") + name +
                u"\".");
+  }
+
+  // A value that matched, with a keyword or function that not every browser takes: a warning
+  // naming it, unless an @supports condition around it tests the property (or this is the test).
+  void limitedValue(const std::u16string& name, const std::string& lname, uint32_t first, uint32_t end) {
+    const std::span<const LimitedValue> limited = limitedValues(lname);
+    if (limited.empty() || warningsOnly_) return;
+    if (std::find(guarded_.begin(), guarded_.end(), lname) != guarded_.end()) return;
+    for (uint32_t i = first; i < end; ++i) {
+      const Token& t = t_[i];
+      if (t.kind != Tok::Ident && t.kind != Tok::Function) continue;
+      const std::string word = asciiLower(text(i)) + (t.kind == Tok::Function ? ")" : "");
+      for (const LimitedValue& v : limited) {
+        if (v.word != word) continue;
+        report(t_[first].begin, endOf(end - 1) - t_[first].begin, kTypeWarning, kCssLimitedValue,
+               (v.newer ? u"Value \"" : u"Legacy value \"") + shown(first, end) + u"\" for property \"" + name +
+                   (v.newer ? u"\" is supported by one browser engine only." : u"\": current browsers map it to a standard value."));
+        return;
+      }
+    }
   }
 
   // Old IE hacks put an escape where a value never has one ("1px \9", "0\0").
@@ -426,17 +516,38 @@ class CssChecker {
 
   // Values with substitutions (var(), env(), attr()) are only known when used; values the
   // tokenizer already reported are not checked again.
-  bool checkable(uint32_t from, uint32_t to) const {
+  // A var() whose name lacks "--" is reported here.
+  bool checkable(uint32_t from, uint32_t to) {
+    bool substituted = false;
     for (uint32_t i = from; i < to; ++i) {
       const Token& t = t_[i];
       if (t.kind == Tok::BadString || t.kind == Tok::BadUrl || t.kind == Tok::StrayClose) return false;
       if (isOpener(t.kind) && !t.closed) return false;
       if (t.kind == Tok::Function) {
         const std::string f = asciiLower(s_.substr(t.begin, t.end - t.begin - 1));
-        if (f == "var" || f == "env" || f == "attr" || f == "if" || f == "expression" || f.starts_with("-")) return false;
+        if (f == "var") varName(i);
+        if (f == "var" || f == "env" || f == "attr" || f == "if" || f == "expression" || f.starts_with("-")) substituted = true;
       }
     }
-    return true;
+    return !substituted;
+  }
+
+  // "var(brand)": the browser takes only a custom property's name, "--brand".
+  void varName(uint32_t function) {
+    if (!deep_) return;
+    const uint32_t first = skipSpace(function + 1, t_[function].pair);
+    if (first < t_[function].pair && t_[first].kind == Tok::Ident && startsWith(first, u"--")) return;
+    const uint32_t last = first < t_[function].pair ? lastNonSpace(first, t_[function].pair) : UINT32_MAX;
+    if (last == UINT32_MAX) {
+      report(t_[function].begin, t_[function].end - t_[function].begin, kTypeError, kCssInvalidVarName,
+             u"Missing custom property name in \"var()\".");
+      return;
+    }
+    uint32_t nameEnd = first + 1;  // the name, up to a comma
+    while (nameEnd <= last && t_[nameEnd].kind != Tok::Comma) nameEnd = next(nameEnd);
+    const uint32_t nameLast = lastNonSpace(first, nameEnd);
+    report(t_[first].begin, endOf(nameLast) - t_[first].begin, kTypeError, kCssInvalidVarName,
+           u"Invalid custom property name \"" + shown(first, nameEnd) + u"\" in \"var()\": it must start with \"--\".");
   }
 
   // --- helpers ---------------------------------------------------------------------------------
@@ -489,7 +600,9 @@ class CssChecker {
                    u"\": a name cannot start with a digit.");
         break;
       case SelectorFault::BadAnPlusB:
-        report(p.offset, std::max<uint32_t>(p.length, 1), kTypeError, kCssInvalidNth,
+      case SelectorFault::BadArgument:
+        report(p.offset, std::max<uint32_t>(p.length, 1), kTypeError,
+               p.fault == SelectorFault::BadAnPlusB ? kCssInvalidNth : kCssInvalidPseudoArgument,
                (name.empty() ? u"Missing value" : u"Invalid value \"" + name + u"\"") + u" for pseudo-class \"" +
                    std::u16string(s_.substr(p.nameOffset, p.nameLength)) + u"()\".");
         break;
@@ -542,6 +655,8 @@ class CssChecker {
   uint32_t begin_ = 0;          // where the checked text starts
   bool deep_ = deepChecks();
   bool rulesSeen_ = false;      // a rule other than @charset, @import and @layer statements at the top
+  bool othersSeen_ = false;     // such a rule other than @namespace
+  std::vector<std::string> guarded_;  // properties the @supports conditions around tested
   bool warningsOnly_ = false;   // inside an @supports condition
 };
 

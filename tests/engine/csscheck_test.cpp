@@ -83,8 +83,10 @@ TEST_F(CssCheck, StyleSheetFaultsAtTheirPositionWithTheirText) {
       {"stray brace and missing parenthesis",
        {u"}", u"p { width: calc(1px + 2px; }"},
        {{1, 1, 1, u"Unexpected '}' without a matching '{'."}, {1, 2, 16, u"Missing ')' for the '(' opened here."}}},
-      {"vendor-specific value", {u"p { position: -webkit-sticky }"},
-       {{2, 1, 15, u"Vendor-specific value \"-webkit-sticky\" for property \"position\"."}}},
+      {"vendor-specific value", {u"p { position: -webkit-sticky }", u"p { -webkit-box-pack: space-between; -webkit-transition: opacity 1s linear linear }"},
+       {{2, 1, 15, u"Vendor-specific value \"-webkit-sticky\" for property \"position\"."},
+        {2, 2, 23, u"Vendor-specific value \"space-between\" for property \"-webkit-box-pack\"."},
+        {2, 2, 58, u"Vendor-specific value \"opacity 1s linear linear\" for property \"-webkit-transition\"."}}},
       {"unknown at-rule", {u"@frobnicate foo;", u"@media print { p { color: red } }"},
        {{2, 1, 1, u"Unknown at-rule \"@frobnicate\"."}}},
       {"malformed selectors and unknown pseudo names",
@@ -206,6 +208,13 @@ TEST_F(CssCheck, SelectorNamesAndNthArguments) {
         {1, 3, 16, u"Invalid value \"2 n\" for pseudo-class \":nth-of-type()\"."},
         {1, 4, 19, u"Missing value for pseudo-class \":nth-last-child()\"."},
         {1, 5, 20, u"Malformed selector \"li:nth-child(odd of)\"."}}},
+      {":lang() and :dir() arguments",
+       {u"p:lang() { color: red }", u"p:dir(up) { color: red }", u"p:dir() { color: red }", u"p:lang(en,) { color: red }",
+        u"p:lang(en, \"*-CH\", de-DE), p:dir(rtl), p:dir( ltr ) { color: red }"},
+       {{1, 1, 8, u"Missing value for pseudo-class \":lang()\"."},
+        {1, 2, 7, u"Invalid value \"up\" for pseudo-class \":dir()\"."},
+        {1, 3, 7, u"Missing value for pseudo-class \":dir()\"."},
+        {1, 4, 8, u"Invalid value \"en,\" for pseudo-class \":lang()\"."}}},
       {"what is valid passes",
        {u"li:nth-child(2n+1), li:nth-child( -n + 3 ), li:nth-last-child(odd), li:nth-child(2n - 1 of .x) { color: red }",
         u"li:nth-of-type(3), li:nth-child(2n- 1), li:nth-child(n), li:nth-child(-2n+ 4), #a1, .a-1, #\\31 0, .\\31 0 { color: red }"},
@@ -260,7 +269,9 @@ TEST_F(CssCheck, AtRulePreludes) {
        {{1, 1, 1, u"Expected a name after \"@keyframes\"."},
         {1, 2, 12, u"Invalid prelude \"none\" for at-rule \"@keyframes\"."},
         {1, 3, 12, u"Invalid prelude \"a b\" for at-rule \"@keyframes\"."},
+        {1, 5, 1, u"\"@namespace\" after other rules is ignored: it must come before them."},
         {1, 5, 12, u"Invalid prelude \"svg url(x) extra\" for at-rule \"@namespace\"."},
+        {1, 6, 1, u"\"@namespace\" after other rules is ignored: it must come before them."},
         {1, 7, 7, u"Unknown page pseudo-class \":frist\"."},
         {1, 8, 7, u"Invalid prelude \": first\" for at-rule \"@page\"."},
         {1, 10, 23, u"Invalid prelude \"a b\" for at-rule \"@layer\"."},
@@ -271,10 +282,98 @@ TEST_F(CssCheck, AtRulePreludes) {
        {{1, 1, 12, u"Invalid container query \"(min-width 400px)\"."},
         {1, 2, 12, u"Invalid container query \"none (width > 1px)\"."},
         {2, 3, 13, u"Unknown container feature \"frob\"."}}},
+      {"@property descriptors and their initial value; @namespace after rules",
+       {u"@namespace svg url(x); @property --a { syntax: '<length>'; initial-value: 10px }",
+        u"@property --b { inherits: false; initial-value: 1px }", u"@property --c { syntax: \"<length> | auto\"; inherits: false }",
+        u"@property --d { syntax: '<color>#'; inherits: false; initial-value: red, 10px }",
+        u"@property --e { syntax: '*'; inherits: true } @property --f { syntax: 'small | big'; inherits: false; initial-value: big }",
+        u"@property --g { syntax: '<length-percentage>+'; inherits: false; initial-value: 1px 50% calc(1px + 2%) }",
+        u"@namespace html url(http://www.w3.org/1999/xhtml);"},
+       {{1, 1, 24, u"Missing descriptor \"inherits\" in \"@property\"."},
+        {1, 2, 1, u"Missing descriptor \"syntax\" in \"@property\"."},
+        {1, 3, 1, u"Missing descriptor \"initial-value\" in \"@property\"."},
+        {1, 4, 69, u"Invalid value \"red, 10px\" for descriptor \"initial-value\": it does not match the syntax \"<color>#\"."},
+        {1, 7, 1, u"\"@namespace\" after other rules is ignored: it must come before them."}}},
+      {"var() takes a custom property name",
+       {u".a { color: var(brand); width: var(size, 10px); margin: var( ); padding: var(--p, var(gap)) }", u".b { color: var(--brand) }"},
+       {{1, 1, 17, u"Invalid custom property name \"brand\" in \"var()\": it must start with \"--\"."},
+        {1, 1, 36, u"Invalid custom property name \"size\" in \"var()\": it must start with \"--\"."},
+        {1, 1, 57, u"Missing custom property name in \"var()\"."},
+        {1, 1, 87, u"Invalid custom property name \"gap\" in \"var()\": it must start with \"--\"."}}},
       {"@charset and @import out of place",
        {u"p { color: red }", u"@charset \"utf-8\";", u"@import url(x.css);"},
        {{1, 2, 1, u"\"@charset\" must be the very first thing in the style sheet."},
         {1, 3, 1, u"\"@import\" after other rules is ignored: it must come before them."}}},
+  };
+  for (const CssCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectMessages(check(c.lines, api::kJobKindCss), c.messages);
+  }
+}
+
+// Current syntax real style sheets ship: faults inside it are still found, valid forms give no error.
+TEST_F(CssCheck, NestedRulesGridLineNamesAndRelativeColours) {
+  const CssCase cases[] = {
+      {"group rules nested in a style rule hold declarations and rules",
+       {u".a { color: red; @media (min-width: 600px) { color: blue; --gap: 1px; width: 10pz } }",
+        u".b { @supports (display: grid) { display: gird } @layer x { > p { colr: red } } @starting-style { opacity: red } }",
+        u".c{color:red;@container (min-width:1px){color:blue;&:hover{color:green}}@scope (.d){color:#12345G}}",
+        u"@scope (.card) to (.content) { > img { border: 0 } color: red }", u"color: red"},
+       {{1, 1, 78, u"Invalid value \"10pz\" for property \"width\"."},
+        {1, 2, 43, u"Invalid value \"gird\" for property \"display\"."},
+        {2, 2, 67, u"Unknown property \"colr\"."},
+        {1, 2, 108, u"Invalid value \"red\" for property \"opacity\"."},
+        {1, 3, 91, u"Invalid value \"#12345G\" for property \"color\"."},
+        {1, 5, 1, u"Declaration outside a rule: \"color\" needs a selector and braces."}}},
+      {"relative selectors in nested rules only",
+       {u".list { > li { margin: 0 } + p { margin: 0 } ~ p { margin: 0 } .x & { margin: 0 } }",
+        u"table { tr { &, + tr { border: 0 } } }", u".a { > > li { color: red } + { color: red } }",
+        u"> li { color: red }"},
+       {{1, 3, 8, u"Malformed selector \"> > li\"."},
+        {1, 3, 28, u"Malformed selector \"+\"."},
+        {1, 4, 1, u"Malformed selector \"> li\"."}}},
+      {"named grid lines",
+       {u".a { grid-template-columns: [full-start] minmax(1rem, 1fr) [content-start] 1fr [full-end]; grid-template-rows: repeat(12, [col] 1fr) }",
+        u".b { grid-template: [a] \"x y\" 30px [b c] / 1fr 1fr; grid: [a] auto [b] / auto-flow dense 1fr; grid-template-columns: subgrid [a] [b] }",
+        u".c { grid-template-columns: [a] [b] }", u".d { grid-template-columns: repeat(3, [a] ) }",
+        u".e { grid-template-columns: [1a] 1fr }", u".f { grid-template-rows: [a, b] 1fr }"},
+       {{1, 3, 29, u"Invalid value \"[a] [b]\" for property \"grid-template-columns\"."},
+        {1, 4, 29, u"Invalid value \"repeat(3, [a] )\" for property \"grid-template-columns\"."},
+        {1, 5, 29, u"Invalid value \"[1a] 1fr\" for property \"grid-template-columns\"."},
+        {1, 6, 26, u"Invalid value \"[a, b] 1fr\" for property \"grid-template-rows\"."}}},
+      {"relative colours",
+       {u".a { color: rgb(from red r g b / 50%); background: hsl(from #36c h s calc(l * 0.8)); border-color: oklch(from blue l c calc(h + 180deg)) }",
+        u".b { color: lab(from #123456 l a b / 0.5); outline-color: color(from red srgb r g b / alpha); caret-color: hwb(from green h w b) }",
+        u".c { color: color(from red xyz x y z); accent-color: oklab(from red l 0 none) }",
+        u".d { color: rgb(from red r g) }", u".e { color: rgb(from r g b) }", u".f { color: rgb(from red x y z) }",
+        u".g { color: oklch(from red l c h h) }", u".h { color: color(from red srgb x y z) }",
+        u".i { color: rgb(from red r, g, b) }"},
+       {{1, 4, 13, u"Invalid value \"rgb(from red r g)\" for property \"color\"."},
+        {1, 5, 13, u"Invalid value \"rgb(from r g b)\" for property \"color\"."},
+        {1, 6, 13, u"Invalid value \"rgb(from red x y z)\" for property \"color\"."},
+        {1, 7, 13, u"Invalid value \"oklch(from red l c h h)\" for property \"color\"."},
+        {1, 8, 13, u"Invalid value \"color(from red srgb x y z)\" for property \"color\"."},
+        {1, 9, 13, u"Invalid value \"rgb(from red r, g, b)\" for property \"color\"."}}},
+      {"shapes and font sources after the specifications",
+       {u".a { clip-path: circle(50%); shape-outside: circle(18.75% at 50% 50%); clip-path: ellipse(closest-side 40% at top) }",
+        u"@font-face { font-family: X; src: url(x.woff2) format(woff2) tech(variations), local(X) }",
+        u".b { clip-path: circle(50% 50%) }", u".c { clip-path: circle(-10%) }",
+        u"@font-face { font-family: X; src: url(x.woff2) tech(frobnicate) }"},
+       {{1, 3, 17, u"Invalid value \"circle(50% 50%)\" for property \"clip-path\"."},
+        {1, 4, 17, u"Invalid value \"circle(-10%)\" for property \"clip-path\"."},
+        {1, 5, 35, u"Invalid value \"url(x.woff2) tech(frobnicate)\" for descriptor \"src\"."}}},
+      {"values one engine ships and legacy values warn, naming the value",
+       {u".a { width: stretch; appearance: base-select; height: calc-size(auto, size + 20px) }",
+        u".b { writing-mode: lr; max-block-size: stretch }",
+        u"@supports (max-block-size: stretch) { .c { max-block-size: stretch } } .d { max-inline-size: stretch }",
+        u".e { @supports (appearance: base-select) { appearance: base-select } width: strech }"},
+       {{2, 1, 13, u"Value \"stretch\" for property \"width\" is supported by one browser engine only."},
+        {2, 1, 34, u"Value \"base-select\" for property \"appearance\" is supported by one browser engine only."},
+        {2, 1, 55, u"Value \"calc-size(auto, size + 20px)\" for property \"height\" is supported by one browser engine only."},
+        {2, 2, 20, u"Legacy value \"lr\" for property \"writing-mode\": current browsers map it to a standard value."},
+        {2, 2, 40, u"Value \"stretch\" for property \"max-block-size\" is supported by one browser engine only."},
+        {2, 3, 94, u"Value \"stretch\" for property \"max-inline-size\" is supported by one browser engine only."},
+        {1, 4, 77, u"Invalid value \"strech\" for property \"width\"."}}},
   };
   for (const CssCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -314,7 +413,9 @@ TEST_F(CssCheck, RealStyleSheetsHaveNoErrors) {
   // frameworks and resets as their npm packages ship them
   for (const char* sheet : {"normalize.css", "bootstrap.css", "bootstrap3.css", "bulma.css", "foundation.css", "pure.css",
                             "animate.css", "fontawesome.css", "milligram.css", "modern-normalize.css", "sanitize.css",
-                            "h5bp-main.css", "jquery-ui.css", "font-awesome4.css"}) {
+                            "h5bp-main.css", "jquery-ui.css", "font-awesome4.css",
+                            // current ones: nested group rules and relative selectors, grid line names, newer values
+                            "tailwind4.css", "daisyui5-collapse.css", "webawesome-native.css", "open-props-normalize.min.css"}) {
     SCOPED_TRACE(sheet);
     std::vector<ReportedMessage> errors;
     for (const auto& m : check(fixtureLines(sheet), api::kJobKindCss))
@@ -340,6 +441,9 @@ TEST_F(CssCheck, HostileStyleSheetsFinish) {
   const std::u16string media = u"@media " + repeat(u"(", 50000) + u"color" + repeat(u")", 50000) + u" { p { color: red } }";
   const std::u16string supports = u"@supports " + repeat(u"(not ", 50000) + u"(a: b)" + repeat(u")", 50000) + u" {} x { color: red }";
   const std::u16string nth = u"li" + repeat(u":nth-child(1 of li", 50000) + repeat(u")", 50000) + u" { color: red }";
+  // group rules nested in style rules, relative colours made from relative colours
+  const std::u16string nestedRules = repeat(u".a { @media print { ", 50000) + repeat(u"} }", 50000);
+  const std::u16string colours = u"p { color: " + repeat(u"rgb(from ", 50000) + u"red" + repeat(u" r g b)", 50000) + u" }";
   std::u16string nul = u"p { color: red; width: 1px }";
   nul[5] = 0;
   const std::u16string wide(20 << 20, u'a');
@@ -347,7 +451,7 @@ TEST_F(CssCheck, HostileStyleSheetsFinish) {
     const auto messages = check({text}, api::kJobKindCss);
     EXPECT_FALSE(messages.empty());
   }
-  for (const std::u16string& text : {calc, media, supports, nth}) {
+  for (const std::u16string& text : {calc, media, supports, nth, nestedRules, colours}) {
     const auto messages = check({text}, api::kJobKindCss);  // valid, if absurd: they finish without a word
     EXPECT_TRUE(messages.empty()) << listMessages(messages);
   }

@@ -189,7 +189,8 @@ class PreludeChecker {
     if (t.kind != Tok::OpenParen || !t.closed) return false;
     const Items inner = items(i + 1, t.pair);
     if (inner.empty()) return false;
-    if (t_[inner[0]].kind == Tok::OpenParen || isWord(inner[0], "not"))
+    // "((a: b) or (c: d))", "(not (a: b))", "(selector(p))"
+    if (t_[inner[0]].kind == Tok::OpenParen || isWord(inner[0], "not") || (!media && t_[inner[0]].kind == Tok::Function))
       return condition(inner, 0, inner.size(), depth + 1, true, media);
     return media ? feature(inner, i + 1, t.pair) : supportsDeclaration(inner, t.pair);
   }

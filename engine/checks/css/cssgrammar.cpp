@@ -3,6 +3,7 @@
 #include "engine/checks/css/cssgrammar.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -22,7 +23,8 @@ enum class Native : uint8_t {
 };
 
 struct Node {
-  enum Kind : uint8_t { Keyword, Literal, Type, Prop, Function, Seq, All, Any, One };
+  // Brackets: "'[' ... ']'", one [] block holding what kids[0] matches (grid line names).
+  enum Kind : uint8_t { Keyword, Literal, Type, Prop, Function, Brackets, Seq, All, Any, One };
   Kind kind;
   bool comma = false;  // "#": repetitions separated by commas
   uint16_t min = 1, max = 1;
@@ -56,10 +58,22 @@ class Grammars {
       const size_t blank = syntax.find(' ');
       features_[std::string(kMediaFeatures[i].name)] = {parse(syntax.substr(blank + 1)), syntax.starts_with("range")};
     }
+    // the data types a registered custom property's syntax may name, each alone, "+" and "#"
+    for (std::string_view type : {"angle", "color", "custom-ident", "image", "integer", "length", "length-percentage",
+                                  "number", "percentage", "resolution", "string", "time", "transform-function",
+                                  "transform-list", "url"}) {
+      for (std::string_view multiplier : {"", "+", "#"}) {
+        if (type == "transform-list" && !multiplier.empty()) continue;
+        const std::string component = "<" + std::string(type) + ">" + std::string(multiplier);
+        syntaxComponents_[component] = parse(component);
+      }
+    }
     for (Node& n : nodes_) resolve(n);
   }
 
   const Node* property(std::string_view name) const { return find(properties_, name); }
+  const Node* type(std::string_view name) const { return find(types_, name); }
+  const Node* syntaxComponent(std::string_view component) const { return find(syntaxComponents_, component); }
   const Node* descriptor(std::string_view key) const { return find(descriptors_, key); }
   const Node* feature(std::string_view name, bool& range) const {
     const auto it = features_.find(name);
@@ -161,6 +175,16 @@ class Grammars {
       kids.push_back(parseTerm());
     }
     if (kids.empty()) return make(Node::Seq);  // an empty group matches nothing consumed
+    const auto isLiteral = [](const Node* n, std::string_view text) {
+      return n->kind == Node::Literal && n->name == text && n->min == 1 && n->max == 1;
+    };
+    if (kids.size() >= 2 && isLiteral(kids.front(), "[") && isLiteral(kids.back(), "]")) {
+      // the tokenizer makes "[a b]" one block: match its inside as a whole
+      Node* block = make(Node::Brackets);
+      std::vector<const Node*> inside(kids.begin() + 1, kids.end() - 1);
+      block->kids = {inside.empty() ? make(Node::Seq) : combine(Node::Seq, std::move(inside))};
+      return block;
+    }
     return combine(Node::Seq, std::move(kids));
   }
   Node* parseTerm() {
@@ -267,7 +291,7 @@ class Grammars {
   }
 
   std::deque<Node> nodes_;
-  std::map<std::string, const Node*, std::less<>> properties_, types_, descriptors_;
+  std::map<std::string, const Node*, std::less<>> properties_, types_, descriptors_, syntaxComponents_;
   std::map<std::string, std::pair<const Node*, bool>, std::less<>> features_;  // grammar, whether a range
   std::string_view s_;
   size_t i_ = 0;
@@ -369,6 +393,16 @@ class Matcher {
       case Node::Literal:
         if (p < it.size() && literal(t_[it[p]], n->name)) add(out, p + 1);
         return;
+      case Node::Brackets: {
+        if (p >= it.size()) return;
+        const Token& tok = t_[it[p]];
+        if (!tok.closed || tok.kind != Tok::OpenSquare) return;
+        const Items inner = items(it[p] + 1, tok.pair);
+        Ends ends;
+        match(n->kids[0], inner, 0, ends);
+        if (std::find(ends.begin(), ends.end(), inner.size()) != ends.end()) add(out, p + 1);
+        return;
+      }
       case Node::Function: {
         if (p >= it.size()) return;
         const Token& tok = t_[it[p]];
@@ -376,6 +410,13 @@ class Matcher {
         if (!tok.closed || tok.kind != (bare ? Tok::OpenParen : Tok::Function)) return;
         if (!bare && !equalsNoCase(std::u16string_view(s_.data() + tok.begin, tok.end - tok.begin - 1), n->name)) return;
         const Items inner = items(it[p] + 1, tok.pair);
+        if (!inner.empty() && t_[inner[0]].kind == Tok::Ident && equalsNoCase(text(inner[0]), "from")) {
+          const std::string_view channels = relativeChannels(n->name);
+          if (!channels.empty()) {  // a relative colour: checked here, not against the absolute forms
+            if (relativeColor(n->name, channels, inner)) add(out, p + 1);
+            return;
+          }
+        }
         Ends ends;
         match(n->kids[0], inner, 0, ends);
         if (std::find(ends.begin(), ends.end(), inner.size()) != ends.end()) add(out, p + 1);
@@ -441,6 +482,72 @@ class Matcher {
   std::u16string_view text(uint32_t index) const {
     const Token& t = t_[index];
     return std::u16string_view(s_.data() + t.begin, t.end - t.begin);
+  }
+
+  // The channel keywords of a colour function's relative form ("rgb(from red r g b)"); empty for
+  // other functions. color() takes its channels after the colour space.
+  static std::string_view relativeChannels(std::string_view function) {
+    if (function == "rgb" || function == "rgba") return "r g b";
+    if (function == "hsl" || function == "hsla") return "h s l";
+    if (function == "hwb") return "h w b";
+    if (function == "lab" || function == "oklab") return "l a b";
+    if (function == "lch" || function == "oklch") return "l c h";
+    if (function == "color") return "-";
+    return {};
+  }
+
+  // "from <color>", three channels and an optional "/ alpha": each channel a number, a percentage,
+  // an angle, "none", a channel keyword of the origin colour or a math function over them.
+  bool relativeColor(std::string_view function, std::string_view channels, const Items& inner) {
+    const Node* color = grammars().type("color");
+    if (!color || inner.size() < 2) return false;
+    Ends origins;
+    match(color, inner, 1, origins);
+    for (uint32_t p : origins) {
+      std::string_view names = channels;
+      if (function == "color") {  // the colour space names the channels
+        if (p >= inner.size() || t_[inner[p]].kind != Tok::Ident) continue;
+        const std::u16string_view space = text(inner[p]);
+        if (isOneOf(space, {"srgb", "srgb-linear", "display-p3", "display-p3-linear", "a98-rgb", "prophoto-rgb", "rec2020"}))
+          names = "r g b";
+        else if (isOneOf(space, {"xyz", "xyz-d50", "xyz-d65"}))
+          names = "x y z";
+        else if (space.starts_with(u"--"))
+          names = "";  // a custom colour space: its channels are not known here
+        else
+          continue;
+        ++p;
+      }
+      uint32_t q = p;
+      int count = 0;
+      while (q < inner.size() && count < 3 && channel(inner[q], names)) ++q, ++count;
+      if (count != 3) continue;
+      if (q == inner.size()) return true;
+      if (q + 2 == inner.size() && t_[inner[q]].kind == Tok::Delim && s_[t_[inner[q]].begin] == u'/' &&
+          channel(inner[q + 1], names))
+        return true;
+    }
+    return false;
+  }
+
+  bool channel(uint32_t index, std::string_view names) {
+    const Token& t = t_[index];
+    switch (t.kind) {
+      case Tok::Number:
+      case Tok::Percentage: return true;
+      case Tok::Dimension: return isOneOf(unit(t), {"deg", "grad", "rad", "turn"});
+      case Tok::Ident: {
+        const std::u16string_view word = text(index);
+        if (isOneOf(word, {"none", "alpha"})) return true;
+        for (size_t k = 0; k < names.size(); k += 2)
+          if (word.size() == 1 && (word[0] | 0x20) == names[k]) return true;
+        return false;
+      }
+      case Tok::Function:
+        if (isMath(t)) return math(index).base != MathBase::Invalid;
+        return t.closed && isOneOf(std::u16string_view(s_.data() + t.begin, t.end - t.begin - 1), {"var", "env", "attr"});
+      default: return false;
+    }
   }
 
   bool literal(const Token& t, const std::string& lit) const {
@@ -593,6 +700,51 @@ const Node* descriptorGrammar(std::string_view atRule, std::string_view name) {
   key += ' ';
   key += name;
   return grammars().descriptor(key);
+}
+
+std::span<const LimitedValue> limitedValues(std::string_view property) {
+  const auto [first, last] = std::equal_range(
+      kLimitedValues, kLimitedValues + kLimitedValueCount, LimitedValue{property, {}, false},
+      [](const LimitedValue& a, const LimitedValue& b) { return a.property < b.property; });
+  return {first, last};
+}
+
+int matchesCustomSyntax(std::u16string_view syntax, std::u16string_view text, const std::vector<Token>& tokens,
+                        uint32_t from, uint32_t to) {
+  Matcher m(text, tokens, true);
+  const Matcher::Items items = m.items(from, to);
+  const auto trimmed = [](std::u16string_view s) {
+    while (!s.empty() && (s.front() == u' ' || s.front() == u'\t' || s.front() == u'\n')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == u' ' || s.back() == u'\t' || s.back() == u'\n')) s.remove_suffix(1);
+    return s;
+  };
+  bool matched = false;
+  for (size_t start = 0; start <= syntax.size();) {
+    size_t bar = syntax.find(u'|', start);
+    if (bar == std::u16string_view::npos) bar = syntax.size();
+    const std::u16string_view component = trimmed(syntax.substr(start, bar - start));
+    start = bar + 1;
+    if (component.empty()) return -1;
+    std::string ascii;
+    for (char16_t c : component) {
+      if (c >= 0x80 || c == u' ') return -1;  // "<length> +", non-ASCII: not read here
+      ascii += static_cast<char>(c);
+    }
+    if (ascii[0] == '<') {
+      const Node* grammar = grammars().syntaxComponent(ascii);
+      if (!grammar) return -1;
+      Ends ends;
+      m.match(grammar, items, 0, ends);
+      matched = matched || std::find(ends.begin(), ends.end(), items.size()) != ends.end();
+    } else {  // a keyword, matched as written
+      for (char c : ascii)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) return -1;
+      if (items.size() != 1) continue;
+      const Token& t = tokens[items[0]];
+      matched = matched || (t.kind == Tok::Ident && text.substr(t.begin, t.end - t.begin) == component);
+    }
+  }
+  return matched ? 1 : 0;
 }
 
 bool matchesValue(const Node* grammar, std::u16string_view text, const std::vector<Token>& tokens, uint32_t from,

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "engine/checks/css/cssdata.h"
 #include "engine/checks/css/csstokenizer.h"
 
 namespace vlmengine::css {
@@ -25,5 +27,14 @@ const Node* mediaFeatureGrammar(std::string_view name, bool& range);
 // checked against the type and range the grammar asks for.
 bool matchesValue(const Node* grammar, std::u16string_view text, const std::vector<Token>& tokens, uint32_t from,
                   uint32_t to, bool deep = true);
+
+// The values of `property` (lower case) that not every browser takes; empty when none.
+std::span<const LimitedValue> limitedValues(std::string_view property);
+
+// Whether the tokens [from, to) match a registered custom property's syntax ("<length> | auto",
+// "<color>#", "small | big"): 1 when they do, 0 when not, -1 when the syntax is not one this
+// check reads ("*" included).
+int matchesCustomSyntax(std::u16string_view syntax, std::u16string_view text, const std::vector<Token>& tokens,
+                        uint32_t from, uint32_t to);
 
 }  // namespace vlmengine::css

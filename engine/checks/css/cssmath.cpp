@@ -119,6 +119,8 @@ class MathParser {
       if (args.size() != 2) return kInvalid;
       return allSame(0).base == MathBase::Invalid ? kInvalid : MathType{MathBase::Angle};
     }
+    if (isOneOf(name, {"sibling-index", "sibling-count"}))  // an element's place among its siblings
+      return args.size() == 1 && skipSpace(args[0].first, args[0].second) == args[0].second ? kNumber : kInvalid;
     if (isOneOf(name, {"pow"})) return numbers(2);
     if (isOneOf(name, {"sqrt", "exp"})) return numbers(1);
     if (isOneOf(name, {"log"})) return args.size() == 1 || args.size() == 2 ? numbers(0) : kInvalid;
@@ -215,7 +217,7 @@ class MathParser {
 bool isMathFunction(std::u16string_view name) {
   return isOneOf(name, {"calc", "min", "max", "clamp", "round", "mod", "rem", "sin", "cos", "tan", "asin", "acos",
                         "atan", "atan2", "pow", "sqrt", "hypot", "log", "exp", "abs", "sign", "-webkit-calc",
-                        "-moz-calc"});
+                        "-moz-calc", "sibling-index", "sibling-count"});
 }
 
 MathType mathType(std::u16string_view text, const std::vector<Token>& tokens, uint32_t index) {

@@ -45,6 +45,10 @@ class SelectorChecker {
       if (t.kind == Tok::Space) continue;
       if (expectSelector && (t.kind == Tok::Percentage || (t.kind == Tok::Ident && isFromTo(t)))) {
         expectSelector = false;
+      } else if (expectSelector && t.kind == Tok::Ident && isTimelineRange(t) && i + 2 < to &&
+                 t_[i + 1].kind == Tok::Space && t_[i + 2].kind == Tok::Percentage) {
+        i += 2;  // "entry 10%": a point in a scroll-driven animation's range
+        expectSelector = false;
       } else if (!expectSelector && t.kind == Tok::Comma) {
         expectSelector = true;
       } else {
@@ -60,6 +64,11 @@ class SelectorChecker {
   bool isFromTo(const Token& t) const {
     const std::string name = asciiLower(s_.substr(t.begin, t.end - t.begin));
     return name == "from" || name == "to";
+  }
+  bool isTimelineRange(const Token& t) const {
+    const std::string name = asciiLower(s_.substr(t.begin, t.end - t.begin));
+    return name == "cover" || name == "contain" || name == "entry" || name == "exit" || name == "entry-crossing" ||
+           name == "exit-crossing";
   }
   bool isDelim(uint32_t i, char16_t c) const { return t_[i].kind == Tok::Delim && s_[t_[i].begin] == c; }
   bool isCombinator(uint32_t i) const { return isDelim(i, u'>') || isDelim(i, u'+') || isDelim(i, u'~'); }
@@ -195,6 +204,15 @@ class SelectorChecker {
       return fail(SelectorFault::UnknownPseudoClass, t_[colon].begin, length);
     }
     i = function ? t.after() : i + 1;
+    if (deep_ && function && t.closed && (name == "dir" || name == "lang")) {
+      const uint32_t from = static_cast<uint32_t>(&t - t_.data()) + 1;
+      if (!languagesOrDirection(from, t.pair, name == "dir")) {
+        badNth(from, t.pair, t_[colon].begin, t.end - 1 - t_[colon].begin);
+        problem_->fault = SelectorFault::BadArgument;
+        return false;
+      }
+      return true;
+    }
     if (deep_ && function && t.closed && isNth(name)) {
       const uint32_t from = static_cast<uint32_t>(&t - t_.data()) + 1;
       return nth(from, t.pair, name == "nth-child" || name == "nth-last-child", t_[colon].begin, t.end - 1 - t_[colon].begin);
@@ -209,6 +227,29 @@ class SelectorChecker {
       }
     }
     return true;
+  }
+
+  // ":dir()" takes "ltr" or "rtl"; ":lang()" a list of language ranges, names or strings.
+  bool languagesOrDirection(uint32_t from, uint32_t to, bool direction) const {
+    bool expectRange = true;
+    int ranges = 0;
+    for (uint32_t i = from; i < to; ++i) {
+      const Token& t = t_[i];
+      if (t.kind == Tok::Space) continue;
+      if (expectRange && (t.kind == Tok::Ident || (!direction && t.kind == Tok::String))) {
+        if (direction) {
+          const std::string word = asciiLower(s_.substr(t.begin, t.end - t.begin));
+          if (word != "ltr" && word != "rtl") return false;
+        }
+        expectRange = false;
+        ++ranges;
+      } else if (!expectRange && !direction && t.kind == Tok::Comma) {
+        expectRange = true;
+      } else {
+        return false;
+      }
+    }
+    return ranges > 0 && !expectRange;
   }
 
   static bool isNumeric(Tok k) { return k == Tok::Number || k == Tok::Dimension || k == Tok::Percentage; }
@@ -320,8 +361,8 @@ class SelectorChecker {
 }  // namespace
 
 std::optional<SelectorProblem> checkSelectorList(std::u16string_view text, const std::vector<Token>& tokens,
-                                                 uint32_t from, uint32_t to, bool deep) {
-  return SelectorChecker(text, tokens, deep).list(from, to, false);
+                                                 uint32_t from, uint32_t to, bool deep, bool relative) {
+  return SelectorChecker(text, tokens, deep).list(from, to, relative);
 }
 
 std::optional<SelectorProblem> checkKeyframeSelector(std::u16string_view text, const std::vector<Token>& tokens,

@@ -9,20 +9,22 @@
 
 namespace vlmengine::css {
 
-enum class SelectorFault : uint8_t { Malformed, UnknownPseudoClass, UnknownPseudoElement, BadIdentifier, BadAnPlusB };
+// BadAnPlusB and BadArgument: the argument of a pseudo-class (":nth-child()", ":dir()", ":lang()").
+enum class SelectorFault : uint8_t { Malformed, UnknownPseudoClass, UnknownPseudoElement, BadIdentifier, BadAnPlusB, BadArgument };
 
 struct SelectorProblem {
   SelectorFault fault;
   uint32_t offset;  // into the checked text
   uint32_t length;
-  uint32_t nameOffset = 0;  // BadAnPlusB: the pseudo-class, up to its "(", the argument being offset and length
+  uint32_t nameOffset = 0;  // BadAnPlusB, BadArgument: the pseudo-class, up to its "(", the argument being offset and length
   uint32_t nameLength = 0;
 };
 
 // The first fault of the selector list in tokens [from, to); none when it is well-formed.
 // Without `deep`, identifiers and the arguments of :nth-child() and its kin are not checked.
+// `relative`: each selector may start with a combinator (a rule nested in a style rule).
 std::optional<SelectorProblem> checkSelectorList(std::u16string_view text, const std::vector<Token>& tokens,
-                                                 uint32_t from, uint32_t to, bool deep = true);
+                                                 uint32_t from, uint32_t to, bool deep = true, bool relative = false);
 // Keyframe selectors: "from", "to" and percentages, separated by commas.
 std::optional<SelectorProblem> checkKeyframeSelector(std::u16string_view text, const std::vector<Token>& tokens,
                                                      uint32_t from, uint32_t to);
