@@ -1,0 +1,24 @@
+// Current HTML that libtidy 5.6 predates: its reports about standard attributes, the current
+// elements the shipped configuration declares, and autonomous custom elements are dropped.
+#pragma once
+
+#include <tidy/tidy.h>
+
+#include <string>
+#include <unordered_set>
+
+namespace vlmengine {
+
+// One per libtidy run: it follows libtidy's repairs of custom elements through the document.
+class CurrentHtmlFilter {
+ public:
+  // Whether `report` is about current, standard HTML and is not shown.
+  bool drops(TidyMessage report);
+
+ private:
+  // Custom elements libtidy closed before block content ("custom-tags: inline") and reopens as
+  // an implicit element after it, until their own end tag comes.
+  std::unordered_set<std::string> split_;
+};
+
+}  // namespace vlmengine
