@@ -66,6 +66,19 @@ bool isCustomName(std::string_view name) {
   return name.size() > 1 && name[0] >= 'a' && name[0] <= 'z' && name.find('-') != std::string_view::npos;
 }
 
+// The tag name at `at` (after "<" or "</") is `name`, whole.
+bool tagNameAt(std::u16string_view line, size_t at, std::string_view name) {
+  if (line.size() - at < name.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char16_t c = line[at + i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != static_cast<unsigned char>(name[i])) return false;
+  }
+  const size_t end = at + name.size();
+  return end == line.size() || line[end] == u'>' || line[end] == u'/' || line[end] == u' ' || line[end] == u'\t' ||
+         line[end] == u'\r' || line[end] == u'\f';
+}
+
 }  // namespace
 
 bool isStandardAttribute(std::string_view element, std::string_view name) {
@@ -86,6 +99,22 @@ bool isNewerAttributeValue(std::string_view element, std::string_view name, std:
 
 bool isNewerElement(std::string_view element) {
   return std::find(std::begin(kNewerElements), std::end(kNewerElements), element) != std::end(kNewerElements);
+}
+
+bool CurrentHtmlFilter::endTagsMatch(const std::string& name) {
+  const auto known = endTagsMatch_.find(name);
+  if (known != endTagsMatch_.end()) return known->second;
+  long open = 0;
+  for (const std::u16string& line : lines_) {
+    for (size_t at = line.find(u'<'); at != std::u16string::npos; at = line.find(u'<', at + 1)) {
+      if (at + 1 < line.size() && line[at + 1] == u'/') {
+        if (tagNameAt(line, at + 2, name)) --open;
+      } else if (tagNameAt(line, at + 1, name)) {
+        ++open;
+      }
+    }
+  }
+  return endTagsMatch_[name] = open <= 0;
 }
 
 bool CurrentHtmlFilter::drops(TidyMessage report) {
@@ -114,6 +143,7 @@ bool CurrentHtmlFilter::drops(TidyMessage report) {
     case MISSING_ENDTAG_BEFORE:  // "missing </custom> before <div>": block content inside it
       if (!isCustomName(subject) || args.count < 2 || !args.text[1].starts_with('<') || args.text[1].starts_with("</"))
         return false;
+      if (!endTagsMatch(subject)) return false;  // an end tag is missing indeed
       split_.insert(subject);
       return true;
     case INSERTING_TAG:  // "inserting implicit <custom>": reopened after the block
