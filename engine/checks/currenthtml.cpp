@@ -66,19 +66,6 @@ bool isCustomName(std::string_view name) {
   return name.size() > 1 && name[0] >= 'a' && name[0] <= 'z' && name.find('-') != std::string_view::npos;
 }
 
-// The tag name at `at` (after "<" or "</") is `name`, whole.
-bool tagNameAt(std::u16string_view line, size_t at, std::string_view name) {
-  if (line.size() - at < name.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    char16_t c = line[at + i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (c != static_cast<unsigned char>(name[i])) return false;
-  }
-  const size_t end = at + name.size();
-  return end == line.size() || line[end] == u'>' || line[end] == u'/' || line[end] == u' ' || line[end] == u'\t' ||
-         line[end] == u'\r' || line[end] == u'\f';
-}
-
 }  // namespace
 
 bool isStandardAttribute(std::string_view element, std::string_view name) {
@@ -102,19 +89,24 @@ bool isNewerElement(std::string_view element) {
 }
 
 bool CurrentHtmlFilter::endTagsMatch(const std::string& name) {
-  const auto known = endTagsMatch_.find(name);
-  if (known != endTagsMatch_.end()) return known->second;
-  long open = 0;
-  for (const std::u16string& line : lines_) {
-    for (size_t at = line.find(u'<'); at != std::u16string::npos; at = line.find(u'<', at + 1)) {
-      if (at + 1 < line.size() && line[at + 1] == u'/') {
-        if (tagNameAt(line, at + 2, name)) --open;
-      } else if (tagNameAt(line, at + 1, name)) {
-        ++open;
+  if (!counted_) {
+    // One pass over the document: start tags less end tags of every ASCII name with a hyphen.
+    counted_ = true;
+    std::string tag;
+    for (const std::u16string& line : lines_) {
+      for (size_t at = line.find(u'<'); at != std::u16string::npos; at = line.find(u'<', at + 1)) {
+        size_t k = at + 1;
+        const bool end = k < line.size() && line[k] == u'/';
+        if (end) ++k;
+        tag.clear();
+        for (; k < line.size() && line[k] > u' ' && line[k] < 0x80 && line[k] != u'>' && line[k] != u'/'; ++k)
+          tag += static_cast<char>(line[k] >= u'A' && line[k] <= u'Z' ? line[k] - u'A' + u'a' : line[k]);
+        if (isCustomName(tag)) openTags_[tag] += end ? -1 : 1;
       }
     }
   }
-  return endTagsMatch_[name] = open <= 0;
+  const auto found = openTags_.find(name);
+  return found == openTags_.end() || found->second <= 0;
 }
 
 bool CurrentHtmlFilter::drops(TidyMessage report) {

@@ -25,7 +25,8 @@ class CurrentHtmlFilter {
   bool endTagsMatch(const std::string& name);
 
   const std::vector<std::u16string>& lines_;
-  std::unordered_map<std::string, bool> endTagsMatch_;
+  bool counted_ = false;
+  std::unordered_map<std::string, long> openTags_;  // start tags less end tags, by name
   // Custom elements libtidy closed before block content ("custom-tags: inline") and reopens as
   // an implicit element after it, until their own end tag comes.
   std::unordered_set<std::string> split_;
