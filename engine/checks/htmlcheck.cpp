@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/checks/currenthtml.h"
 #include "engine/checks/tidytext.h"
 #include "engine/core/largestack.h"
 #include "engine/core/textutil.h"
@@ -37,6 +38,7 @@ struct TidyRun {
   TidyColumnMap* columns = nullptr;
   size_t written = 0;
   PendingReport pending;
+  CurrentHtmlFilter* current = nullptr;
 };
 
 void settle(TidyRun& run) {
@@ -70,6 +72,7 @@ void TIDY_CALL countSinkByte(void* data, byte) { ++static_cast<TidyRun*>(data)->
 Bool TIDY_CALL onTidyMessage(TidyMessage report) {
   auto* run = static_cast<TidyRun*>(tidyGetAppData(tidyGetMessageDoc(report)));
   settle(*run);
+  if (run->current->drops(report)) return no;  // current HTML libtidy predates: not shown
   PendingReport& p = run->pending;
   p.category = 0;
   switch (tidyGetMessageLevel(report)) {
@@ -123,6 +126,8 @@ void runTidy(const std::vector<std::u16string>& lines, const HtmlCheckOptions& o
   run.options = &options;
   run.out = &out;
   run.columns = &columns;
+  CurrentHtmlFilter current(lines);
+  run.current = &current;
   std::unique_ptr<TidyDoc, TidyDocDeleter> doc(new TidyDoc(tidyCreate()));
   const TidyDoc tdoc = *doc;
   tidySetAppData(tdoc, &run);

@@ -1,16 +1,25 @@
 // Script check: the first syntax error of each script, as SpiderMonkey's parser reports it, at
-// its line and UTF-16 character in the document.
+// its line and UTF-16 character in the document; syntax newer than the parser is a warning that
+// names it, and the check goes on past it.
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/checks/attrtext.h"
 #include "engine/checks/script/jsparser.h"
+#include "engine/checks/script/newersyntax.h"
 #include "engine/checks/syntaxcheck.h"
 
 namespace vlmengine {
 
 namespace {
 
-enum ScriptCode : int32_t { kJsSyntaxError = 1 };
+enum ScriptCode : int32_t { kJsSyntaxError = 1, kJsNewerSyntax = 2 };
+
+// Rewrites of newer syntax per script: each is one more parse of the whole script, so a script
+// made of thousands of such constructs is checked up to here, and no further.
+constexpr int kMaxRewrites = 200;
 
 bool isLineTerminator(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029; }
 
@@ -31,11 +40,45 @@ size_t offsetOf(std::u16string_view source, uint32_t line, uint32_t column) {
   return i;
 }
 
-void report(const FlatText& flat, std::u16string_view source, const script::SyntaxError& error,
-            const std::vector<uint32_t>* offsets, size_t base, std::vector<Message>& out) {
-  const size_t local = offsetOf(source, error.line, error.column);
-  const size_t at = offsets ? (*offsets)[local] : base + local;
-  out.push_back(messageAt(flat, at, 1, kTypeError, Checker::Script, kJsSyntaxError, error.text));
+// What the parser found in one script: newer syntax it went past, and the syntax error it
+// stopped at (offsets in the script).
+struct Outcome {
+  std::vector<script::NewerSyntax> newer;
+  std::optional<script::SyntaxError> error;
+  size_t errorAt = 0;
+};
+
+Outcome parse(std::u16string_view source, script::Goal goal) {
+  Outcome out;
+  std::u16string rewritten;
+  bool rewriting = false;
+  for (int round = 0;; ++round) {
+    const std::u16string_view text = rewriting ? std::u16string_view(rewritten) : source;
+    out.error = script::firstSyntaxError(text, goal);
+    if (!out.error) return out;
+    out.errorAt = offsetOf(text, out.error->line, out.error->column);
+    if (goal == script::Goal::Json) return out;
+    if (!rewriting) rewritten.assign(source);
+    rewriting = true;
+    const auto newer = script::rewriteNewerSyntax(rewritten, out.errorAt, out.error->text);
+    if (!newer) return out;
+    out.newer.push_back(*newer);
+    if (round == kMaxRewrites) {
+      out.error.reset();  // checked this far
+      return out;
+    }
+  }
+}
+
+void report(const FlatText& flat, const Outcome& outcome, const std::vector<uint32_t>* offsets, size_t base,
+            std::vector<Message>& out) {
+  const auto place = [&](size_t local) { return offsets ? static_cast<size_t>((*offsets)[local]) : base + local; };
+  for (const script::NewerSyntax& n : outcome.newer)
+    out.push_back(messageAt(flat, place(n.offset), 1, kTypeWarning, Checker::Script, kJsNewerSyntax,
+                            u"newer syntax the script checker does not check: " + std::u16string(n.name)));
+  if (outcome.error)
+    out.push_back(messageAt(flat, place(outcome.errorAt), 1, kTypeError, Checker::Script, kJsSyntaxError,
+                            outcome.error->text));
 }
 
 }  // namespace
@@ -45,22 +88,19 @@ void checkScript(const FlatText& flat, size_t begin, size_t end, std::vector<Mes
   const script::Goal goal = kind == ScriptKind::Module ? script::Goal::Module
                             : kind == ScriptKind::Json ? script::Goal::Json
                                                        : script::Goal::Script;
-  auto error = script::firstSyntaxError(source, goal);
-  if (error && kind == ScriptKind::AnyScript) {
+  Outcome outcome = parse(source, goal);
+  if (outcome.error && kind == ScriptKind::AnyScript) {
     // A file that parses as a module is one; when neither parse succeeds, the parse that got
     // further read the file as what it is.
-    auto asModule = script::firstSyntaxError(source, script::Goal::Module);
-    if (!asModule) return;
-    if (offsetOf(source, asModule->line, asModule->column) > offsetOf(source, error->line, error->column))
-      error = std::move(asModule);
+    Outcome asModule = parse(source, script::Goal::Module);
+    if (!asModule.error || asModule.errorAt > outcome.errorAt) outcome = std::move(asModule);
   }
-  if (error) report(flat, source, *error, nullptr, begin, out);
+  report(flat, outcome, nullptr, begin, out);
 }
 
 void checkScriptHandler(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out) {
   const AttributeText value = decodeAttribute(flat.text(), begin, end);
-  if (const auto error = script::firstSyntaxError(value.text, script::Goal::Handler))
-    report(flat, value.text, *error, &value.offsets, begin, out);
+  report(flat, parse(value.text, script::Goal::Handler), &value.offsets, begin, out);
 }
 
 }  // namespace vlmengine

@@ -86,6 +86,78 @@ TEST_F(EngineChecks, HtmlFaultsAtTheirUtf16Position) {
   }
 }
 
+// Current HTML through the shipped configuration: custom elements and the elements and
+// attributes libtidy predates pass without a word; unknown elements, other proprietary
+// attributes and faults around custom elements are still reported.
+TEST_F(EngineChecks, CurrentHtmlThroughTheShippedConfiguration) {
+  struct Found {
+    int32_t type, line, character;
+    std::u16string text;
+    bool operator==(const Found&) const = default;
+  };
+  struct Row {
+    const char* name;
+    std::u16string body;  // line 5 of the page
+    std::vector<Found> messages;  // its errors and warnings
+  } rows[] = {
+      {"an autonomous custom element", u"<my-element>hello</my-element>", {}},
+      {"a custom element holding blocks", u"<my-card><div>block</div><p>para</p></my-card>", {}},
+      {"custom elements in custom elements", u"<my-app><my-header>h</my-header><main>m</main></my-app>", {}},
+      {"a custom element in a paragraph", u"<p>Text <x-icon name=\"star\"></x-icon> more</p>", {}},
+      {"search, data and slot",
+       u"<search><form action=\"/s\"><input name=\"q\"></form></search><p><data value=\"1\">one</data></p>"
+       u"<template><slot name=\"t\">d</slot></template>",
+       {}},
+      {"popover, inert and image loading",
+       u"<button popovertarget=\"m\" popovertargetaction=\"show\">o</button><div id=\"m\" popover inert>x</div>"
+       u"<img src=\"a.png\" alt=\"\" loading=\"lazy\" decoding=\"async\" fetchpriority=\"high\">",
+       {}},
+      {"input hints, media and links",
+       u"<input name=\"n\" inputmode=\"numeric\" enterkeyhint=\"go\" autocapitalize=\"off\">"
+       u"<video src=\"v.mp4\" playsinline muted></video>"
+       u"<a href=\"/\" referrerpolicy=\"no-referrer\" ping=\"https://example.com/p\">a</a>",
+       {}},
+      {"exclusive details, dialogs and commands",
+       u"<details name=\"g\"><summary>s</summary>x</details><dialog id=\"d\" closedby=\"any\">"
+       u"<form method=\"dialog\"><button>c</button></form></dialog>"
+       u"<button command=\"show-modal\" commandfor=\"d\">o</button>",
+       {}},
+      {"declarative shadow roots and slots",
+       u"<div><template shadowrootmode=\"open\"><slot></slot></template><span slot=\"x\">l</span></div>", {}},
+      {"an unknown element stays an error",
+       u"<p><foo>x</foo></p>",
+       {{1, 5, 4, u"<foo> is not recognized!"},
+        {2, 5, 4, u"discarding unexpected <foo>"},
+        {2, 5, 10, u"discarding unexpected </foo>"}}},
+      {"other proprietary attributes, and a standard one on the wrong element, are still warned about",
+       u"<div bogus=\"1\" popover>x</div><div loading=\"lazy\">y</div>",
+       {{2, 5, 1, u"<div> proprietary attribute \"bogus\""},
+        {2, 5, 31, u"<div> proprietary attribute \"loading\""}}},
+      {"another form method stays invalid",
+       u"<form method=\"put\" action=\"/\"><input name=\"a\"></form>",
+       {{2, 5, 1, u"<form> attribute \"method\" has invalid value \"put\""}}},
+      {"a custom element holding blocks left open",
+       u"<my-card><div>x</div>",
+       {{2, 5, 1, u"missing </my-card> before <div>"}, {2, 5, 15, u"inserting implicit <my-card>"}}},
+      {"a custom element left open in a paragraph",
+       u"<p>a <my-badge>b</p>",
+       {{2, 5, 6, u"missing </my-badge> before </p>"}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<std::u16string> page = {u"<!DOCTYPE html>", u"<html lang=\"en\">",
+                                              u"<head><title>t</title></head>", u"<body>", row.body,
+                                              u"</body>", u"</html>"};
+    const int32_t result = validateLines(config, page, api::kJobKindValidate);
+    ASSERT_GT(result, 0);
+    std::vector<Found> got;
+    for (const ReportedMessage& m : messagesOf(result))
+      if (m.type == 1 || m.type == 2) got.push_back({m.type, m.line, m.character, m.text});
+    EXPECT_EQ(got, row.messages) << listMessages(messagesOf(result));
+    e.VLMFreeHandle(result, 0);
+  }
+}
+
 TEST_F(EngineChecks, ResultCodesAndMessageLines) {
   const int32_t result = validateLines(config, fixtureLines("unknown_element.html"), api::kJobKindValidate);
   ASSERT_GT(result, 0);

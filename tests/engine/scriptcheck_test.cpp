@@ -80,6 +80,68 @@ TEST_F(ScriptCheck, FirstSyntaxErrorAtItsPosition) {
   }
 }
 
+// Syntax current browsers parse that is newer than the parser: a warning naming it, at its
+// line, and the check goes on past it to a real fault, which stays an error on its own line.
+TEST_F(ScriptCheck, NewerSyntaxIsAWarningAndTheRestIsChecked) {
+  struct Found {
+    int32_t type, line, character;
+    std::u16string text;
+    bool operator==(const Found&) const = default;
+  };
+  const auto newer = [](int32_t line, int32_t character, std::u16string_view what) {
+    return Found{2, line, character, u"newer syntax the script checker does not check: " + std::u16string(what)};
+  };
+  const std::u16string vFlag = u"the RegExp v flag (ES2024)", groups = u"duplicate named capture groups (ES2025)",
+                       modifiers = u"RegExp modifiers (ES2025)", attributes = u"import attributes (ES2025)",
+                       usingDeclaration = u"a using declaration (ES2026)";
+  struct Row {
+    const char* name;
+    std::vector<std::u16string> lines;
+    std::vector<Found> messages;
+  } rows[] = {
+      {"the v flag, with a slash and nested classes in the set",
+       {u"const re = /[\\p{L}--[a-z/]]/gv;", u"let ok = re.test(s);"},
+       {newer(1, 12, vFlag)}},
+      {"duplicate named groups in alternatives",
+       {u"x = 1;", u"const d = /(?<y>\\d{4})-\\d\\d|\\d\\d-(?<y>\\d{4})/.exec(s);"},
+       {newer(2, 11, groups)}},
+      {"modifiers, after a regular expression and a division on the line",
+       {u"const a = /xy/g, b = c / 2, i = /(?i:a)b/, m = /(?-i:A)b/i;"},
+       {newer(1, 33, modifiers), newer(1, 48, modifiers)}},
+      {"import attributes in import, export and import()",
+       {u"import data from './d.json' with { type: 'json' };",
+        u"export { default as cfg } from './c.json' with {", u"  type: 'json' };",
+        u"export const load = (n) => import(`./${n}.json`, { with: { type: 'json' } });"},
+       {newer(1, 29, attributes), newer(2, 43, attributes), newer(4, 48, attributes)}},
+      {"using and await using declarations",
+       {u"async function f() {", u"  using a = open();", u"  await using b = await connect();",
+        u"  for (using c of list) c.go();", u"}"},
+       {newer(2, 3, usingDeclaration), newer(3, 3, usingDeclaration), newer(4, 8, usingDeclaration)}},
+      {"a fault after newer syntax is an error on its line",
+       {u"const re = /[a&&b]/v;", u"var ok = 1;", u"var = 2;"},
+       {newer(1, 12, vFlag), {1, 3, 5, u"missing variable name"}}},
+      {"an invalid group that is no modifier stays an error",
+       {u"x = 1;", u"const r = /(?z:a)/;"},
+       {{1, 2, 12, u"invalid regexp group"}}},
+      {"a name after a word that is not using stays an error",
+       {u"let usings = 1;", u"usings x = 2;"},
+       {{1, 2, 8, u"unexpected token: identifier"}}},
+      {"with after something other than a module name stays an error",
+       {u"import a from './a.js';", u"export default a with { b: 1 };"},
+       {{1, 2, 18, u"unexpected token: keyword 'with'"}}},
+      {"a second argument to a call other than import() stays an error",
+       {u"load('./d.json' { with: 1 });"},
+       {{1, 1, 17, u"missing ) after argument list"}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<ReportedMessage> messages = check(row.lines, api::kJobKindScript, 3);
+    std::vector<Found> got;
+    for (const ReportedMessage& m : messages) got.push_back({m.type, m.line, m.character, m.text});
+    EXPECT_EQ(got, row.messages) << listMessages(messages);
+  }
+}
+
 TEST_F(ScriptCheck, ScriptElementsAndEventHandlersInPages) {
   const std::vector<std::u16string> page = {
       u"<!DOCTYPE html>",

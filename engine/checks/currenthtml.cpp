@@ -1,0 +1,149 @@
+// Current HTML that libtidy 5.6 predates, told apart by the message's code and arguments.
+#include "engine/checks/currenthtml.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "engine/checks/htmlattributes.h"
+
+namespace vlmengine {
+
+namespace {
+
+bool sameLetters(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+struct NewerValue {
+  std::string_view element, name, value;
+};
+
+// Standard values libtidy 5.6 calls invalid (WHATWG HTML Living Standard: form submission).
+constexpr NewerValue kNewerValues[] = {
+    {"button", "formmethod", "dialog"},
+    {"form", "method", "dialog"},
+    {"input", "formmethod", "dialog"},
+};
+
+// Standard elements libtidy 5.6 does not know (WHATWG HTML Living Standard: index of elements);
+// the shipped configuration declares them through "new-blocklevel-tags" and "new-inline-tags".
+constexpr std::string_view kNewerElements[] = {"data", "search", "slot"};
+
+// The string arguments of a report, in order; others (numbers) as empty.
+struct Arguments {
+  std::array<std::string_view, 3> text;
+  int count = 0;
+};
+
+Arguments argumentsOf(TidyMessage report) {
+  Arguments args;
+  TidyIterator at = tidyGetMessageArguments(report);
+  while (at && args.count < static_cast<int>(args.text.size())) {
+    TidyMessageArgument arg = tidyGetNextMessageArgument(report, &at);
+    const char* text = tidyGetArgType(report, &arg) == tidyFormatType_STRING ? tidyGetArgValueString(report, &arg) : nullptr;
+    args.text[static_cast<size_t>(args.count++)] = text ? text : "";
+  }
+  return args;
+}
+
+// "<name>" or "</name>" as libtidy describes a tag, or a bare name: the name in lower case.
+std::string tagName(std::string_view described) {
+  if (described.starts_with('<')) described.remove_prefix(1);
+  if (described.starts_with('/')) described.remove_prefix(1);
+  if (described.ends_with('>')) described.remove_suffix(1);
+  std::string name(described);
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
+// An autonomous custom element's name has a hyphen after a first lower-case letter.
+bool isCustomName(std::string_view name) {
+  return name.size() > 1 && name[0] >= 'a' && name[0] <= 'z' && name.find('-') != std::string_view::npos;
+}
+
+}  // namespace
+
+bool isStandardAttribute(std::string_view element, std::string_view name) {
+  const HtmlAttribute* begin = kHtmlAttributes;
+  const HtmlAttribute* end = kHtmlAttributes + kHtmlAttributeCount;
+  const auto less = [](const HtmlAttribute& a, const HtmlAttribute& b) {
+    return a.element != b.element ? a.element < b.element : a.name < b.name;
+  };
+  return std::binary_search(begin, end, HtmlAttribute{{}, name}, less) ||
+         (!element.empty() && std::binary_search(begin, end, HtmlAttribute{element, name}, less));
+}
+
+bool isNewerAttributeValue(std::string_view element, std::string_view name, std::string_view value) {
+  return std::any_of(std::begin(kNewerValues), std::end(kNewerValues), [&](const NewerValue& v) {
+    return v.element == element && v.name == name && sameLetters(v.value, value);
+  });
+}
+
+bool isNewerElement(std::string_view element) {
+  return std::find(std::begin(kNewerElements), std::end(kNewerElements), element) != std::end(kNewerElements);
+}
+
+bool CurrentHtmlFilter::endTagsMatch(const std::string& name) {
+  if (!counted_) {
+    // One pass over the document: start tags less end tags of every ASCII name with a hyphen.
+    counted_ = true;
+    std::string tag;
+    for (const std::u16string& line : lines_) {
+      for (size_t at = line.find(u'<'); at != std::u16string::npos; at = line.find(u'<', at + 1)) {
+        size_t k = at + 1;
+        const bool end = k < line.size() && line[k] == u'/';
+        if (end) ++k;
+        tag.clear();
+        for (; k < line.size() && line[k] > u' ' && line[k] < 0x80 && line[k] != u'>' && line[k] != u'/'; ++k)
+          tag += static_cast<char>(line[k] >= u'A' && line[k] <= u'Z' ? line[k] - u'A' + u'a' : line[k]);
+        if (isCustomName(tag)) openTags_[tag] += end ? -1 : 1;
+      }
+    }
+  }
+  const auto found = openTags_.find(name);
+  return found == openTags_.end() || found->second <= 0;
+}
+
+bool CurrentHtmlFilter::drops(TidyMessage report) {
+  const auto code = static_cast<tidyStrings>(tidyGetMessageCode(report));
+  switch (code) {
+    case PROPRIETARY_ATTRIBUTE:
+    case BAD_ATTRIBUTE_VALUE:
+    case PROPRIETARY_ELEMENT:
+    case CUSTOM_TAG_DETECTED:
+    case MISSING_ENDTAG_BEFORE:
+    case INSERTING_TAG:
+    case DISCARDING_UNEXPECTED: break;
+    default: return false;
+  }
+  const Arguments args = argumentsOf(report);
+  const std::string subject = tagName(args.text[0]);
+  switch (code) {
+    case PROPRIETARY_ATTRIBUTE:  // "<element> proprietary attribute "name""
+      return args.count >= 2 && isStandardAttribute(subject, tagName(args.text[1]));
+    case BAD_ATTRIBUTE_VALUE:  // "<element> attribute "name" has invalid value "value""
+      return args.count >= 3 && isNewerAttributeValue(subject, tagName(args.text[1]), args.text[2]);
+    case PROPRIETARY_ELEMENT:  // "<element> is not approved by W3C"
+      return isNewerElement(subject);
+    case CUSTOM_TAG_DETECTED:  // a note that custom elements are taken as the configuration says
+      return true;
+    case MISSING_ENDTAG_BEFORE:  // "missing </custom> before <div>": block content inside it
+      if (!isCustomName(subject) || args.count < 2 || !args.text[1].starts_with('<') || args.text[1].starts_with("</"))
+        return false;
+      if (!endTagsMatch(subject)) return false;  // an end tag is missing indeed
+      split_.insert(subject);
+      return true;
+    case INSERTING_TAG:  // "inserting implicit <custom>": reopened after the block
+      return split_.count(subject) > 0;
+    case DISCARDING_UNEXPECTED:  // "discarding unexpected </custom>": its own end tag
+      return args.text[0].starts_with("</") && split_.erase(subject) > 0;
+    default: return false;
+  }
+}
+
+}  // namespace vlmengine

@@ -1,0 +1,35 @@
+// Current HTML that libtidy 5.6 predates: its reports about standard attributes, the current
+// elements the shipped configuration declares, and autonomous custom elements are dropped.
+#pragma once
+
+#include <tidy/tidy.h>
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace vlmengine {
+
+// One per libtidy run: it follows libtidy's repairs of custom elements through the document.
+class CurrentHtmlFilter {
+ public:
+  // The document libtidy reads, one line each.
+  explicit CurrentHtmlFilter(const std::vector<std::u16string>& lines) : lines_(lines) {}
+
+  // Whether `report` is about current, standard HTML and is not shown.
+  bool drops(TidyMessage report);
+
+ private:
+  // Whether the document has an end tag for each start tag of the custom element `name`.
+  bool endTagsMatch(const std::string& name);
+
+  const std::vector<std::u16string>& lines_;
+  bool counted_ = false;
+  std::unordered_map<std::string, long> openTags_;  // start tags less end tags, by name
+  // Custom elements libtidy closed before block content ("custom-tags: inline") and reopens as
+  // an implicit element after it, until their own end tag comes.
+  std::unordered_set<std::string> split_;
+};
+
+}  // namespace vlmengine
