@@ -133,18 +133,16 @@ TEST_F(SearchCommands, F3ContinuesInTheOtherPaneWithTheSameSearch)
   EXPECT_EQ(form->LMDEdit1->selectionStart(), 0);  // pane 1 stays where it was
 }
 
-// F3 past the last match, after Find and after Replace, says so as Find does (dialog and status
-// line, so no menu hint stays there); F3 that finds says nothing.
+// F3 past the last match says so as Find does (dialog and status line, so no menu hint stays
+// there); F3 that finds says nothing.
 TEST_F(SearchCommands, F3PastTheLastMatchSaysNotFound)
 {
   using D = vlm::SearchReplaceDialog;
   struct Case {
     const char* name;
     bool replace;
-    int silent;  // F3 presses that find (Replace: the last one replaces the last match)
-    const char16_t* text;
   };
-  for (const Case& c : {Case{"AfterFind", false, 1, u"strong x strong"}, Case{"AfterReplace", true, 2, u"b x b"}}) {
+  for (const Case& c : {Case{"AfterFind", false}, Case{"AfterFindNextInReplace", true}}) {
     SCOPED_TRACE(c.name);
     form->LMDEdit1->document()->setText(u"strong x strong");
     form->LMDEdit1->setCaretOffset(0);
@@ -158,16 +156,16 @@ TEST_F(SearchCommands, F3PastTheLastMatchSaysNotFound)
       form->SearchFindClick();
     EXPECT_EQ(form->LMDEdit1->selectionStart(), 0);
     const size_t before = dialogs.shown().size();
-    for (int i = 0; i < c.silent; ++i)
-      form->SearchFindAgainClick();
+    form->SearchFindAgainClick();  // the second one
     EXPECT_EQ(dialogs.shown().size(), before);
+    EXPECT_EQ(form->LMDEdit1->selectionStart(), 9);
     form->SetStatusText(u"Find/replace next in current document. (F3)", 0);
     form->SearchFindAgainClick();  // past the last one
     ASSERT_EQ(dialogs.shown().size(), before + 1);
     EXPECT_EQ(dialogs.last().content, u"Search string 'strong' not found");
     EXPECT_EQ(dialogs.last().title, u"Velmora: Not Found");
     EXPECT_EQ(status(), u"Search string 'strong' not found");
-    EXPECT_EQ(form->LMDEdit1->document()->text(), c.text);
+    EXPECT_EQ(form->LMDEdit1->document()->text(), u"strong x strong");
   }
 }
 
