@@ -191,22 +191,25 @@ void TVLMQEForm::SearchFindAgainClick()
   EditViewWidget *view = searchTarget(*this);
   if (!view)
     return;
+  if (view->searchArguments().search.empty())
+    return;
+  bool found = false;
   switch (view->searchState()) {
   case vlm::stInSearch:
-    view->searchNext();
+    found = view->searchNext();
     break;
   case vlm::stInReplace:
-    view->replaceNext();
+    found = view->replaceNext();
     break;
-  default: {
-    const vlm::SearchArguments args = view->searchArguments();
-    if (!args.search.empty())
-      view->searchFirst(args);
+  default:
+    found = view->searchFirst(view->searchArguments());
     break;
   }
-  }
+  // Past the last match the user is told, as Find tells it; a search the user stopped says nothing.
   if (view->lastSearchRun().gaveUpLine >= 0)
     showSearchGaveUp(*this, view);
+  else if (!found && !view->lastSearchRun().cancelled)
+    ShowSearchNotFound(view, 1);
 }
 
 void TVLMQEForm::SearchReplaceAllOpenClick()

@@ -133,6 +133,42 @@ TEST_F(SearchCommands, F3ContinuesInTheOtherPaneWithTheSameSearch)
   EXPECT_EQ(form->LMDEdit1->selectionStart(), 0);  // pane 1 stays where it was
 }
 
+// F3 past the last match says so as Find does (dialog and status line, so no menu hint stays
+// there); F3 that finds says nothing.
+TEST_F(SearchCommands, F3PastTheLastMatchSaysNotFound)
+{
+  using D = vlm::SearchReplaceDialog;
+  struct Case {
+    const char* name;
+    bool replace;
+  };
+  for (const Case& c : {Case{"AfterFind", false}, Case{"AfterFindNextInReplace", true}}) {
+    SCOPED_TRACE(c.name);
+    form->LMDEdit1->document()->setText(u"strong x strong");
+    form->LMDEdit1->setCaretOffset(0);
+    form->LMDEdit1->setFocus();
+    QApplication::processEvents();
+    ScriptedDialogs dialogs;
+    dialogs.answerModal(fill(QStringLiteral("strong"), QStringLiteral("b"), false, &D::findNextButton));
+    if (c.replace)
+      form->SearchReplaceClick();
+    else
+      form->SearchFindClick();
+    EXPECT_EQ(form->LMDEdit1->selectionStart(), 0);
+    const size_t before = dialogs.shown().size();
+    form->SearchFindAgainClick();  // the second one
+    EXPECT_EQ(dialogs.shown().size(), before);
+    EXPECT_EQ(form->LMDEdit1->selectionStart(), 9);
+    form->SetStatusText(u"Find/replace next in current document. (F3)", 0);
+    form->SearchFindAgainClick();  // past the last one
+    ASSERT_EQ(dialogs.shown().size(), before + 1);
+    EXPECT_EQ(dialogs.last().content, u"Search string 'strong' not found");
+    EXPECT_EQ(dialogs.last().title, u"Velmora: Not Found");
+    EXPECT_EQ(status(), u"Search string 'strong' not found");
+    EXPECT_EQ(form->LMDEdit1->document()->text(), u"strong x strong");
+  }
+}
+
 TEST_F(SearchCommands, LastReplaceAllResultsAreShownAgain)
 {
   ScriptedDialogs dialogs;

@@ -379,39 +379,6 @@ void EditDocument::replaceSpan(long startByte, long endByte, const std::string &
 
 namespace {
 
-// The UTF-16 unit next to a byte position of valid UTF-8 text, as the UTF-16 search sees it: the
-// last unit of the character before, or the first of the character after (0 at either end).
-char16_t unitBefore(const unsigned char *p, long at, long begin)
-{
-  if (at <= begin)
-    return 0;
-  long i = at - 1;
-  while (i > begin && (p[i] & 0xC0) == 0x80)
-    --i;
-  char32_t c = p[i];
-  const long len = at - i;
-  if (len > 1) {
-    c &= 0xFF >> (len + 1);
-    for (long k = i + 1; k < at; ++k)
-      c = (c << 6) | (p[k] & 0x3F);
-  }
-  return c >= 0x10000 ? static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)) : static_cast<char16_t>(c);
-}
-
-char16_t unitAfter(const unsigned char *p, long at, long end)
-{
-  if (at >= end)
-    return 0;
-  const unsigned char b = p[at];
-  if (b < 0x80)
-    return b;
-  const long len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-  char32_t c = b & (0xFF >> (len + 1));
-  for (long k = 1; k < len && at + k < end; ++k)
-    c = (c << 6) | (p[at + k] & 0x3F);
-  return c >= 0x10000 ? static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)) : static_cast<char16_t>(c);
-}
-
 bool isWordUnit(char16_t c)
 {
   return isAlphaUnit(c) || (c >= u'0' && c <= u'9') || c == u'_';
@@ -446,8 +413,16 @@ int EditDocument::replaceAsciiNeedle(std::string_view needle, std::u16string_vie
   }
   std::string replacementUtf8;
   appendUtf8CrLf(replacement, replacementUtf8);
+  // The pieces are counted first, so that the list is made once at its size (the count is a
+  // bound when whole words drop some).
+  std::size_t occurrences = 0;
+  for (std::size_t at = 0; (at = hay.find(key, at)) != std::string_view::npos; at += key.size())
+    ++occurrences;
+  if (occurrences == 0)
+    return 0;
   std::string out;
   std::vector<SpanPiece> pieces;
+  pieces.reserve(occurrences);
   constexpr std::size_t kPiece = 1 << 20;
   std::size_t nextAsk = kPiece;
   std::size_t copied = 0;
@@ -467,7 +442,8 @@ int EditDocument::replaceAsciiNeedle(std::string_view needle, std::u16string_vie
       if (!ignoreCase)
         hay = std::string_view(reinterpret_cast<const char *>(p) + from, static_cast<std::size_t>(to - from));
     }
-    if (wholeWords && (isWordUnit(unitBefore(p, abs, 0)) || isWordUnit(unitAfter(p, absEnd, bytes)))) {
+    if (wholeWords &&
+        (isWordUnit(edit_detail::unitBefore(p, abs, 0)) || isWordUnit(edit_detail::unitAfter(p, absEnd, bytes)))) {
       at += key.size();
       continue;
     }

@@ -1,55 +1,189 @@
-// The search engine of the edit layer over a document's UTF-16 text.
+// The search engine of the edit layer, over the document's own UTF-8 bytes (the buffer Scintilla
+// keeps): a search stops at its first match and copies nothing of the text; offsets it hands out
+// are UTF-16.
 #include "platform/qt/edit/editsearch.h"
 
 #include "platform/base/charclass.h"
+#include "platform/base/utf8encode.h"
 #include "platform/qt/edit/editdocument.h"
+#include "platform/qt/edit/plainfinder.h"
+#include "platform/qt/edit/sciutil.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 16
+#include <Qsci/qsciscintilla.h>
+
+#define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace vlm {
 
+using edit_detail::scintillaCall;
+
 namespace {
+
+using SB = QsciScintillaBase;
 
 bool isWordUnit(char16_t c)
 {
   return isAlphaUnit(c) || (c >= u'0' && c <= u'9') || c == u'_';
 }
 
-bool isWholeWord(std::u16string_view text, int start, int length)
+// The document's bytes and line positions. The buffer moves when the text changes, so it is asked
+// for again after the caller was asked whether to go on (which may let events run).
+class Bytes {
+public:
+  explicit Bytes(const EditDocument &doc) : doc_(doc), w_(doc.host()) { refresh(); }
+  void refresh()
+  {
+    p_ = reinterpret_cast<const char *>(scintillaCall(w_, SB::SCI_GETCHARACTERPOINTER));
+    size_ = scintillaCall(w_, SB::SCI_GETLENGTH);
+  }
+  const char *data() const { return p_; }
+  long size() const { return size_; }
+  long lineOf(long pos) const { return scintillaCall(w_, SB::SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(pos)); }
+  long lineStart(long line) const
+  {
+    return scintillaCall(w_, SB::SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line));
+  }
+  long lineEnd(long line) const
+  {
+    return scintillaCall(w_, SB::SCI_GETLINEENDPOSITION, static_cast<std::uintptr_t>(line));
+  }
+  // The byte position of a UTF-16 offset; one inside a surrogate pair goes to the pair's end
+  // (roundUp) or start.
+  long position(int offset, bool roundUp) const
+  {
+    long pos = doc_.positionFromOffset(offset);
+    if (roundUp && pos < size_ && doc_.offsetFromPosition(pos) < offset)
+      pos += 4;
+    return pos;
+  }
+  int offset(long pos) const { return doc_.offsetFromPosition(pos); }
+  bool wholeWord(long start, long end) const
+  {
+    const auto *u = reinterpret_cast<const unsigned char *>(p_);
+    return !isWordUnit(edit_detail::unitBefore(u, start, 0)) && !isWordUnit(edit_detail::unitAfter(u, end, size_));
+  }
+  SearchMatch match(long start, long end) const
+  {
+    const int s = offset(start);
+    return {s, offset(end) - s};
+  }
+
+private:
+  const EditDocument &doc_;
+  const QsciScintilla *w_;
+  const char *p_ = nullptr;
+  long size_ = 0;
+};
+
+// The caller's say on going on; a text changed meanwhile (the progress dialog lets events run)
+// stops the search as cancelled, since what was found may no longer be there.
+class Progress {
+public:
+  Progress(SearchRun &run, const EditDocument &doc) : run_(run), doc_(doc), revision_(doc.revision()) {}
+  bool ask(double done)
+  {
+    last_ = Clock::now();
+    if (run_.keepGoing && !run_.keepGoing(std::clamp(done, 0.0, 1.0)))
+      run_.cancelled = true;
+    else if (doc_.revision() != revision_)
+      run_.cancelled = true;
+    return !run_.cancelled;
+  }
+  // Asked from inside one long match attempt: at most every few hundredths of a second.
+  bool askNow(double done)
+  {
+    if (Clock::now() - last_ < kInterval)
+      return true;
+    return ask(done);
+  }
+  SearchRun &run() { return run_; }
+
+private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr auto kInterval = std::chrono::milliseconds(20);
+  SearchRun &run_;
+  const EditDocument &doc_;
+  unsigned long revision_;
+  Clock::time_point last_ = Clock::now();
+};
+
+// The pattern as UTF-8; false when it holds a lone surrogate (PCRE2 refuses it in UTF-16 too).
+bool utf8Of(std::u16string_view text, std::string &out)
 {
-  const auto s = static_cast<std::size_t>(start);
-  const auto e = static_cast<std::size_t>(start + length);
-  const bool before = s > 0 && isWordUnit(text[s - 1]);
-  const bool after = e < text.size() && isWordUnit(text[e]);
-  return !before && !after;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      appendUtf8(0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00), out);
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      return false;
+    } else {
+      appendUtf8(u, out);
+    }
+  }
+  return true;
 }
 
-// A compiled regular expression with the matcher's limits raised well above PCRE2's defaults:
-// a large matcher stack for long lines, a high step limit, and a clear answer when either is hit.
+// Where the pattern's own text begins: after the leading (*VERB) items, which must come first.
+std::size_t afterLeadingVerbs(const std::string &pattern)
+{
+  std::size_t at = 0;
+  while (pattern.compare(at, 2, "(*") == 0) {
+    const std::size_t close = pattern.find(')', at);
+    if (close == std::string::npos)
+      break;
+    const std::string_view name(pattern.data() + at + 2, close - at - 2);
+    const bool verb = std::all_of(name.begin(), name.end(), [](char c) {
+      return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '=';
+    });
+    if (!verb)
+      break;
+    at = close + 1;
+  }
+  return at;
+}
+
+// A compiled regular expression with the matcher's limits raised well above PCRE2's defaults (a
+// large matcher stack for long lines, a high step limit, and a clear answer when either is hit),
+// and a callout at the start of every match attempt, where a long search on one line asks whether
+// to go on: one attempt is bounded by the step limit, the attempts of a line are not.
 class Matcher {
 public:
   explicit Matcher(const SearchArguments &args)
   {
-    // As QRegularExpression with Unicode properties; text that is not valid UTF-16 (a lone
-    // surrogate) never matches instead of failing the line.
+    std::string pattern;
+    if (!utf8Of(args.search, pattern))
+      return;
+    // As QRegularExpression with Unicode properties.
     uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
     if (!(args.options & soCaseSensitive))
       options |= PCRE2_CASELESS;
     int error = 0;
     PCRE2_SIZE offset = 0;
-    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(args.search.data()), args.search.size(), options, &error,
-                          &offset, nullptr);
+    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error, &offset,
+                          nullptr);
     if (!code_)
       return;
+    // The same expression with the callout in front, when that compiles (it may not: an
+    // unterminated \Q or a comment to the end under (?x)).
+    std::string withCallout = pattern;
+    withCallout.insert(afterLeadingVerbs(pattern), "(?C1)");
+    if (pcre2_code *c = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(withCallout.data()), withCallout.size(), options,
+                                      &error, &offset, nullptr)) {
+      pcre2_code_free(code_);
+      code_ = c;
+    }
     const bool jit = pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE) == 0;
     context_ = pcre2_match_context_create(nullptr);
     pcre2_set_match_limit(context_, kRegexMatchLimit);
     pcre2_set_depth_limit(context_, kRegexMatchLimit);
     pcre2_set_heap_limit(context_, kRegexStackLimit / 1024);
+    pcre2_set_callout(context_, &Matcher::callout, this);
     if (jit) {
       stack_ = pcre2_jit_stack_create(32 * 1024, kRegexStackLimit, nullptr);
       if (stack_)
@@ -69,15 +203,26 @@ public:
 
   bool valid() const { return code_ && context_ && data_; }
 
-  enum Result { Match, NoMatch, GaveUp };
-  // The first match at or after pos (anchored: at pos only).
-  Result match(std::u16string_view subject, std::size_t pos, bool anchored = false)
+  // Who is asked during a line's attempts, with the share done at the line's start and the
+  // line's share.
+  void setProgress(Progress *progress, double done, double span)
   {
-    const int rc = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), pos,
+    progress_ = progress;
+    done_ = done;
+    span_ = span;
+  }
+
+  enum Result { Match, NoMatch, GaveUp, Stopped };
+  // The first match in one line's bytes at or after pos (anchored: at pos only).
+  Result match(const char *line, std::size_t length, std::size_t pos, bool anchored = false)
+  {
+    const int rc = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(line), length, pos,
                                anchored ? PCRE2_ANCHORED : 0, data_, context_);
     if (rc >= 0)
       return Match;
     switch (rc) {
+    case PCRE2_ERROR_CALLOUT:
+      return Stopped;
     case PCRE2_ERROR_MATCHLIMIT:
     case PCRE2_ERROR_DEPTHLIMIT:
     case PCRE2_ERROR_HEAPLIMIT:
@@ -88,29 +233,36 @@ public:
       return NoMatch;
     }
   }
-  int start() const { return static_cast<int>(pcre2_get_ovector_pointer(data_)[0]); }
-  int length() const
-  {
-    const PCRE2_SIZE *v = pcre2_get_ovector_pointer(data_);
-    return static_cast<int>(v[1] - v[0]);
-  }
+  std::size_t start() const { return pcre2_get_ovector_pointer(data_)[0]; }
+  std::size_t end() const { return pcre2_get_ovector_pointer(data_)[1]; }
   // The match and its groups (an unset group is empty).
-  std::vector<std::u16string> groups(std::u16string_view subject) const
+  std::vector<std::u16string> groups(const char *line) const
   {
     const PCRE2_SIZE *v = pcre2_get_ovector_pointer(data_);
     const uint32_t n = pcre2_get_ovector_count(data_);
     std::vector<std::u16string> out(n);
     for (uint32_t i = 0; i < n; ++i)
       if (v[2 * i] != PCRE2_UNSET && v[2 * i + 1] >= v[2 * i])
-        out[i] = subject.substr(v[2 * i], v[2 * i + 1] - v[2 * i]);
+        out[i] = edit_detail::utf8ToUtf16(std::string_view(line + v[2 * i], v[2 * i + 1] - v[2 * i]));
     return out;
   }
 
 private:
+  static int callout(pcre2_callout_block *block, void *self)
+  {
+    auto *m = static_cast<Matcher *>(self);
+    if (!m->progress_)
+      return 0;
+    const double within = block->subject_length ? double(block->current_position) / double(block->subject_length) : 0;
+    return m->progress_->askNow(m->done_ + m->span_ * within) ? 0 : PCRE2_ERROR_CALLOUT;
+  }
+
   pcre2_code *code_ = nullptr;
   pcre2_match_context *context_ = nullptr;
   pcre2_jit_stack *stack_ = nullptr;
   pcre2_match_data *data_ = nullptr;
+  Progress *progress_ = nullptr;
+  double done_ = 0, span_ = 0;
 };
 
 struct Found {
@@ -118,118 +270,201 @@ struct Found {
   std::vector<std::u16string> groups; // regular expressions: the match and its groups
 };
 
-// Asks the run's caller whether to go on; false (and the run marked cancelled) to stop.
-bool keepGoing(SearchRun &run, double done)
+// The next character's start after pos in valid UTF-8.
+std::size_t nextCharacter(const char *p, std::size_t pos, std::size_t size)
 {
-  if (run.keepGoing && !run.keepGoing(std::clamp(done, 0.0, 1.0)))
-    run.cancelled = true;
-  return !run.cancelled;
+  ++pos;
+  while (pos < size && (static_cast<unsigned char>(p[pos]) & 0xC0) == 0x80)
+    ++pos;
+  return pos;
 }
 
-// All matches of a regular expression within one line that lie in [lo, hi) (line-relative);
-// false when the matcher gave up.
-bool regexMatchesInLine(Matcher &re, const SearchArguments &args, const std::u16string &line, int lineStart, int lo,
-                        int hi, std::vector<Found> &out)
+enum class LineEnd { Done, GaveUp, Stopped };
+
+// The matches of a regular expression on one line that lie in [lo, hi) (bytes from the line's
+// start), in order and not overlapping; visit returns false to stop at a match.
+template <class Visit>
+LineEnd regexLine(Matcher &re, const SearchArguments &args, const Bytes &bytes, long lineStart, long lineLength,
+                  long lo, long hi, Visit &&visit)
 {
-  int pos = std::max(0, lo);
-  const int size = static_cast<int>(line.size());
+  const char *line = bytes.data() + lineStart;
+  const auto size = static_cast<std::size_t>(lineLength);
+  std::size_t pos = static_cast<std::size_t>(std::max(0L, lo));
   while (pos <= size) {
-    const Matcher::Result result = re.match(line, static_cast<std::size_t>(pos));
+    const Matcher::Result result = re.match(line, size, pos);
     if (result == Matcher::GaveUp)
-      return false;
+      return LineEnd::GaveUp;
+    if (result == Matcher::Stopped)
+      return LineEnd::Stopped;
     if (result == Matcher::NoMatch)
       break;
-    const int s = re.start();
-    const int len = re.length();
-    if (s + len > hi)
+    const std::size_t s = re.start();
+    const std::size_t e = re.end();
+    if (static_cast<long>(e) > hi)
       break;
-    if (!(args.options & soWholeWords) || isWholeWord(line, s, len)) {
-      Found f;
-      f.match = {lineStart + s, len};
-      f.groups = re.groups(line);
-      out.push_back(std::move(f));
-    }
-    pos = s + std::max(len, 1);
-    // Never into the middle of a surrogate pair.
-    if (len == 0 && pos < size && line[pos] >= 0xDC00 && line[pos] <= 0xDFFF && line[pos - 1] >= 0xD800 &&
-        line[pos - 1] <= 0xDBFF)
-      ++pos;
+    const long start = lineStart + static_cast<long>(s);
+    const long end = lineStart + static_cast<long>(e);
+    if ((!(args.options & soWholeWords) || bytes.wholeWord(start, end)) && !visit(start, end, line))
+      return LineEnd::Done;
+    pos = e > s ? e : nextCharacter(line, s, size);
   }
-  return true;
+  return LineEnd::Done;
 }
 
-// Regular-expression matches line by line from the line of boundStart; firstOnly stops at the
-// first line that has one. A search the run stopped or the matcher gave up on finds nothing.
-void regexMatches(const EditDocument &doc, const SearchArguments &args, int boundStart, int boundEnd, bool firstOnly,
-                  std::vector<Found> &out, SearchRun &run)
-{
-  Matcher re(args);
-  if (!re.valid())
-    return;
-  const int lines = std::max(doc.lineCount(), 1);
-  const int firstLine = doc.lineFromOffset(boundStart);
-  const int lastLine = doc.lineFromOffset(boundEnd);
-  const double span = std::max(1, lastLine - firstLine + 1);
-  for (int line = firstLine; line < lines; ++line) {
-    const int ls = doc.lineStart(line);
-    if (ls > boundEnd)
-      break;
-    if (!keepGoing(run, (line - firstLine) / span)) {
-      out.clear();
-      return;
-    }
-    const std::u16string text = doc.lineText(line);
-    if (!regexMatchesInLine(re, args, text, ls, boundStart - ls,
-                            std::min(boundEnd - ls, static_cast<int>(text.size())), out)) {
-      run.gaveUpLine = line;
-      out.clear();
-      return;
-    }
-    if (firstOnly && !out.empty())
-      return;
+// A search over the bytes [lo, hi) of the document.
+class Search {
+public:
+  Search(const EditDocument &doc, const SearchArguments &args, SearchRun &run)
+      : args_(args), bytes_(doc), progress_(run, doc)
+  {
   }
-}
+  void setBounds(int boundStart, int boundEnd)
+  {
+    lo_ = bytes_.position(boundStart, true);
+    hi_ = bytes_.position(boundEnd, false);
+  }
+  long lo() const { return lo_; }
+  long hi() const { return hi_; }
+  const Bytes &bytes() const { return bytes_; }
 
-// Every match in [boundStart, boundEnd), in order, non-overlapping.
+  // Regular expressions, line by line from the first line (forward) or the last (backward); visit
+  // as for regexLine. False when the search was stopped or gave up (run says which).
+  // lineDone is asked after each line whether to go on.
+  template <class Visit, class LineDone> bool regexLines(Matcher &re, bool forward, Visit &&visit, LineDone &&lineDone)
+  {
+    const long firstLine = bytes_.lineOf(lo_);
+    const long lastLine = bytes_.lineOf(hi_);
+    const double span = 1.0 / static_cast<double>(lastLine - firstLine + 1);
+    bool more = true;
+    for (long i = 0; more && i <= lastLine - firstLine; ++i) {
+      const long line = forward ? firstLine + i : lastLine - i;
+      const double done = static_cast<double>(i) * span;
+      if (!progress_.ask(done))
+        return false;
+      bytes_.refresh();
+      re.setProgress(&progress_, done, span);
+      const long ls = bytes_.lineStart(line);
+      const long length = bytes_.lineEnd(line) - ls;
+      const LineEnd end = regexLine(re, args_, bytes_, ls, length, lo_ - ls, std::min(hi_ - ls, length),
+                                    [&](long s, long e, const char *text) { return more = visit(s, e, text); });
+      re.setProgress(nullptr, 0, 0);
+      if (end == LineEnd::Stopped) {
+        progress_.run().cancelled = true;
+        return false;
+      }
+      if (end == LineEnd::GaveUp) {
+        progress_.run().gaveUpLine = static_cast<int>(line);
+        return false;
+      }
+      more = more && lineDone();
+    }
+    return true;
+  }
+
+  // Plain text: the occurrences a left-to-right search from pos takes (each after the one before),
+  // in [pos, hi_), whole words only when asked; visit returns false to stop. False when stopped.
+  template <class Visit> bool plainFrom(const PlainFinder &finder, long pos, Visit &&visit)
+  {
+    const long span = std::max(1L, hi_ - pos);
+    const long start = pos;
+    long blockEnd = std::min(hi_, pos + kBlock);
+    while (pos < hi_) {
+      const PlainFinder::Hit h = finder.next(bytes_.data(), pos, std::min(hi_, blockEnd + finder.maxBytes() - 1));
+      if (h.found() && h.end <= hi_) {
+        if ((!(args_.options & soWholeWords) || bytes_.wholeWord(h.start, h.end)) && !visit(h.start, h.end))
+          return true;
+        pos = h.end;
+        if (pos < blockEnd)
+          continue;
+      } else {
+        pos = std::max(pos, blockEnd);
+      }
+      if (pos >= hi_)
+        break;
+      blockEnd = std::min(hi_, pos + kBlock);
+      if (!progress_.ask(static_cast<double>(pos - start) / static_cast<double>(span)))
+        return false;
+      bytes_.refresh();
+    }
+    return true;
+  }
+
+  // The last occurrence a left-to-right search from lo_ takes that ends at or before hi_ (whole
+  // words only when asked). Occurrences that cannot overlap are all taken, so the text is read
+  // backward from hi_ in blocks; otherwise it is read from lo_.
+  std::pair<long, long> plainLast(const PlainFinder &finder)
+  {
+    std::pair<long, long> best{-1, -1};
+    if (finder.canOverlap()) {
+      plainFrom(finder, lo_, [&](long s, long e) {
+        best = {s, e};
+        return true;
+      });
+      return progress_.run().cancelled ? std::pair<long, long>{-1, -1} : best;
+    }
+    const double span = static_cast<double>(std::max(1L, hi_ - lo_));
+    for (long e = hi_; e > lo_;) {
+      const long s = std::max(lo_, e - kBlock);
+      const long limit = std::min(hi_, e + finder.maxBytes() - 1);
+      for (long pos = s;;) {
+        const PlainFinder::Hit h = finder.next(bytes_.data(), pos, limit);
+        if (!h.found() || h.start >= e)
+          break;
+        if (h.end <= hi_ && (!(args_.options & soWholeWords) || bytes_.wholeWord(h.start, h.end)))
+          best = {h.start, h.end};
+        pos = h.end;
+      }
+      if (best.first >= 0)
+        return best;
+      e = s;
+      if (e > lo_ && !progress_.ask(static_cast<double>(hi_ - e) / span))
+        return {-1, -1};
+      bytes_.refresh();
+    }
+    return best;
+  }
+
+private:
+  static constexpr long kBlock = 1 << 20;
+  const SearchArguments &args_;
+  Bytes bytes_;
+  Progress progress_;
+  long lo_ = 0, hi_ = 0;
+};
+
+// Every match in [boundStart, boundEnd), in order, non-overlapping; nothing when the search was
+// stopped or gave up.
 std::vector<Found> allMatches(const EditDocument &doc, const SearchArguments &args, int boundStart, int boundEnd,
                               SearchRun &run)
 {
   std::vector<Found> out;
   if (args.search.empty())
     return out;
+  Search search(doc, args, run);
+  search.setBounds(boundStart, boundEnd);
+  bool complete;
   if (args.options & soRegexp) {
-    regexMatches(doc, args, boundStart, boundEnd, false, out, run);
-    return out;
+    Matcher re(args);
+    if (!re.valid())
+      return out;
+    complete = search.regexLines(
+        re, true,
+        [&](long s, long e, const char *line) {
+          out.push_back({search.bytes().match(s, e), re.groups(line)});
+          return true;
+        },
+        [] { return true; });
+  } else {
+    const PlainFinder finder(args.search, args.options & soCaseSensitive);
+    if (!finder.valid())
+      return out;
+    complete = search.plainFrom(finder, search.lo(), [&](long s, long e) {
+      out.push_back({search.bytes().match(s, e), {}});
+      return true;
+    });
   }
-  std::u16string text = doc.text();
-  std::u16string needle = args.search;
-  if (!(args.options & soCaseSensitive)) {
-    for (auto &c : text)
-      c = toLowerUnit(c);
-    for (auto &c : needle)
-      c = toLowerUnit(c);
-  }
-  const int n = static_cast<int>(needle.size());
-  std::size_t pos = static_cast<std::size_t>(boundStart);
-  // The caller is asked between pieces of this many units.
-  constexpr std::size_t kPiece = 1 << 20;
-  std::size_t nextAsk = pos + kPiece;
-  const double span = std::max(1, boundEnd - boundStart);
-  while ((pos = text.find(needle, pos)) != std::u16string::npos) {
-    const int s = static_cast<int>(pos);
-    if (s + n > boundEnd)
-      break;
-    if (pos >= nextAsk) {
-      nextAsk = pos + kPiece;
-      if (!keepGoing(run, (s - boundStart) / span)) {
-        out.clear();
-        return out;
-      }
-    }
-    if (!(args.options & soWholeWords) || isWholeWord(text, s, n))
-      out.push_back({{s, n}, {}});
-    pos += static_cast<std::size_t>(n);
-  }
+  if (!complete)
+    out.clear();
   return out;
 }
 
@@ -286,19 +521,44 @@ SearchMatch findInDocument(const EditDocument &doc, const SearchArguments &args,
   from = std::clamp(from, boundStart, boundEnd);
   if (args.search.empty())
     return {};
-  if (forward) {
-    // Regular expressions search line by line from the caret's line; plain text scans the text.
-    if (args.options & soRegexp) {
-      std::vector<Found> found;
-      regexMatches(doc, args, from, boundEnd, true, found, r);
-      return found.empty() ? SearchMatch{} : found.front().match;
+  // Forward: the first match at or after from; backward: the last that ends at or before from, of
+  // those a search from boundStart would take.
+  Search search(doc, args, r);
+  if (forward)
+    search.setBounds(from, boundEnd);
+  else
+    search.setBounds(boundStart, from);
+  long start = -1, end = -1;
+  if (args.options & soRegexp) {
+    Matcher re(args);
+    if (!re.valid())
+      return {};
+    // Backward, the lines are read from the last; on each, its last match counts.
+    search.regexLines(
+        re, forward,
+        [&](long s, long e, const char *) {
+          start = s;
+          end = e;
+          return !forward;
+        },
+        [&] { return start < 0; });
+  } else {
+    const PlainFinder finder(args.search, args.options & soCaseSensitive);
+    if (!finder.valid())
+      return {};
+    if (forward) {
+      search.plainFrom(finder, search.lo(), [&](long s, long e) {
+        start = s;
+        end = e;
+        return false;
+      });
+    } else {
+      std::tie(start, end) = search.plainLast(finder);
     }
-    const std::vector<Found> found = allMatches(doc, args, from, boundEnd, r);
-    return found.empty() ? SearchMatch{} : found.front().match;
   }
-  // Backward: the last match that ends at or before from.
-  const std::vector<Found> found = allMatches(doc, args, boundStart, from, r);
-  return found.empty() ? SearchMatch{} : found.back().match;
+  if (start < 0 || r.stoppedEarly())
+    return {};
+  return search.bytes().match(start, end);
 }
 
 std::u16string replacementFor(const EditDocument &doc, const SearchArguments &args, const SearchMatch &match)
@@ -308,10 +568,13 @@ std::u16string replacementFor(const EditDocument &doc, const SearchArguments &ar
   Matcher re(args);
   if (!re.valid())
     return args.replace;
-  const int line = doc.lineFromOffset(match.start);
-  const int ls = doc.lineStart(line);
-  const std::u16string text = doc.lineText(line);
-  const bool matched = re.match(text, static_cast<std::size_t>(match.start - ls), true) == Matcher::Match;
+  const Bytes bytes(doc);
+  const long pos = bytes.position(match.start, false);
+  const long line = bytes.lineOf(pos);
+  const long ls = bytes.lineStart(line);
+  const char *text = bytes.data() + ls;
+  const bool matched = re.match(text, static_cast<std::size_t>(bytes.lineEnd(line) - ls),
+                                static_cast<std::size_t>(pos - ls), true) == Matcher::Match;
   return expand(args, matched ? re.groups(text) : std::vector<std::u16string>{});
 }
 

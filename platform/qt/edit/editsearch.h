@@ -1,5 +1,5 @@
 // Search and replace primitives of the edit layer: the arguments a view keeps and the search
-// engine over a document's UTF-16 text. Regular expressions (PCRE2, the syntax of
+// engine, which reads the document's own bytes and speaks UTF-16 offsets. Regular expressions (PCRE2, the syntax of
 // QRegularExpression) match within one line, so "^" and "$" are the line's start and end and a
 // match never spans a line break; plain text may span lines ("a\r\nb").
 #pragma once
@@ -43,8 +43,10 @@ struct SearchMatch {
 
 // A search's link to its caller, and how it ended.
 struct SearchRun {
-  // Asked between lines (and pieces of a long plain-text scan) with the share done, 0 to 1;
-  // false stops the search. May be empty.
+  // Asked between lines, pieces of a long plain-text scan and, on a line that takes long, every
+  // few hundredths of a second between the expression's attempts, with the share done, 0 to 1
+  // (never decreasing); false stops the search. A text changed meanwhile also stops it (as
+  // cancelled). May be empty.
   std::function<bool(double done)> keepGoing;
   bool cancelled = false;
   // The line (0-based) on which the regular expression hit the matcher's limits; the search

@@ -97,4 +97,37 @@ std::size_t utf16Length(std::string_view utf8)
   return units;
 }
 
+// The UTF-16 unit next to a byte position of valid UTF-8 text, as the UTF-16 search sees it: the
+// last unit of the character before, or the first of the character after (0 at either end).
+char16_t unitBefore(const unsigned char *p, long at, long begin)
+{
+  if (at <= begin)
+    return 0;
+  long i = at - 1;
+  while (i > begin && (p[i] & 0xC0) == 0x80)
+    --i;
+  char32_t c = p[i];
+  const long len = at - i;
+  if (len > 1) {
+    c &= 0xFF >> (len + 1);
+    for (long k = i + 1; k < at; ++k)
+      c = (c << 6) | (p[k] & 0x3F);
+  }
+  return c >= 0x10000 ? static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)) : static_cast<char16_t>(c);
+}
+
+char16_t unitAfter(const unsigned char *p, long at, long end)
+{
+  if (at >= end)
+    return 0;
+  const unsigned char b = p[at];
+  if (b < 0x80)
+    return b;
+  const long len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+  char32_t c = b & (0xFF >> (len + 1));
+  for (long k = 1; k < len && at + k < end; ++k)
+    c = (c << 6) | (p[at + k] & 0x3F);
+  return c >= 0x10000 ? static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)) : static_cast<char16_t>(c);
+}
+
 } // namespace vlm::edit_detail

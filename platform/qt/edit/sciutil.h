@@ -29,4 +29,10 @@ std::u16string utf8ToUtf16(std::string_view utf8);
 // Number of UTF-16 units the valid UTF-8 text takes.
 std::size_t utf16Length(std::string_view utf8);
 
+// The UTF-16 unit next to a byte position of valid UTF-8 text, as a search of the UTF-16 text sees
+// it: the last unit of the character before at, or the first of the character at (0 at either end
+// of [begin, end)).
+char16_t unitBefore(const unsigned char *p, long at, long begin);
+char16_t unitAfter(const unsigned char *p, long at, long end);
+
 } // namespace vlm::edit_detail

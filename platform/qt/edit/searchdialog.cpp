@@ -327,6 +327,7 @@ void SearchReplaceDialog::replaceAllClicked()
   SearchRun run = view_.newSearchRun();
   const bool any = findInDocument(doc, args, lo, true, lo, hi, &run).found();
   view_.setLastSearchRun(run);
+  run.keepGoing = nullptr; // its progress dialog closes; Replace All shows its own
   if (!any) {
     view_.setSearchArguments(args, stInReplace);
     finish(unfound(view_.lastSearchRun()));

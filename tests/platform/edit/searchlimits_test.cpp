@@ -7,9 +7,16 @@
 #include "platform/qt/edit/searchprogress.h"
 
 #include <QComboBox>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace vlm {
 namespace {
@@ -156,6 +163,109 @@ TEST_F(SearchCancel, StoppedSearchesLeaveTheTextAsItWas)
     EXPECT_FALSE(doc.canUndo());
     EXPECT_FALSE(view.hasSelection());
   }
+}
+
+// One line that costs the matcher minutes: the caller is still asked while the line is searched,
+// and a stop there ends Find (either way) and Replace All with the text as it was.
+TEST(SearchCancelInOneLine, StoppedWithinTheLine)
+{
+  test::ensureApplication();
+  struct Input {
+    const char *name;
+    std::u16string text;
+    const char16_t *pattern;
+  };
+  // Runs of 25 "a" each take (a+)+ through every split; (?:a|b)* runs to the line's end from every
+  // start before the one "c" is refused.
+  const Input inputs[] = {
+      {"ExponentialPerRun", repeat(repeat(u"a", 25) + u"z", 200), u"(a+)+(?=b)"},
+      {"QuadraticOverTheLine", u"<p>" + repeat(u"a", 300000) + u"xc", u"(?:a|b)*c"},
+  };
+  struct Operation {
+    const char *name;
+    std::function<bool(EditView &, const SearchArguments &)> run;
+  };
+  const Operation operations[] = {
+      {"Find", [](EditView &v, const SearchArguments &a) { return v.searchFirst(a); }},
+      {"FindBackward",
+       [](EditView &v, SearchArguments a) {
+         a.direction = SearchDirection::Backward;
+         a.start = SearchStart::TextStartEnd;
+         return v.searchFirst(a);
+       }},
+      {"ReplaceAll", [](EditView &v, const SearchArguments &a) { return v.replaceAll(a, ReplaceBounds::AllText) > 0; }},
+  };
+  constexpr int kStop = 4;
+  for (const Input &input : inputs) {
+    EditDocument doc;
+    doc.setText(input.text);
+    doc.clearUndo();
+    EditView view;
+    view.attachDocument(&doc);
+    std::vector<double> told;
+    view.searchProgress = [&](EditView &) {
+      return [&](double done) {
+        told.push_back(done);
+        return static_cast<int>(told.size()) < kStop;
+      };
+    };
+    for (const Operation &op : operations) {
+      SCOPED_TRACE(std::string(input.name) + " " + op.name);
+      told.clear();
+      view.setCaretOffset(0);
+      SearchArguments args;
+      args.search = input.pattern;
+      args.replace = u"R";
+      args.options = soRegexp | soCaseSensitive;
+      EXPECT_FALSE(op.run(view, args));
+      EXPECT_TRUE(view.lastSearchRun().cancelled);
+      EXPECT_EQ(view.lastSearchRun().gaveUpLine, -1);
+      EXPECT_EQ(told.size(), static_cast<std::size_t>(kStop));
+      EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+      EXPECT_LT(told.back(), 1.0);
+      EXPECT_EQ(doc.text(), input.text);
+      EXPECT_FALSE(doc.canUndo());
+      EXPECT_FALSE(view.hasSelection());
+    }
+  }
+}
+
+// The progress dialog shows during one long line, and its Cancel stops the search there.
+TEST(SearchCancelInOneLine, ProgressDialogShowsAndCancels)
+{
+  test::ensureApplication();
+  EditDocument doc;
+  const std::u16string text = repeat(repeat(u"a", 25) + u"z", 200);
+  doc.setText(text);
+  doc.clearUndo();
+  EditView view;
+  view.attachDocument(&doc);
+  // A clock that moves on a tenth of a second each time it is read.
+  std::int64_t now = 0;
+  std::shared_ptr<SearchProgress> progress;
+  int asked = 0;
+  bool shown = false;
+  view.searchProgress = [&](EditView &v) {
+    progress = std::make_shared<SearchProgress>(&v, QStringLiteral("Searching..."), [&] { return now += 100; });
+    return [&](double done) {
+      ++asked;
+      if (progress->dialog()) {
+        shown = shown || progress->dialog()->isVisible();
+        progress->dialog()->cancel();
+      }
+      return progress->keepGoing(done);
+    };
+  };
+  SearchArguments args;
+  args.search = u"(a+)+(?=b)";
+  args.replace = u"R";
+  args.options = soRegexp;
+  EXPECT_EQ(view.replaceAll(args, ReplaceBounds::AllText), 0);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(view.lastSearchRun().cancelled);
+  EXPECT_GT(asked, 1);
+  EXPECT_EQ(doc.text(), text);
+  EXPECT_FALSE(doc.canUndo());
 }
 
 // A plain word is asked about between pieces of the text; stopped, nothing changes; let run,
