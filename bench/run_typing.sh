@@ -3,6 +3,11 @@
 # per key, the time from the key press to the window's repaint, and the processor time the
 # program spends per key. Both programs open the same page and get the same keys at the same
 # pace; prints medians, the 90th percentile and the ratios ours / FeatherPad.
+# Then, in a fresh start of each, the same number of keys at a fixed 20 ms spacing (a fast typist;
+# no waiting for repaints): processor time per key from the first key to a second after the last
+# (excludes the start and the page's load), and apart from it the processor time of the three
+# seconds after that (work put off until the typing stopped, such as styling the rest of the page
+# again).
 # Usage: run_typing.sh [keys]   (default 300; VLM_EDITOR names another build of the editor)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,8 +33,8 @@ awk 'BEGIN {
   print "</body>\n</html>" }' > "$page"
 
 # Starts a program on the page in a private home, waits for its window, types, prints the figures.
-measure() { # name title-pattern program args...
-  local name=$1 pattern=$2; shift 2
+measure() { # name title-pattern spacing-ms-or-"" program args...
+  local name=$1 pattern=$2 spacing=$3; shift 3
   local world="$work/$name" pid wid
   mkdir -p "$world"/{home,config,data,cache,run}; chmod 700 "$world/run"
   HOME="$world/home" XDG_CONFIG_HOME="$world/config" XDG_DATA_HOME="$world/data" \
@@ -51,15 +56,20 @@ measure() { # name title-pattern program args...
   sleep 0.5
   xdotool windowactivate --sync "$wid" > /dev/null 2>&1 || true
   sleep 0.5
-  /usr/bin/python3 "$root/bench/typing_keys.py" "$wid" "$pid" "$keys"
+  /usr/bin/python3 "$root/bench/typing_keys.py" "$wid" "$pid" "$keys" $spacing
   kill "$pid" 2> /dev/null || true
   wait "$pid" 2> /dev/null || true
 }
 
-read -r o_med o_p90 o_cpu o_miss < <(measure ours 'typing\.html' "$ours" "$page")
-read -r p_med p_p90 p_cpu p_miss < <(measure peer 'typing\.html' "$peer" --standalone "$page")
+read -r o_med o_p90 o_cpu o_miss < <(measure ours 'typing\.html' "" "$ours" "$page")
+read -r p_med p_p90 p_cpu p_miss < <(measure peer 'typing\.html' "" "$peer" --standalone "$page")
+read -r o_pcpu o_after < <(measure ours 'typing\.html' 20 "$ours" "$page")
+read -r p_pcpu p_after < <(measure peer 'typing\.html' 20 "$peer" --standalone "$page")
 echo "Typing $keys keys into a $(($(stat -c %s "$page") / 1024)) KiB page under Xvfb + openbox:"
 printf '  %-13s key to repaint median %7s ms  p90 %7s ms   CPU per key %7s ms   keys without repaint %s\n' \
   velmora-lite "$o_med" "$o_p90" "$o_cpu" "$o_miss" featherpad "$p_med" "$p_p90" "$p_cpu" "$p_miss"
 awk -v a="$o_med" -v b="$p_med" -v c="$o_cpu" -v d="$p_cpu" \
   'BEGIN { printf "  ratio ours / featherpad: key to repaint %.2f, CPU per key %.2f\n", a / b, c / d }'
+echo "The same keys at 20 ms spacing:"
+printf '  %-13s CPU per key %7s ms   CPU in the 3 s after %6s ms\n' velmora-lite "$o_pcpu" "$o_after" featherpad "$p_pcpu" "$p_after"
+awk -v a="$o_pcpu" -v b="$p_pcpu" 'BEGIN { printf "  ratio ours / featherpad: CPU per key %.2f\n", a / b }'

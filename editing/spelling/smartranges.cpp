@@ -143,3 +143,125 @@ int LastRawElementTag(const std::u16string &line, std::string &element)
   }
   return mark;
 }
+
+namespace {
+
+// A slash here starts a regular expression rather than a division: after an operator, an
+// opening bracket or nothing at all, or after a keyword that ends no expression.
+bool regexCanStart(const std::u16string &text, size_t at)
+{
+  size_t i = at;
+  while (i > 0 && isBlank(text[i - 1]))
+    --i;
+  if (i == 0)
+    return true;
+  const char16_t c = text[i - 1];
+  if (std::u16string_view(u"(,=:[!&|?{};+-*%<>~^").find(c) != std::u16string_view::npos)
+    return true;
+  size_t start = i;
+  while (start > 0 && (isLetter(text[start - 1]) || text[start - 1] == u'_' || text[start - 1] == u'$' ||
+                       (text[start - 1] >= u'0' && text[start - 1] <= u'9')))
+    --start;
+  const std::string word = lowerAscii(std::u16string_view(text).substr(start, i - start));
+  return word == "return" || word == "typeof" || word == "case" || word == "do" || word == "else" ||
+         word == "in" || word == "of" || word == "new" || word == "delete" || word == "void" ||
+         word == "throw" || word == "yield" || word == "await";
+}
+
+} // namespace
+
+std::vector<std::pair<size_t, size_t>> CodeCheckRanges(const std::u16string &text, CodeLanguage language,
+                                                       bool startsInComment)
+{
+  std::vector<std::pair<size_t, size_t>> ranges;
+  const size_t n = text.size();
+  const bool script = language == CodeLanguage::Script;
+  auto add = [&](size_t begin, size_t end) {
+    if (end > begin)
+      ranges.emplace_back(begin, end);
+  };
+  // A block comment from i (past its "/*"); returns the offset past its end.
+  auto blockComment = [&](size_t i) {
+    const size_t close = text.find(u"*/", i);
+    const size_t end = close == std::u16string::npos ? n : close;
+    add(i, end);
+    return close == std::u16string::npos ? n : close + 2;
+  };
+  size_t i = startsInComment ? blockComment(0) : 0;
+  while (i < n) {
+    const char16_t c = text[i];
+    const char16_t next = i + 1 < n ? text[i + 1] : 0;
+    if (c == u'/' && next == u'*') {
+      i = blockComment(i + 2);
+    } else if (script && c == u'/' && next == u'/') {
+      const size_t eol = text.find(u'\n', i + 2);
+      const size_t end = eol == std::u16string::npos ? n : eol;
+      add(i + 2, end);
+      i = end;
+    } else if (c == u'"' || c == u'\'' || (script && c == u'`')) {
+      // A string ends at its quote; a quoted string also at the line's end. A template's
+      // substitutions are code.
+      size_t k = i + 1, begin = k;
+      int depth = 0;
+      while (k < n) {
+        const char16_t d = text[k];
+        if (d == u'\\') {
+          k += 2;
+          continue;
+        }
+        if (depth == 0 && d == c)
+          break;
+        if (c != u'`' && d == u'\n')
+          break;
+        if (c == u'`' && depth == 0 && d == u'$' && k + 1 < n && text[k + 1] == u'{') {
+          add(begin, k);
+          depth = 1;
+          k += 2;
+          continue;
+        }
+        if (depth > 0 && d == u'{')
+          ++depth;
+        if (depth > 0 && d == u'}' && --depth == 0)
+          begin = k + 1;
+        ++k;
+      }
+      k = std::min(k, n);
+      if (depth == 0)
+        add(begin, k);
+      i = k < n ? k + 1 : n;
+    } else if (script && c == u'/' && regexCanStart(text, i)) {
+      // A regular expression: skipped, brackets and escapes included, up to the line's end.
+      size_t k = i + 1;
+      bool inClass = false;
+      while (k < n && text[k] != u'\n') {
+        if (text[k] == u'\\')
+          ++k;
+        else if (text[k] == u'[')
+          inClass = true;
+        else if (text[k] == u']')
+          inClass = false;
+        else if (text[k] == u'/' && !inClass)
+          break;
+        ++k;
+      }
+      i = std::min(n, k + 1);
+    } else {
+      ++i;
+    }
+  }
+  return ranges;
+}
+
+int LastBlockCommentMark(const std::u16string &line)
+{
+  const size_t open = line.rfind(u"/*");
+  const size_t close = line.rfind(u"*/");
+  if (open == std::u16string::npos && close == std::u16string::npos)
+    return 0;
+  if (close == std::u16string::npos)
+    return 1;
+  if (open == std::u16string::npos)
+    return -1;
+  // The later mark counts; "/*/" opens.
+  return open + 1 >= close ? 1 : -1;
+}

@@ -1,5 +1,6 @@
 // The window as built: status bar, editor-and-results panel, results pane with the message
 // window, the editor toolbar and the two editor panes with their tab bars at the bottom.
+#include "mainwindow/form/statusfield.h"
 #include "mainwindow/form/statustextlabel.h"
 #include "mainwindow/form/vlmqeform.h"
 
@@ -19,13 +20,14 @@
 
 namespace {
 
-QLabel* statusItem(QStatusBar* bar, const char* name, const QString& text, int minWidth)
+QLabel* statusItem(QStatusBar* bar, const char* name, const QString& text, int minWidth,
+                   std::initializer_list<QString> widest)
 {
   auto* label = new QLabel(text, bar);
   label->setObjectName(name);
-  label->setMinimumWidth(minWidth);
   label->setAlignment(Qt::AlignCenter);
   label->setTextFormat(Qt::PlainText);
+  fixStatusFieldSize(label, widest, minWidth);
   bar->addWidget(label);
   return label;
 }
@@ -123,11 +125,14 @@ void TVLMQEForm::buildStatusBar()
   TBXStatusBar->setObjectName("TBXStatusBar");
   TBXStatusBar->setSizeGripEnabled(true);
   setStatusBar(TBXStatusBar);
-  DocLocationStatusBarLabel = statusItem(TBXStatusBar, "DocLocationStatusBarLabel", QStringLiteral("1: 1"), 70);
+  DocLocationStatusBarLabel = statusItem(TBXStatusBar, "DocLocationStatusBarLabel", QStringLiteral("1: 1"), 70,
+                                         {QStringLiteral("99999: 9999")});
   statusSeparator(TBXStatusBar);
-  EditorStatusBarInsOvrLabel = statusItem(TBXStatusBar, "EditorStatusBarInsOvrLabel", QStringLiteral("INS"), 35);
+  EditorStatusBarInsOvrLabel = statusItem(TBXStatusBar, "EditorStatusBarInsOvrLabel", QStringLiteral("INS"), 35,
+                                          {QStringLiteral("INS"), QStringLiteral("OVR")});
   statusSeparator(TBXStatusBar);
-  DocModifiedStatusBarLabel = statusItem(TBXStatusBar, "DocModifiedStatusBarLabel", QStringLiteral("CHANGED"), 85);
+  DocModifiedStatusBarLabel = statusItem(TBXStatusBar, "DocModifiedStatusBarLabel", QStringLiteral("CHANGED"), 85,
+                                         {QStringLiteral("READ ONLY"), QStringLiteral("UNCHANGED"), QStringLiteral("CHANGED")});
   statusSeparator(TBXStatusBar);
   StatusTextStatusBarLabel = new StatusTextLabel(TBXStatusBar);
   TBXStatusBar->addWidget(StatusTextStatusBarLabel, 1);

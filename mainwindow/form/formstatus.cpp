@@ -1,5 +1,6 @@
 // The status line, the window caption and the standard user message.
 #include "mainwindow/form/runstate.h"
+#include "mainwindow/form/statusfield.h"
 #include "mainwindow/form/statustextlabel.h"
 #include "mainwindow/form/vlmqeform.h"
 
@@ -33,8 +34,7 @@ std::u16string stripped(const std::u16string& text)
 
 void setLabel(QLabel* label, const QString& text)
 {
-  if (label->text() != text)
-    label->setText(text);
+  setStatusFieldText(label, text);
 }
 
 } // namespace

@@ -39,10 +39,15 @@ uint32_t *flags3()
   return prg && prg->interfaceSettings ? &prg->interfaceSettings->Flags3 : nullptr;
 }
 
-bool htmlLike(const vlm::EditDocument *document)
+int fileTypeOf(const vlm::EditDocument *document)
 {
   const auto *info = document ? static_cast<fileinfoclass *>(document->tag) : nullptr;
-  const int type = info ? info->fileType : kFileTypeHtml;
+  return info ? info->fileType : kFileTypeHtml;
+}
+
+bool htmlLike(const vlm::EditDocument *document)
+{
+  const int type = fileTypeOf(document);
   return type != kFileTypeText && type != kFileTypeCss && type != kFileTypeJavaScript;
 }
 
@@ -150,13 +155,26 @@ void RegisterLiveSpellingViews(TVLMQEForm &form)
     return;
   spelling->live = std::make_unique<vlm::LiveSpelling>(spelling->checker);
   spelling->live->rangesOf = [](vlm::EditView &view, int firstLine, const std::u16string &block) {
+    constexpr int kLookBack = 5000;
     vlm::EditDocument *document = view.document();
     const bool skipMarkup = spelling && (spelling->checker.options & vlm::soIgnoreHtml);
-    if (!skipMarkup || !htmlLike(document))
+    if (!skipMarkup)
+      return SmartCheckRanges(block, false);
+    if (const int type = fileTypeOf(document); type == kFileTypeCss || type == kFileTypeJavaScript) {
+      // Only comments and strings hold words; a block comment opened above the visible lines
+      // is looked for as far as script and style elements are.
+      bool inComment = false;
+      for (int line = firstLine - 1; line >= 0 && line >= firstLine - kLookBack; --line)
+        if (const int mark = LastBlockCommentMark(document->lineText(line))) {
+          inComment = mark > 0;
+          break;
+        }
+      return CodeCheckRanges(block, type == kFileTypeCss ? CodeLanguage::StyleSheet : CodeLanguage::Script, inComment);
+    }
+    if (!htmlLike(document))
       return SmartCheckRanges(block, false);
     // A script or style element opened above the visible lines holds no text to check either;
     // the look upwards stops at the nearest such tag (or after a long stretch without one).
-    constexpr int kLookBack = 5000;
     std::string open;
     for (int line = firstLine - 1; line >= 0 && line >= firstLine - kLookBack; --line) {
       std::string element;

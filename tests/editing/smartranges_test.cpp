@@ -64,3 +64,54 @@ TEST(LastRawElementTag, TellsWhetherTheLinesAfterAreInsideScriptOrStyle)
     }
   }
 }
+
+namespace {
+
+std::vector<std::u16string> readCode(const std::u16string &text, CodeLanguage language, bool inComment = false)
+{
+  std::vector<std::u16string> out;
+  for (const auto &[begin, end] : CodeCheckRanges(text, language, inComment))
+    out.push_back(text.substr(begin, end - begin));
+  return out;
+}
+
+} // namespace
+
+TEST(CodeCheckRanges, ScriptsAndStyleSheetsAreReadOnlyInCommentsAndStrings)
+{
+  using L = CodeLanguage;
+  struct Row {
+    const char *name;
+    std::u16string text;
+    L language;
+    bool inComment;
+    std::vector<std::u16string> read;
+  } rows[] = {
+      {"IdentifiersSkipped", u"var msg = elem.innerHTML;", L::Script, false, {}},
+      {"LineAndBlockComments", u"x = 1; // teh note\n/* blok\ntext */ y", L::Script, false, {u" teh note", u" blok\ntext "}},
+      {"QuotedStringsWithEscapes", u"a = \"it\\\"s teh\"; b = 'wrod'", L::Script, false, {u"it\\\"s teh", u"wrod"}},
+      {"QuotedStringEndsAtLineEnd", u"a = \"open\nvar msg", L::Script, false, {u"open"}},
+      {"TemplateSubstitutionsAreCode", u"`helo ${nam} wrld`", L::Script, false, {u"helo ", u" wrld"}},
+      {"RegexIsNoStringOrComment", u"s = s.replace(/\"|'[/]x/g, '');", L::Script, false, {}},
+      {"DivisionIsNoRegex", u"h = w / 2; // half\n", L::Script, false, {u" half"}},
+      {"StartsInsideAComment", u"still commnt */ var q;", L::Script, true, {u"still commnt "}},
+      {"StyleSheetCommentsAndStrings", u"/* hedr */ p { font-family: \"Helvetca\"; color: red }", L::StyleSheet, false,
+       {u" hedr ", u"Helvetca"}},
+      {"StyleSheetHasNoLineComments", u"a { background: url(//cdn.example/x.png) }", L::StyleSheet, false, {}},
+  };
+  for (const Row &row : rows)
+    EXPECT_EQ(readCode(row.text, row.language, row.inComment), row.read) << row.name;
+}
+
+TEST(LastBlockCommentMark, TellsWhetherTheLinesAfterAreInsideAComment)
+{
+  const struct {
+    const char16_t *line;
+    int mark;
+  } rows[] = {
+      {u"var a = 1;", 0}, {u"/* starts", 1}, {u"ends */ code", -1}, {u"/* one */ code", -1},
+      {u"*/ code /* again", 1}, {u"/*/", 1},
+  };
+  for (size_t i = 0; i < std::size(rows); ++i)
+    EXPECT_EQ(LastBlockCommentMark(rows[i].line), rows[i].mark) << "row " << i;
+}

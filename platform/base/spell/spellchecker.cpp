@@ -141,6 +141,7 @@ std::string SpellChecker::userWordsPath() const {
 }
 
 bool SpellChecker::LoadDictionaries() {
+  ++revision_;
   shipped_.clear();
   added_.clear();
   excluded_.clear();
@@ -209,6 +210,7 @@ void SpellChecker::applyChange(const UserWordChange &change, std::set<std::u16st
 bool SpellChecker::changeUserWord(UserWordChange::Kind kind, std::u16string_view word) {
   pending_.push_back({kind, std::u16string(word)});
   applyChange(pending_.back(), added_, excluded_);
+  ++revision_;
   return SaveUserWords();
 }
 
@@ -235,6 +237,7 @@ bool SpellChecker::SaveUserWords() {
   for (const auto &change : pending_) applyChange(change, added, excluded);
   added_ = added;
   excluded_ = excluded;
+  ++revision_;
   if (!writeWordListBytes(path, wordListBytes(added, excluded, lines.kept))) return false;
   pending_.clear();
   return true;

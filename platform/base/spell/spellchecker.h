@@ -67,7 +67,14 @@ public:
   const std::set<std::u16string> &addedWords() const { return added_; }
   const std::set<std::u16string> &excludedWords() const { return excluded_; }
   // Ignore All: for this run only.
-  void IgnoreAll(std::u16string_view word) { ignored_.insert(std::u16string(word)); }
+  void IgnoreAll(std::u16string_view word)
+  {
+    ignored_.insert(std::u16string(word));
+    ++revision_;
+  }
+  // Grows with every change of the words known (dictionary loaded, words added, excluded or
+  // ignored): answers kept from before are stale. The options are not counted.
+  unsigned long revision() const { return revision_; }
   bool SaveUserWords();
 
   // --- events ---
@@ -92,6 +99,7 @@ private:
   std::set<std::u16string> shipped_;
   std::set<std::u16string> added_, excluded_, ignored_;
   std::u16string error_;
+  unsigned long revision_ = 0;
 };
 
 // Reads a word list (UTF-8, one word a line, blank lines and lines starting with '#' skipped).

@@ -3,6 +3,7 @@
 #include "platform/qt/edit/editview.h"
 
 #include "platform/base/charclass.h"
+#include "platform/qt/edit/backgroundstyling.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editschemes.h"
 #include "platform/qt/edit/linebreaks.h"
@@ -20,6 +21,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QResizeEvent>
+#include <QShowEvent>
+#include <QWheelEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -80,6 +83,7 @@ EditView::EditView(QWidget *parent) : QsciScintilla(parent)
   static const bool plainAccessible = (QAccessible::installFactory(plainAccessibleView), true);
   (void)plainAccessible;
   holdBackgroundWrap();
+  styling_ = new BackgroundStyling(*this);
   // QScintilla shows annotations by default, and with them every document shown is wrapped whole
   // at once, line by line, to count its annotation lines. The views show none.
   scintillaCall(this, SCI_ANNOTATIONSETVISIBLE, ANNOTATION_HIDDEN);
@@ -116,8 +120,11 @@ EditView::EditView(QWidget *parent) : QsciScintilla(parent)
   // QScintilla's textChanged came from the after-change notices left out above.
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int, int type, const char *, int, int, int, int, int, int, int) {
-            if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+            if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
+              // An edit leaves the text after it to style again, once the typing pauses.
+              styling_->schedule(BackgroundStyling::kAfterInput);
               emit textChanged();
+            }
           });
   // Typing moves the caret but reports only a content change, so both count as a caret move.
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
@@ -149,7 +156,8 @@ EditView::~EditView()
 // layout: seconds for a few megabytes, again after every change of the view's width, and for
 // views nobody sees. Lines not yet wrapped count as one display line until they are painted (the
 // way editors that lay out lazily estimate them), so the idle timer is stopped at its first tick.
-// It is the editor's only idle work here: no idle styling is asked for. The timer belongs to the
+// It is the editor's only idle work here: styling in the background is the view's own
+// (BackgroundStyling), which never wraps. The timer belongs to the
 // editor object behind QScintilla's direct pointer, whose first base is QObject.
 void EditView::holdBackgroundWrap()
 {
@@ -266,6 +274,8 @@ void EditView::attachDocument(EditDocument *doc)
   }
   setUpdatesEnabled(updates);
   viewport()->update();
+  if (doc)
+    styling_->schedule(BackgroundStyling::kAfterShow);
 }
 
 // --- caret and selection ---
@@ -578,6 +588,9 @@ void EditView::applyStyles()
     scintillaCall(this, SCI_MARKERSETFORE, static_cast<std::uintptr_t>(m), 0xFFFFFF);
     scintillaCall(this, SCI_MARKERSETBACK, static_cast<std::uintptr_t>(m), foldLine);
   }
+  // A new scheme may have left the text to style afresh.
+  if (doc_)
+    styling_->schedule(BackgroundStyling::kAfterShow);
 }
 
 // --- line colours ---
@@ -898,6 +911,7 @@ bool isPrintableKeyText(const QString &text)
 
 void EditView::keyPressEvent(QKeyEvent *e)
 {
+  styling_->postpone();
   const int key = e->key();
   if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
       key == Qt::Key_AltGr) {
@@ -1119,6 +1133,25 @@ void EditView::resizeEvent(QResizeEvent *e)
   // Wrapping at the ruler keeps the text area's right edge at the ruler's column.
   if (settings_.wrap == EditWrapMode::RightMargin)
     applyWrapMargin();
+}
+
+void EditView::showEvent(QShowEvent *e)
+{
+  QsciScintilla::showEvent(e);
+  if (doc_)
+    styling_->schedule(BackgroundStyling::kAfterShow);
+}
+
+void EditView::mousePressEvent(QMouseEvent *e)
+{
+  styling_->postpone();
+  QsciScintilla::mousePressEvent(e);
+}
+
+void EditView::wheelEvent(QWheelEvent *e)
+{
+  styling_->postpone();
+  QsciScintilla::wheelEvent(e);
 }
 
 void EditView::focusInEvent(QFocusEvent *e)

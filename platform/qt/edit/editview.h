@@ -20,6 +20,7 @@
 
 namespace vlm {
 
+class BackgroundStyling;
 class EditDocument;
 
 enum class EditWrapMode { None, Window, RightMargin };
@@ -211,6 +212,9 @@ protected:
   QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
   bool focusNextPrevChild(bool next) override;
   void focusInEvent(QFocusEvent *e) override;
+  void showEvent(QShowEvent *e) override;
+  void mousePressEvent(QMouseEvent *e) override;
+  void wheelEvent(QWheelEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
   void contextMenuEvent(QContextMenuEvent *e) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -269,6 +273,7 @@ private:
   QMetaObject::Connection docConnections_[2];
   QPointer<QMenu> popup_;
   QObject *core_ = nullptr;    // QScintilla's editor object; its idle timer wraps in the background
+  BackgroundStyling *styling_ = nullptr;  // styles the rest of the page while the user is idle
   static constexpr int kCaretFollows = 4;
   int followCaret_ = 0;
   long verticalX_ = 0;         // the column (pixels) that vertical moves by key keep

@@ -10,7 +10,7 @@
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
 
-#include <algorithm>
+#include <cstdlib>
 
 namespace vlm {
 
@@ -25,62 +25,12 @@ long call(EditView &view, unsigned msg, unsigned long wp = 0, long lp = 0) { ret
 constexpr int kLongLine = 4000;
 constexpr int kLongLineSlack = 400;
 
-// The part [start, end) of a line to check (UTF-16 offsets in the document).
-std::pair<int, int> checkedPart(EditView &view, EditDocument &document, int line)
-{
-  const int start = document.lineStart(line);
-  const int end = start + std::max(0, document.lineLength(line));
-  if (end - start <= kLongLine)
-    return {start, end};
-  // On screen: from the top left to the bottom right when the line wraps, else across the
-  // line's own row.
-  const int width = view.viewport()->width();
-  long top = 0;
-  long bottom = view.viewport()->height();
-  if (view.settings().wrap == EditWrapMode::None)
-    top = bottom = call(view, SB::SCI_POINTYFROMPOSITION, 0, document.positionFromOffset(start));
-  const int first = document.offsetFromPosition(call(view, SB::SCI_POSITIONFROMPOINT, 0, top));
-  const int last = document.offsetFromPosition(call(view, SB::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(width), bottom));
-  int from = std::clamp(first - kLongLineSlack, start, end);
-  int to = std::clamp(last + kLongLineSlack, from, end);
-  // Cut where text starts and ends, so neither a word nor a tag is cut in two: after a tag's end
-  // or else after a blank; before a tag's start or else before a blank.
-  auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t'; };
-  auto startAt = [&](int at) {
-    const int limit = std::max(start, at - kLongLineSlack);
-    int blank = -1;
-    for (int i = at; i > limit; --i) {
-      const char16_t c = document.charAt(i - 1);
-      if (c == u'>')
-        return i;
-      if (blank < 0 && isBlank(c))
-        blank = i;
-    }
-    return blank >= 0 ? blank : at;
-  };
-  auto endAt = [&](int at) {
-    const int limit = std::min(end, at + kLongLineSlack);
-    int blank = -1;
-    for (int i = at; i < limit; ++i) {
-      const char16_t c = document.charAt(i);
-      if (c == u'<')
-        return i;
-      if (blank < 0 && isBlank(c))
-        blank = i;
-    }
-    return blank >= 0 ? blank : at;
-  };
-  from = startAt(from);
-  to = endAt(to);
-  return {from, std::max(from, to)};
-}
-
 } // namespace
 
 LiveSpelling::LiveSpelling(SpellChecker &checker, QObject *parent) : QObject(parent), checker_(checker)
 {
   timer_.setSingleShot(true);
-  timer_.setInterval(300);
+  timer_.setInterval(kPause);
   connect(&timer_, &QTimer::timeout, this, &LiveSpelling::refreshNow);
 }
 
@@ -122,7 +72,7 @@ void LiveSpelling::viewUpdated(EditView *view)
       // Marks left from before live spelling was switched off go when their document is shown.
       if (seen_[i].document != view->document()) {
         clearView(*view);
-        seen_[i] = {view->document(), first};
+        seen_[i] = {view->document(), first, {}};
       }
     } else if (seen_[i].document != view->document() || seen_[i].firstLine != first) {
       schedule();
@@ -156,13 +106,97 @@ void LiveSpelling::refreshNow()
     return;
   for (size_t i = 0; i < views_.size(); ++i) {
     EditView *view = views_[i];
-    seen_[i] = {view->document(), call(*view, SB::SCI_GETFIRSTVISIBLELINE)};
     if (view->document())
-      refreshView(*view);
+      refreshView(*view, seen_[i]);
+    else
+      seen_[i] = {};
   }
 }
 
-void LiveSpelling::refreshView(EditView &view)
+// The part [start, end) of a line to check (UTF-16 offsets in the document).
+std::pair<int, int> LiveSpelling::checkedPart(EditView &view, int line, const Seen &before, std::vector<KeptPart> &kept)
+{
+  EditDocument &document = *view.document();
+  const int start = document.lineStart(line);
+  const int end = start + std::max(0, document.lineLength(line));
+  if (end - start <= kLongLine)
+    return {start, end};
+  // On screen: from the top left to the bottom right when the line wraps, else across the
+  // line's own row. Finding it lays the whole line out again, so the part found is kept while
+  // the view shows the same place; an edit of the line moves its end.
+  const int width = view.viewport()->width();
+  const int height = view.viewport()->height();
+  const long firstVisible = call(view, SB::SCI_GETFIRSTVISIBLELINE);
+  const long xOffset = call(view, SB::SCI_GETXOFFSET);
+  const int length = end - start;
+  if (before.document == view.document()) {
+    for (const KeptPart &k : before.parts) {
+      if (k.line != line || k.firstVisible != firstVisible || k.xOffset != xOffset || k.width != width ||
+          k.height != height || std::abs(length - k.length) > kLongLineSlack)
+        continue;
+      const int from = std::min(k.from, length);
+      const int to = std::clamp(k.to + length - k.length, from, length);
+      kept.push_back({line, firstVisible, xOffset, width, height, length, from, to});
+      return {start + from, start + to};
+    }
+  }
+  long top = 0;
+  long bottom = height;
+  if (view.settings().wrap == EditWrapMode::None)
+    top = bottom = call(view, SB::SCI_POINTYFROMPOSITION, 0, document.positionFromOffset(start));
+  const int first = document.offsetFromPosition(call(view, SB::SCI_POSITIONFROMPOINT, 0, top));
+  const int last = document.offsetFromPosition(call(view, SB::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(width), bottom));
+  int from = std::clamp(first - kLongLineSlack, start, end);
+  int to = std::clamp(last + kLongLineSlack, from, end);
+  // Cut where text starts and ends, so neither a word nor a tag is cut in two: after a tag's end
+  // or else after a blank; before a tag's start or else before a blank.
+  auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+  auto startAt = [&](int at) {
+    const int limit = std::max(start, at - kLongLineSlack);
+    int blank = -1;
+    for (int i = at; i > limit; --i) {
+      const char16_t c = document.charAt(i - 1);
+      if (c == u'>')
+        return i;
+      if (blank < 0 && isBlank(c))
+        blank = i;
+    }
+    return blank >= 0 ? blank : at;
+  };
+  auto endAt = [&](int at) {
+    const int limit = std::min(end, at + kLongLineSlack);
+    int blank = -1;
+    for (int i = at; i < limit; ++i) {
+      const char16_t c = document.charAt(i);
+      if (c == u'<')
+        return i;
+      if (blank < 0 && isBlank(c))
+        blank = i;
+    }
+    return blank >= 0 ? blank : at;
+  };
+  from = startAt(from);
+  to = std::max(from, endAt(to));
+  kept.push_back({line, firstVisible, xOffset, width, height, length, from - start, to - start});
+  return {from, to};
+}
+
+bool LiveSpelling::acceptable(const std::u16string &word)
+{
+  if (verdictsRevision_ != checker_.revision() || verdictsOptions_ != checker_.options || verdicts_.size() > 100000) {
+    verdicts_.clear();
+    verdictsRevision_ = checker_.revision();
+    verdictsOptions_ = checker_.options;
+  }
+  const auto found = verdicts_.find(word);
+  if (found != verdicts_.end())
+    return found->second;
+  const bool ok = checker_.WordAcceptable(word) || checker_.RunPostCheckIgnore(word);
+  verdicts_.emplace(word, ok);
+  return ok;
+}
+
+void LiveSpelling::refreshView(EditView &view, Seen &seen)
 {
   EditDocument &document = *view.document();
   const long first = call(view, SB::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(call(view, SB::SCI_GETFIRSTVISIBLELINE)));
@@ -178,14 +212,16 @@ void LiveSpelling::refreshView(EditView &view)
   std::vector<size_t> starts;
   std::vector<int> partStarts;
   std::vector<std::u16string> parts;
+  std::vector<KeptPart> kept;
   for (long line = first; line < last; ++line) {
-    const auto [partStart, partEnd] = checkedPart(view, document, static_cast<int>(line));
+    const auto [partStart, partEnd] = checkedPart(view, static_cast<int>(line), seen, kept);
     starts.push_back(block.size());
     partStarts.push_back(partStart);
     parts.push_back(document.textRange(partStart, partEnd));
     block += parts.back();
     block += u'\n';
   }
+  seen = {view.document(), call(view, SB::SCI_GETFIRSTVISIBLELINE), std::move(kept)};
   std::vector<std::pair<size_t, size_t>> blockRanges;
   if (rangesOf)
     blockRanges = rangesOf(view, static_cast<int>(first), block);
@@ -213,7 +249,7 @@ void LiveSpelling::refreshView(EditView &view)
       std::u16string word;
       size_t at = 0;
       while (engine.NextWord(word, at)) {
-        if (checker_.WordAcceptable(word) || checker_.RunPostCheckIgnore(word))
+        if (acceptable(word))
           continue;
         const int offset = lineStart + static_cast<int>(begin + at);
         const long a = document.positionFromOffset(offset);

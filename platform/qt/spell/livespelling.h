@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,21 +37,43 @@ public:
   // The squiggled ranges of a view's document (UTF-16 offsets), for tests.
   std::vector<std::pair<int, int>> marked(EditView &view) const;
 
-private:
-  void schedule();
-  void viewUpdated(EditView *view);
-  void refreshView(EditView &view);
-  void clearView(EditView &view);
+  // The quiet time after an edit or scroll before the visible lines are checked again.
+  static constexpr int kPause = 300;
 
-  SpellChecker &checker_;
+private:
+  // The part of a long line on screen as last found, offsets from the line's start; kept while
+  // the view neither scrolls nor changes size, and moved along by the edits of the line.
+  struct KeptPart {
+    int line = -1;
+    long firstVisible = -1;
+    long xOffset = 0;
+    int width = 0;
+    int height = 0;
+    int length = 0;  // the line's length then
+    int from = 0;
+    int to = 0;
+  };
   struct Seen {
     const void *document = nullptr;
     long firstLine = -1;
+    std::vector<KeptPart> parts;
   };
+  void schedule();
+  void viewUpdated(EditView *view);
+  void refreshView(EditView &view, Seen &seen);
+  void clearView(EditView &view);
+  std::pair<int, int> checkedPart(EditView &view, int line, const Seen &before, std::vector<KeptPart> &kept);
+  bool acceptable(const std::u16string &word);
+
+  SpellChecker &checker_;
   std::vector<EditView *> views_;
   std::vector<Seen> seen_;  // per view: what was marked last, so only a new document or scroll marks again
   QTimer timer_;
   bool enabled_ = false;
+  // The checker's answers per word, while its words and options stay as they were.
+  std::unordered_map<std::u16string, bool> verdicts_;
+  unsigned long verdictsRevision_ = 0;
+  unsigned verdictsOptions_ = 0;
 };
 
 } // namespace vlm

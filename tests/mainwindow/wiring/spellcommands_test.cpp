@@ -265,4 +265,36 @@ TEST_F(SpellCommands, LiveSpellingSkipsScriptAndStyleElements)
   EXPECT_EQ(words(), (std::vector<std::u16string>{u"Helo", u"tpyo"}));
 }
 
+// In script and style sheet files only comments and strings hold words: identifiers and
+// property names are no misspellings, also below a comment that began above the visible lines.
+TEST_F(SpellCommands, LiveSpellingReadsScriptAndStyleFilesOnlyInCommentsAndStrings)
+{
+  form->show();
+  SetLiveSpelling(true);
+  const struct {
+    const char *name;
+    QByteArray bytes;
+    int firstLine;
+    std::vector<std::u16string> marked;
+  } rows[] = {
+      {"live.js", "var msg = 'helo';\n// tpyo here\nvar qwzxv = msg;\n", 0, {u"helo", u"tpyo"}},
+      {"live.css", "/* hedr */\n.qwzxv { font-family: \"Wrngfont\"; }\n", 0, {u"hedr", u"Wrngfont"}},
+      {"below.js", "/* opened" + QByteArray(80, '\n') + "still tpyo */ var qwzxv = 1;" + QByteArray(80, '\n'), 80,
+       {u"tpyo"}},
+  };
+  for (const auto &row : rows) {
+    fileinfoclass *document = open(row.name, row.bytes);
+    ASSERT_NE(document, nullptr) << row.name;
+    vlm::EditView *view = form->CurrentEditView;
+    ASSERT_EQ(view->document(), document->editDocument) << row.name;
+    view->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(row.firstLine));
+    formSpelling()->live->refreshNow();
+    const std::u16string text = document->editDocument->text();
+    std::vector<std::u16string> marked;
+    for (const auto &[begin, end] : formSpelling()->live->marked(*view))
+      marked.push_back(text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
+    EXPECT_EQ(marked, row.marked) << row.name;
+  }
+}
+
 } // namespace

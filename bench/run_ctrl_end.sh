@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The first jump to the end of a 50 MB page (gen_big_html.py), beside FeatherPad, in a real X
+# session (Xvfb with a window manager), both windows 1200x800: each program starts in a fresh
+# private world (a first start's defaults: word wrap and live spelling on) on the page; 10 s
+# after its window is shown (what a first start shows besides it is closed with Escape), Ctrl+End
+# is pressed, then Ctrl+Home. Per press: time from the key press to the first repaint of the text
+# area (key_repaint.py: a damage rectangle at least 200 pixels high) and the processor time used
+# meanwhile. Includes whatever the program still owes the page at that moment (styling, wrapping
+# the lines reached); excludes the start itself. Rounds rotate which program goes first; prints
+# medians and the medians of per-round ratios.
+# Usage: run_ctrl_end.sh [rounds]   (default 3; VLM_EDITOR names another build of the editor;
+#                                    VLM_PAGE_BYTES another page size, default 50000000)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+rounds=${1:-3}
+
+# shellcheck source=xsessionbench.sh
+. "$root/bench/xsessionbench.sh"
+# shellcheck source=support/xidle.sh
+. "$root/bench/support/xidle.sh"
+[ "${VLM_BENCH_INSIDE:-}" = 1 ] || rerun_in_xsession "$rounds" featherpad:featherpad python:Xlib:python3-xlib
+
+ours=${VLM_EDITOR:-"$root/build-bench/bin/velmora-lite"}
+peer=$(command -v featherpad)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+bytes=${VLM_PAGE_BYTES:-50000000}
+python3 "$(big_page_tool)" "$bytes" > "$work/jump.html"
+
+# One program's figures: "end-ms end-cpu home-ms home-cpu".
+measure() { # program args...
+  local world wid t0 pid left a b c d
+  world=$(mktemp -d -p "$work"); make_world "$world"
+  start_in_world "$world" "$@" "$work/jump.html"
+  pid=$started_pid
+  wid=$(wait_window 'jump\.html' 300) || { echo "$1: no window" >&2; return 1; }
+  t0=$(now_ms)
+  sleep 1
+  dismiss_others "$pid" "$wid"
+  xdotool windowsize --sync "$wid" 1200 800 > /dev/null 2>&1 || true
+  xdotool windowactivate --sync "$wid" > /dev/null 2>&1 || true
+  left=$((10000 - ($(now_ms) - t0)))
+  [ "$left" -le 0 ] || sleep "$(awk -v ms="$left" 'BEGIN { printf "%.3f", ms / 1000 }')"
+  read -r a b < <(/usr/bin/python3 "$root/bench/key_repaint.py" "$wid" "$pid" ctrl+End)
+  sleep 1
+  read -r c d < <(/usr/bin/python3 "$root/bench/key_repaint.py" "$wid" "$pid" ctrl+Home)
+  stop_program "$pid" 'jump\.html'
+  rm -rf "$world"
+  echo "$a $b $c $d"
+}
+
+declare -a O P
+for ((r = 0; r < rounds; r++)); do
+  if ((r % 2 == 0)); then
+    O[r]=$(measure "$ours"); P[r]=$(measure "$peer" --standalone)
+  else
+    P[r]=$(measure "$peer" --standalone); O[r]=$(measure "$ours")
+  fi
+done
+
+field() { echo "$1" | awk -v i="$2" '{ print $i }'; }
+show() { # label index unit
+  local r o=() p=() q=()
+  for ((r = 0; r < rounds; r++)); do
+    o+=("$(field "${O[r]}" "$2")"); p+=("$(field "${P[r]}" "$2")")
+    q+=("$(awk -v a="${o[r]}" -v b="${p[r]}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')")
+  done
+  printf '  %-30s velmora-lite %8s%s  featherpad %8s%s  ratio %6s   (ours per round: %s)\n' "$1" \
+    "$(median "${o[@]}")" "$3" "$(median "${p[@]}")" "$3" "$(median "${q[@]}")" "${o[*]}"
+}
+echo "Jumps in a $((bytes / 1000000)) MB page 10 s after its window was shown, windows 1200x800, Xvfb + openbox ($rounds rounds):"
+show "Ctrl+End, key to repaint" 1 " ms"
+show "  processor time" 2 " ms"
+show "Ctrl+Home, key to repaint" 3 " ms"
+show "  processor time" 4 " ms"
