@@ -94,8 +94,10 @@ private:
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != dialog && modal != target->window())
       return;
     target->window()->activateWindow();
-    // Keys typed before the window manager gets round to it would otherwise reach nobody.
+    // Keys typed before the window manager gets round to it would otherwise reach nobody; those
+    // the window system already sent to the dialog go to the window as well.
     moveKeyboardNow(target->window());
+    redirectKeysOfClosingWindow(dialog, target->window(), static_cast<int>(kTypeAheadMs));
     target->setFocus(Qt::ActiveWindowFocusReason);
     for (auto old = closed_.begin(); old != closed_.end();)
       old = old->second.since.elapsed() > kTypeAheadMs ? closed_.erase(old) : std::next(old);
