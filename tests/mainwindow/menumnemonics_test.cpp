@@ -28,7 +28,7 @@ TEST(MenuMnemonics, EachMenuOfTheTableGivesEveryItemItsOwnLetter)
   }
   ASSERT_TRUE(menus.count("File1") && menus.count("EditorPopupMenu") && menus.count("(menu bar)"));
   for (const auto& [menu, table] : menus)
-    EXPECT_EQ(table.clashes(), QString()) << menu;
+    EXPECT_EQ(table.clashes().toStdString(), "") << menu;
 }
 
 TEST(MenuMnemonics, TheTableFindsAClash)
@@ -36,7 +36,7 @@ TEST(MenuMnemonics, TheTableFindsAClash)
   MnemonicTable table;
   for (const char* caption : {"&Open...", "Print &Options", "&&Tags", "Ta&gs", "&Close"})
     table.add(QString::fromLatin1(caption));
-  EXPECT_EQ(table.clashes(), QStringLiteral("'o': &Open... / Print &Options"));
+  EXPECT_EQ(table.clashes().toStdString(), "'o': &Open... / Print &Options");
 }
 
 // The menus as built, with the items added in code (bookmarks, the drag and drop window's popup).
@@ -52,7 +52,7 @@ void checkMenu(QMenu* menu, const QString& path)
     if (a->menu())
       checkMenu(a->menu(), path + QStringLiteral(" > ") + a->text());
   }
-  EXPECT_EQ(table.clashes(), QString()) << path.toStdString();
+  EXPECT_EQ(table.clashes().toStdString(), "") << path.toStdString();
 }
 
 TEST_F(BuiltMenuMnemonics, EveryMenuOfTheWindowGivesEveryItemItsOwnLetter)
@@ -66,7 +66,7 @@ TEST_F(BuiltMenuMnemonics, EveryMenuOfTheWindowGivesEveryItemItsOwnLetter)
     if (a->menu())
       checkMenu(a->menu(), a->text());
   }
-  EXPECT_EQ(bar.clashes(), QString());
+  EXPECT_EQ(bar.clashes().toStdString(), "");
   for (const char* popup : kPopupMenus)
     checkMenu(form.menu(popup), QString::fromLatin1(popup));
   TDragDropForm drop(form);
