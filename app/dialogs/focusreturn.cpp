@@ -42,6 +42,11 @@ protected:
       if (auto *w = qobject_cast<QWidget *>(watched); isDialogWindow(w) && !event->spontaneous())
         opened(w);
       break;
+    case QEvent::Close:
+      // A dialog that closes itself (done(), accept, reject) is told so before it is hidden.
+      if (auto *w = qobject_cast<QWidget *>(watched); isDialogWindow(w) && !event->spontaneous())
+        closing(w);
+      break;
     case QEvent::Hide:
       if (auto *w = qobject_cast<QWidget *>(watched); isDialogWindow(w) && !event->spontaneous())
         closed(w);
@@ -77,25 +82,47 @@ private:
     closed_.erase(dialog);
   }
 
-  void closed(QWidget *dialog)
+  // The control that gets the keys back when this dialog goes, or null (none, or another window
+  // of the program or of the desktop has the activation: no window is robbed of it).
+  QWidget *returnTarget(QWidget *dialog) const
   {
     const auto it = returnTo_.find(dialog);
     if (it == returnTo_.end())
-      return;
-    QPointer<QWidget> target = it->second;
-    returnTo_.erase(it);
+      return nullptr;
+    QWidget *target = it->second;
     if (!target || !target->isVisible() || target->window()->isMinimized())
-      return;
+      return nullptr;
     // Only when the closing dialog had the program's activation (or its activation had not
-    // reached the program yet): no other window is robbed of it.
+    // reached the program yet).
     QWidget *active = QApplication::activeWindow();
     if (active && active != dialog && active != target->window())
-      return;
+      return nullptr;
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != dialog && modal != target->window())
+      return nullptr;
+    return target;
+  }
+
+  // The dialog is about to be hidden: the keyboard moves before its window goes away, so no key
+  // typed meanwhile falls to the desktop while the window manager picks the next window.
+  void closing(QWidget *dialog)
+  {
+    if (QWidget *target = returnTarget(dialog)) {
+      moveKeyboardNow(target->window());
+      redirectKeysOfClosingWindow(dialog, target->window(), static_cast<int>(kTypeAheadMs));
+    }
+  }
+
+  void closed(QWidget *dialog)
+  {
+    QPointer<QWidget> target = returnTarget(dialog);
+    returnTo_.erase(dialog);
+    if (!target)
       return;
     target->window()->activateWindow();
-    // Keys typed before the window manager gets round to it would otherwise reach nobody.
+    // Keys typed before the window manager gets round to it would otherwise reach nobody; those
+    // the window system already sent to the dialog go to the window as well.
     moveKeyboardNow(target->window());
+    redirectKeysOfClosingWindow(dialog, target->window(), static_cast<int>(kTypeAheadMs));
     target->setFocus(Qt::ActiveWindowFocusReason);
     for (auto old = closed_.begin(); old != closed_.end();)
       old = old->second.since.elapsed() > kTypeAheadMs ? closed_.erase(old) : std::next(old);

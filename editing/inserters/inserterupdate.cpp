@@ -78,7 +78,7 @@ void buildToolbar(inserterclass& inserter, unsigned flags, InserterHost& host)
   ConstructMenu2(toolbar, inserter.items.get(), 0, [&host](int image) { return host.image(image); });
   host.toolbarBuilt(inserter);
   if (!(flags & kInserterNoLayoutReload))
-    host.loadToolbarLayout();
+    host.loadToolbarLayout(toolbar);
   window->setUpdatesEnabled(updates);
 }
 

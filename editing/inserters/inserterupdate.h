@@ -9,6 +9,7 @@
 #include <QString>
 
 class QAction;
+class QDockWidget;
 class QMainWindow;
 class ticlass;
 
@@ -39,7 +40,8 @@ public:
   virtual bool configHandleExists() = 0;
   // The root objects exist and the program is not shutting down.
   virtual bool commandsAllowed() = 0;
-  virtual void loadToolbarLayout() {}
+  // A toolbar was built and docked (built); the layout puts it in its place.
+  virtual void loadToolbarLayout(QDockWidget* /*built*/) {}
   virtual void saveToolbarLayout() {}
   virtual void updateToggleButtonStates() {}
   virtual QIcon image(int) { return {}; }

@@ -9,13 +9,16 @@
 #include "mainwindow/form/vlmqeform.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QStatusTipEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -75,6 +78,8 @@ TDragDropForm::TDragDropForm(TVLMQEForm& owner)
   VelmoraIconImage->setAttribute(Qt::WA_TransparentForMouseEvents);
   setToolTip(QStringLiteral("Drag and Drop Window"));
   setStatusTip(toolTip());
+  // The window is never active while the user works in the editor: its tip shows on hover anyway.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   layout->addWidget(VelmoraIconImage);
   SetVistaFonts(this);
 
@@ -117,6 +122,21 @@ void TDragDropForm::DragPopupMenuPopup()
   UseToolItem->setChecked(actions & kDropUseTool);
   UseValidatorItem->setChecked(actions & kDropUseValidator);
   RevalidateLastDocumentItem->setEnabled(prg && prg->toolSettings && !prg->toolSettings->lastValidatedFile.isEmpty());
+}
+
+// A window of its own has no parent to pass its hint up to: the main window's status line gets it.
+void TDragDropForm::enterEvent(QEnterEvent* event)
+{
+  QStatusTipEvent tip(statusTip());
+  QApplication::sendEvent(&owner_, &tip);
+  QWidget::enterEvent(event);
+}
+
+void TDragDropForm::leaveEvent(QEvent* event)
+{
+  QStatusTipEvent none{QString()};
+  QApplication::sendEvent(&owner_, &none);
+  QWidget::leaveEvent(event);
 }
 
 void TDragDropForm::contextMenuEvent(QContextMenuEvent* event)

@@ -152,7 +152,9 @@ void BuildTidyDropDown(TVLMQEForm& form)
   menu->addAction(help);
   form.RegisterCommand("TidyHelp", help);
   toolButton->setMenu(menu);
-  toolButton->setPopupMode(QToolButton::InstantPopup);
+  // The arrow in a part of its own, as Validate's: an instant pop-up draws it over the caption.
+  // The button itself opens the menu as well (its command).
+  toolButton->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 std::function<void()>& foldBeep()

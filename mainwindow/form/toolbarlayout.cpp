@@ -115,6 +115,17 @@ void LoadToolbarLayout(TVLMQEForm& form, unsigned flags)
     view.UpdateInterface(kUiLockToolbars);
 }
 
+void PlaceNewDock(TVLMQEForm& form, QDockWidget& dock)
+{
+  MainWindowView& view = mainWindowView(form);
+  view.UpdateInterface(kUiLockToolbars | kUiUnlockForLayout);
+  {
+    RestoringLayout restoring;
+    form.restoreDockWidget(&dock);
+  }
+  view.UpdateInterface(kUiLockToolbars);
+}
+
 void SaveToolbarLayout(TVLMQEForm& form, unsigned flags)
 {
   MainWindowView& view = mainWindowView(form);

@@ -19,6 +19,10 @@ inline constexpr unsigned kLayoutKeepUnlocked = 0x1;
 // the layout as built stays.
 void LoadToolbarLayout(TVLMQEForm& form, unsigned flags);
 void SaveToolbarLayout(TVLMQEForm& form, unsigned flags);
+// A dock added while the program runs takes the place the layout read at start-up keeps for it
+// (where it stood when the layout was saved); every other toolbar and dock stays as it is. The
+// Lock Toolbars option is applied to it as LoadToolbarLayout does.
+void PlaceNewDock(TVLMQEForm& form, QDockWidget& dock);
 
 // The window's layout as one value: the form's toolbars and docks, those of the editor panel
 // and of the results panel. Restore answers false (changing nothing) for data it cannot read.

@@ -17,6 +17,7 @@
 #include "app/print/printtask.h"
 #include "mainwindow/wiring/formpanes.h"
 #include "platform/qt/edit/editdocument.h"
+#include "platform/qt/desktop/menubarkeys.h"
 #include "platform/qt/edit/editview.h"
 
 #include <QAction>
@@ -92,6 +93,11 @@ TVLMQEForm::TVLMQEForm(QWidget* owner) : QMainWindow(owner)
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
     if (qobject_cast<QMenuBar*>(now) && !qobject_cast<QMenuBar*>(old))
       focusBeforeMenuBar_ = old;
+  });
+  installMenuBarKeys(*EditorMainMenuSPX, [this]() -> QWidget* {
+    if (focusBeforeMenuBar_ && focusBeforeMenuBar_->isVisible())
+      return focusBeforeMenuBar_;
+    return CurrentEditView;
   });
   // 11
   SetVistaFonts(this);

@@ -4,6 +4,7 @@
 #include "mainwindow/editorviews/editorviews.h"
 #include "mainwindow/form/formhooks.h"
 #include "mainwindow/form/runstate.h"
+#include "mainwindow/form/toolbarlayout.h"
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/lifecycle/lifecyclehooks.h"
 #include "mainwindow/wiring/formpanes.h"
@@ -20,8 +21,12 @@
 #include "validation/documents/fileinfoclass.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -41,16 +46,30 @@ public:
   }
   bool configHandleExists() override { return formstate::configHandle() >= 0; }
   bool commandsAllowed() override { return VLMQEForm && formstate::rootExists() && !formstate::closing(); }
-  // A built or rebuilt inserter keeps Lock Toolbars: the docks are locked again afterwards.
-  void loadToolbarLayout() override
+  // A built or rebuilt inserter keeps Lock Toolbars: the docks are locked again afterwards. A
+  // rebuilt one goes back where the layout saved just before its old dock went away has it; one
+  // switched on while the program runs takes its stored place alone, so the toolbars and docks
+  // the user showed or hid since the start stay as they are.
+  void loadToolbarLayout(QDockWidget* built) override
   {
-    if (VLMQEForm && mainFormHooks().loadToolbarLayout)
+    if (!VLMQEForm)
+      return;
+    const bool rebuilt = std::exchange(layoutSavedForRebuild_, false);
+    if (built && !rebuilt && formstate::startupFinished()) {
+      PlaceNewDock(*VLMQEForm, *built);
+      return;
+    }
+    if (mainFormHooks().loadToolbarLayout)
       mainFormHooks().loadToolbarLayout(*VLMQEForm, 0);
   }
   void saveToolbarLayout() override
   {
-    if (VLMQEForm && lifecycleHooks().saveToolbarLayout)
+    if (VLMQEForm && lifecycleHooks().saveToolbarLayout) {
       lifecycleHooks().saveToolbarLayout(*VLMQEForm, 0);
+      // A rebuild builds the new dock in the same command; a dock only switched off builds none.
+      layoutSavedForRebuild_ = true;
+      QTimer::singleShot(0, VLMQEForm, [this] { layoutSavedForRebuild_ = false; });
+    }
   }
   void updateToggleButtonStates() override
   {
@@ -105,6 +124,8 @@ public:
   }
 
 private:
+  bool layoutSavedForRebuild_ = false;
+
   static QIcon iconOf(const char* name)
   {
     QAction* a = VLMQEForm->action(name);

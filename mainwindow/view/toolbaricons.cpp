@@ -5,10 +5,14 @@
 #include "mainwindow/form/vlmqeform.h"
 
 #include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QIcon>
 #include <QStandardPaths>
 #include <QToolBar>
 
+#include <map>
 #include <string_view>
 
 namespace {
@@ -49,11 +53,50 @@ constexpr ToolbarIconRow kRows[] = {
   {"ViewNextResultsTabBtn", "go-next"},
 };
 
+// The image files of an installed theme by icon name, read once: Qt looks in one theme and one
+// fallback only.
+const std::map<QString, QStringList>& themeFiles(const QString& theme)
+{
+  static std::map<QString, std::map<QString, QStringList>> themes;
+  auto [it, added] = themes.try_emplace(theme);
+  if (!added)
+    return it->second;
+  for (const QString& root : QIcon::themeSearchPaths()) {
+    QDirIterator files(root + QLatin1Char('/') + theme, {QStringLiteral("*.png"), QStringLiteral("*.svg")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      const QFileInfo file(files.next());
+      it->second[file.completeBaseName()] << file.filePath();
+    }
+  }
+  return it->second;
+}
+
+QIcon installedThemeIcon(const QString& name)
+{
+  for (const char* theme : kMoreIconThemes) {
+    const auto& files = themeFiles(QString::fromLatin1(theme));
+    const auto found = files.find(name);
+    if (found == files.end())
+      continue;
+    QIcon icon;
+    for (const QString& file : found->second)
+      icon.addFile(file);
+    return icon;
+  }
+  return {};
+}
+
 QIcon themeIcon(const char* names)
 {
-  for (const QString& name : QString::fromLatin1(names).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+  const QStringList list = QString::fromLatin1(names).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  for (const QString& name : list)
     if (QIcon::hasThemeIcon(name))
       return QIcon::fromTheme(name);
+  // A name the desktop's theme and the fallback lack may still be in another installed theme.
+  for (const QString& name : list)
+    if (QIcon icon = installedThemeIcon(name); !icon.isNull())
+      return icon;
   return {};
 }
 

@@ -10,6 +10,9 @@ class TVLMQEForm;
 // The icon theme looked in when the desktop's own theme lacks a name (Debian package
 // tango-icon-theme).
 inline constexpr const char* kFallbackIconTheme = "Tango";
+// Installed themes looked in, in this order, for a name neither of those has (Adwaita, the
+// freedesktop desktops' own, keeps the full-colour images in its "legacy" folders).
+inline constexpr const char* kMoreIconThemes[] = {"Adwaita"};
 
 // Toolbar icon edge in pixels, small and large (interface option "Flags3" bit 0x2000).
 inline constexpr int kSmallToolbarIcon = 16;

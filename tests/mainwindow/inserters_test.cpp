@@ -9,6 +9,7 @@
 #include "app/settings/settingsio.h"
 #include "editing/inserters/insertermenus.h"
 #include "mainwindow/form/runstate.h"
+#include "mainwindow/form/toolbarlayout.h"
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/inserters/inserterhandlers.h"
 #include "mainwindow/panes/documenttabs.h"
@@ -308,6 +309,39 @@ TEST_F(Inserters, LockToolbarsLocksTheInserterDocksAndOutlivesARebuild)
   run("ViewToolbarsLockToolbars");
   EXPECT_TRUE(movable(inserter(0x1).toolbar));
   EXPECT_TRUE(form->MainToolbarSPX->isMovable());
+}
+
+// An inserter switched on while the program runs takes its place without putting back the
+// layout of the last exit: a toolbar and an inserter hidden since the start stay hidden, a shown
+// one stays shown, and the View menu's check marks agree with what is on the screen.
+TEST_F(Inserters, SwitchingAnInserterOnKeepsThisRunsToolbarChoices)
+{
+  makeForm();
+  ASSERT_TRUE(formstate::startupFinished());
+  ASSERT_TRUE(form->MainToolbarSPX->isVisible());
+  ASSERT_TRUE(shown(0x1));
+  run("ViewToolbarsFile");
+  ASSERT_FALSE(form->FileToolbarSPX->isVisible());
+  // The layout the last exit stored: main toolbar and HTML inserter shown, file toolbar hidden.
+  SaveToolbarLayout(*form, 0);
+  run("ViewToolbarsMain");
+  run("ViewTagInserter");
+  run("ViewToolbarsFile");
+  ASSERT_FALSE(form->MainToolbarSPX->isVisible());
+  ASSERT_FALSE(shown(0x1));
+  ASSERT_TRUE(form->FileToolbarSPX->isVisible());
+  ASSERT_FALSE(inserter(0x2).toolbar) << "the CSS inserter is built when first shown";
+
+  run("ViewCSSInserter");
+  ASSERT_TRUE(shown(0x2));
+  EXPECT_FALSE(form->MainToolbarSPX->isVisible());
+  EXPECT_FALSE(inserter(0x1).toolbar && inserter(0x1).toolbar->isVisible());
+  EXPECT_TRUE(form->FileToolbarSPX->isVisible());
+  form->ApplicationEvents1Idle();
+  QApplication::processEvents();
+  EXPECT_FALSE(form->MainToolbarSPX->isVisible());
+  EXPECT_TRUE(form->FileToolbarSPX->isVisible());
+  EXPECT_TRUE(shown(0x2));
 }
 
 // The caret marker "|" belongs to the inserted text; no hover caption or status tip shows it, nor

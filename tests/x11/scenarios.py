@@ -332,6 +332,92 @@ def scenario_modal_dialog_returns_focus(s, _):
     keys_reach_editor(s, main)
 
 
+def busy_cores(s):
+    """Other work on every core for the rest of the session: the program answers late, as on a
+    loaded machine."""
+    for _ in range(os.cpu_count() or 2):
+        s.start_plain([sys.executable, "-c", "while True: pass"])
+
+
+def scenario_modal_dialog_returns_focus_under_load(s, _):
+    """Twenty times on a machine with every core busy: Go to Line opened and closed with Escape,
+    and the key typed 15 ms after the Escape reaches the document."""
+    program, main, path = start_editor(s, CRLF_PAGE)
+    s.xdotool("mousemove", "--sync", 2, 2)
+    busy_cores(s)
+    before = s.title(main)
+    for run in range(20):
+        s.step(f"run {run + 1} of 20")
+        s.key("ctrl+g")
+        dialog = wait_until("the Go to Line dialog", lambda: s.active() if s.active() != main else None, timeout=30)
+        s.xdotool("key", "--delay", "15", "Escape", "q")
+        wait_until("the dialog to close", lambda: dialog not in s.clients() or None, timeout=30)
+        wait_until(f"the key typed after Escape to reach the document (run {run + 1})",
+                   lambda: main_title(s).endswith("**") or None, timeout=30)
+        s.key("ctrl+z")
+        wait_until("Undo to take the key back", lambda: main_title(s) == before or None, timeout=30)
+
+
+def menu_bar_title_rows(s, main):
+    """The screen rows of the menu bar's titles, found by their dark text."""
+    bands = s.text_bands(main, 2, 40, limit=40)
+    if not bands:
+        raise Failure("no menu bar to be seen")
+    return bands[0]
+
+
+def menu_bar_title_pixels(s, main, rows):
+    """The pixels around the menu bar's first title ("File")."""
+    x, y, w, h = s.geometry(main)
+    top, bottom = rows
+    shot = s.screenshot()
+    return [px for yy in range(max(y, top - 3), bottom + 4) for px in shot.row(yy, x, x + 44)]
+
+
+def scenario_typing_after_menus_opened_twice(s, _):
+    """Alt+F, Escape, Alt+F, Escape, Escape: no menu is open, and typed keys reach the editor; its
+    Undo takes them back."""
+    program, main, path = start_editor(s, CRLF_PAGE)
+    before = set(s.override_redirect_windows())
+    for _ in range(2):
+        s.key("alt+f")
+        wait_until("the File menu", lambda: set(s.override_redirect_windows()) - before, timeout=10)
+        s.key("Escape")
+        wait_until("the menu to close", lambda: not set(s.override_redirect_windows()) - before or None, timeout=10)
+    s.key("Escape")
+    keys_reach_editor(s, main)
+    # And once more with the keyboard alone, Undo included.
+    s.key("alt+f")
+    wait_until("the File menu", lambda: set(s.override_redirect_windows()) - before, timeout=10)
+    s.key("Escape", "alt+f", "Escape", "Escape")
+    wait_until("the menu to close", lambda: not set(s.override_redirect_windows()) - before or None, timeout=10)
+    keys_reach_editor(s, main)
+
+
+def scenario_held_menu_bar_shows_where_keys_go(s, _):
+    """A menu left with Escape leaves its menu bar holding the keys: its title is then drawn
+    highlighted; a second Escape gives the keys back to the editor and the highlight goes."""
+    program, main, path = start_editor(s, CRLF_PAGE)
+    s.xdotool("mousemove", "--sync", 2, 2)
+    rows = menu_bar_title_rows(s, main)
+    plain = menu_bar_title_pixels(s, main, rows)
+    before = set(s.override_redirect_windows())
+    s.key("alt+f")
+    wait_until("the File menu", lambda: set(s.override_redirect_windows()) - before, timeout=10)
+    s.key("Escape")
+    wait_until("the menu to close", lambda: not set(s.override_redirect_windows()) - before or None, timeout=10)
+
+    def highlighted():
+        now = menu_bar_title_pixels(s, main, rows)
+        changed = sum(1 for a, b in zip(plain, now) if sum(abs(p - q) for p, q in zip(a, b)) > 60)
+        return changed if changed > len(plain) // 4 else None
+    wait_until("the held menu bar's File title to be drawn highlighted", highlighted, timeout=10)
+    s.screenshot_png("held-menu-bar")
+    s.key("Escape")
+    wait_until("the highlight to go", lambda: not highlighted() or None, timeout=10)
+    keys_reach_editor(s, main)
+
+
 def scenario_bookmark_keys_after_submenu(s, _):
     """Ctrl+digit goes to a bookmark set after the Goto Bookmark submenu was opened."""
     program, main, path = start_editor(s, b"one\r\ntwo\r\nthree\r\nfour\r\n", name="marks.html")

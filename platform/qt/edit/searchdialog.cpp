@@ -120,7 +120,7 @@ SearchReplaceDialog::SearchReplaceDialog(const QString &caption, EditView &view,
   fields->addRow(QStringLiteral("&Text to find:"), search_);
   replace_ = historyBox(options.Replaces, this);
   replace_->setEditText(options.Replaces.empty() ? QString() : QString::fromStdU16String(options.Replaces.front()));
-  fields->addRow(QStringLiteral("Replace &with:"), replace_);
+  fields->addRow(QStringLiteral("Replace w&ith:"), replace_);
   replace_->setVisible(replace);
   if (auto *label = fields->labelForField(replace_))
     label->setVisible(replace);
@@ -138,7 +138,7 @@ SearchReplaceDialog::SearchReplaceDialog(const QString &caption, EditView &view,
 
   auto *directionGroup = new QGroupBox(QStringLiteral("Direction"), this);
   auto *directionLayout = new QVBoxLayout(directionGroup);
-  auto *forward = new QRadioButton(QStringLiteral("&Forward"), directionGroup);
+  auto *forward = new QRadioButton(QStringLiteral("F&orward"), directionGroup);
   backward_ = new QRadioButton(QStringLiteral("&Backward"), directionGroup);
   (options.Direction == SearchDirection::Backward ? backward_ : forward)->setChecked(true);
   directionLayout->addWidget(forward);
@@ -155,7 +155,7 @@ SearchReplaceDialog::SearchReplaceDialog(const QString &caption, EditView &view,
   auto *scopeGroup = new QGroupBox(QStringLiteral("Scope"), this);
   auto *scopeLayout = new QVBoxLayout(scopeGroup);
   auto *global = new QRadioButton(QStringLiteral("&Global"), scopeGroup);
-  selectionScope_ = new QRadioButton(QStringLiteral("&Selected text"), scopeGroup);
+  selectionScope_ = new QRadioButton(QStringLiteral("Se&lected text"), scopeGroup);
   (options.ReplaceAllBounds == ReplaceBounds::Selection && view.hasSelection() ? selectionScope_ : global)
       ->setChecked(true);
   selectionScope_->setEnabled(view.hasSelection());

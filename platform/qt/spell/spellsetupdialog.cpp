@@ -26,7 +26,8 @@ QListWidget *wordList(const std::set<std::u16string> &words)
   return list;
 }
 
-QWidget *wordEditor(QListWidget *list, const QString &addCaption)
+// Both lists stand on one page: each pair of buttons has letters of its own.
+QWidget *wordEditor(QListWidget *list, const QString &addCaption, const QString &removeCaption)
 {
   auto *box = new QWidget;
   auto *layout = new QHBoxLayout(box);
@@ -34,7 +35,7 @@ QWidget *wordEditor(QListWidget *list, const QString &addCaption)
   layout->addWidget(list);
   auto *buttons = new QVBoxLayout;
   auto *add = new QPushButton(addCaption);
-  auto *remove = new QPushButton(QStringLiteral("&Remove"));
+  auto *remove = new QPushButton(removeCaption);
   buttons->addWidget(add);
   buttons->addWidget(remove);
   buttons->addStretch();
@@ -91,8 +92,8 @@ SpellSetupDialog::SpellSetupDialog(SpellChecker &checker, QWidget *parent) : QDi
   added_ = wordList(checker.addedWords());
   excluded_ = wordList(checker.excludedWords());
   auto *words = new QFormLayout;
-  words->addRow(QStringLiteral("Added words:"), wordEditor(added_, QStringLiteral("&Add...")));
-  words->addRow(QStringLiteral("Excluded words:"), wordEditor(excluded_, QStringLiteral("E&xclude...")));
+  words->addRow(QStringLiteral("Added words:"), wordEditor(added_, QStringLiteral("&Add..."), QStringLiteral("Re&move")));
+  words->addRow(QStringLiteral("Excluded words:"), wordEditor(excluded_, QStringLiteral("E&xclude..."), QStringLiteral("Remo&ve")));
   layout->addLayout(words);
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

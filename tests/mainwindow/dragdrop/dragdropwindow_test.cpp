@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QApplication>
 #include <QDropEvent>
+#include <QEnterEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QMenu>
@@ -239,6 +240,27 @@ TEST_F(DropWindow, ItsHintIsWhereTheMouseIsAndAFolderAloneIsRefused)
   QApplication::sendEvent(DragDropForm, &pageDrop);
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(pageDrop.isAccepted());
+}
+
+// The user works in the editor: the drop window is never the active one. Its tip still shows on
+// hover, and its hint reaches the main window's status line and goes when the mouse leaves.
+TEST_F(DropWindow, HoveredWhileTheEditorIsActiveItsHintReachesTheStatusLine)
+{
+  ui().Flags40 |= kF40DragDropWindow;
+  ShowDragDropWindow(form());
+  ASSERT_NE(DragDropForm, nullptr);
+  EXPECT_FALSE(DragDropForm->isActiveWindow());
+  EXPECT_TRUE(DragDropForm->testAttribute(Qt::WA_AlwaysShowToolTips));
+  asked.clear();
+  const QPointF middle = QPointF(DragDropForm->rect().center());
+  QEnterEvent enter(middle, middle, DragDropForm->mapToGlobal(middle));
+  QApplication::sendEvent(DragDropForm, &enter);
+  EXPECT_EQ(form().HintText.toU16String(), u"Drag and Drop Window");
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back().first, u"Drag and Drop Window");
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(DragDropForm, &leave);
+  EXPECT_EQ(form().HintText.toU16String(), u"");
 }
 
 TEST_F(DropWindow, AMenuItemsHintReachesTheStatusLineAsAPlainMessage)

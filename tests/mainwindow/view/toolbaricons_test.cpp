@@ -10,6 +10,7 @@
 #include "mainwindow/view/viewoptionbits.h"
 
 #include <QAction>
+#include <QFile>
 #include <QIcon>
 #include <QToolBar>
 #include <QToolButton>
@@ -54,6 +55,41 @@ TEST_F(ToolbarIcons, ButtonsAndTheirMenuItemsShowTheThemesImage)
   EXPECT_EQ(button->text(), QStringLiteral("Validate"));
   // The hint of a button with an image is still its command's.
   EXPECT_EQ(form.action("FileSaveBtn")->statusTip(), form.action("FileSave")->statusTip());
+}
+
+// A name neither the desktop's theme nor the fallback has is taken from another installed theme:
+// Spell Check shows an image as Save does.
+TEST_F(ToolbarIcons, ANameOnlyAnotherInstalledThemeHasStillGivesAnImage)
+{
+  TVLMQEForm form;
+  form.ApplicationEvents1Idle();
+  if (QIcon::hasThemeIcon(QStringLiteral("tools-check-spelling")))
+    GTEST_SKIP() << "the desktop's theme has the image itself";
+  bool installed = false;
+  for (const QString& root : QIcon::themeSearchPaths())
+    for (const char* theme : kMoreIconThemes)
+      for (const char* size : {"16x16", "24x24", "48x48"})
+        installed = installed || QFile::exists(root + "/" + theme + "/" + size + "/legacy/tools-check-spelling.png");
+  if (!installed)
+    GTEST_SKIP() << "no installed theme has tools-check-spelling";
+  for (const char* name : {"SpellCheckBigBtn", "SpellCheckSmallBtn", "ToolsSpellCheck"}) {
+    const QIcon icon = form.action(name)->icon();
+    EXPECT_FALSE(icon.isNull()) << name;
+    EXPECT_FALSE(icon.pixmap(16, 16).isNull()) << name;
+  }
+}
+
+// The drop-down buttons draw their arrow beside the caption, in a part of its own.
+TEST_F(ToolbarIcons, DropDownButtonsKeepTheirArrowOutOfTheCaption)
+{
+  TVLMQEForm form;
+  form.ApplicationEvents1Idle();
+  for (const char* name : {"ValidateBigBtn", "TidyBtn"}) {
+    auto* button = qobject_cast<QToolButton*>(form.MainToolbarSPX->widgetForAction(form.action(name)));
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_NE(button->menu(), nullptr) << name;
+    EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup) << name;
+  }
 }
 
 TEST_F(ToolbarIcons, TheSizeFollowsTheLargeIconsOption)
