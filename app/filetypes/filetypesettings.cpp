@@ -4,6 +4,7 @@
 #include "app/core/volatileclass.h"
 #include "app/filetypes/parserclass.h"
 #include "foundation/settings/zrregistryexw.h"
+#include "platform/base/fileio.h"
 #include "platform/base/settings/storechangeset.h"
 
 namespace {
@@ -49,7 +50,12 @@ int ReadFileTypesFromRegistry(FileTypeList *list, const char16_t *keyPath)
     ok = s.ReadString(u"Delimiters", r.delimiters, back) && ok;
     ok = s.ReadString(u"Description", r.description, back) && ok;
     ok = s.ReadString(u"FileExtensions", r.extensions, back) && ok;
-    return s.ReadString(u"SchemeFileV120", r.schemePath, ZRRegistryExW::kPortablePath) && ok;
+    ok = s.ReadString(u"SchemeFileV120", r.schemePath, ZRRegistryExW::kPortablePath) && ok;
+    // A stored scheme file that is gone (the program folder moved, or the copy that stored it
+    // was deleted) gives way to the scheme of this install; the next save stores that one.
+    if (!r.schemePath.isEmpty() && !r.schemeFile.isEmpty() && vlm::fileKind(r.schemePath.view()) == vlm::FileKind::missing)
+      r.schemePath = DefaultSchemePath(r);
+    return ok;
   });
 }
 

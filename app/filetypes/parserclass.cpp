@@ -63,6 +63,19 @@ std::u16string parserclass::registryKeyName() const
   return ((parserFlags & kParserColorScheme) ? u"V9_COLOR_" : u"V9_SYNTAX_") + id.toU16String();
 }
 
+StrStoreW DefaultSchemePath(const parserclass &record)
+{
+  StrStoreW path;
+  if (record.schemeFile.isEmpty())
+    return path;
+  if (prg)
+    path.append(prg->installFolder);
+  path.append(u"/ParserSchemes/");
+  path.append((record.parserFlags & kParserColorScheme) ? u"color/" : u"syntax/");
+  path.append(record.schemeFile);
+  return path;
+}
+
 parserclass *AddFileType(FileTypeList *list, const char16_t *description, const char16_t *id, int type,
                          const char16_t *extensions, const char16_t *schemeFile, const char16_t *delimiters,
                          uint32_t extraFlags)
@@ -78,11 +91,7 @@ parserclass *AddFileType(FileTypeList *list, const char16_t *description, const 
   record->delimiters.append(delimiters ? delimiters : kDefaultDelimiters);
   if (schemeFile && *schemeFile) {
     record->schemeFile.append(schemeFile);
-    if (prg)
-      record->schemePath.append(prg->installFolder);
-    record->schemePath.append(u"/ParserSchemes/");
-    record->schemePath.append((extraFlags & kParserColorScheme) ? u"color/" : u"syntax/");
-    record->schemePath.append(schemeFile);
+    record->schemePath = DefaultSchemePath(*record);
   }
   if (list->addPointer(record) < 0) {
     delete record;

@@ -48,6 +48,8 @@ extern const char16_t *const kDefaultDelimiters;
 parserclass *AddFileType(FileTypeList *list, const char16_t *description, const char16_t *id, int type,
                          const char16_t *extensions, const char16_t *schemeFile, const char16_t *delimiters,
                          uint32_t extraFlags);
+// The scheme file's path in the install folder: empty for a record without a scheme file.
+StrStoreW DefaultSchemePath(const parserclass &record);
 // The 18 types, then their stored overrides: -1 without a list, -2 when reading failed, else 0.
 int LoadFileTypes(FileTypeList *list);
 int ReadFileTypesFromRegistry(FileTypeList *list, const char16_t *keyPath);
@@ -61,7 +63,7 @@ const char16_t *FindFileTypeId(FileTypeList *list, int mode, const char16_t *des
 // 0 loaded, 1 no scheme, -1 no document or record, -2 no scheme item, -3 the file failed.
 int LoadParserScheme(vlm::EditDocument *doc, parserclass *record);
 // Every record's scheme; a failed one is reported and the rest still load. -1 without a list,
-// -2 when any failed, else 0.
+// -2 when any failed, else 0. The failed files are reported in one box.
 int LoadParserSchemes(FileTypeList *list, vlm::EditDocument *doc);
 // kind 2: a colour scheme, 3: a syntax scheme; other kinds show nothing.
 void ReportSchemeLoadError(const parserclass *record, int kind);

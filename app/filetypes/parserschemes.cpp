@@ -1,11 +1,17 @@
-// Loading the file types' scheme files into the master edit document, and the report of a
-// scheme that cannot be loaded.
+// Loading the file types' scheme files into the master edit document, and the report of the
+// schemes that cannot be loaded.
 #include "app/dialogs/taskdialog.h"
 #include "app/filetypes/parserclass.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editschemes.h"
 
-int LoadParserScheme(vlm::EditDocument *doc, parserclass *record)
+#include <string>
+#include <vector>
+
+namespace {
+
+// As LoadParserScheme; a failed file is reported only when report is set.
+int loadScheme(vlm::EditDocument *doc, parserclass *record, bool report)
 {
   if (!doc || !record)
     return -1;
@@ -28,21 +34,49 @@ int LoadParserScheme(vlm::EditDocument *doc, parserclass *record)
     loaded = vlm::SchemeCollection::loadSyntaxScheme(*scheme, path, error);
   }
   if (!loaded) {
-    ReportSchemeLoadError(record, colour ? 2 : 3);
+    if (report)
+      ReportSchemeLoadError(record, colour ? 2 : 3);
     return -3;
   }
   return 0;
 }
+
+// Several schemes that could not be loaded: one box naming every file.
+void reportSchemeLoadErrors(const std::vector<const parserclass *> &failed)
+{
+  const std::string count = std::to_string(failed.size());
+  std::u16string content = u"Could not load the editor parser schemes of " +
+                           std::u16string(count.begin(), count.end()) + u" file types. The files:\n";
+  for (const parserclass *record : failed)
+    content += u"\n\"" + record->schemePath.toU16String() + u"\"";
+  ShowTaskDialog(nullptr, content.c_str(), u"Velmora: Could Not Load Schemes", 0x10010, u"Can't load schemes.",
+                 nullptr);
+}
+
+} // namespace
+
+int LoadParserScheme(vlm::EditDocument *doc, parserclass *record) { return loadScheme(doc, record, true); }
 
 int LoadParserSchemes(FileTypeList *list, vlm::EditDocument *doc)
 {
   if (!list)
     return -1;
   int result = 0;
-  // A scheme that fails is reported; the ones after it still load.
-  for (unsigned i = 0; i < list->getCount(); ++i)
-    if (LoadParserScheme(doc, list->getPointer(i)) < 0)
+  // A scheme that fails does not stop the ones after it; the failures are reported together,
+  // so a folder without its schemes gives one box, not one per file type.
+  std::vector<const parserclass *> failed;
+  for (unsigned i = 0; i < list->getCount(); ++i) {
+    parserclass *record = list->getPointer(i);
+    const int loaded = loadScheme(doc, record, false);
+    if (loaded < 0)
       result = -2;
+    if (loaded == -3)
+      failed.push_back(record);
+  }
+  if (failed.size() == 1)
+    ReportSchemeLoadError(failed.front(), (failed.front()->parserFlags & kParserColorScheme) ? 2 : 3);
+  else if (failed.size() > 1)
+    reportSchemeLoadErrors(failed);
   return result;
 }
 

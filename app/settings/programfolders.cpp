@@ -4,6 +4,7 @@
 #include "platform/base/charclass.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QString>
 
@@ -124,6 +125,11 @@ std::u16string shippedDataFolder(const std::u16string& programFolder,
     return programFolder;
   const std::u16string installed = installedDataFolder(programFolder);
   return folderExists(installed + std::u16string(kShippedDataMarker)) ? installed : programFolder;
+}
+
+bool holdsShippedData(const std::u16string& folder)
+{
+  return !folder.empty() && QFileInfo(QString::fromStdU16String(folder + std::u16string(kShippedDataMarker))).isDir();
 }
 
 std::u16string userApplicationDataFolder()

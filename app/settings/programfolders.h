@@ -39,7 +39,11 @@ struct ProgramFolderInputs {
   std::function<bool(const std::u16string&)> folderExists;
   // Asked in registry mode only: "AppDataFolder" of the settings is "none" (any case).
   std::function<bool()> appDataFolderDisabled;
-  // The user's application-data folder (XDG data home), empty when unknown.
+  // Whether folder holds the shipped data (its ParserSchemes folder is there). A stored install
+// folder that does not is not used: the program folder moved, or the copy that wrote it is gone.
+bool holdsShippedData(const std::u16string& folder);
+
+// The user's application-data folder (XDG data home), empty when unknown.
   std::u16string applicationDataFolder;
 };
 
@@ -54,6 +58,10 @@ std::u16string installedDataFolder(const std::u16string& programFolder);
 // tree, a portable copy), else in the installed layout when it is there, else the program folder.
 std::u16string shippedDataFolder(const std::u16string& programFolder,
                                  const std::function<bool(const std::u16string&)>& folderExists);
+
+// Whether folder holds the shipped data (its ParserSchemes folder is there). A stored install
+// folder that does not is not used: the program folder moved, or the copy that wrote it is gone.
+bool holdsShippedData(const std::u16string& folder);
 
 // The user's application-data folder: $XDG_DATA_HOME, else ~/.local/share; empty when neither is known.
 std::u16string userApplicationDataFolder();

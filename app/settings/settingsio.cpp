@@ -5,10 +5,14 @@
 #include "app/core/volatileclass.h"
 #include "app/dialogs/taskdialog.h"
 #include "app/settings/interfaceclass.h"
+#include "app/settings/programfolders.h"
 #include "app/settings/prgconfigclass.h"
 #include "app/settings/toolsclass.h"
 #include "foundation/settings/zrregistryexw.h"
+#include "platform/base/settings/registrystore.h"
 #include "platform/base/settings/storechangeset.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <variant>
@@ -238,8 +242,15 @@ bool LoadSettings()
 
   bool firstRun = true;
   if (p.open(kProductKey)) {
-    p.read(u"InstallDirV120", prg->installFolder, kBackNonEmpty | kPortable);
-    removeTrailingSlash(prg->installFolder);
+    // The stored folder wins only while it still holds the shipped data; a folder that moved or
+    // went away is replaced by the one found at this start, and stored again.
+    StrStoreW stored(prg->installFolder);
+    p.read(u"InstallDirV120", stored, kBackNonEmpty | kPortable);
+    removeTrailingSlash(stored);
+    if (holdsShippedData(stored.toU16String()))
+      prg->installFolder = stored;
+    else if (stored.view() != prg->installFolder.view() && !prg->installFolder.isEmpty())
+      p.note(p.s.WriteString(u"InstallDirV120", prg->installFolder, kPortable));
   }
   // Without a data folder the files that would live there come from the install folder.
   if (!prg->hasDataFolder)
@@ -283,6 +294,15 @@ bool LoadSettings()
   }
   const bool ok = p.finish();
   return changes.end() && ok;
+}
+
+std::u16string InterfaceSettingPlace()
+{
+  if (prg && prg->isPortable)
+    return u"the section \"HCU_" + std::u16string(kInterfaceKey) + u"\" of \"" + prg->iniFilePath.toU16String() + u"\"";
+  const std::string file = vlm::reg::userHivePath();
+  return u"the key \"" + std::u16string(kInterfaceKey) + u"\" of \"" + QString::fromStdString(file).toStdU16String() +
+         u"\"";
 }
 
 bool SaveSettings()

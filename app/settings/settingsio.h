@@ -3,11 +3,17 @@
 // Value names and key paths are an external interface: they must not change.
 #pragma once
 
+#include <string>
+
 class QWidget;
 
 // Reads everything into the settings objects of the root object; a missing value is written back
 // with its default where the settings table says so. False when any read or write-back failed.
 bool LoadSettings();
+// Where a setting of the interface key is kept, for messages that name a setting: the key and the
+// file ("Software\Corvanel\Velmora Lite v6\Editor\Interface" in ".../user.reg", or the
+// section of that key in the portable ini file).
+std::u16string InterfaceSettingPlace();
 // Writes everything back; the AND of all writes.
 bool SaveSettings();
 // Reads "Flags2V45" and "Flags5" before anything else, only when they are stored. Writes nothing.

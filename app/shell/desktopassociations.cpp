@@ -78,6 +78,11 @@ QStringList verbMimeTypes(unsigned verb)
   return types;
 }
 
+bool DesktopCanRunProgram(const QString& program)
+{
+  return !(program.contains(u'%') && program.contains(u'='));
+}
+
 QStringList InstallDesktopVerbs(const QString& program)
 {
   const DesktopPaths paths = desktopPaths();

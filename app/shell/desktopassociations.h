@@ -16,6 +16,10 @@ struct DesktopPaths {
 };
 DesktopPaths desktopPaths();
 
+// Whether desktop launchers can start the program at this path. A path holding both '%' and '='
+// cannot be written: the env form a '%' needs would read the path as a variable assignment.
+bool DesktopCanRunProgram(const QString& program);
+
 // Writes every file; the paths of the files that could not be written, in order. program is the
 // full path of the program both verbs run.
 QStringList InstallDesktopVerbs(const QString& program);

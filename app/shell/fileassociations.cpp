@@ -102,6 +102,7 @@ bool AddFileAssociations(QWidget* owner, bool explain, bool summary)
   const bool pathsFound = ok;
   int groupErrors = 0;
   int errors = 0;
+  std::u16string unwritable;  // why the desktop entries could not be written at all
   bool attempted = false;
   if (ok) {
     attempted = true;
@@ -125,9 +126,17 @@ bool AddFileAssociations(QWidget* owner, bool explain, bool summary)
       }
     }
     // The desktop reads the verbs from our XDG files.
-    for (const QString& file : shell::InstallDesktopVerbs(QString::fromStdU16String(validatorPath.getBuffer()))) {
-      showAddError(owner, u"An error occurred attempting to write the desktop file " + file.toStdU16String() + u".");
+    const QString program = QString::fromStdU16String(validatorPath.getBuffer());
+    if (!shell::DesktopCanRunProgram(program)) {
+      unwritable = u"The desktop entries were not written: desktop launchers cannot start a program whose path "
+                   u"holds both \"%\" and \"=\" (\"" + program.toStdU16String() + u"\").";
+      showAddError(owner, unwritable);
       ++errors;
+    } else {
+      for (const QString& file : shell::InstallDesktopVerbs(program)) {
+        showAddError(owner, u"An error occurred attempting to write the desktop file " + file.toStdU16String() + u".");
+        ++errors;
+      }
     }
   }
 
@@ -149,6 +158,8 @@ bool AddFileAssociations(QWidget* owner, bool explain, bool summary)
         text += QString::number(errors).toStdU16String();
         text += makePlural(u" error", errors).getBuffer();
         text += u" occurred so not all associations may have been added successfully.";
+        if (!unwritable.empty())
+          text += u" " + unwritable;
       }
       extras.setFooterInfo(u"You may need to restart Internet Explorer to see the new edit command in Internet Explorer.",
                            0);

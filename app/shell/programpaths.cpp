@@ -35,16 +35,16 @@ bool GetPathFromRegistry(QWidget* owner, StrStoreW& fileName, StrStoreW& path, c
   }
   store->Reset(true);
   store->SetRootKey(vlm::HKEY_CURRENT_USER);
-  // No installer writes the install folder: without it (a fresh user has no product key at
-  // all) the folder is the one this program runs from.
-  StrStoreW folder;
-  if (!store->OpenKey(kProductKey, false) ||
-      !store->ReadString(u"InstallDirV120", folder, ZRRegistryExW::kPortablePath) || folder.getLength() == 0)
-    folder = StrStoreW(QCoreApplication::applicationDirPath().toStdU16String());
+  // The program's own folder, never the stored install folder: an installed copy keeps its data
+  // apart from its program, and a moved one would name a folder that is gone.
+  StrStoreW folder = prg && !prg->programFolder.isEmpty()
+                         ? prg->programFolder
+                         : StrStoreW(QCoreApplication::applicationDirPath().toStdU16String());
+  const bool opened = store->OpenKey(kProductKey, false);
   bool ok = true;
   if (mode == 0) {
     StrStoreW name;
-    if (store->ValueExists(valueName) && store->ReadString(valueName, name, 0) && name.getLength() > 0)
+    if (opened && store->ValueExists(valueName) && store->ReadString(valueName, name, 0) && name.getLength() > 0)
       fileName = name;
     else if (isProgramValue(valueName))
       fileName = OwnExecutableName();

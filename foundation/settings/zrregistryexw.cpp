@@ -669,9 +669,14 @@ StrStoreW& ZRRegistryExW::MakePortablePath(StrStoreW& out, const char16_t* in, u
   if (!(flags & 0x1)) out.setString(u"");
   const std::u16string_view s = source;
   // Path identity is case-sensitive here; an empty prefix (no drive on POSIX) never matches.
-  if (iniMode() && startsWith(s, programFolderPrefix.view())) {
+  // The program folder itself, written without its final '/', is the folder too: stored
+  // absolute, it would name the old place once the folder moved.
+  const std::u16string_view folder = programFolderPrefix.view();
+  const bool isFolder = folder.size() > 1 && folder.back() == u'/' && s == folder.substr(0, folder.size() - 1);
+  if (iniMode() && (startsWith(s, programFolderPrefix.view()) || isFolder)) {
     out.append(u"**:\\");
-    out.append(s.substr(programFolderPrefix.getLength()));
+    if (!isFolder)
+      out.append(s.substr(programFolderPrefix.getLength()));
   } else if (iniMode() && startsWith(s, drivePrefix.view())) {
     out.append(u"*:");
     out.append(s.substr(drivePrefix.getLength()));

@@ -96,8 +96,8 @@ public:
 
   // Ini mode only: "**:\" at the start becomes programFolderPrefix, else "*:" drivePrefix.
   bool ExpandPortablePath(StrStoreW& text);
-  // flags 0x1 appends to out. Ini mode: a path in the program folder gets "**:\" for the folder,
-  // one on the program's drive (never on POSIX) "*:" for the drive.
+  // flags 0x1 appends to out. Ini mode: a path in the program folder, or the folder itself, gets
+  // "**:\" for the folder, one on the program's drive (never on POSIX) "*:" for the drive.
   StrStoreW& MakePortablePath(StrStoreW& out, const char16_t* in, unsigned flags);
 
   unsigned flags() const { return flags_; }

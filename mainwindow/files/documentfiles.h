@@ -66,6 +66,7 @@ enum SaveFileFlag : unsigned {
   kSaveCopy = 0x10,
   kSaveWriteCopy = 0x20,
   kSaveWithEncoding = 0x40,
+  kSaveEncodingChosen = 0x80,  // the encoding was chosen for this save: its declaration is checked
 };
 
 // The open dialog's filters from the program's "Name (patterns)|patterns|..." text, as Qt name

@@ -12,10 +12,12 @@
 #include "app/ui/dialogprep.h"
 #include "foundation/ui/windowcontrol.h"
 #include "mainwindow/encoding/fileencodingdlg.h"
+#include "mainwindow/files/encodingchecks.h"
 #include "mainwindow/files/filequestions.h"
 #include "mainwindow/files/lossysave.h"
 #include "mainwindow/panes/documenttabs.h"
 #include "mainwindow/panes/panelinks.h"
+#include "platform/base/codepage.h"
 #include "platform/base/fileio.h"
 #include "platform/qt/edit/editdocument.h"
 #include "validation/documents/documentservices.h"
@@ -121,6 +123,39 @@ int DocumentFiles::SaveFileTab(QTabBar *tabs, fileinfoclass *document, unsigned 
     return 1;
   }
 
+  // Nothing is written before the user has seen what the chosen encoding would do to the text.
+  // A save that first asks for a name (and maybe an encoding) is asked about when it writes.
+  const bool toCopy = flags & kSaveWriteCopy;
+  const bool asksForName = !toCopy && (!document->localFile || (flags & kSaveAs));
+  int codePage = toCopy ? document->copyCodePage : document->saveCodePage;
+  bool bom = (toCopy ? document->copyBom : document->saveBom) != 0;
+  bool checkDeclaration = flags & kSaveEncodingChosen;
+  switch (asksForName ? EncodingAnswer::keep : ConfirmEncodableSave(form_, *document, codePage)) {
+  case EncodingAnswer::cancelled:
+    host_.setStatusText(u"Save cancelled.", 4);
+    return 1;
+  case EncodingAnswer::saveUtf8:
+    codePage = vlm::kCodePageUtf8;
+    bom = false;
+    checkDeclaration = true;
+    break;
+  case EncodingAnswer::keep:
+    break;
+  }
+  if (checkDeclaration && !asksForName && !ConfirmDeclaredEncoding(form_, *document, codePage, bom)) {
+    host_.setStatusText(u"Save cancelled.", 4);
+    return 1;
+  }
+  const int keptCodePage = document->saveCodePage;
+  const uint8_t keptBom = document->saveBom;
+  if (toCopy) {
+    document->copyCodePage = codePage;
+    document->copyBom = bom ? 1 : 0;
+  } else {
+    document->saveCodePage = codePage;
+    document->saveBom = bom ? 1 : 0;
+  }
+
   int result = 0;
   StrStoreW encoding;
   if (flags & kSaveWriteCopy) {
@@ -144,6 +179,9 @@ int DocumentFiles::SaveFileTab(QTabBar *tabs, fileinfoclass *document, unsigned 
                         4);
     host_.updateWindowCaption(tabs);
   } else {
+    // Nothing was written: the document keeps the encoding it had.
+    document->saveCodePage = keptCodePage;
+    document->saveBom = keptBom;
     tabs_.SetFileChanged(document);
     result = -6;
     StrStoreW text;
@@ -263,7 +301,7 @@ int DocumentFiles::saveAs(QTabBar *tabs, fileinfoclass &document, unsigned flags
       document.copyCodePage = codePage;
       document.copyBom = bom ? 1 : 0;
       return SaveFileTab(tabs, &document, ((flags & ~(kSaveAs | kSaveCopy | kSaveWithEncoding)) | kSaveNoDiskCheck |
-                                            kSaveWriteCopy));
+                                            kSaveWriteCopy | (withEncoding ? kSaveEncodingChosen : 0u)));
     }
 
     const StrStoreW oldPath = document.path;
@@ -277,7 +315,8 @@ int DocumentFiles::saveAs(QTabBar *tabs, fileinfoclass &document, unsigned flags
     if (settings)
       settings->LastSaveFileFolder.setString(folderOf(path).c_str());
     const int saved = SaveFileTab(tabs, &document,
-                                  (flags & ~(kSaveAs | kSaveOnlyModified | kSaveWithEncoding)) | kSaveNoDiskCheck);
+                                  (flags & ~(kSaveAs | kSaveOnlyModified | kSaveWithEncoding)) | kSaveNoDiskCheck |
+                                      (withEncoding ? kSaveEncodingChosen : 0u));
     if (saved < 0 || saved == 1) {
       // Nothing was written under the new name: the document keeps its old name and encoding.
       document.path = oldPath;

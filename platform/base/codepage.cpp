@@ -568,6 +568,78 @@ bool encodeCodePage(const char16_t *text, std::size_t count, int codePage, std::
   }
 }
 
+namespace {
+
+// What the counting callback collects.
+struct LostCharacters {
+  std::size_t count = 0;
+  std::u16string *sample = nullptr;
+  std::size_t sampleMax = 0;
+};
+
+void countAndSubstitute(const void *context, UConverterFromUnicodeArgs *args, const UChar *units, int32_t length,
+                        UChar32 codePoint, UConverterCallbackReason reason, UErrorCode *err)
+{
+  if (reason <= UCNV_IRREGULAR) {
+    auto *lost = static_cast<LostCharacters *>(const_cast<void *>(context));
+    ++lost->count;
+    if (lost->sample && lost->sample->size() < lost->sampleMax * 2) {
+      char16_t character[2];
+      std::size_t n = 0;
+      if (codePoint > 0xFFFF) {
+        character[n++] = static_cast<char16_t>(U16_LEAD(codePoint));
+        character[n++] = static_cast<char16_t>(U16_TRAIL(codePoint));
+      } else {
+        character[n++] = static_cast<char16_t>(codePoint);
+      }
+      const std::u16string_view one(character, n);
+      // Each character once, up to sampleMax of them.
+      std::size_t found = 0, at = 0;
+      const std::u16string &s = *lost->sample;
+      while (at < s.size()) {
+        const std::size_t width = U16_IS_LEAD(s[at]) && at + 1 < s.size() ? 2 : 1;
+        if (std::u16string_view(s).substr(at, width) == one) break;
+        at += width;
+        ++found;
+      }
+      if (at >= s.size() && found < lost->sampleMax) lost->sample->append(one);
+    }
+  }
+  UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, units, length, codePoint, reason, err);
+}
+
+} // namespace
+
+std::size_t countUnencodable(std::u16string_view text, int codePage, std::u16string *sample, std::size_t sampleMax)
+{
+  if (sample) sample->clear();
+  if (codePage == kCodePageAnsi || codePage == kCodePageUtf8 || codePage == kCodePageUtf16LE ||
+      codePage == kCodePageUtf16BE)
+    return 0;
+  UConverter *c = converterFor(codePage);
+  if (!c) return 0;
+  ucnv_resetFromUnicode(c);
+  LostCharacters lost{0, sample, sampleMax};
+  UErrorCode err = U_ZERO_ERROR;
+  UConverterFromUCallback oldAction = nullptr;
+  const void *oldContext = nullptr;
+  ucnv_setFromUCallBack(c, countAndSubstitute, &lost, &oldAction, &oldContext, &err);
+  // The bytes are not kept: one small buffer is filled again and again.
+  char buffer[16384];
+  const UChar *source = reinterpret_cast<const UChar *>(text.data());
+  const UChar *sourceEnd = source + text.size();
+  for (;;) {
+    char *target = buffer;
+    err = U_ZERO_ERROR;
+    ucnv_fromUnicode(c, &target, buffer + sizeof buffer, &source, sourceEnd, nullptr, true, &err);
+    if (err != U_BUFFER_OVERFLOW_ERROR) break;
+  }
+  err = U_ZERO_ERROR;
+  ucnv_setFromUCallBack(c, oldAction, oldContext, nullptr, nullptr, &err);
+  ucnv_resetFromUnicode(c);
+  return lost.count;
+}
+
 bool isValidUtf8(const char *bytes, std::size_t count)
 {
   const auto *b = reinterpret_cast<const unsigned char *>(bytes);

@@ -65,6 +65,12 @@ inline bool encodeCodePage(std::u16string_view text, int codePage, std::string &
   return encodeCodePage(text.data(), text.size(), codePage, out, usedDefaultChar);
 }
 
+// The characters of text (code points) that codePage cannot hold: encoding would write each as
+// "?". sample (optional) receives the first sampleMax different ones. 0 for code page 0 and the
+// UTF code pages (which hold every character), and for a code page that cannot be encoded here.
+std::size_t countUnencodable(std::u16string_view text, int codePage, std::u16string *sample = nullptr,
+                             std::size_t sampleMax = 5);
+
 // True when count bytes are well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
 bool isValidUtf8(const char *bytes, std::size_t count);
 

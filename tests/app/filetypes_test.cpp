@@ -119,4 +119,41 @@ TEST_F(FileTypesTest, ShippedSchemesLoadAndAMissingOneIsReportedWithoutStoppingT
   EXPECT_EQ(fresh.schemes()->syntaxScheme(u"XML")->lexer(), "xml");
 }
 
+// A stored scheme file that is gone (the folder moved or the copy that stored it was deleted)
+// gives way to the scheme of this install; a stored file that is there is kept.
+TEST_F(FileTypesTest, AStoredSchemeFileThatIsGoneFallsBackToThisInstall)
+{
+  const QString own = QString(VLM_SOURCE_DIR "/data/ParserSchemes/syntax/CSS.xml");
+  store(u"V9_SYNTAX_HTML", u"SchemeFileV120", u"/moved/away/ParserSchemes/syntax/HTML.xml");
+  store(u"V9_SYNTAX_XML", u"SchemeFileV120", own.toStdU16String());
+  ASSERT_EQ(LoadFileTypes(&list), 0);
+  EXPECT_EQ(FindFileType(&list, 1, 0, u"HTML")->schemePath.view(),
+            QString(VLM_SOURCE_DIR "/data/ParserSchemes/syntax/HTML.xml").toStdU16String());
+  EXPECT_EQ(FindFileType(&list, 1, 0, u"XML")->schemePath.view(), own.toStdU16String()) << "another existing file stays";
+  // The next save stores the repaired path.
+  ASSERT_EQ(WriteFileTypesToRegistry(&list, kFileTypesKey), 0);
+  EXPECT_EQ(stored(u"V9_SYNTAX_HTML", u"SchemeFileV120"),
+            QString(VLM_SOURCE_DIR "/data/ParserSchemes/syntax/HTML.xml").toStdU16String());
+  vlm::EditDocument master;
+  EXPECT_EQ(LoadParserSchemes(&list, &master), 0);
+  EXPECT_TRUE(dialogs().shown().empty());
+}
+
+// An install folder without its schemes: one box naming every file, not one per file type.
+TEST_F(FileTypesTest, SchemesThatCannotBeLoadedAreReportedInOneBox)
+{
+  prg->installFolder = StrStoreW(u"/nowhere/velmora");
+  ASSERT_EQ(LoadFileTypes(&list), 0);
+  vlm::EditDocument master;
+  dialogs().answer(1);
+  EXPECT_EQ(LoadParserSchemes(&list, &master), -2);
+  ASSERT_EQ(dialogs().shown().size(), 1u);
+  const TaskDialogSpec &box = dialogs().last();
+  EXPECT_EQ(box.title, u"Velmora: Could Not Load Schemes");
+  EXPECT_EQ(box.instruction, u"Can't load schemes.");
+  EXPECT_EQ(box.content.rfind(u"Could not load the editor parser schemes of 17 file types. The files:\n\n", 0), 0u);
+  EXPECT_NE(box.content.find(u"\"/nowhere/velmora/ParserSchemes/color/default.xml\""), std::u16string::npos);
+  EXPECT_NE(box.content.find(u"\"/nowhere/velmora/ParserSchemes/syntax/xml.xml\""), std::u16string::npos);
+}
+
 } // namespace

@@ -222,4 +222,78 @@ TEST_F(SettingsTest, DeleteStoredCredentialsRemovesTheKeysAndReports)
   EXPECT_EQ(dialogs().shown().size(), 1u);
 }
 
+// The stored install folder ("InstallDirV120") is used while it holds the shipped data; one that
+// moved or went away gives way to the folder found at this start, which is stored again.
+TEST_F(SettingsTest, AStoredInstallFolderWithoutItsSchemesIsReplacedAndStoredAgain)
+{
+  const QString other = path("home") + "/other-copy";
+  ASSERT_TRUE(QDir().mkpath(other + "/ParserSchemes"));
+  ASSERT_TRUE(QDir().mkpath(path("prog") + "/ParserSchemes"));
+  const struct {
+    const char* name;
+    QString stored, expected;
+  } rows[] = {
+      {"moved away", path("home") + "/gone", path("prog")},
+      {"a folder without schemes", path("home"), path("prog")},
+      {"another copy that still holds its data", other, other},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    {
+      vlm::Registry reg;
+      ASSERT_TRUE(reg.OpenKey(u"\\" + std::u16string(vlmtest::kProductKey), true));
+      reg.WriteString(u"InstallDirV120", row.stored.toStdU16String());
+    }
+    prgclass& root = makeRoot();
+    ASSERT_TRUE(LoadSettings());
+    EXPECT_EQ(root.installFolder.toU16String(), row.expected.toStdU16String());
+    EXPECT_EQ(root.runState->installTemplatesFolder.toU16String(), (row.expected + "/NewTemplates").toStdU16String());
+    vlm::Registry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(u"\\" + std::u16string(vlmtest::kProductKey)));
+    EXPECT_EQ(reg.ReadString(u"InstallDirV120"), row.expected.toStdU16String());
+    dropRoot();
+  }
+}
+
+// A portable copy stores its own folder as "**:\", so the copy still finds its data after it
+// moved; an ini file written before with the folder spelt out is repaired at the next start.
+TEST_F(SettingsTest, APortableCopyFindsItsDataAfterItMoved)
+{
+  const QString stick = path("home") + "/stick";
+  ASSERT_TRUE(QDir().mkpath(stick + "/ParserSchemes"));
+  ASSERT_TRUE(QDir().mkpath(stick + "/NewTemplates"));
+  QFile(stick + "/vlmoptions.ini").open(QIODevice::WriteOnly);
+  auto iniText = [](const QString& folder) {
+    QFile ini(folder + "/vlmoptions.ini");
+    return ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString();
+  };
+  auto startFrom = [this](const QString& folder) {
+    dropRoot();
+    auto root = std::make_unique<prgclass>(&prg, ProgramStart{(folder + "/velmora-lite").toStdU16String(), {}});
+    EXPECT_TRUE(root->isPortable);
+    EXPECT_TRUE(LoadSettings());
+    const std::u16string installed = root->installFolder.toU16String();
+    EXPECT_TRUE(SaveSettings());
+    return installed;
+  };
+  // The first start stores the folder in portable form.
+  EXPECT_EQ(startFrom(stick), stick.toStdU16String());
+  EXPECT_TRUE(iniText(stick).contains("InstallDirV120=**:\\\n")) << iniText(stick).toStdString();
+  EXPECT_FALSE(iniText(stick).contains(stick));
+
+  const QString moved = path("home") + "/moved-stick";
+  ASSERT_TRUE(QDir().rename(stick, moved));
+  EXPECT_EQ(startFrom(moved), moved.toStdU16String());
+  EXPECT_TRUE(iniText(moved).contains("InstallDirV120=**:\\\n"));
+
+  // An ini file written by a copy that spelt the old folder out, after the move.
+  {
+    QFile ini(moved + "/vlmoptions.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[HCU_Software\\Corvanel\\Velmora Lite v6]\nInstallDirV120=" + stick.toUtf8() + "\n");
+  }
+  EXPECT_EQ(startFrom(moved), moved.toStdU16String());
+  EXPECT_TRUE(iniText(moved).contains("InstallDirV120=**:\\\n")) << iniText(moved).toStdString();
+}
+
 } // namespace

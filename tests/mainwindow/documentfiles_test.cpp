@@ -8,6 +8,7 @@
 #include "app/filetypes/parserclass.h"
 #include "mainwindow/encoding/fileencodingdlg.h"
 #include "mainwindow/files/documentfiles.h"
+#include "mainwindow/files/encodingchecks.h"
 #include "platform/qt/edit/editdocument.h"
 #include "support/cursorrecorder.h"
 #include "validation/documents/fileinfoclass.h"
@@ -511,6 +512,144 @@ TEST_F(DocumentFilesTest, ALossyDocumentIsNeverWrittenWithoutAYes)
       EXPECT_EQ(dialogs().shown().size(), asked) << t.name;
     }
   }
+}
+
+// Characters the document's encoding cannot hold: every road to a file asks before anything is
+// written, says how many would become "?", and offers UTF-8 or Cancel.
+TEST_F(DocumentFilesTest, CharactersAnEncodingCannotHoldAreNeverWrittenAsQuestionMarks)
+{
+  const QByteArray original("<p>caf\xE9</p>\r\n");
+  const std::u16string other = path("data").toStdU16String() + u"/other.html";
+  auto pick = [&](QDialog &dialog) {
+    static_cast<QFileDialog &>(dialog).selectFile(QString::fromStdU16String(other));
+    return int(QDialog::Accepted);
+  };
+  auto keepEncoding = [&](QDialog &dialog) {
+    static_cast<TFileEncodingDlg &>(dialog).edPath->setText(QString::fromStdU16String(other));
+    return int(QDialog::Accepted);
+  };
+  struct Target {
+    const char *name;
+    std::function<int(FilesForm &, fileinfoclass *)> run;
+    std::function<int(QDialog &)> dialog;  // the file or encoding dialog before the question
+    bool toOther;                          // writes the other file
+    bool documentChanges;                  // the document takes UTF-8 as its encoding
+  };
+  const Target targets[] = {
+      {"Save", [](FilesForm &f, fileinfoclass *d) { return f.files.SaveFileTab(nullptr, d, 0); }, {}, false, true},
+      {"Save As", [](FilesForm &f, fileinfoclass *d) { return f.files.SaveFileTab(nullptr, d, kSaveAs); }, pick, true,
+       true},
+      {"Save with Encoding", [](FilesForm &f, fileinfoclass *d) { return f.files.SaveFileTab(nullptr, d, kSaveWithEncoding); },
+       keepEncoding, true, true},
+      {"Save Copy", [](FilesForm &f, fileinfoclass *d) { return f.files.SaveFileTab(nullptr, d, kSaveCopy); }, pick,
+       true, false},
+      {"Save All", [](FilesForm &f, fileinfoclass *) { return f.files.SaveALLFiles(); }, {}, false, true},
+  };
+  const QByteArray asUtf8("<p>caf\xC3\xA9 \xE4\xB8\xAD\xF0\x9F\x98\x80</p>\r\n");
+  for (const Target &t : targets) {
+    SCOPED_TRACE(t.name);
+    form.reset();
+    form = std::make_unique<FilesForm>();
+    QFile::remove(QString::fromStdU16String(other));
+    const std::u16string file = writeFile("w.html", original);
+    ASSERT_EQ(open(file, kAddNoTypeQuestion, 1252), 0);
+    fileinfoclass *doc = form->files.FindOpenDocument(file.c_str());
+    ASSERT_NE(doc, nullptr);
+    doc->editDocument->setText(u"<p>caf\u00E9 \u4E2D\U0001F600</p>\r\n");
+
+    if (t.dialog)
+      dialogs().answerModal(t.dialog);
+    dialogs().answer(kCancel);
+    EXPECT_EQ(t.run(*form, doc), 1);
+    const TaskDialogSpec &asked = dialogs().last();
+    EXPECT_EQ(asked.title, u"Velmora: Characters Would Be Lost");
+    EXPECT_EQ(asked.instruction, u"Save as UTF-8?");
+    EXPECT_NE(asked.content.find(u"cannot be saved as Western European (Windows) without losing text: 2 characters "
+                                 u"have no place in that encoding and would be written as \"?\" (\"\u4E2D\", "
+                                 u"\"\U0001F600\")."),
+              std::u16string::npos)
+        << QString::fromStdU16String(asked.content).toStdString();
+    EXPECT_EQ(readFile(file), original) << "nothing written";
+    EXPECT_FALSE(QFile::exists(QString::fromStdU16String(other)));
+    EXPECT_EQ(doc->saveCodePage, 1252);
+    EXPECT_EQ(form->allStatus.back().first, u"Save cancelled.");
+
+    if (t.dialog)
+      dialogs().answerModal(t.dialog);
+    dialogs().answer(100);  // Save as UTF-8
+    EXPECT_EQ(t.run(*form, doc), 0);
+    EXPECT_EQ(readFile(t.toOther ? other : file), asUtf8);
+    EXPECT_EQ(doc->saveCodePage, t.documentChanges ? 65001 : 1252);
+    EXPECT_EQ(dialogs().pending(), 0u);
+  }
+}
+
+// A page that declares another encoding than the one chosen for the save is said to, before
+// anything is written; the user goes on or cancels, and the text is never changed.
+TEST_F(DocumentFilesTest, SavingInAnEncodingThePageDoesNotDeclareAsksFirst)
+{
+  const QByteArray page("<!DOCTYPE html>\r\n<meta charset=\"utf-8\">\r\n<p>caf\xC3\xA9</p>\r\n");
+  const std::u16string file = writeFile("declared.html", page);
+  ASSERT_EQ(open(file), 0);
+  fileinfoclass *doc = form->files.FindOpenDocument(file.c_str());
+  ASSERT_NE(doc, nullptr);
+  auto choose = [](const QString &name) {
+    return [name](QDialog &dialog) {
+      auto &dlg = static_cast<TFileEncodingDlg &>(dialog);
+      dlg.cbEncodings->setCurrentIndex(dlg.cbEncodings->findText(name));
+      return int(QDialog::Accepted);
+    };
+  };
+  const std::u16string textBefore = doc->editDocument->text();
+
+  dialogs().answerModal(choose("Western European (Windows)")).answer(kNo);
+  EXPECT_EQ(form->files.SaveFileTab(nullptr, doc, kSaveWithEncoding), 1);
+  EXPECT_EQ(dialogs().last().title, u"Velmora: Encoding Declaration Differs");
+  EXPECT_EQ(dialogs().last().content,
+            u"\"declared.html\" declares its encoding as Unicode (UTF-8), but it would be saved as Western European "
+            u"(Windows). The declaration and the chosen encoding differ: when the document is opened again, it is read "
+            u"as the declaration says, and characters may not read as they were saved.\n\nSave the document as "
+            u"Western European (Windows) anyway?");
+  EXPECT_EQ(readFile(file), page);
+  EXPECT_EQ(doc->saveCodePage, 65001);
+
+  dialogs().answerModal(choose("Western European (Windows)")).answer(kYes);
+  EXPECT_EQ(form->files.SaveFileTab(nullptr, doc, kSaveWithEncoding), 0);
+  EXPECT_EQ(readFile(file), QByteArray("<!DOCTYPE html>\r\n<meta charset=\"utf-8\">\r\n<p>caf\xE9</p>\r\n"));
+  EXPECT_EQ(doc->editDocument->text(), textBefore) << "the declaration is left as the user wrote it";
+  const std::size_t asked = dialogs().shown().size();
+
+  // A plain Save keeps the encoding the document has: nothing is asked. The declared encoding
+  // chosen again asks nothing either.
+  EXPECT_EQ(form->files.SaveFileTab(nullptr, doc, 0), 0);
+  dialogs().answerModal(choose("Unicode (UTF-8)"));
+  EXPECT_EQ(form->files.SaveFileTab(nullptr, doc, kSaveWithEncoding), 0);
+  EXPECT_EQ(dialogs().shown().size(), asked);
+  EXPECT_EQ(readFile(file), page);
+}
+
+// What a later open would sniff from the saved bytes, as the load reads it.
+TEST(DeclaredEncoding, TheDeclarationAnOpenWouldReadFromTheSavedBytes)
+{
+  const struct {
+    const char *name;
+    std::u16string text;
+    int codePage;
+    bool bom;
+    int declared;
+  } rows[] = {
+      {"meta charset", u"<!DOCTYPE html><meta charset=\"utf-8\"><p>x</p>", 1252, false, 65001},
+      {"meta in the old form", u"<html><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">",
+       65001, false, 1252},
+      {"XML declaration", u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a/>", 1252, false, 65001},
+      {"style sheet", u"@charset \"utf-8\";\np { }", 1252, false, 65001},
+      {"no declaration", u"<p>caf\u00E9</p>", 1252, false, -1},
+      {"a mark decides before the declaration", u"<!DOCTYPE html><meta charset=\"windows-1252\">", 65001, true, 65001},
+      {"a declaration past the sniffed start", u"<!DOCTYPE html>" + std::u16string(1100, u' ') + u"<meta charset=\"utf-8\">",
+       1252, false, -1},
+  };
+  for (const auto &row : rows)
+    EXPECT_EQ(DeclaredCodePageOnSave(row.text, row.codePage, row.bom), row.declared) << row.name;
 }
 
 TEST(QtNameFilters, ProgramFiltersBecomeQtFilters)

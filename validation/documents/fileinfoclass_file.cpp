@@ -276,7 +276,11 @@ StrStoreW &fileinfoclass::GetCodePageName(StrStoreW &out, unsigned flags) const
 {
   if (!(flags & 2))
     out.setString(nullptr);
-  const int codePage = (flags & 4) ? loadCodePage : saveCodePage;
+  int codePage = (flags & 4) ? loadCodePage : saveCodePage;
+  // Code page 0 (a file without mark or declaration) is read and written as UTF-8: named as the
+  // encoding dialog shows it.
+  if (codePage == vlm::kCodePageAnsi)
+    codePage = vlm::kCodePageUtf8;
   for (const TextEncodingEntry &entry : documentServices().textEncodings()) {
     if (entry.codePage != codePage)
       continue;

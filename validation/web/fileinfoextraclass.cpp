@@ -4,6 +4,7 @@
 #include "app/core/prgclass.h"
 #include "app/dialogs/taskdialog.h"
 #include "app/settings/interfaceclass.h"
+#include "app/settings/settingsio.h"
 #include "app/dialogs/zrtdinfo.h"
 #include "engine/vlmengineapi.h"
 #include "foundation/files/filestorew.h"
@@ -407,10 +408,19 @@ void fileinfoextraclass::OnRequestDone(int error)
       dialog->MarkDone();
     std::u16string message = failure.isEmpty() ? u"Failed: " + u16(QString::number(status)) + u" " + (reason.isEmpty() ? std::u16string(kNoReason) : u16(reason))
                                                : u"Failed: " + u16(failure);
+    // The limits have no dialog: the message says where the setting is kept and what it takes.
     if (error == kHttpErrorTooLarge)
-      message += u16(QStringLiteral("; The limit is the setting \"%1\" (in MB).").arg(QString::fromUtf16(kMaxPageSizeSetting)));
+      message += u16(QStringLiteral("; The limit is the setting \"%1\" (in MB, %2 to %3) in %4.")
+                         .arg(QString::fromUtf16(kMaxPageSizeSetting))
+                         .arg(1)
+                         .arg(kOpenFromWebMaxPageSizeMBMost)
+                         .arg(QString::fromStdU16String(InterfaceSettingPlace())));
     else if (error == kHttpErrorTimeLimit)
-      message += u16(QStringLiteral("; The limit is the setting \"%1\" (in seconds).").arg(QString::fromUtf16(kMaxTransferSecondsSetting)));
+      message += u16(QStringLiteral("; The limit is the setting \"%1\" (in seconds, %2 to %3) in %4.")
+                         .arg(QString::fromUtf16(kMaxTransferSecondsSetting))
+                         .arg(kOpenFromWebMaxTransferSecondsLeast)
+                         .arg(kOpenFromWebMaxTransferSecondsMost)
+                         .arg(QString::fromStdU16String(InterfaceSettingPlace())));
     else if (error != kHttpErrorAborted && status != 401 && status != 403 && status != 404)
       message += u"; You may want to check your network connection and proxy settings.";
     ZRTDInfo extras;

@@ -172,17 +172,17 @@ bool SpellChecker::WordAcceptable(std::u16string_view word) const {
   if (word.empty()) return true;
   const std::u16string w(word), lower = lowerWord(word);
   if (excluded_.count(w) || excluded_.count(lower)) return false;
+  // A list holding the word as written always wins.
   if (ignored_.count(w) || added_.count(w) || shipped_.count(w)) return true;
-  if (startsWithTwoCapitals(word)) {
-    // Reported, unless a list holds the word as written; otherwise read as the word with one
-    // capital (a slip of the Shift key).
-    if (options & soDualCaps) return false;
-    std::u16string oneCapital(w);
-    oneCapital[1] = toLowerUnit(oneCapital[1]);
-    return WordAcceptable(oneCapital);
-  }
-  if (added_.count(lower) || shipped_.count(lower)) return true;
+  const bool twoCapitals = startsWithTwoCapitals(word);
+  // With the option every word starting with two capitals is reported ("GHz" too) unless a list
+  // holds it as written.
+  if (twoCapitals && (options & soDualCaps)) return false;
+  // A list's word in small letters stands for its capitalised forms, not for a slip of the Shift
+  // key ("the" does not make "THe" right).
+  if (!twoCapitals && (added_.count(lower) || shipped_.count(lower))) return true;
   if (!dictionary_.IsLoaded()) return true;  // no dictionary: nothing is reported
+  // The dictionary decides on the word as written: it knows "GHz" and "TVs", and not "THe".
   return dictionary_.Spell(word);
 }
 

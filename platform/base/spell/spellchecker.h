@@ -21,8 +21,9 @@ enum SpellOption : unsigned {
   soIgnoreInternet = 0x8,      // internet and e-mail addresses
   soRepeatedWords = 0x10,      // report a word written twice in a row
   soIgnoreUpperCase = 0x20,    // words all in capitals
-  soDualCaps = 0x40,           // words starting with two capitals ("HEllo") are reported; without
-                               // it they are read with one capital ("Hello")
+  soDualCaps = 0x40,           // every word starting with two capitals ("HEllo", "GHz") is reported
+                               // unless a word list holds it as written; without it the dictionary
+                               // decides on the word as written ("GHz" right, "THe" wrong)
 };
 // The options the program starts with: live spelling, numbers, HTML and internet addresses
 // ignored, repeated words reported, upper-case words checked.

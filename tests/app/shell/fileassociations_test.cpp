@@ -2,10 +2,12 @@
 // boxes of failed groups and the honest removal report.
 #include "shellworld.h"
 
+#include "app/settings/settingsio.h"
 #include "app/shell/associationregistry.h"
 #include "app/shell/desktopassociations.h"
 #include "app/shell/fileassociations.h"
 #include "app/shell/programpaths.h"
+#include "app/shell/sourceviewer.h"
 #include "foundation/settings/directregistry.h"
 
 #include <QCoreApplication>
@@ -337,7 +339,9 @@ TEST_F(Associations, AFreshUserAddsAndRemovesWithoutAnyBox)
   dialogs().answer(IDYES);
   ASSERT_TRUE(AddFileAssociations(nullptr, false, false));
   EXPECT_EQ(dialogs().shown().size(), 1u) << "only the question";
-  EXPECT_NE(dumpClasses().find(QCoreApplication::applicationDirPath().toStdU16String()), std::u16string::npos);
+  EXPECT_NE(dumpClasses().find(u"\"" + programFolder() + u"/" + OwnExecutableName().toU16String() + u"\""),
+            std::u16string::npos)
+      << "this program";
   // "-x" removes without a result box and must not stop on a box either.
   EXPECT_TRUE(RemoveFileAssociations(nullptr, false));
   EXPECT_EQ(dialogs().shown().size(), 1u);
@@ -385,27 +389,30 @@ TEST_F(Associations, EveryGroupFailingGivesFourteenBoxesThenCouldNotBeAdded)
             u"The Velmora file associations could not be added successfully to the registry.");
 }
 
-TEST_F(Associations, ProgramPathDropsOneTrailingSlashAndFallsBackOnThisProgram)
+// The program paths are this program's: the stored install folder ("InstallDirV120") only says
+// where the data is, and a missing program value is this program's own file.
+TEST_F(Associations, ProgramPathIsThisProgramsWhateverTheStoredInstallFolderSays)
 {
   StrStoreW name, path;
-  setProductValue(u"InstallDirV120", programFolder() + u"/");
+  for (const std::u16string& stored : {programFolder() + u"/", std::u16string(u"/usr/share/velmora-lite"),
+                                       std::u16string(u"/gone/elsewhere")}) {
+    SCOPED_TRACE(QString::fromStdU16String(stored).toStdString());
+    setProductValue(u"InstallDirV120", stored);
+    ASSERT_TRUE(GetPathFromRegistry(nullptr, name, path, u"EditorEXE", 0));
+    EXPECT_EQ(std::u16string(path.getBuffer()), programFolder() + u"/velmora-lite");
+  }
+  deleteProductValue(u"InstallDirV120");
   deleteProductValue(u"ValidatorEXE");
   ASSERT_TRUE(GetPathFromRegistry(nullptr, name, path, u"ValidatorEXE", 0));
   EXPECT_EQ(std::u16string(path.getBuffer()), programFolder() + u"/" + OwnExecutableName().getBuffer())
       << "a missing program value is this program";
-  ASSERT_TRUE(GetPathFromRegistry(nullptr, name, path, u"EditorEXE", 0));
-  EXPECT_EQ(std::u16string(path.getBuffer()), programFolder() + u"/velmora-lite");
   EXPECT_TRUE(dialogs().shown().empty());
 
-  // A fresh user has no install folder: the program's own folder stands in, and nobody is sent
-  // looking for a setup program.
-  const std::u16string ownFolder = QCoreApplication::applicationDirPath().toStdU16String();
-  deleteProductValue(u"InstallDirV120");
-  ASSERT_TRUE(GetPathFromRegistry(nullptr, name, path, u"EditorEXE", 0));
-  EXPECT_EQ(std::u16string(path.getBuffer()), ownFolder + u"/velmora-lite");
-  deleteProductValue(u"ValidatorEXE");
+  // Without a root object the folder is the one this process runs from.
+  dropRoot();
   ASSERT_TRUE(GetPathFromRegistry(nullptr, name, path, u"ValidatorEXE", 0));
-  EXPECT_EQ(std::u16string(path.getBuffer()), ownFolder + u"/" + OwnExecutableName().getBuffer());
+  EXPECT_EQ(std::u16string(path.getBuffer()),
+            QCoreApplication::applicationDirPath().toStdU16String() + u"/" + OwnExecutableName().getBuffer());
   EXPECT_TRUE(dialogs().shown().empty());
 
   // Only a value that is not a program name can be missing.
@@ -413,6 +420,76 @@ TEST_F(Associations, ProgramPathDropsOneTrailingSlashAndFallsBackOnThisProgram)
   ASSERT_EQ(dialogs().shown().size(), 1u);
   EXPECT_EQ(dialogs().last().title, u"Velmora: GetPathFromRegistry() Failed");
   EXPECT_EQ(dialogs().last().content.find(u"setup program"), std::u16string::npos);
+}
+
+// The layout "cmake --install" makes: the program in bin/, the engine in lib/velmora-lite/, the
+// data in share/velmora-lite/. The first run stores the data folder as the install folder; the
+// desktop entries, the registry commands and the source viewer still name the program in bin/.
+TEST_F(Associations, AnInstalledCopyRegistersItsProgramNotItsDataFolder)
+{
+  const QString prefix = path("home") + "/prefix";
+  for (const char* sub : {"/bin", "/lib/velmora-lite", "/share/velmora-lite/ParserSchemes"})
+    ASSERT_TRUE(QDir().mkpath(prefix + sub));
+  const QString program = prefix + "/bin/velmora-lite";
+  writeFile(program, "#!/bin/sh\n");
+  dropRoot();
+  auto root = std::make_unique<prgclass>(&prg, ProgramStart{program.toStdU16String(), {}});
+  ASSERT_EQ(root->installFolder.toU16String(), (prefix + "/share/velmora-lite").toStdU16String());
+  ASSERT_TRUE(LoadSettings());
+  {
+    ZRRegistryExW store(false);
+    ASSERT_TRUE(store.OpenKey(kProductKey, false));
+    StrStoreW stored;
+    ASSERT_TRUE(store.ReadString(u"InstallDirV120", stored, 0));
+    EXPECT_EQ(stored.toU16String(), (prefix + "/share/velmora-lite").toStdU16String());
+    store.CloseKeyAndFlush();
+  }
+
+  dialogs().answer(IDYES);
+  ASSERT_TRUE(AddFileAssociations(nullptr, true, false));
+  const shell::DesktopPaths paths = shell::desktopPaths();
+  EXPECT_EQ(desktopValue(readFile(paths.editEntry), "Exec"), "\"" + program + "\" -o %F");
+  EXPECT_EQ(desktopValue(readFile(paths.validateEntry), "Exec"), "\"" + program + "\" -v %F");
+  const std::u16string classes = dumpClasses();
+  EXPECT_NE(classes.find(u"htmlfile\\shell\\EditVLMLite\\command = \"" + program.toStdU16String() + u"\"  -o"),
+            std::u16string::npos)
+      << QString::fromStdU16String(classes).toStdString();
+  EXPECT_EQ(classes.find(u"share/velmora-lite"), std::u16string::npos);
+
+  dialogs().answer(100).answer(IDOK);  // Open in Editor
+  MakeIESourceViewer(nullptr, true);
+  vlm::reg::Value viewer;
+  ASSERT_EQ(vlm::reg::readValue(vlm::HKEY_LOCAL_MACHINE, vlm::reg::splitKeyPath(kViewSourceEditorName), u"", viewer),
+            vlm::ERROR_SUCCESS);
+  EXPECT_EQ(viewer.text, program.toStdU16String());
+}
+
+// A program path with both "%" and "=" cannot go into a desktop entry (the env form its "%" needs
+// would take it for a variable): no entry is written and the summary names the path.
+TEST_F(Associations, AProgramPathWithPercentAndEqualsGetsNoEntryAndIsNamed)
+{
+  const QString folder = path("home") + "/100%=done";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString program = folder + "/velmora-lite";
+  dropRoot();
+  auto root = std::make_unique<prgclass>(&prg, ProgramStart{program.toStdU16String(), {}});
+  dialogs().answer(IDYES).answer(IDOK).answer(IDOK);
+  EXPECT_TRUE(AddFileAssociations(nullptr, false, true));
+  ASSERT_EQ(dialogs().shown().size(), 3u);
+  const std::u16string named = u"(\"" + program.toStdU16String() + u"\")";
+  EXPECT_EQ(dialogs().shown()[1].instruction, u"Error adding file associations.");
+  EXPECT_NE(dialogs().shown()[1].content.find(named), std::u16string::npos) << "the path is named";
+  const TaskDialogSpec& summary = dialogs().last();
+  EXPECT_EQ(summary.title, u"Velmora: Success");
+  EXPECT_NE(summary.content.find(u"NOTE: 1 error occurred so not all associations may have been added successfully."),
+            std::u16string::npos);
+  EXPECT_NE(summary.content.find(named), std::u16string::npos);
+  const shell::DesktopPaths paths = shell::desktopPaths();
+  EXPECT_FALSE(QFileInfo::exists(paths.editEntry));
+  EXPECT_FALSE(QFileInfo::exists(paths.validateEntry));
+  EXPECT_FALSE(readFile(paths.mimeapps).contains("velmora-lite"));
+  // The registry verbs quote the path whole and are written.
+  EXPECT_NE(dumpClasses().find(u"\"" + program.toStdU16String() + u"\"  -o"), std::u16string::npos);
 }
 
 } // namespace

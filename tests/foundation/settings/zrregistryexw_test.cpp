@@ -196,20 +196,24 @@ TEST_P(Store, PortablePathsInPosixForm)
 {
   auto s = make();
   ASSERT_TRUE(s->OpenKey(kKey, true));
-  struct Row { std::u16string path, stored; };
+  struct Row { std::u16string path, stored, readBack; };
   const Row rows[] = {
-    {u"/opt/velmora/Templates/a.htm", u"**:\\Templates/a.htm"},
-    {u"/opt/Velmora/b.htm", u"/opt/Velmora/b.htm"}, // another folder: names are case-sensitive
-    {u"/home/user/c.htm", u"/home/user/c.htm"},     // no drive prefix, so never "*:"
+    {u"/opt/velmora/Templates/a.htm", u"**:\\Templates/a.htm", u""},
+    {u"/opt/Velmora/b.htm", u"/opt/Velmora/b.htm", u""}, // another folder: names are case-sensitive
+    {u"/opt/velmora", u"**:\\", u"/opt/velmora/"},       // the program folder itself, without its "/"
+    {u"/opt/velmora/", u"**:\\", u""},
+    {u"/opt/velmorax/d.htm", u"/opt/velmorax/d.htm", u""}, // a folder whose name only begins the same
+    {u"/home/user/c.htm", u"/home/user/c.htm", u""},     // no drive prefix, so never "*:"
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.path.begin(), row.path.end()));
     StrStoreW out(u"kept ");
     s->MakePortablePath(out, row.path.c_str(), 0x1);
     EXPECT_EQ(out.toU16String(), u"kept " + (ini() ? row.stored : row.path));
     ASSERT_TRUE(s->WriteString(u"Path", row.path.c_str(), 0x4));
     StrStoreW back;
     ASSERT_TRUE(s->ReadString(u"Path", back, 0x4));
-    EXPECT_EQ(back.toU16String(), row.path);
+    EXPECT_EQ(back.toU16String(), ini() && !row.readBack.empty() ? row.readBack : row.path);
   }
   StrStoreW fromElsewhere(u"*:/home/user/d.htm"); // written where the program had a drive
   EXPECT_EQ(s->ExpandPortablePath(fromElsewhere), ini());

@@ -197,9 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"ShortBody", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + QByteArray(32, 'x'), {}, 0,
                "Failed: The transfer was cut short", "check your network connection"},
         Broken{"EndlessBody", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n", QByteArray(64 * 1024, 'e'), 0,
-               "Failed: The document is larger than the limit of 1 MB", "OpenFromWebMaxPageSizeMB"},
+               "Failed: The document is larger than the limit of 1 MB",
+               "the setting \"OpenFromWebMaxPageSizeMB\" (in MB, 1 to 1048576) in the key "
+               "\"Software\\Corvanel\\Velmora Lite v6\\Editor\\Interface\" of \""},
         Broken{"Trickle", "HTTP/1.1 200 OK\r\n\r\n", "t", 100, "Failed: The transfer took longer than the limit of 1 second",
-               "OpenFromWebMaxTransferSeconds"},
+               "the setting \"OpenFromWebMaxTransferSeconds\" (in seconds, 10 to 604800) in the key "
+               "\"Software\\Corvanel\\Velmora Lite v6\\Editor\\Interface\" of \""},
         Broken{"RedirectLoop", "HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n", {}, 0,
                "Failed: Too many redirects", "check your network connection"},
         Broken{"RedirectToAFile", "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n", {}, 0,

@@ -172,10 +172,12 @@ TEST_F(SpellCommands, LiveSpellingFollowsTheMenuAndTheOptionsDialog)
 }
 
 // The options dialog's "Ignore HTML markup" and "two capitals" boxes, as F7 and live spelling
-// then read a page. F7 never reports two capitals (it switches that option off while it runs).
+// then read a page. The dictionary decides on the word as written ("GHz" right, the slip "THe"
+// wrong); the two-capitals option reports every such word while typing, never in F7 (it switches
+// that option off while it runs).
 TEST_F(SpellCommands, MarkupAndTwoCapitalsOptionsDecideWhatIsReported)
 {
-  fileinfoclass *document = open("options.html", "<p class=\"zqxw\">THe cat</p>\n");
+  fileinfoclass *document = open("options.html", "<p class=\"zqxw\">THe cat at 2.4 GHz</p>\n");
   ASSERT_NE(document, nullptr);
   vlm::EditView &view = *form->CurrentEditView;
   formSpelling()->live->setEnabled(true);
@@ -184,9 +186,9 @@ TEST_F(SpellCommands, MarkupAndTwoCapitalsOptionsDecideWhatIsReported)
     bool ignoreHtml, dualCaps;
     std::vector<std::u16string> asked, marked;
   } rows[] = {
-      {"the defaults: markup skipped, THe read as The", true, false, {}, {}},
-      {"markup checked", false, false, {u"zqxw"}, {u"zqxw"}},
-      {"two capitals reported while typing", true, true, {}, {u"THe"}},
+      {"the defaults: markup skipped, THe reported, GHz right", true, false, {u"THe"}, {u"THe"}},
+      {"markup checked", false, false, {u"zqxw", u"THe"}, {u"zqxw", u"THe"}},
+      {"two capitals reported while typing", true, true, {u"THe"}, {u"THe", u"GHz"}},
   };
   for (const auto &row : rows) {
     SCOPED_TRACE(row.name);

@@ -201,16 +201,19 @@ TEST_F(SpellCheckerTest, OptionsDecideWhatIsNotChecked)
   EXPECT_FALSE(c->RunPostCheckIgnore(u"NASA")) << "upper-case words are checked by default";
 }
 
-// A word starting with two capitals: reported with the option, else read with one capital.
+// A word starting with two capitals: the dictionary decides on the word as written (a slip of the
+// Shift key is not read as the word with one capital); with the option every such word is
+// reported unless a list holds it as written.
 TEST_F(SpellCheckerTest, TwoCapitalsAreReportedOnlyWithTheOption)
 {
   auto c = make();
   c->AddWord(u"USes"); // a list holding the word as written wins
+  c->AddWord(u"hello");
   const struct {
     const char16_t *word;
     bool withOption, without;
   } rows[] = {
-      {u"HEllo", false, true},  {u"THe", false, true},   {u"Hello", true, true}, {u"HELLO", true, true},
+      {u"HEllo", false, false}, {u"THe", false, false},  {u"Hello", true, true}, {u"HELLO", true, true},
       {u"TEh", false, false},   {u"USes", true, true},   {u"THE", true, true},
   };
   for (const auto &row : rows) {
@@ -219,6 +222,30 @@ TEST_F(SpellCheckerTest, TwoCapitalsAreReportedOnlyWithTheOption)
     EXPECT_EQ(c->WordAcceptable(row.word), row.withOption);
     c->options = vlm::kDefaultSpellOptions;
     EXPECT_EQ(c->WordAcceptable(row.word), row.without);
+  }
+}
+
+// The installed en_US dictionary knows words with two leading capitals ("GHz", "TVs"): they are
+// right at the defaults, and the typos "THe" and "HEllo" are not.
+TEST(SpellCheckerEnUs, DictionaryWordsWithTwoCapitalsAreRightAndSlipsAreNot)
+{
+  vlm::SpellChecker c;
+  if (!c.LoadDictionaries())
+    GTEST_SKIP() << "the en_US dictionary is not installed (scripts/deps.sh installs hunspell-en-us)";
+  const struct {
+    const char16_t *word;
+    bool atDefaults, withOption;
+  } rows[] = {
+      {u"GHz", true, false}, {u"MHz", true, false}, {u"CDs", true, false},  {u"TVs", true, false},
+      {u"PCs", true, false}, {u"OKs", true, false}, {u"THe", false, false}, {u"HEllo", false, false},
+      {u"The", true, true},  {u"TV", true, true},   {u"teh", false, false},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(std::string(row.word, row.word + std::char_traits<char16_t>::length(row.word)));
+    c.options = vlm::kDefaultSpellOptions;
+    EXPECT_EQ(c.WordAcceptable(row.word), row.atDefaults);
+    c.options = vlm::kDefaultSpellOptions | vlm::soDualCaps;
+    EXPECT_EQ(c.WordAcceptable(row.word), row.withOption);
   }
 }
 

@@ -399,6 +399,11 @@ TEST(DocumentCodePages, NamesFromTheListOfEncodings)
   EXPECT_EQ(doc.GetCodePageName(out, 4).toU16String(), u"Western European (Windows)");
   out.setString(u"Saved");
   EXPECT_EQ(doc.GetCodePageName(out, 2 | 1 | 8).toU16String(), u"Saved [Unicode (UTF-8)].");
+  // A file without mark or declaration (code page 0) is UTF-8, named as the encoding dialog does.
+  doc.saveCodePage = 0;
+  doc.loadCodePage = 0;
+  EXPECT_EQ(doc.GetCodePageName(out, 1).toU16String(), u" [Unicode (UTF-8)]");
+  EXPECT_EQ(doc.GetCodePageName(out, 4).toU16String(), u"Unicode (UTF-8)");
   doc.saveCodePage = 437;
   EXPECT_EQ(doc.GetCodePageName(out, 1).toU16String(), u"");
   EXPECT_EQ(doc.GetCodePageName(out, 9).toU16String(), u".");

@@ -4,6 +4,8 @@
 #include "platform/base/spell/spellchecker.h"
 #include "validation/spelling/spellservice.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -102,6 +104,21 @@ TEST(SpellService, WordTestsThroughTheChecker)
   EXPECT_EQ(setups, 1);
   EXPECT_EQ(changes, 11) << "saved, then the change signalled with 1";
   SetServiceSetupHandlers(nullptr, nullptr);
+  SetServiceSpellChecker(nullptr);
+}
+
+// The engine asks about words as F7 and live spelling do: with the installed en_US dictionary the
+// words it holds with two leading capitals are right, slips of the Shift key are not.
+TEST(SpellService, TwoCapitalWordsOfTheRealDictionary)
+{
+  vlm::SpellChecker checker;
+  if (!checker.LoadDictionaries())
+    GTEST_SKIP() << "the en_US dictionary is not installed";
+  SetServiceSpellChecker(&checker);
+  for (const char16_t *word : {u"GHz", u"MHz", u"CDs", u"TVs", u"PCs", u"OKs"})
+    EXPECT_EQ(SpellServiceCallback(word, 1), 1) << QString::fromUtf16(word).toStdString();
+  for (const char16_t *word : {u"THe", u"HEllo"})
+    EXPECT_EQ(SpellServiceCallback(word, 1), 0) << QString::fromUtf16(word).toStdString();
   SetServiceSpellChecker(nullptr);
 }
 
