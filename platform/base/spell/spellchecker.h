@@ -69,6 +69,8 @@ public:
   // Ignore All: for this run only.
   void IgnoreAll(std::u16string_view word) { ignored_.insert(std::u16string(word)); }
   bool SaveUserWords();
+  // Changes of the user's words not in the file yet (they are written with the next change).
+  bool hasUnsavedWords() const { return !pending_.empty(); }
 
   // --- events ---
   // Told after a configuration change (FireConfigurationChanged) with its reason.
