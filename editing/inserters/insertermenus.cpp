@@ -6,6 +6,8 @@
 #include "platform/qt/toolbars/insertertoolbar.h"
 
 #include <QAction>
+#include <QHash>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -40,6 +42,54 @@ QString InserterStatusTip(const ticlass& item)
   return qs(hint).replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
+namespace {
+
+// The first submenu of each title in one menu, kept as the menu's child so that it goes with it:
+// an inserter file with thousands of submenus finds each in constant time, not by a walk.
+class SubmenuIndex : public QObject {
+public:
+  explicit SubmenuIndex(QMenu* menu) : QObject(menu) { rebuild(menu); }
+  void rebuild(const QMenu* menu)
+  {
+    byTitle_.clear();
+    for (QAction* a : menu->actions())
+      if (a->menu())
+        add(a->menu());
+  }
+  void add(QMenu* submenu)
+  {
+    if (!byTitle_.contains(submenu->title()))
+      byTitle_.insert(submenu->title(), submenu);
+  }
+  // The submenu of that title; rebuilt once when a submenu known before has gone.
+  QMenu* find(const QMenu* menu, const QString& title)
+  {
+    auto found = byTitle_.constFind(title);
+    if (found != byTitle_.cend() && found->isNull()) {
+      rebuild(menu);
+      found = byTitle_.constFind(title);
+    }
+    return found == byTitle_.cend() ? nullptr : found->data();
+  }
+
+private:
+  QHash<QString, QPointer<QMenu>> byTitle_;
+};
+
+const char* const kSubmenuIndexProperty = "inserterSubmenuIndex";
+
+SubmenuIndex* submenuIndex(QMenu* menu)
+{
+  auto* index = static_cast<SubmenuIndex*>(menu->property(kSubmenuIndexProperty).value<void*>());
+  if (!index) {
+    index = new SubmenuIndex(menu);
+    menu->setProperty(kSubmenuIndexProperty, QVariant::fromValue(static_cast<void*>(index)));
+  }
+  return index;
+}
+
+} // namespace
+
 QMenu* FindOrCreateSubmenuPath(QMenu* parent, StrStoreW path, const ticlass& item, unsigned)
 {
   if (!parent)
@@ -47,15 +97,12 @@ QMenu* FindOrCreateSubmenuPath(QMenu* parent, StrStoreW path, const ticlass& ite
   for (const std::u16string_view part :
        SplitInserterSubmenuPath(path.view(), item.flags, static_cast<size_t>(kInserterMaxSubmenuDepth))) {
     const QString title = QString::fromUtf16(part.data(), static_cast<qsizetype>(part.size()));
-    QMenu* next = nullptr;
-    for (QAction* a : parent->actions())
-      if (a->menu() && a->menu()->title() == title) {
-        next = a->menu();
-        break;
-      }
+    SubmenuIndex* index = submenuIndex(parent);
+    QMenu* next = index->find(parent, title);
     if (!next) {
       next = new QMenu(title, parent);
       parent->addMenu(next);
+      index->add(next);
     }
     parent = next;
   }

@@ -91,7 +91,8 @@ SpellCheckOutcome RunSpellCheck(vlm::EditView &view, vlm::SpellChecker &checker,
         checker.IgnoreAll(word);
         break;
       case SpellAction::Add:
-        checker.AddWord(word);
+        if (!checker.AddWord(word))
+          outcome.wordsNotSaved.push_back(word);
         break;
       case SpellAction::ChangeAll:
         changeAll[word] = decision.replacement;

@@ -32,6 +32,8 @@ struct SpellCheckOutcome {
   bool cancelled = false;
   int wordsChecked = 0;
   int wordsChanged = 0;
+  // Words added to the user's list that its file could not take (kept for the next write).
+  std::vector<std::u16string> wordsNotSaved;
 };
 
 // htmlLike: the document is HTML-like; the smart check then skips its markup when the checker's

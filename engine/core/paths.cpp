@@ -69,6 +69,13 @@ QString runtimeFolder() {
   if (lstat(QFile::encodeName(session).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
       (st.st_mode & 0777) == 0700)
     return session + QStringLiteral("/velmora-lite");
+  const QString cacheHome = qEnvironmentVariable("XDG_CACHE_HOME");
+  const QString home = qEnvironmentVariable("HOME");
+  const QString cacheFolder = cacheHome.startsWith(u'/') ? cacheHome
+                              : home.startsWith(u'/')     ? home + QStringLiteral("/.cache")
+                                                          : QString();
+  const QString cache = cacheFolder + QStringLiteral("/velmora-lite/run");
+  if (!cacheFolder.isEmpty() && QFile::encodeName(cache).size() <= 64) return cache;
   return QStringLiteral("/tmp/velmora-lite-") + QString::number(getuid());
 }
 

@@ -14,7 +14,8 @@ QString defaultConfigurationPath();
 QString settingsPath();    // $XDG_CONFIG_HOME/velmora-lite/vlmvalidatorlite.conf
 QString defaultLogPath();  // $XDG_DATA_HOME/velmora-lite/validation.log
 // The instance finder's folder: $XDG_RUNTIME_DIR/velmora-lite, else /run/user/<uid>/velmora-lite
-// when that session folder is the user's own (mode 0700), else /tmp/velmora-lite-<uid>.
+// when that session folder is the user's own (mode 0700), else the user's cache folder's
+// velmora-lite/run when its path is at most 64 bytes, else /tmp/velmora-lite-<uid>.
 QString runtimeFolder();
 
 // Creates `folder` (and parents) when missing and gives it mode 0700 when we own it; false when

@@ -14,6 +14,13 @@ namespace {
 
 bool isIpAddress(const QString& host) { return !QHostAddress(host).isNull(); }
 
+// A host or domain without the root's trailing dot: "example.com." names "example.com", and must
+// meet the same public-suffix test and the same matches.
+QString withoutRootDot(QString name) {
+  if (name.endsWith(u'.')) name.chop(1);
+  return name;
+}
+
 // An address matches only itself: its trailing numbers are no parent domain.
 bool domainMatches(const QString& host, const QString& domain) {
   if (host == domain) return true;
@@ -36,7 +43,7 @@ QString defaultPath(const QUrl& url) {
 
 bool CookieStore::set(const std::u16string& setCookie, const std::u16string& urlText) {
   const QUrl url(QString::fromStdU16String(urlText));
-  const QString host = url.host().toLower();
+  const QString host = withoutRootDot(url.host().toLower());
   if (!url.isValid() || host.isEmpty()) return false;
   const QStringList parts = QString::fromStdU16String(setCookie).split(u';');
   const QString pair = parts.value(0);
@@ -55,8 +62,9 @@ bool CookieStore::set(const std::u16string& setCookie, const std::u16string& url
     const QString key = (aeq < 0 ? attr : attr.left(aeq)).trimmed().toLower();
     const QString value = aeq < 0 ? QString() : attr.mid(aeq + 1).trimmed();
     if (key == u"domain" && !value.isEmpty()) {
-      QString domain = value.toLower();
+      QString domain = withoutRootDot(value.toLower());
       if (domain.startsWith(u'.')) domain.remove(0, 1);
+      if (domain.isEmpty() || domain.startsWith(u'.') || domain.endsWith(u'.')) return false;
       if (!domainMatches(host, domain)) return false;  // another site's cookie
       // A domain shared by unrelated sites (or one that cannot be checked without the list)
       // is refused, unless it is the host itself: then the cookie stays with that host.
@@ -84,7 +92,7 @@ bool CookieStore::set(const std::u16string& setCookie, const std::u16string& url
 
 std::u16string CookieStore::headerFor(const std::u16string& urlText) const {
   const QUrl url(QString::fromStdU16String(urlText));
-  const QString host = url.host().toLower();
+  const QString host = withoutRootDot(url.host().toLower());
   const QString path = url.path().isEmpty() ? QStringLiteral("/") : url.path();
   const bool secure = url.scheme().compare(u"https", Qt::CaseInsensitive) == 0;
   std::u16string header;

@@ -2,21 +2,66 @@
 #include "engine/store/publicsuffix.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QUrl>
 
 namespace vlmengine {
 
+namespace {
+
+// The real list is well under a megabyte; anything far larger is not it.
+constexpr qint64 kMostBytes = 16 * 1024 * 1024;
+
+// A rule: labels of letters, marks, digits and hyphens joined by dots, with an optional "*." or
+// "!" in front.
+bool validRule(const QString& rule) {
+  QStringView name(rule);
+  if (name.startsWith(u'!')) name = name.mid(1);
+  else if (name.startsWith(u"*.")) name = name.mid(2);
+  if (name.isEmpty() || name.startsWith(u'.') || name.endsWith(u'.') || name.contains(u"..")) return false;
+  for (const QChar c : name)
+    if (!(c.isLetterOrNumber() || c.isMark() || c == u'-' || c == u'.')) return false;
+  return true;
+}
+
+}  // namespace
+
 PublicSuffixList::PublicSuffixList(const std::string& path) {
   QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return;
-  while (!file.atEnd()) {
-    const QString line = QString::fromUtf8(file.readLine()).trimmed();
-    if (line.isEmpty() || line.startsWith(u"//")) continue;
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMostBytes) return;
+  const QByteArray bytes = file.read(kMostBytes);
+  // Strict: a file that is not the list (another encoding, random bytes, a stray rule or two)
+  // counts as missing, so every domain cookie is refused rather than checked against it.
+  if (bytes.contains('\0')) return;
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8(bytes);
+  if (utf8.hasError()) return;
+  bool begun = false, ended = false;
+  for (const QStringView raw : QStringView(text).split(u'\n')) {
+    const QString line = raw.trimmed().toString();
+    if (line.startsWith(u"//")) {
+      begun = begun || line.contains(u"===BEGIN ICANN DOMAINS===");
+      ended = ended || line.contains(u"===END ICANN DOMAINS===");
+      continue;
+    }
+    if (line.isEmpty()) continue;
     // A rule ends at the first blank.
     qsizetype end = 0;
     while (end < line.size() && !line[end].isSpace()) ++end;
-    addRule(line.left(end).toLower());
+    const QString rule = line.left(end).toLower();
+    if (!validRule(rule)) {
+      clear();
+      return;
+    }
+    addRule(rule);
   }
+  if (!begun || !ended) clear();
+}
+
+void PublicSuffixList::clear() {
+  rules_.clear();
+  wildcards_.clear();
+  exceptions_.clear();
 }
 
 void PublicSuffixList::addRule(const QString& rule) {
@@ -41,7 +86,9 @@ const PublicSuffixList& PublicSuffixList::system() {
   return list;
 }
 
-bool PublicSuffixList::isPublicSuffix(const QString& domain) const {
+bool PublicSuffixList::isPublicSuffix(const QString& written) const {
+  // "com." is the same name as "com".
+  const QString domain = written.endsWith(u'.') ? written.chopped(1) : written;
   if (domain.isEmpty() || exceptions_.contains(domain)) return false;
   if (rules_.contains(domain)) return true;
   const qsizetype dot = domain.indexOf(u'.');

@@ -5,6 +5,7 @@
 #include "app/dialogs/zrtdinfo.h"
 #include "platform/base/fileio.h"
 #include "platform/base/memoryroom.h"
+#include "platform/base/nativepath.h"
 
 #include <string>
 
@@ -62,20 +63,26 @@ FileQuestion askBeforeOpening(QWidget *owner, const std::u16string &path)
                              u", not a regular file. Only files can be opened as documents.");
   }
   const vlm::MemoryRoom room = vlm::memoryRoom();
-  switch (vlm::documentMemoryFit(size, room)) {
+  // Lines cost the editor more than their bytes: they are counted unless even a break at every
+  // byte would fit.
+  std::uint64_t lines = size;
+  if (vlm::documentMemoryFit(size, lines, room) != vlm::MemoryFit::fits)
+    lines = vlm::fileLineBreaks(vlm::nativePath(path));
+  const std::uint64_t need = vlm::documentMemoryNeed(size, lines);
+  switch (vlm::documentMemoryFit(size, lines, room)) {
   case vlm::MemoryFit::fits:
     return FileQuestion::goAhead;
   case vlm::MemoryFit::cannotFit:
     return refuse(owner, u"The file " + quoted(path) + u" (" + mebibytes(size) +
-                             u") is too large to be opened in the editor: it needs about " +
-                             mebibytes(vlm::documentMemoryNeed(size)) + u" of memory.");
+                             u") is too large to be opened in the editor: it needs about " + mebibytes(need) +
+                             u" of memory.");
   case vlm::MemoryFit::tight:
     break;
   }
   ZRTDInfo extras;
   extras.setFooterWarning(u"Other programs and the editor may slow down or stop while the memory runs short.", 0);
   const std::u16string content = u"The file " + quoted(path) + u" is " + mebibytes(size) +
-                                 u" large. Opening it needs about " + mebibytes(vlm::documentMemoryNeed(size)) +
+                                 u" large. Opening it needs about " + mebibytes(need) +
                                  u" of memory; about " + mebibytes(room.available) +
                                  u" are available.\n\nOpen it anyway?";
   return ShowTaskDialog(owner, content.c_str(), u"Velmora: Open Large File?", kTypeWarningYesNo,

@@ -4,6 +4,7 @@
 #include "mainwindow/encoding/textencodinglist.h"
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/lifecycle/lifecyclehooks.h"
+#include "mainwindow/status/statusgate.h"
 
 #include "app/core/prgclass.h"
 #include "app/core/volatileclass.h"
@@ -30,13 +31,19 @@ void PostCreateInit(TVLMQEForm& form)
 {
   // 1: from now on other starts of the program reach this one.
   auto* messages = new TVLMEditorMessageWindow(&form);  // owned by the form
-  if (!messages->isListening())
+  QString unreachable;
+  if (!messages->isListening()) {
     std::fprintf(stderr, "Velmora Lite: other starts cannot reach this one: %s\n",
                  qPrintable(messages->errorText()));
+    unreachable = QStringLiteral("Files opened from other starts of Velmora Lite open in a new window, not in this one: ") +
+                  messages->errorText();
+  }
   // 2
   BuildTextEncodingList();
   // 3
   form.RefreshCaption(0);
+  if (!unreachable.isEmpty())
+    form.SetStatusText(unreachable.toStdU16String().c_str(), kStatusError);
   if (lifecycleHooks().updateToggleButtonStates)
     lifecycleHooks().updateToggleButtonStates(form);
   SetResultsListImages(form);

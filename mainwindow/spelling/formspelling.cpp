@@ -5,6 +5,7 @@
 
 #include "app/core/prgclass.h"
 #include "app/dialogs/dialogseam.h"
+#include "app/dialogs/taskdialog.h"
 #include "app/settings/interfaceclass.h"
 #include "editing/spelling/smartranges.h"
 #include "editing/spelling/spellcheckrun.h"
@@ -57,12 +58,30 @@ void saveConfiguration()
     SaveSpellConfiguration(*prg->settingsStore, spelling->checker);
 }
 
+// Words the user's word list could not take: the user hears of it, and the checker keeps them
+// and writes them with its next change of the list.
+void tellWordsNotSaved(QWidget *owner, const std::vector<std::u16string> &words)
+{
+  if (words.empty() || !spelling)
+    return;
+  std::u16string list;
+  for (const auto &w : words)
+    list += (list.empty() ? u"\"" : u", \"") + w + u"\"";
+  const std::u16string content =
+      u"The user's word list " + vlm::pathFromNative(spelling->checker.userWordsPath()) +
+      u" could not be written (locked by another program, or not writable). " + list +
+      u" stays in use for this session and is saved with the next change of the list.";
+  ShowTaskDialog(owner, content.c_str(), u"Velmora: Spelling", 0x10010,
+                 words.size() == 1 ? u"The word could not be saved." : u"The words could not be saved.", nullptr);
+}
+
 void runSetupDialog()
 {
   if (!spelling)
     return;
   vlm::SpellSetupDialog dialog(spelling->checker, QApplication::activeWindow());
   dialogSeam().runModal(dialog);
+  tellWordsNotSaved(QApplication::activeWindow(), dialog.wordsNotSaved());
 }
 
 // The end message of a check, with the number of words checked.
@@ -119,6 +138,7 @@ int checkOneView(TVLMQEForm &form, unsigned mode)
   spelling->cancelled = outcome.cancelled;
   spelling->wordsChecked = outcome.wordsChecked;
   AddictSpellCompleteCheck();
+  tellWordsNotSaved(&form, outcome.wordsNotSaved);
   if (!(mode & kSpellCheckNoEndMessage))
     showEndMessage(form);
   return 0;

@@ -5,7 +5,12 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 namespace vlm {
 
@@ -58,19 +63,61 @@ MemoryRoom memoryRoom()
   return room;
 }
 
-std::uint64_t documentMemoryNeed(std::uint64_t fileSize)
+std::uint64_t documentMemoryNeed(std::uint64_t fileSize, std::uint64_t lineBreaks)
 {
-  return fileSize > std::numeric_limits<std::uint64_t>::max() / kNeedPerFileByte
-           ? std::numeric_limits<std::uint64_t>::max()
-           : fileSize * kNeedPerFileByte;
+  constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+  if (fileSize > most / kNeedPerFileByte || lineBreaks > most / kNeedPerLine)
+    return most;
+  const std::uint64_t bytes = fileSize * kNeedPerFileByte, lines = lineBreaks * kNeedPerLine;
+  return bytes > most - lines ? most : bytes + lines;
 }
 
-MemoryFit documentMemoryFit(std::uint64_t fileSize, const MemoryRoom &room)
+MemoryFit documentMemoryFit(std::uint64_t fileSize, const MemoryRoom &room) { return documentMemoryFit(fileSize, 0, room); }
+
+MemoryFit documentMemoryFit(std::uint64_t fileSize, std::uint64_t lineBreaks, const MemoryRoom &room)
 {
-  const std::uint64_t need = documentMemoryNeed(fileSize);
+  const std::uint64_t need = documentMemoryNeed(fileSize, lineBreaks);
   if (fileSize > kLargestDocumentFile || need > room.total)
     return MemoryFit::cannotFit;
   return need > room.available ? MemoryFit::tight : MemoryFit::fits;
+}
+
+std::uint64_t fileLineBreaks(const std::string &path)
+{
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return 0;
+  std::vector<char> buffer(1 << 20);
+  std::uint64_t breaks = 0;
+  bool afterCr = false;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      break;
+    const char *p = buffer.data(), *end = p + got;
+    // A CR LF is one break: the LF after a CR adds none.
+    if (afterCr && *p == '\n')
+      ++p;
+    for (; p < end; ++p) {
+      const char *hit = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      const char *stop = hit ? hit : end;
+      for (const char *q = static_cast<const char *>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p))); q;
+           q = static_cast<const char *>(std::memchr(q + 1, '\r', static_cast<std::size_t>(stop - q - 1))))
+        ++breaks; // a CR, alone or before an LF
+      if (!hit) {
+        p = end;
+        break;
+      }
+      if (hit == buffer.data() || hit[-1] != '\r')
+        ++breaks; // an LF without its CR
+      p = hit;
+    }
+    afterCr = got > 0 && buffer[static_cast<std::size_t>(got) - 1] == '\r';
+  }
+  ::close(fd);
+  return breaks;
 }
 
 } // namespace vlm

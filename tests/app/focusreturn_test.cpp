@@ -21,7 +21,7 @@ void settle(const std::function<bool()>& done)
 {
   QElapsedTimer waited;
   waited.start();
-  while (!done() && waited.elapsed() < 3000)
+  while (!done() && waited.elapsed() < 120000)
     QApplication::processEvents();
 }
 

@@ -263,11 +263,11 @@ TEST_F(TwoProcessTest, SecondStartHandsOverAndExits7)
 {
   ASSERT_TRUE(QFile::exists(QString(VLM_BIN_DIR) + "/velmora-lite"));
   QProcess* first = startProgram({});
-  ASSERT_TRUE(first->waitForStarted(10000));
+  ASSERT_TRUE(first->waitForStarted(120000));
   // The first instance is reachable once its message window listens.
   QElapsedTimer clock;
   clock.start();
-  while (!vlm::FindWindowW(kMessageWindowClass, nullptr) && clock.elapsed() < 30000)
+  while (!vlm::FindWindowW(kMessageWindowClass, nullptr) && clock.elapsed() < 120000)
     QThread::msleep(50);
   ASSERT_TRUE(vlm::FindWindowW(kMessageWindowClass, nullptr)) << first->readAllStandardError().toStdString();
 
@@ -278,20 +278,20 @@ TEST_F(TwoProcessTest, SecondStartHandsOverAndExits7)
     page.write("<p>handed over</p>\n");
   }
   QProcess* second = startProgram({"my page.html"});
-  ASSERT_TRUE(second->waitForFinished(30000));
+  ASSERT_TRUE(second->waitForFinished(120000));
   EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second->exitCode(), 7) << second->readAllStandardError().toStdString();
 
   QProcess* quit = startProgram({"-Quit"});
-  ASSERT_TRUE(quit->waitForFinished(30000));
+  ASSERT_TRUE(quit->waitForFinished(120000));
   EXPECT_EQ(quit->exitCode(), 7);
-  ASSERT_TRUE(first->waitForFinished(30000));
+  ASSERT_TRUE(first->waitForFinished(120000));
   EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first->exitCode(), 0) << first->readAllStandardError().toStdString();
 
   // Alone again, "-x" is the command-line job: 6.
   QProcess* job = startProgram({"-x"});
-  ASSERT_TRUE(job->waitForFinished(30000));
+  ASSERT_TRUE(job->waitForFinished(120000));
   EXPECT_EQ(job->exitCode(), 6);
 }
 

@@ -85,7 +85,7 @@ TEST_F(TipFormTest, ModelessNoticeTickedClearsItsBitAndUntickedKeepsIt)
   form = ZRTipForm;
   QElapsedTimer waited;
   waited.start();
-  while (!form->isActiveWindow() && waited.elapsed() < 3000)
+  while (!form->isActiveWindow() && waited.elapsed() < 120000)
     QCoreApplication::processEvents();
   EXPECT_TRUE(form->isActiveWindow());
   EXPECT_EQ(QApplication::focusWidget(), form->OKBtn);

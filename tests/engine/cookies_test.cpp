@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "engine/store/cookies.h"
@@ -19,6 +20,10 @@ using vlmengine::PublicSuffixList;
 std::string narrow(const std::u16string& s) { return QString::fromStdU16String(s).toStdString(); }
 
 enum class List { System, Small, Missing };
+
+const QByteArray kSmallList =
+    "// a comment\n// ===BEGIN ICANN DOMAINS===\n\ncom\nco.uk  and a remark\n*.ck\n!www.ck\n"
+    "\xe5\x85\xac\xe5\x8f\xb8.cn\n// ===END ICANN DOMAINS===\n";
 
 // One cookie set from one address, then the header sent to another.
 struct Case {
@@ -36,7 +41,7 @@ class Cookies : public testing::Test {
   void SetUp() override {
     QFile file(dir.path() + "/list.dat");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("// a comment\n\ncom\nco.uk  and a remark\n*.ck\n!www.ck\n\xe5\x85\xac\xe5\x8f\xb8.cn\n");
+    file.write(kSmallList);
     file.close();
     small = std::make_unique<PublicSuffixList>(QFile::encodeName(file.fileName()).toStdString());
     missing = std::make_unique<PublicSuffixList>((dir.path() + "/none.dat").toStdString());
@@ -84,6 +89,16 @@ TEST_F(Cookies, DomainAttributesAreTakenOnlyForARegistrableDomainOfTheHost) {
      u"http://a.xn--55qx5d.cn/", false, u"http://b.xn--55qx5d.cn/", ""},
     {"small list: a name the list does not hold is registrable", List::Small, u"a=1; Domain=example.org",
      u"http://www.example.org/", true, u"http://shop.example.org/", "a=1"},
+    {"the root's dot: a top-level name is refused", List::System, u"a=1; Domain=com.", u"http://example.com./",
+     false, u"http://other.com./", ""},
+    {"the root's dot: a public suffix is refused", List::System, u"a=1; Domain=co.uk.", u"http://evil.co.uk./",
+     false, u"http://bank.co.uk./", ""},
+    {"the root's dot: nor sent on to another site", List::System, u"a=1; Domain=com.", u"http://example.com./",
+     false, u"http://other.com/", ""},
+    {"the root's dot: a site's own domain names the same hosts", List::System, u"a=1; Domain=example.com.",
+     u"http://www.example.com./", true, u"http://shop.example.com/", "a=1"},
+    {"two dots at the end name nothing", List::System, u"a=1; Domain=example.com..", u"http://www.example.com/",
+     false, u"http://shop.example.com/", ""},
     {"no list: every domain cookie is refused", List::Missing, u"a=1; Domain=example.com",
      u"http://www.example.com/", false, u"http://shop.example.com/", ""},
     {"no list: the host itself still gets a host-only cookie", List::Missing, u"a=1; Domain=example.com",
@@ -96,6 +111,43 @@ TEST_F(Cookies, DomainAttributesAreTakenOnlyForARegistrableDomainOfTheHost) {
     EXPECT_EQ(narrow(store.headerFor(c.to)), c.header);
   }
   EXPECT_FALSE(missing->loaded());
+}
+
+// A file that is not the list counts as missing: no domain cookie is checked against it.
+TEST_F(Cookies, ADamagedSuffixListCountsAsMissing) {
+  std::mt19937 random(45);
+  QByteArray noise(4096, '\0');
+  for (char& b : noise) b = static_cast<char>(random() & 0xff);
+  QByteArray utf16;
+  for (const char16_t unit : QString::fromUtf8(kSmallList).toStdU16String()) {
+    utf16.append(static_cast<char>(unit & 0xff));
+    utf16.append(static_cast<char>(unit >> 8));
+  }
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    bool loaded;
+  } rows[] = {
+      {"the small list itself", kSmallList, true},
+      {"random bytes", noise, false},
+      {"one rule", "com\n", false},
+      {"UTF-16", utf16, false},
+      {"UTF-16 with its byte-order mark", "\xff\xfe" + utf16, false},
+      {"a line that is no rule", QByteArray(kSmallList).replace("co.uk", "co.uk/index.html"), false},
+      {"bytes that are not UTF-8", QByteArray(kSmallList).replace("com\n", "c\xf6m\n"), false},
+      {"the start mark only", QByteArray(kSmallList).replace("===END ICANN DOMAINS===", ""), false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    QFile file(dir.path() + "/damaged.dat");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(row.bytes);
+    file.close();
+    const PublicSuffixList damaged(QFile::encodeName(file.fileName()).toStdString());
+    EXPECT_EQ(damaged.loaded(), row.loaded);
+    CookieStore store(&damaged);
+    EXPECT_EQ(store.set(u"a=1; Domain=example.org", u"http://www.example.org/"), row.loaded);
+  }
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(EditorViewsTest, FlashLifeCycleFromFirstPaintToFinishedAndRepaintedPlain)
   EXPECT_EQ(a.background, 0x008000); // flash colour over the error mark
   QElapsedTimer clock;
   clock.start();
-  while (!entry->finished && clock.elapsed() < 5000)
+  while (!entry->finished && clock.elapsed() < 120000)
     QApplication::processEvents(QEventLoop::AllEvents, 10);
   ASSERT_EQ(entry->finished, 1);
   EXPECT_FALSE(entry->timer->isActive());

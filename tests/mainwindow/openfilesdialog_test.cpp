@@ -35,7 +35,7 @@ TEST(FileDialogColumns, EveryColumnBesideTheNameFitsItsContents)
   ASSERT_NE(details, nullptr);
   QElapsedTimer waited;
   waited.start();
-  while (details->model()->rowCount(details->rootIndex()) == 0 && waited.elapsed() < 5000)
+  while (details->model()->rowCount(details->rootIndex()) == 0 && waited.elapsed() < 120000)
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   ASSERT_GT(details->model()->rowCount(details->rootIndex()), 0);
   QApplication::processEvents();

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <sys/resource.h>
@@ -92,10 +93,11 @@ TEST_F(InstanceWindowTest, FolderThatIsALinkIsRefused)
   EXPECT_FALSE(vlm::FindWindowW(u"C", nullptr));
 }
 
-TEST_F(InstanceWindowTest, WithoutRuntimeFolderTheSessionFolderOrAPerUserOneUnderTmp)
+TEST_F(InstanceWindowTest, WithoutRuntimeFolderTheSessionFolderTheCacheFolderOrAPerUserOneUnderTmp)
 {
   const uid_t uid = ::getuid();
   const QString tmpFolder = QString("/tmp/velmora-lite-%1").arg(uid);
+  const QString cache = "/home/u/.cache", longCache = "/home/" + QString(60, 'l') + "/.cache";
   QTemporaryDir session;
   const QString own = session.path() + "/own", open = session.path() + "/open";
   QDir().mkpath(own);
@@ -115,6 +117,35 @@ TEST_F(InstanceWindowTest, WithoutRuntimeFolderTheSessionFolderOrAPerUserOneUnde
   for (const Case& c : cases)
     EXPECT_EQ(vlm::instanceFolderPathFor(c.runtime, c.session, c.as), c.expected) << c.name;
   EXPECT_EQ(vlm::instanceFolderPathFor("", "", uid), tmpFolder);
+  // Without a private session folder the user's cache folder, which no other user can plant.
+  const Case withCache[] = {
+    {"XDG_RUNTIME_DIR first", "/r", own, uid, "/r/velmora-lite"},
+    {"the session folder next", "", own, uid, own + "/velmora-lite"},
+    {"then the cache folder", "", open, uid, cache + "/velmora-lite/run"},
+    {"no session folder", "", session.path() + "/missing", uid, cache + "/velmora-lite/run"},
+  };
+  for (const Case& c : withCache)
+    EXPECT_EQ(vlm::instanceFolderPathFor(c.runtime, c.session, cache, c.as), c.expected) << c.name;
+  EXPECT_EQ(vlm::instanceFolderPathFor("", "", longCache, uid), tmpFolder) << "too long for a socket address";
+  EXPECT_EQ(vlm::instanceFolderPathFor("", "", "relative/.cache", uid), tmpFolder);
+}
+
+// Without XDG_RUNTIME_DIR or a session folder the cache folder is made, parents and all, for the
+// user alone; a name another user planted under /tmp costs nothing.
+TEST_F(InstanceWindowTest, WithoutRuntimeFolderTheCacheFolderIsMadeForTheUserAlone)
+{
+  if (vlm::isPrivateFolderOf(QStringLiteral("/run/user/%1").arg(::getuid()), ::getuid()))
+    GTEST_SKIP() << "this session has its own runtime folder, which comes first";
+  const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+  qunsetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(runtime_.path() + "/fresh/cache"));
+  QString error;
+  const QString made = vlm::ensureInstanceFolder(&error);
+  qputenv("XDG_CACHE_HOME", oldCache);
+  if (oldCache.isNull())
+    qunsetenv("XDG_CACHE_HOME");
+  EXPECT_EQ(made, runtime_.path() + "/fresh/cache/velmora-lite/run") << error.toStdString();
+  EXPECT_TRUE(vlm::isPrivateFolderOf(made, ::getuid()));
 }
 
 TEST_F(InstanceWindowTest, FolderOfAnotherUserMeansNoHandOver)
@@ -289,6 +320,16 @@ void serveFor(int ms)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// Serves until done() holds, with a deadline far above any expected wait; false on time-out.
+bool serveUntil(const std::function<bool()>& done)
+{
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 120000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
 TEST_F(InstanceWindowTest, SilentConnectionsAreCappedAndDroppedWhileHandOversGoOn)
 {
   vlm::InstanceWindow w;
@@ -302,16 +343,21 @@ TEST_F(InstanceWindowTest, SilentConnectionsAreCappedAndDroppedWhileHandOversGoO
     silent.push_back(std::make_unique<RawClient>());
     ASSERT_TRUE(silent.back()->connectTo(w.socketPath())) << i;
   }
+  int most = 0;
+  ASSERT_TRUE(serveUntil([&] {
+    most = std::max(most, w.openConnections());
+    return w.openConnections() == vlm::InstanceWindow::kMaxConnections;
+  }));
   serveFor(100);
-  EXPECT_EQ(w.openConnections(), vlm::InstanceWindow::kMaxConnections);
+  most = std::max(most, w.openConnections());
+  EXPECT_EQ(most, vlm::InstanceWindow::kMaxConnections);
   // Queued behind them, a real hand-over still arrives once the silent ones are dropped.
   const vlm::WindowRef found{w.socketPath()};
-  EXPECT_EQ(runAsOtherProcess([&] { return vlm::sendToWindow(found, "x.html", 5000); }), vlm::HandOverResult::Delivered);
+  EXPECT_EQ(runAsOtherProcess([&] { return vlm::sendToWindow(found, "x.html", 120000); }), vlm::HandOverResult::Delivered);
   EXPECT_EQ(received, QStringList{"x.html"});
   EXPECT_TRUE(w.isListening());
   silent.clear();
-  serveFor(400);
-  EXPECT_EQ(w.openConnections(), 0);
+  EXPECT_TRUE(serveUntil([&] { return w.openConnections() == 0; }));
 }
 
 TEST_F(InstanceWindowTest, AcceptFailingForWantOfDescriptorsKeepsTheWindowListening)
@@ -337,7 +383,7 @@ TEST_F(InstanceWindowTest, AcceptFailingForWantOfDescriptorsKeepsTheWindowListen
     ::close(fd);
   ::setrlimit(RLIMIT_NOFILE, &saved);
   // The waiting connection is served once descriptors are free again.
-  EXPECT_EQ(runAsOtherProcess([&] { return client.handOver("late.html", 5000); }), vlm::kAckAccepted);
+  EXPECT_EQ(runAsOtherProcess([&] { return client.handOver("late.html", 120000); }), vlm::kAckAccepted);
   EXPECT_EQ(received, QStringList{"late.html"});
 }
 

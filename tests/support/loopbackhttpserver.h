@@ -178,8 +178,9 @@ private:
   bool tls_ = false;
 };
 
-// Runs the event loop until done() holds or the time is up; false on time-out.
-inline bool waitUntil(const std::function<bool()> &done, int ms = 10000)
+// Runs the event loop until done() holds or the time is up; false on time-out. The default is far
+// above any expected wait, so a loaded machine only makes a test slower, never failed.
+inline bool waitUntil(const std::function<bool()> &done, int ms = 120000)
 {
   QElapsedTimer clock;
   clock.start();

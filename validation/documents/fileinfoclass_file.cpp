@@ -15,6 +15,7 @@
 #include "validation/documents/documentservices.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -174,7 +175,14 @@ int fileinfoclass::reloadFromWeb()
     if (webSource_->fetchAgain(downloaded) >= 0) {
       saveCodePage = webSource_->charsetCodePage(saveCodePage);
       AdoptSaveCodePage();
-      if (LoadFromFile(downloaded.c_str(), 1) == 0) {
+      if (editDocument && editDocument->length() > 0 &&
+          QFileInfo(QString::fromStdU16String(downloaded)).size() == 0) {
+        // The server sent an empty page: it replaces the text as an edit, so Undo brings the text
+        // back, and the document matches the page again.
+        editDocument->replaceText(0, editDocument->length(), u"");
+        editDocument->setModified(false);
+        result = 2;
+      } else if (LoadFromFile(downloaded.c_str(), 1) == 0) {
         result = 2;
       } else {
         saveCodePage = keptCodePage;

@@ -74,8 +74,9 @@ protected:
   {
     if (journal_.empty() && damagedOriginal_.empty() && !moveAside_) return true;
     StoreFileLock lock(path_, makeFolders_);
+    lockBusy_ = lock.busy();
     if (!lock.locked()) {
-      if (error) *error = "Cannot lock \"" + path_ + "\"";
+      if (error) *error = lock.busy() ? storeLockBusyText(path_) : "Cannot lock \"" + path_ + "\"";
       return false;
     }
     refresh();
@@ -106,8 +107,15 @@ protected:
     return ok;
   }
 
-  // Tells whether the file could be locked for writing now (without writing it).
-  bool writable() const { return StoreFileLock(path_, makeFolders_).locked(); }
+  // Tells whether the file could be locked for writing (without writing it or waiting): a lock
+  // another process holds now counts, as the change then waits for the next write.
+  bool writable() const
+  {
+    StoreFileLock lock(path_, makeFolders_, 0);
+    return lock.locked() || lock.busy();
+  }
+  // The last write found the file locked by another holder for the whole wait.
+  bool lockBusy() const { return lockBusy_; }
 
   std::mutex mutex_;
   Model model_{};
@@ -173,6 +181,7 @@ private:
   FileSignature asideSignature_;
   bool unreadable_ = false;
   bool everRead_ = false;
+  bool lockBusy_ = false;
   std::string problem_;
 };
 

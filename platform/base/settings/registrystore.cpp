@@ -250,10 +250,22 @@ private:
   bool commitNow()
   {
     std::string error;
-    if (commitLocked(&error)) return true;
-    std::fprintf(stderr, "velmora-lite: %s\n", error.c_str());
+    if (commitLocked(&error)) {
+      toldLockBusy_ = false;
+      return true;
+    }
+    // A lock held elsewhere is told in the window once, until a write succeeds again; the
+    // changes stay in memory and go with the next write.
+    if (lockBusy() && !toldLockBusy_) {
+      toldLockBusy_ = true;
+      reportStoreProblem(error, "Error - Settings File Locked");
+    } else {
+      std::fprintf(stderr, "velmora-lite: %s\n", error.c_str());
+    }
     return false;
   }
+
+  bool toldLockBusy_ = false;
 };
 
 Hive& hiveAt(const std::string& file, bool perUser)

@@ -3,7 +3,11 @@
 
 #include "platform/base/fileio.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <dirent.h>
 #include <cstdio>
 #include <cstring>
@@ -193,18 +197,44 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, mode_t mod
   return true;
 }
 
-StoreFileLock::StoreFileLock(const std::string& path, bool makeFolders)
+namespace {
+std::atomic<int> lockWaitMs{kStoreLockWaitMs};
+}
+
+void setStoreLockWaitMs(int ms) { lockWaitMs = ms < 0 ? kStoreLockWaitMs : ms; }
+
+int storeLockWaitMs() { return lockWaitMs; }
+
+std::string storeLockBusyText(const std::string& path)
+{
+  const int seconds = (storeLockWaitMs() + 999) / 1000;
+  return "\"" + path + "\" stayed locked by another program (or another Velmora Lite) for " +
+         std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
+         ". The change is kept and saved with the next one.";
+}
+
+StoreFileLock::StoreFileLock(const std::string& path, bool makeFolders) : StoreFileLock(path, makeFolders, storeLockWaitMs()) {}
+
+StoreFileLock::StoreFileLock(const std::string& path, bool makeFolders, int waitMs)
 {
   if (makeFolders) makeFolderTree(folderOf(path), 0700);
   const std::string lockPath = path + ".lock";
   fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd_ < 0) return;
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
+  // Polled rather than blocking, so the wait ends on time whatever the holder does.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+  auto pause = std::chrono::milliseconds(1);
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const auto now = std::chrono::steady_clock::now();
+    if (errno != EWOULDBLOCK || now >= deadline) {
+      busy_ = errno == EWOULDBLOCK;
       ::close(fd_);
       fd_ = -1;
       return;
     }
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
   }
 }
 

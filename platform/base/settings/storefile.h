@@ -51,17 +51,34 @@ void setStoreWriteHook(StoreWriteHook hook);
 
 // Exclusive advisory lock (flock) on the side file "<path>.lock", held for a read-merge-write or a
 // whole-file update so that two processes never interleave. Released by the destructor.
+//
+// The wait is bounded: an editor of the same user that is stopped (a debugger, Ctrl+Z, a hung
+// network home) while it holds the lock must not freeze this one. After the wait the lock is not
+// taken and busy() holds; the caller keeps its change for a later write and says so.
 class StoreFileLock {
 public:
   explicit StoreFileLock(const std::string& path, bool makeFolders = false);
+  // Waits at most waitMs (0: only tries once).
+  StoreFileLock(const std::string& path, bool makeFolders, int waitMs);
   ~StoreFileLock();
   StoreFileLock(const StoreFileLock&) = delete;
   StoreFileLock& operator=(const StoreFileLock&) = delete;
   bool locked() const { return fd_ >= 0; }
+  // Another holder kept the lock for the whole wait.
+  bool busy() const { return busy_; }
 
 private:
   int fd_ = -1;
+  bool busy_ = false;
 };
+
+// How long a StoreFileLock waits for another holder by default.
+constexpr int kStoreLockWaitMs = 5000;
+// Test seam: the default wait (a negative value restores kStoreLockWaitMs).
+void setStoreLockWaitMs(int ms);
+int storeLockWaitMs();
+// The sentence that says a store file stayed locked, for the reports of its callers.
+std::string storeLockBusyText(const std::string& path);
 
 // Problems with a store file that the user must hear of (a file that cannot be read, damage kept
 // aside). Without a reporter they go to standard error; the settings layer installs one that

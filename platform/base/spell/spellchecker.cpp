@@ -148,12 +148,13 @@ bool SpellChecker::LoadDictionaries() {
   if (!programDictionaryFolder.empty()) {
     for (const std::string &list : {std::string("htmlwords.txt")}) ReadWordList(programDictionaryFolder + "/" + list, shipped_);
   }
-  pending_.clear();
   if (!userWordsPath().empty()) {
     std::set<std::u16string> user;
     ReadWordList(userWordsPath(), user);
     splitUserWords(user, added_, excluded_);
   }
+  // Changes the file could not take yet stay on top of what it holds, for the next write.
+  for (const auto &change : pending_) applyChange(change, added_, excluded_);
   // A dictionary name is a plain file name in the dictionary folder, never a path.
   const bool plainName = !dictionaryName.empty() && dictionaryName.find('/') == std::string::npos &&
                          dictionaryName[0] != '.';

@@ -77,6 +77,8 @@ public:
   // ignored): answers kept from before are stale. The options are not counted.
   unsigned long revision() const { return revision_; }
   bool SaveUserWords();
+  // Changes of the user's words not in the file yet (they are written with the next change).
+  bool hasUnsavedWords() const { return !pending_.empty(); }
 
   // --- events ---
   // Told after a configuration change (FireConfigurationChanged) with its reason.

@@ -153,6 +153,7 @@ void THttpCli::startRequest(const QUrl &url)
   following_ = false;
   bodyBytes_ = 0;
   expectedBytes_ = -1;
+  chunked_ = false;
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -272,6 +273,7 @@ void THttpCli::onMetaData()
     bool known = false;
     const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&known);
     expectedBytes_ = known && length >= 0 ? length : -1;
+    chunked_ = reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
     if (bodyLimit_ == BodyLimit::Fail && maxBodyBytes_ > 0 && expectedBytes_ > maxBodyBytes_)
       finish(kHttpErrorTooLarge, QStringLiteral("The document (%1) is larger than the limit of %2")
                                      .arg(sizeText(expectedBytes_), sizeText(maxBodyBytes_)));
@@ -337,6 +339,18 @@ void THttpCli::onReadyRead()
   }
 }
 
+bool THttpCli::failIfNoChunk()
+{
+  // The network layer reads a chunk size it cannot parse ("zz", a number past 64 bits) as the last
+  // chunk and ends the body there, complete. A successful page whose chunked body ended before its
+  // first byte cannot be told from that, so it is not taken as an empty page.
+  if (!chunked_ || bodyBytes_ > 0 || bodyCut_ || statusCode_ < 200 || statusCode_ > 299 || statusCode_ == 204)
+    return false;
+  finish(kHttpErrorIncomplete, QStringLiteral("The chunked body ended before its first chunk (a chunk size that "
+                                              "cannot be read, or no chunk at all): nothing was received"));
+  return true;
+}
+
 bool THttpCli::failIfShort()
 {
   if (expectedBytes_ < 0 || bodyBytes_ >= expectedBytes_ || bodyCut_ || statusCode_ == 204 || statusCode_ == 304)
@@ -368,7 +382,7 @@ void THttpCli::onFinished()
       finish(kHttpErrorIncomplete, QStringLiteral("The transfer was cut short after %1: %2").arg(received, reply->errorString()));
       return;
     }
-    if (!failIfShort())
+    if (!failIfShort() && !failIfNoChunk())
       finish(kHttpErrorNone);
     return;
   }

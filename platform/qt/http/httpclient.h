@@ -33,7 +33,8 @@ enum HttpError : int {
   kHttpErrorUnsupportedScheme = 5,  // a redirect to an address that is neither http nor https
   kHttpErrorTls = 6,             // the certificate was not trusted or the handshake failed
   kHttpErrorStream = 7,          // the receive stream refused the data
-  kHttpErrorIncomplete = 8,      // the body was cut short (connection lost, short of Content-Length, broken chunk)
+  kHttpErrorIncomplete = 8,      // the body was cut short (connection lost, short of Content-Length, broken chunk,
+                                 // a successful chunked body that ended before its first chunk)
   kHttpErrorTooLarge = 9,        // the body went over the size limit (BodyLimit::Fail)
   kHttpErrorTimeLimit = 10,      // the whole transfer took longer than its time limit
 };
@@ -137,6 +138,8 @@ private:
   void onTransferLimit();
   // Fails a response whose body ended short of its Content-Length; true when it did.
   bool failIfShort();
+  // Fails a successful chunked response that ended without a byte of body; true when it did.
+  bool failIfNoChunk();
   void finish(int error, const QString &reason = QString());
   void dropReply();
 
@@ -157,6 +160,7 @@ private:
   BodyLimit bodyLimit_ = BodyLimit::Fail;
   qint64 bodyBytes_ = 0;
   qint64 expectedBytes_ = -1;   // the final response's Content-Length; -1 when none
+  bool chunked_ = false;        // the final response's body is chunked
   bool bodyCut_ = false;
   QString errorText_;
   bool headersSeen_ = false;

@@ -12,21 +12,54 @@
 
 namespace vlm {
 
+namespace {
+
+// Makes the missing folders above path, each of the user alone.
+void makeParents(const QString& path)
+{
+  const QByteArray native = QFile::encodeName(path);
+  for (qsizetype slash = native.indexOf('/', 1); slash > 0; slash = native.indexOf('/', slash + 1))
+    ::mkdir(native.left(slash).constData(), 0700);
+}
+
+} // namespace
+
 QString instanceFolderPathFor(const QByteArray& runtimeDir, const QString& sessionRunFolder, uid_t uid)
+{
+  return instanceFolderPathFor(runtimeDir, sessionRunFolder, QString(), uid);
+}
+
+QString instanceFolderPathFor(const QByteArray& runtimeDir, const QString& sessionRunFolder, const QString& cacheFolder,
+                              uid_t uid)
 {
   if (runtimeDir.startsWith('/'))
     return QFile::decodeName(runtimeDir) + QStringLiteral("/velmora-lite");
   // The session's own runtime folder: made by the login for this user alone, nobody can plant it.
   if (!sessionRunFolder.isEmpty() && isPrivateFolderOf(sessionRunFolder, uid))
     return sessionRunFolder + QStringLiteral("/velmora-lite");
+  // The user's cache folder: inside the home, where no other user can take the name first. A
+  // socket path has a short limit, so a very long one gives way to the shared folder.
+  const QString cache = cacheFolder + QStringLiteral("/velmora-lite/run");
+  if (cacheFolder.startsWith(u'/') && QFile::encodeName(cache).size() <= kLongestInstanceFolder)
+    return cache;
   // A shared folder: another user may have taken the name first; ensureInstanceFolder refuses it then.
   return QStringLiteral("/tmp/velmora-lite-%1").arg(static_cast<qulonglong>(uid));
+}
+
+QString userCacheFolder()
+{
+  const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+  if (cache.startsWith('/'))
+    return QFile::decodeName(cache);
+  const QByteArray home = qgetenv("HOME");
+  return home.startsWith('/') ? QFile::decodeName(home) + QStringLiteral("/.cache") : QString();
 }
 
 QString instanceFolderPath()
 {
   const uid_t uid = ::getuid();
-  return instanceFolderPathFor(qgetenv("XDG_RUNTIME_DIR"), QStringLiteral("/run/user/%1").arg(static_cast<qulonglong>(uid)), uid);
+  return instanceFolderPathFor(qgetenv("XDG_RUNTIME_DIR"), QStringLiteral("/run/user/%1").arg(static_cast<qulonglong>(uid)),
+                               userCacheFolder(), uid);
 }
 
 bool isPrivateFolderOf(const QString& path, uid_t uid)
@@ -45,6 +78,9 @@ QString ensureInstanceFolder(QString* error)
       *error = QStringLiteral("The folder \"%1\" cannot be used for finding other instances: %2").arg(path, why);
     return QString();
   };
+  // The cache folder and ours inside it may be missing yet (a fresh home).
+  if (path.endsWith(QStringLiteral("/velmora-lite/run")))
+    makeParents(path);
   if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
     return fail(QString::fromLocal8Bit(std::strerror(errno)));
   struct stat st {};

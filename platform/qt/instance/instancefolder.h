@@ -12,8 +12,16 @@ namespace vlm {
 QString ensureInstanceFolder(QString* error = nullptr);
 
 // The folder by the rule, from its inputs: the value of XDG_RUNTIME_DIR (may be empty), the
-// session's runtime folder of this user (/run/user/<uid>) and the user id.
+// session's runtime folder of this user (/run/user/<uid>), the user's cache folder (may be empty)
+// and the user id.
+QString instanceFolderPathFor(const QByteArray& runtimeDir, const QString& sessionRunFolder, const QString& cacheFolder,
+                              uid_t uid);
+// The same without a cache folder.
 QString instanceFolderPathFor(const QByteArray& runtimeDir, const QString& sessionRunFolder, uid_t uid);
+// $XDG_CACHE_HOME when it is absolute, else $HOME/.cache; empty without either.
+QString userCacheFolder();
+// A folder path longer than this (bytes) leaves too little of a socket address for the names.
+constexpr qsizetype kLongestInstanceFolder = 64;
 
 // Whether path is a real folder (not a link) owned by uid that nobody else may enter (mode 0700).
 bool isPrivateFolderOf(const QString& path, uid_t uid);

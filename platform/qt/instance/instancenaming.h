@@ -7,6 +7,10 @@
 //   folder:  $XDG_RUNTIME_DIR/velmora-lite/            when XDG_RUNTIME_DIR is an absolute path
 //            /run/user/<numeric uid>/velmora-lite/      else, when /run/user/<uid> is a real
 //                                                       folder of the user with mode 0700
+//            $XDG_CACHE_HOME/velmora-lite/run/          else, when XDG_CACHE_HOME is absolute
+//              or $HOME/.cache/velmora-lite/run/          (inside the home: no other user can
+//                                                       take the name first), when that path
+//                                                       is at most 64 bytes
 //            /tmp/velmora-lite-<numeric uid>/           otherwise
 //            The folder is created with mode 0700; an existing one must be a real folder (not a
 //            link) owned by the user, and is set to mode 0700. When it is not (another user

@@ -115,18 +115,23 @@ void SpellSetupDialog::apply()
     checker_.options = box->isChecked() ? (checker_.options | bit) : (checker_.options & ~bit);
   const std::set<std::u16string> added = wordsOf(added_), excluded = wordsOf(excluded_);
   const std::set<std::u16string> oldAdded = checker_.addedWords(), oldExcluded = checker_.excludedWords();
+  wordsNotSaved_.clear();
+  const auto saved = [this](bool ok, const std::u16string &w) {
+    if (!ok)
+      wordsNotSaved_.push_back(w);
+  };
   for (const auto &w : oldAdded)
     if (!added.count(w))
-      checker_.RemoveUserWord(w);
+      saved(checker_.RemoveUserWord(w), w);
   for (const auto &w : oldExcluded)
     if (!excluded.count(w))
-      checker_.RemoveUserWord(w);
+      saved(checker_.RemoveUserWord(w), w);
   for (const auto &w : added)
     if (!checker_.addedWords().count(w))
-      checker_.AddWord(w);
+      saved(checker_.AddWord(w), w);
   for (const auto &w : excluded)
     if (!checker_.excludedWords().count(w))
-      checker_.ExcludeWord(w);
+      saved(checker_.ExcludeWord(w), w);
   const std::string name = dictionary_->currentText().toStdString();
   if (name != checker_.dictionaryName) {
     checker_.dictionaryName = name;

@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include <string>
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QListWidget;
@@ -19,6 +22,9 @@ public:
 
   // Puts the dialog's choices into the checker (dictionary reloaded when it changed).
   void apply();
+  // The words whose change the user's word list could not take at the last apply (kept by the
+  // checker for its next write).
+  const std::vector<std::u16string> &wordsNotSaved() const { return wordsNotSaved_; }
 
   QComboBox *dictionaryBox() const { return dictionary_; }
   QCheckBox *optionBox(unsigned option) const;
@@ -34,6 +40,7 @@ private:
   std::vector<std::pair<unsigned, QCheckBox *>> options_;
   QListWidget *added_;
   QListWidget *excluded_;
+  std::vector<std::u16string> wordsNotSaved_;
 };
 
 } // namespace vlm

@@ -90,11 +90,14 @@ QMenu* InserterToolbar::addTopMenu(const QString& caption)
   menu->menuAction()->setProperty(kCaptionProperty, caption);
   menuBar_->addMenu(menu);
   connect(menu, &QMenu::aboutToHide, this, &InserterToolbar::menuClosed);
+  if (!topMenus_.contains(caption))
+    topMenus_.insert(caption, menu);
   return menu;
 }
 
 void InserterToolbar::clearItems()
 {
+  topMenus_.clear();
   for (QAction* a : menuBar_->actions()) {
     menuBar_->removeAction(a);
     if (QMenu* m = a->menu())
@@ -114,10 +117,8 @@ QString InserterToolbar::caption(const QMenu* menu)
 
 QMenu* InserterToolbar::topMenu(const QString& caption) const
 {
-  for (QAction* a : menuBar_->actions())
-    if (a->menu() && InserterToolbar::caption(a->menu()) == caption)
-      return a->menu();
-  return nullptr;
+  const auto found = topMenus_.constFind(caption);
+  return found == topMenus_.cend() ? nullptr : found->data();
 }
 
 namespace {

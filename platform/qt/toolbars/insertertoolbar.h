@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QHash>
+#include <QPointer>
 
 class QMenuBar;
 class QAction;
@@ -47,4 +49,6 @@ protected:
 private:
   QMenuBar* menuBar_ = nullptr;
   QString title_;
+  // The first top menu of each caption: a wide inserter file finds its menus in constant time.
+  QHash<QString, QPointer<QMenu>> topMenus_;
 };

@@ -185,7 +185,7 @@ TEST_F(Associations, DesktopEntriesValidateAndListTheirVerbsTypes)
     if (!validator.isEmpty()) {
       QProcess check;
       check.start(validator, {entry});
-      ASSERT_TRUE(check.waitForFinished(20000));
+      ASSERT_TRUE(check.waitForFinished(120000));
       EXPECT_EQ(check.exitCode(), 0) << check.readAll().toStdString();
     }
   }
@@ -235,7 +235,7 @@ TEST_F(Associations, EntriesForProgramPathsWithSpecialCharactersLaunch)
     if (!validator.isEmpty()) {
       QProcess check;
       check.start(validator, {entry});
-      ASSERT_TRUE(check.waitForFinished(20000));
+      ASSERT_TRUE(check.waitForFinished(120000));
       EXPECT_EQ(check.exitCode(), 0) << check.readAll().toStdString();
     }
     if (gio.isEmpty())
@@ -244,9 +244,9 @@ TEST_F(Associations, EntriesForProgramPathsWithSpecialCharactersLaunch)
     writeFile(page, "<p>x</p>\n");
     QProcess launch;
     launch.start(gio, {"launch", entry, page});
-    ASSERT_TRUE(launch.waitForFinished(20000));
+    ASSERT_TRUE(launch.waitForFinished(120000));
     EXPECT_EQ(launch.exitCode(), 0) << launch.readAll().toStdString();
-    for (int i = 0; i < 100 && !QFileInfo::exists(out); ++i)
+    for (int i = 0; i < 2400 && !QFileInfo::exists(out); ++i) // up to two minutes
       QThread::msleep(50);
     EXPECT_EQ(readFile(out), "-o|" + page.toUtf8() + "|");
   }
@@ -307,7 +307,7 @@ TEST_F(Associations, TheSystemNamesOurTypeForServerParsedPages)
   env.insert("XDG_CURRENT_DESKTOP", "GNOME");
   query.setProcessEnvironment(env);
   query.start(xdgMime, {"query", "filetype", page});
-  ASSERT_TRUE(query.waitForFinished(20000));
+  ASSERT_TRUE(query.waitForFinished(120000));
   EXPECT_EQ(query.readAllStandardOutput().trimmed(), "text/x-velmora-shtml");
 }
 

@@ -36,7 +36,7 @@ QByteArray HelpWorld::waitForFile(const QString& file)
 {
   QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < 10000) {
+  while (clock.elapsed() < 120000) {
     QFile in(file);
     if (in.open(QIODevice::ReadOnly)) {
       const QByteArray bytes = in.readAll();

@@ -17,7 +17,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QIcon>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -45,7 +47,7 @@ private:
   LifecycleHooks savedLifecycle_;
 };
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
+bool waitFor(const std::function<bool()>& done, int ms = 120000)
 {
   QElapsedTimer clock;
   clock.start();
@@ -67,6 +69,32 @@ TEST_F(PostCreate, AnotherStartReachesThisOneOnlyAfterTheSetUp)
   const StringArrayStoreW& queue = root().runState->commandQueue;
   ASSERT_GT(queue.getCount(), 0u);  // after the constructor's own start-up commands
   EXPECT_EQ(queue.getPointer(queue.getCount() - 1)->text.toU16String(), u"-BringToFront");
+}
+
+// A folder the hand-over cannot use (here a file stands where it belongs) is said in the window,
+// not only on standard error.
+TEST_F(PostCreate, AHandOverThatCannotWorkIsSaidInTheWindow)
+{
+  QTemporaryDir runtime;
+  const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+  QFile blocker(runtime.path() + "/velmora-lite");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  std::vector<std::pair<std::u16string, unsigned>> said;
+  {
+    TVLMQEForm form;
+    form.statusTextAsked = [&said](const std::u16string& text, unsigned kind) { said.emplace_back(text, kind); };
+    PostCreateInit(form);
+    form.statusTextAsked = nullptr;
+  }
+  qputenv("XDG_RUNTIME_DIR", oldRuntime);
+  const auto told = std::find_if(said.begin(), said.end(), [](const auto& s) {
+    return QString::fromStdU16String(s.first).contains("other starts of Velmora Lite open in a new window");
+  });
+  ASSERT_NE(told, said.end());
+  EXPECT_TRUE(QString::fromStdU16String(told->first).contains("not a folder")) << QString::fromStdU16String(told->first).toStdString();
+  EXPECT_EQ(told->second, 2u) << "an error-coloured status line";
 }
 
 TEST_F(PostCreate, PreparesEncodingsCaptionImagesAndDrops)

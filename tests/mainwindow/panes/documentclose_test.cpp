@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace panetest;
 
 namespace {
@@ -91,11 +93,14 @@ TEST(CloseDocument, NoCancelWithoutFlagAndFailedSave)
   EXPECT_EQ(form.tabs.CloseFileTab(form.tabs1, doc, 0x10000), 0);
   EXPECT_GE(form.documentList.findPointer(doc), 0);
 
-  // Discard without asking.
+  // Discard without asking. The blank document that refills the pane may take the closed one's
+  // address, so the tabs tell what is open.
   const std::size_t shown = dialogs.shown().size();
   EXPECT_EQ(form.tabs.CloseFileTab(form.tabs1, doc, 0x2), 0);
   EXPECT_EQ(dialogs.shown().size(), shown);
-  EXPECT_LT(form.documentList.findPointer(doc), 0);
+  const std::vector<std::u16string> left = form.captions(form.tabs1);
+  EXPECT_EQ(std::count(left.begin(), left.end(), u"page.html"), 0);
+  EXPECT_EQ(form.documentList.getCount(), 1u);
 }
 
 TEST(CloseDocument, ChangedOnDiskIsToldInTheQuestion)

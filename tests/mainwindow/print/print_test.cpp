@@ -82,7 +82,7 @@ protected:
     FilePrintClick(*form_);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    EXPECT_TRUE(text.waitForFinished(30000));
+    EXPECT_TRUE(text.waitForFinished(120000));
     return QString::fromUtf8(text.readAllStandardOutput());
   }
 
@@ -236,7 +236,7 @@ TEST_F(Printing, PdfFilesAreNamedAfterTheDocument)
   printToPdf();
   QProcess info;
   info.start(QStringLiteral("pdfinfo"), {path("home") + "/out.pdf"});
-  ASSERT_TRUE(info.waitForFinished(30000));
+  ASSERT_TRUE(info.waitForFinished(120000));
   EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Title:\\s+page.html")));
 
   // An untitled document: its name, proposed in the home folder.

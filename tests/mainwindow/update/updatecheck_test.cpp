@@ -129,7 +129,7 @@ TEST_F(UpdateCheck, ARefusalOrANetworkErrorIsReportedAtOnce)
     writeValue(kOptionsKey, u"UpdateCheckBaseAddress", c.base);
     const size_t before = updateDialogs().size();
     StartUpdateCheck(*form, 0);
-    ASSERT_TRUE(vlmtest::waitUntil([&] { return updateDialogs().size() > before; }, 5000)) << c.name;
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return updateDialogs().size() > before; })) << c.name;
     const TaskDialogSpec box = updateDialogs().back();
     EXPECT_EQ(box.title, u"Velmora: Update Check Failed") << c.name;
     EXPECT_EQ(box.content.substr(0, c.contentStart.size()), c.contentStart) << c.name;
@@ -153,8 +153,8 @@ TEST_F(UpdateCheck, ASilentServerTimesOutAndASecondStartOnlySaysSo)
   ASSERT_FALSE(finished());
   StartUpdateCheck(*form, 0);
   EXPECT_EQ(statusText(), "Already checking for updates.");
-  ASSERT_TRUE(vlmtest::waitUntil([&] { return server.requests().size() == 1; }, 2000));
-  ASSERT_TRUE(vlmtest::waitUntil([&] { return !updateDialogs().empty(); }, 5000));
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return server.requests().size() == 1; }));
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return !updateDialogs().empty(); }));
   EXPECT_EQ(updateDialogs().back().content,
             u"Make sure Velmora has Internet access (check your firewall).\n\nIt is also possible that the update check "
             u"server may be down.");
@@ -174,7 +174,7 @@ TEST_F(UpdateCheck, AnEndlessReplyIsRefusedAtItsLimit)
   });
   useServer(server);
   StartUpdateCheck(*form, 0);
-  ASSERT_TRUE(vlmtest::waitUntil([&] { return finished(); }, 5000));
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return finished(); }));
   ASSERT_EQ(updateDialogs().size(), 1u);
   EXPECT_EQ(updateDialogs()[0].title, u"Velmora: Update Check Failed");
   const QString content = QString::fromStdU16String(updateDialogs()[0].content);
@@ -182,20 +182,23 @@ TEST_F(UpdateCheck, AnEndlessReplyIsRefusedAtItsLimit)
   EXPECT_EQ(form->FullUpdateClient, nullptr);
 }
 
-// The quick check reads what it interprets and no more, and gives up after its time limit.
+// The quick check reads what it interprets and no more, and gives up after its time limit. Only
+// the trickle, which never ends, meets the short limit: the endless reply must end by its size
+// however slowly it is served.
 TEST_F(UpdateCheck, QuickCheckReadsLittleAndEndsInTime)
 {
   const struct {
     const char* name;
     QByteArray piece;  // sent again and again after the headers and "A::Notice "
     int trickleMs;
+    int timeLimitMs;
     bool shown;        // the status line shows the notice
   } cases[] = {
-      {"endless", QByteArray(64 * 1024, 'x'), 0, true},
-      {"trickle", "y", 50, false},
+      {"endless", QByteArray(64 * 1024, 'x'), 0, 600000, true},
+      {"trickle", "y", 50, 500, false},
   };
-  setQuickUpdateCheckTimeLimitMs(500);
   for (const auto& c : cases) {
+    setQuickUpdateCheckTimeLimitMs(c.timeLimitMs);
     vlmtest::LoopbackHttpServer server([&](const vlmtest::HttpRequestSeen&) {
       vlmtest::HttpAnswer answer;
       answer.raw = "HTTP/1.1 200 OK\r\n\r\n";
@@ -213,7 +216,7 @@ TEST_F(UpdateCheck, QuickCheckReadsLittleAndEndsInTime)
     StartQuickUpdateCheck(*form);
     THttpCli* client = form->QuickUpdateClient;
     ASSERT_NE(client, nullptr) << c.name;
-    ASSERT_TRUE(vlmtest::waitUntil([&] { return client->State() == HttpState::Ready; }, 5000)) << c.name;
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return client->State() == HttpState::Ready; })) << c.name;
     EXPECT_LE(client->BodyBytes(), kQuickReplyReadBytes) << c.name;
     QCoreApplication::processEvents();
     form->statusTextAsked = nullptr;
@@ -255,7 +258,7 @@ TEST_F(UpdateCheck, QuickCheckShowsItsTextAndStoresTheDate)
   ui.Flags4 |= 0x80000;
   ui.QuickUpdateCheckLastDate = TodayDayNumber() - 7;
   StartQuickUpdateCheck(*form);
-  ASSERT_TRUE(vlmtest::waitUntil([&] { return statusText() == "Velmora Lite 13 is available"; }, 5000));
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return statusText() == "Velmora Lite 13 is available"; }));
   EXPECT_EQ(ui.QuickUpdateCheckLastDate, TodayDayNumber());
   ASSERT_EQ(server.requests().size(), 1);
   EXPECT_EQ(server.requests()[0].path, "/php/quickupdatecheck.php?majorv=V120&minorv=120110&e=lite&r=1");

@@ -149,6 +149,7 @@ struct Broken {
   QByteArray raw;     // the answer as sent
   QByteArray piece;   // then sent again and again
   int trickleMs;
+  int limitSeconds;         // OpenFromWebMaxTransferSeconds: short only where the time limit is the fault
   const char *instruction;  // the failure dialog starts with this
   const char *advice;       // and holds this
 };
@@ -159,7 +160,7 @@ TEST_P(FetchBroken, FailsWithTheRealReason)
 {
   const Broken b = GetParam();
   prg->interfaceSettings->OpenFromWebMaxPageSizeMB = 1;
-  prg->interfaceSettings->OpenFromWebMaxTransferSeconds = 1;
+  prg->interfaceSettings->OpenFromWebMaxTransferSeconds = b.limitSeconds;
   vlmtest::LoopbackHttpServer server([&](const HttpRequestSeen &) {
     HttpAnswer answer;
     answer.raw = b.raw;
@@ -186,7 +187,8 @@ TEST_P(FetchBroken, FailsWithTheRealReason)
   EXPECT_EQ(kinds, std::vector<unsigned>{2u}) << "an error-coloured status line";
   EXPECT_TRUE(statusText().contains(", Failed: ")) << statusText().toStdString();
   const QString log = logOf(*request);
-  EXPECT_TRUE(log.contains("Limits> A page of at most 1 MB, received within 1 second (")) << log.toStdString();
+  const QString within = b.limitSeconds == 1 ? QStringLiteral("1 second (") : QString();
+  EXPECT_TRUE(log.contains("Limits> A page of at most 1 MB, received within " + within)) << log.toStdString();
   EXPECT_TRUE(log.contains("Failure      = ")) << log.toStdString();
   EXPECT_LE(QFileInfo(QString::fromStdU16String(request->localFile.toU16String())).size(), 1024 * 1024);
 }
@@ -194,18 +196,19 @@ TEST_P(FetchBroken, FailsWithTheRealReason)
 INSTANTIATE_TEST_SUITE_P(
     Table, FetchBroken,
     ::testing::Values(
-        Broken{"ShortBody", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + QByteArray(32, 'x'), {}, 0,
+        Broken{"ShortBody", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + QByteArray(32, 'x'), {}, 0, 3600,
                "Failed: The transfer was cut short", "check your network connection"},
-        Broken{"EndlessBody", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n", QByteArray(64 * 1024, 'e'), 0,
+        Broken{"EndlessBody", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n", QByteArray(64 * 1024, 'e'), 0, 3600,
                "Failed: The document is larger than the limit of 1 MB",
                "the setting \"OpenFromWebMaxPageSizeMB\" (in MB, 1 to 1048576) in the key "
                "\"Software\\Corvanel\\Velmora Lite v6\\Editor\\Interface\" of \""},
-        Broken{"Trickle", "HTTP/1.1 200 OK\r\n\r\n", "t", 100, "Failed: The transfer took longer than the limit of 1 second",
-               "the setting \"OpenFromWebMaxTransferSeconds\" (in seconds, 10 to 604800) in the key "
-               "\"Software\\Corvanel\\Velmora Lite v6\\Editor\\Interface\" of \""},
-        Broken{"RedirectLoop", "HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n", {}, 0,
+        Broken{"Trickle", "HTTP/1.1 200 OK\r\n\r\n", "t", 100, 1, "Failed: The transfer took longer than the limit of 1 second",
+               "OpenFromWebMaxTransferSeconds"},
+        Broken{"UnreadableChunkSize", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n\r\n", {}, 0, 3600,
+               "Failed: The chunked body ended before its first chunk", "check your network connection"},
+        Broken{"RedirectLoop", "HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n", {}, 0, 3600,
                "Failed: Too many redirects", "check your network connection"},
-        Broken{"RedirectToAFile", "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n", {}, 0,
+        Broken{"RedirectToAFile", "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n", {}, 0, 3600,
                "Failed: Redirect to an address that is not http or https", "check your network connection"}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -221,14 +221,16 @@ TEST_F(OpenFromWebRoad, OpensValidatesAndReloads)
   EXPECT_TRUE(textOf(document).contains("second")) << "a failed reload keeps the text";
 }
 
-// A page that stops after 32 of its 100,000 bytes: nothing opens, and a reload keeps the text.
+// A page that stops after 32 of its 100,000 bytes: nothing opens, and a reload keeps the text; so
+// does a reload whose chunked body breaks at its first size line (the network layer takes such a
+// line for the last chunk and ends the body complete and empty).
 TEST_F(OpenFromWebRoad, CutShortPageOpensNothingAndReloadKeepsTheText)
 {
-  bool cut = false;
+  QByteArray cut;
   vlmtest::LoopbackHttpServer server([&](const HttpRequestSeen &) {
     HttpAnswer answer{200, "OK", {{"Content-Type", "text/html"}}, "<p>whole page</p>"};
-    if (cut)
-      answer.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n<p>" + QByteArray(29, 'c');
+    if (!cut.isEmpty())
+      answer.raw = cut;
     return answer;
   });
   const QString address = server.url("/page.html");
@@ -239,9 +241,15 @@ TEST_F(OpenFromWebRoad, CutShortPageOpensNothingAndReloadKeepsTheText)
   fileinfoclass *document = documentFrom(address);
   prg->interfaceSettings->Flags4 |= kFlags4AutoCloseProgress;
 
-  cut = true;
-  EXPECT_EQ(document->Reload(), -2);
-  EXPECT_TRUE(textOf(document).contains("whole page")) << "a failed reload keeps the text";
+  const QByteArray chunked = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (const QByteArray &broken :
+       {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n<p>" + QByteArray(29, 'c'),
+        chunked + "zz\r\n\r\n", chunked + "ffffffffffffffff\r\n<p>more</p>\r\n0\r\n\r\n"}) {
+    cut = broken;
+    EXPECT_EQ(document->Reload(), -2) << broken.toStdString();
+    EXPECT_TRUE(textOf(document).contains("whole page")) << "a failed reload keeps the text";
+  }
+  cut = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n<p>" + QByteArray(29, 'c');
 
   const unsigned before = documents().getCount();
   const size_t shown = dialogs().shown().size();
@@ -254,6 +262,30 @@ TEST_F(OpenFromWebRoad, CutShortPageOpensNothingAndReloadKeepsTheText)
   vlmtest::waitUntil([] { return false; }, 200);
   EXPECT_EQ(documents().getCount(), before);
   EXPECT_EQ(documentFrom(other), nullptr);
+}
+
+// A server that really sends an empty page (framed by its Content-Length) empties the document on
+// a reload, as an edit that Undo takes back.
+TEST_F(OpenFromWebRoad, AnEmptyPageOnReloadCanBeUndone)
+{
+  bool empty = false;
+  vlmtest::LoopbackHttpServer server([&](const HttpRequestSeen &) {
+    return HttpAnswer{200, "OK", {{"Content-Type", "text/html"}}, empty ? QByteArray() : QByteArray("<p>whole page</p>")};
+  });
+  const QString address = server.url("/page.html");
+  auto *request = new fileinfoextraclass;
+  request->URL.setString(address.toStdU16String().c_str());
+  ASSERT_EQ(StartOpenFromWeb(request, u"VLMOpenFromWeb.txt", kStartWebNoCopy), 0);
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return documentFrom(address) != nullptr; }));
+  fileinfoclass *document = documentFrom(address);
+  prg->interfaceSettings->Flags4 |= kFlags4AutoCloseProgress;
+  empty = true;
+  EXPECT_EQ(document->Reload(), 2);
+  EXPECT_TRUE(textOf(document).isEmpty());
+  EXPECT_FALSE(document->editDocument->isModified()) << "the document is the page again";
+  ASSERT_TRUE(document->editDocument->canUndo());
+  document->editDocument->undo();
+  EXPECT_TRUE(textOf(document).contains("whole page"));
 }
 
 TEST_F(OpenFromWebRoad, TwoDownloadsAtOnceAndAnAddressOnTheCommandLine)

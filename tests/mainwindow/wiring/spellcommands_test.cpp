@@ -14,6 +14,8 @@
 #include "mainwindow/wiring/formpanes.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
+#include "platform/base/settings/storefile.h"
+#include "platform/base/spell/spellchecker.h"
 #include "platform/qt/spell/livespelling.h"
 #include "platform/qt/spell/spellcheckdialog.h"
 #include "validation/documents/fileinfoclass.h"
@@ -23,6 +25,11 @@
 #include <QTabBar>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,6 +117,39 @@ TEST_F(SpellCommands, ChangeAllAddAndOneUndo)
   document->editDocument->undo();
   EXPECT_EQ(document->editDocument->lineText(0), u"<p title=\"teh\">teh cat, <b>teh</b> Zorblax</p><!-- teh -->")
       << "one undo takes back the whole check";
+}
+
+// A word the user's list cannot take (its lock held by a stopped editor) is told, not dropped:
+// it counts for the session and waits for the next write.
+TEST_F(SpellCommands, AnAddedWordTheListCannotTakeIsTold)
+{
+  struct ShortWait {
+    ShortWait() { vlm::setStoreLockWaitMs(200); }
+    ~ShortWait() { vlm::setStoreLockWaitMs(-1); }
+  } shortWait;
+  vlm::SpellChecker &checker = formSpelling()->checker;
+  const std::string list = checker.userWordsPath();
+  ASSERT_FALSE(list.empty());
+  std::filesystem::create_directories(std::filesystem::path(list).parent_path());
+  const int holder = ::open((list + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  fileinfoclass *document = open("page.html", "<p>Zorblax</p>\n");
+  ASSERT_NE(document, nullptr);
+  press(vlm::SpellCheckDialog::Add);
+  dialogs().answer(1); // the word could not be saved
+  dialogs().answer(1); // the end message
+  ZRSpellCheckInForm(*form, nullptr, kSpellCheckView);
+  ::close(holder);
+  bool told = false;
+  for (const auto &d : dialogs().shown())
+    if (d.instruction == u"The word could not be saved.") {
+      told = true;
+      EXPECT_NE(d.content.find(u"\"Zorblax\""), std::u16string::npos);
+    }
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(checker.WordAcceptable(u"Zorblax"));
+  EXPECT_TRUE(checker.hasUnsavedWords());
 }
 
 TEST_F(SpellCommands, SpellCheckAllAsksAfterACancel)

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+
+#include <functional>
 #include <QMimeData>
 
 namespace vlm {
@@ -703,11 +705,16 @@ protected:
     }
     doc->setText(text);
   }
-  static void settle()
+  // Runs the event loop until the wrapping asked for has happened (a deadline far above the
+  // expected time), then a little longer so any wrapping beyond it would show as well.
+  static void settle(const std::function<bool()> &done)
   {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 400)
+    while (!done() && t.elapsed() < 120000)
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    t.start();
+    while (t.elapsed() < 200)
       QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   static void wrapAtWindow(EditView &v)
@@ -739,7 +746,7 @@ TEST_F(WrapTest, OnlyTheLinesShownAreWrapped)
   view1->attachDocument(doc.get());
   EXPECT_EQ(height(*view1, kLines / 2), 1);
   view1->repaintNow();
-  settle();
+  settle([&] { return height(*view1, 0) > 1; });
   EXPECT_GT(height(*view1, 0), 1);
   EXPECT_EQ(height(*view1, kLines / 2), 1);
   EXPECT_EQ(height(*view1, kLines - 2), 1);
@@ -747,13 +754,13 @@ TEST_F(WrapTest, OnlyTheLinesShownAreWrapped)
   const long wide = height(*view1, 0);
   view1->resize(250, 300);
   view1->repaintNow();
-  settle();
+  settle([&] { return height(*view1, 0) > wide; });
   EXPECT_GT(height(*view1, 0), wide);
   // Going to the end wraps the lines shown there and keeps the caret on screen.
   view1->setCaretOffset(doc->length());
   view1->scrollToCaret();
   view1->repaintNow();
-  settle();
+  settle([&] { return height(*view1, kLines - 2) > 1 && caretShown(*view1); });
   EXPECT_GT(height(*view1, kLines - 2), 1);
   EXPECT_TRUE(caretShown(*view1));
   EXPECT_EQ(height(*view1, kLines / 2), 1);
@@ -859,11 +866,11 @@ TEST_F(WrapTest, AHiddenViewWrapsWhenShown)
   view2->hide();
   view2->attachDocument(doc.get());
   wrapAtWindow(*view2);
-  settle();
+  settle([] { return true; }); // a hidden view wraps nothing, however long it waits
   EXPECT_EQ(height(*view2, 0), 1);
   view2->show();
   view2->repaintNow();
-  settle();
+  settle([&] { return height(*view2, 0) > 1; });
   EXPECT_GT(height(*view2, 0), 1);
   EXPECT_EQ(view2->SendScintilla(SB::SCI_GETWRAPMODE), long(SB::SC_WRAP_WORD));
 }

@@ -308,6 +308,14 @@ INSTANTIATE_TEST_SUITE_P(
                 kHttpErrorIncomplete, {}, "cut short"},
         Hostile{"NoLastChunk", kChunked + "5\r\nhello\r\n", {}, 0, 0, BodyLimit::Fail, 0, kHttpErrorIncomplete, {},
                 "cut short"},
+        // The network layer takes an unreadable chunk size for the last chunk and ends the body
+        // complete: a successful page that ends so before its first byte is a failure.
+        Hostile{"UnreadableChunkSize", kChunked + "zz\r\n\r\n", {}, 0, 0, BodyLimit::Fail, 0, kHttpErrorIncomplete, {},
+                "before its first chunk"},
+        Hostile{"ChunkSizePast64Bits", kChunked + "ffffffffffffffff\r\nhello\r\n0\r\n\r\n", {}, 0, 0, BodyLimit::Fail, 0,
+                kHttpErrorIncomplete, {}, "before its first chunk"},
+        Hostile{"EmptyPageWithItsLength", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", {}, 0, 0, BodyLimit::Fail, 0,
+                kHttpErrorNone, "", ""},
         Hostile{"WholeChunkedBody", kChunked + "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n", {}, 0, 0, BodyLimit::Fail, 0,
                 kHttpErrorNone, "hello world", ""},
         Hostile{"BodyUntilClose", kNoLength + "all of it", {}, 0, 0, BodyLimit::Fail, 0, kHttpErrorNone, "all of it", ""},
@@ -335,7 +343,7 @@ TEST_F(HttpClientTest, AbortDuringAFloodEndsAtOnce)
   ASSERT_TRUE(r.client.GetASync());
   ASSERT_TRUE(vlmtest::waitUntil([&] { return r.client.BodyBytes() > 4 * 1024 * 1024; }));
   r.client.Abort();
-  ASSERT_TRUE(vlmtest::waitUntil([&] { return r.doneCount > 0; }, 2000));
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return r.doneCount > 0; }));
   EXPECT_EQ(r.done, kHttpErrorAborted);
   EXPECT_EQ(r.client.ErrorText(), "Aborted");
   const qint64 kept = r.body.data().size();

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -380,4 +382,37 @@ TEST(StoreFiles, AnUnreadableHiveIsNeverWrittenOver)
   ::chmod(dirs.userHive().c_str(), 0600);
   EXPECT_EQ(TempSettingsFolders::readFile(dirs.userHive()), original);
   EXPECT_FALSE(std::filesystem::exists(dirs.userHive() + ".bad"));
+}
+
+// A lock that another editor of the user never gives back (stopped in a debugger, Ctrl+Z) costs
+// a bounded wait: the change stays in memory, the user is told once, and the next write after the
+// lock is free carries every change kept so far.
+TEST(StoreFiles, ALockHeldElsewhereDelaysTheWriteButLosesNothing)
+{
+  TempSettingsFolders dirs;
+  TempSettingsFolders::writeFile(dirs.userHive(), "[Software\\Corvanel\\Test]\nKept=dword:7\n");
+  ProblemLog log;
+  struct ShortWait {
+    ShortWait() { setStoreLockWaitMs(300); }
+    ~ShortWait() { setStoreLockWaitMs(-1); }
+  } shortWait;
+  const int holder = ::open((dirs.userHive() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0); // another open file: it conflicts with ours like another process's
+  EXPECT_EQ(writeValue(HKEY_CURRENT_USER, kPath, number(u"First", 1)), ERROR_WRITE_FAULT);
+  EXPECT_EQ(writeValue(HKEY_CURRENT_USER, kPath, number(u"Second", 2)), ERROR_WRITE_FAULT);
+  ASSERT_EQ(log.texts.size(), 1u) << "told once while the lock stays held";
+  EXPECT_NE(log.texts[0].find("stayed locked"), std::string::npos) << log.texts[0];
+  EXPECT_NE(log.texts[0].find("kept"), std::string::npos) << log.texts[0];
+  EXPECT_FALSE(keyOnDisk(dirs.userHive(), kKey)->count(u"First"));
+  Value v;
+  EXPECT_EQ(readValue(HKEY_CURRENT_USER, kPath, u"First", v), ERROR_SUCCESS) << "the change lives on in memory";
+
+  ::flock(holder, LOCK_UN);
+  ::close(holder);
+  EXPECT_EQ(writeValue(HKEY_CURRENT_USER, kPath, number(u"Third", 3)), ERROR_SUCCESS);
+  const auto key = keyOnDisk(dirs.userHive(), kKey);
+  ASSERT_TRUE(key);
+  for (const char16_t* name : {u"Kept", u"First", u"Second", u"Third"})
+    EXPECT_TRUE(key->count(name)) << toUtf8(name);
 }

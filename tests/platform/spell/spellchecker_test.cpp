@@ -2,6 +2,8 @@
 // words, options, the word iterator, and a missing dictionary.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/base/settings/storefile.h"
 #include "platform/base/spell/spellchecker.h"
 
 namespace {
@@ -176,6 +179,33 @@ TEST_F(SpellCheckerTest, AListThatCannotBeReadIsNotReplaced)
   fs::remove(list);
   EXPECT_TRUE(c->AddWord(u"later"));
   EXPECT_EQ(readBytes(list), "kept\nlater\n") << "the change that could not be written comes with the next";
+}
+
+// Another editor that keeps the list's lock (stopped in a debugger): the add waits a bounded time
+// and fails; the word counts for the run, survives a reload of the dictionaries, and is written
+// with the next change once the lock is free.
+TEST_F(SpellCheckerTest, AWordALockedListCannotTakeIsKeptOverAReloadAndWrittenLater)
+{
+  struct ShortWait {
+    ShortWait() { vlm::setStoreLockWaitMs(200); }
+    ~ShortWait() { vlm::setStoreLockWaitMs(-1); }
+  } shortWait;
+  auto c = make();
+  const fs::path list = folder / "user/Dictionary/userwords.txt";
+  fs::create_directories(list.parent_path());
+  const int holder = ::open((list.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  EXPECT_FALSE(c->AddWord(u"kept"));
+  EXPECT_TRUE(c->hasUnsavedWords());
+  c->LoadDictionaries(); // another dictionary chosen meanwhile
+  EXPECT_TRUE(c->WordAcceptable(u"kept")) << "a reload keeps the change that waits";
+  EXPECT_FALSE(fs::exists(list));
+  ::flock(holder, LOCK_UN);
+  ::close(holder);
+  EXPECT_TRUE(c->AddWord(u"later"));
+  EXPECT_FALSE(c->hasUnsavedWords());
+  EXPECT_EQ(readBytes(list), "kept\nlater\n");
 }
 
 TEST_F(SpellCheckerTest, OptionsDecideWhatIsNotChecked)

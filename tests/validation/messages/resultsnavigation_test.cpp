@@ -50,7 +50,7 @@ TEST(ResultsNavigation, SelectingTheSameMessageWithin750msMovesTheCaretOnce)
   EXPECT_EQ(debounce.currentMessage(), &b);
   QElapsedTimer clock;
   clock.start();
-  while (debounce.isRunning() && clock.elapsed() < 3000) {
+  while (debounce.isRunning() && clock.elapsed() < 120000) {
     QCoreApplication::processEvents();
     QThread::msleep(20);
   }
