@@ -97,6 +97,9 @@ VLM_EXPORT const char16_t* VLMGetString2W(int32_t handle, int32_t code, int32_t 
 VLM_EXPORT int32_t VLMSetStringW(int32_t handle, int32_t code, const char16_t* text) {
   return guarded([&] { return Engine::instance().setText(handle, code, text); });
 }
+VLM_EXPORT int32_t VLMSetTextUtf8(int32_t handle, int32_t code, const char* text, intptr_t length) {
+  return guarded([&] { return Engine::instance().setUtf8Text(handle, code, text, length); });
+}
 
 // ---- Global calls ----------------------------------------------------------------------------------
 

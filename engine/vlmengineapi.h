@@ -4,7 +4,8 @@
 // Conventions of every entry point:
 // - Handles and codes are 32-bit signed integers; -1 means "no handle". A negative answer is a
 //   failure (see the answer codes below). Handles are never reused while they are live.
-// - Texts are NUL-terminated UTF-16 (char16_t). A returned text belongs to the engine and stays
+// - Texts are NUL-terminated UTF-16 (char16_t), except the UTF-8 text of VLMSetTextUtf8, whose
+//   length is given. A returned text belongs to the engine and stays
 //   valid until the next call for the same handle and code (and index), or until the handle is
 //   freed; callers copy it at once. A null text is a failure.
 // - Window arguments are the native window id (QWidget::winId()) of a top-level window of the
@@ -80,7 +81,8 @@
     (intptr_t window, int32_t configuration, const char16_t* text, int32_t flags))                  \
   X(VLMSpellCheck2W, int32_t,                                                                       \
     (intptr_t window, int32_t configuration, const char16_t* text, const char16_t* language,        \
-     int32_t flags))
+     int32_t flags))                                                                                 \
+  X(VLMSetTextUtf8, int32_t, (int32_t handle, int32_t code, const char* text, intptr_t length))
 
 extern "C" {
 // One function type per entry point: VLMFreeHandleFn, VLMRunJobFn, ...
@@ -107,7 +109,7 @@ namespace vlm::engineapi {
 inline constexpr const char* kEntryPointNames[] = {VLM_ENGINE_ENTRY_POINTS(VLM_ENTRY_NAME_ROW)};
 #undef VLM_ENTRY_NAME_ROW
 inline constexpr int kEntryPointCount = sizeof(kEntryPointNames) / sizeof(kEntryPointNames[0]);
-static_assert(kEntryPointCount == 57);
+static_assert(kEntryPointCount == 58);
 
 // The bound table: one member per entry point, named as the export.
 struct EntryPoints {
@@ -207,6 +209,10 @@ inline constexpr int32_t kJobTextAddress = 8004;
 inline constexpr int32_t kJobTextCharset = 8006;
 inline constexpr int32_t kJobTextContentType = 8008;
 inline constexpr int32_t kJobTextHeaderLine = 8009;      // each call appends one header line
+// VLMSetTextUtf8 only: the document's whole text as UTF-8 bytes (no NUL needed at the end), its
+// lines ending at CR LF, LF or CR; it replaces the lines given so far, and an empty text has no
+// lines. Bytes that are not UTF-8 are read as U+FFFD each.
+inline constexpr int32_t kJobTextDocument = 8010;
 
 // ---- Results ------------------------------------------------------------------------------------
 inline constexpr int32_t kResultFlagsOutput = 3000;      // 1 output not applicable, 16 unchanged

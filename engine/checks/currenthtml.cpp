@@ -93,14 +93,18 @@ bool CurrentHtmlFilter::endTagsMatch(const std::string& name) {
     // One pass over the document: start tags less end tags of every ASCII name with a hyphen.
     counted_ = true;
     std::string tag;
-    for (const std::u16string& line : lines_) {
-      for (size_t at = line.find(u'<'); at != std::u16string::npos; at = line.find(u'<', at + 1)) {
+    for (size_t index = 0; index < text_.lineCount(); ++index) {
+      const std::string_view line = text_.line(index);  // UTF-8: a name's ASCII bytes stand alone
+      for (size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
         size_t k = at + 1;
-        const bool end = k < line.size() && line[k] == u'/';
+        const bool end = k < line.size() && line[k] == '/';
         if (end) ++k;
         tag.clear();
-        for (; k < line.size() && line[k] > u' ' && line[k] < 0x80 && line[k] != u'>' && line[k] != u'/'; ++k)
-          tag += static_cast<char>(line[k] >= u'A' && line[k] <= u'Z' ? line[k] - u'A' + u'a' : line[k]);
+        for (; k < line.size(); ++k) {
+          const auto c = static_cast<unsigned char>(line[k]);
+          if (c <= ' ' || c >= 0x80 || c == '>' || c == '/') break;
+          tag += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
         if (isCustomName(tag)) openTags_[tag] += end ? -1 : 1;
       }
     }

@@ -4,6 +4,8 @@
 
 #include <tidy/tidy.h>
 
+#include "engine/core/jobtext.h"
+
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,8 +16,8 @@ namespace vlmengine {
 // One per libtidy run: it follows libtidy's repairs of custom elements through the document.
 class CurrentHtmlFilter {
  public:
-  // The document libtidy reads, one line each.
-  explicit CurrentHtmlFilter(const std::vector<std::u16string>& lines) : lines_(lines) {}
+  // The document libtidy reads.
+  explicit CurrentHtmlFilter(const JobText& text) : text_(text) {}
 
   // Whether `report` is about current, standard HTML and is not shown.
   bool drops(TidyMessage report);
@@ -24,7 +26,7 @@ class CurrentHtmlFilter {
   // Whether the document has an end tag for each start tag of the custom element `name`.
   bool endTagsMatch(const std::string& name);
 
-  const std::vector<std::u16string>& lines_;
+  const JobText& text_;
   bool counted_ = false;
   std::unordered_map<std::string, long> openTags_;  // start tags less end tags, by name
   // Custom elements libtidy closed before block content ("custom-tags: inline") and reopens as

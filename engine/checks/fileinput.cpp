@@ -10,13 +10,14 @@
 #include <cerrno>
 #include <memory>
 
+#include "engine/core/jobtext.h"
 #include "engine/core/textutil.h"
 
 namespace vlmengine {
 
 namespace {
 
-constexpr size_t kMaxInputBytes = size_t(512) << 20;
+constexpr size_t kMaxInputBytes = kMaxJobTextBytes;
 
 // windows-1252's 0x80-0x9F; undefined bytes map to the C1 control of the same value.
 constexpr char16_t kCp1252High[32] = {

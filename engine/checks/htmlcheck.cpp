@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/checks/currenthtml.h"
+#include "engine/checks/tidyarena.h"
 #include "engine/checks/tidytext.h"
 #include "engine/core/largestack.h"
 #include "engine/core/textutil.h"
@@ -32,7 +33,7 @@ struct PendingReport {
 };
 
 struct TidyRun {
-  const std::vector<std::u16string>* lines = nullptr;
+  const JobText* text = nullptr;
   const HtmlCheckOptions* options = nullptr;
   MessageCollector* out = nullptr;
   TidyColumnMap* columns = nullptr;
@@ -55,7 +56,7 @@ void settle(TidyRun& run) {
   m.category = p.category;
   m.checker = Checker::Html;
   m.checkerCode = p.code;
-  const auto lineCount = static_cast<int32_t>(run.lines->size());
+  const auto lineCount = static_cast<int32_t>(run.text->lineCount());
   if (p.line > 0 && p.line <= lineCount) {
     m.line = p.line;
     m.character = p.column > 0 ? run.columns->character(p.line, p.column) : -1;
@@ -119,16 +120,17 @@ constexpr std::string_view kAllowedOptions[] = {
     "lower-literals", "show-warnings", "show-info", "show-errors", "quiet",
     "warn-proprietary-attributes", "xml", "input-xml", "mute", "mute-id", "accessibility-check"};
 
-void runTidy(const std::vector<std::u16string>& lines, const HtmlCheckOptions& options, MessageCollector& out) {
-  TidyColumnMap columns(lines);
+void runTidy(const JobText& text, const HtmlCheckOptions& options, MessageCollector& out) {
+  TidyColumnMap columns(text);
   TidyRun run;
-  run.lines = &lines;
+  run.text = &text;
   run.options = &options;
   run.out = &out;
   run.columns = &columns;
-  CurrentHtmlFilter current(lines);
+  CurrentHtmlFilter current(text);
   run.current = &current;
-  std::unique_ptr<TidyDoc, TidyDocDeleter> doc(new TidyDoc(tidyCreate()));
+  TidyArena arena;  // outlives the document: everything libtidy takes is given back at once
+  std::unique_ptr<TidyDoc, TidyDocDeleter> doc(new TidyDoc(tidyCreateWithAllocator(arena.allocator())));
   const TidyDoc tdoc = *doc;
   tidySetAppData(tdoc, &run);
   tidySetMessageCallback(tdoc, onTidyMessage);
@@ -147,8 +149,13 @@ void runTidy(const std::vector<std::u16string>& lines, const HtmlCheckOptions& o
   }
   tidyOptSetInt(tdoc, TidyAccessibilityCheckLevel, static_cast<ulong>(options.accessibilityLevel));
 
-  TidyTextSource text(lines);
-  int status = tidyParseSource(tdoc, text.source());
+  // libtidy reads the text's bytes where they are.
+  TidyBuffer input;
+  tidyBufInitWithAllocator(&input, arena.allocator());
+  tidyBufAttach(&input, reinterpret_cast<byte*>(const_cast<char*>(text.bytes().data())),
+                static_cast<uint>(text.bytes().size()));
+  int status = tidyParseBuffer(tdoc, &input);
+  tidyBufDetach(&input);
   if (status >= 0) status = tidyCleanAndRepair(tdoc);
   if (status >= 0) tidyRunDiagnostics(tdoc);
   doc.reset();
@@ -171,9 +178,9 @@ int32_t accessibilityLevelOf(const std::string& value) {
 
 std::string checkerLibraryVersion() { return tidyLibraryVersion(); }
 
-bool checkHtml(const std::vector<std::u16string>& lines, const HtmlCheckOptions& options, MessageCollector& out,
+bool checkHtml(const JobText& text, const HtmlCheckOptions& options, MessageCollector& out,
                const std::function<void()>& meanwhile) {
-  return runOnLargeStack(kCheckerStackBytes, [&] { runTidy(lines, options, out); }, meanwhile);
+  return runOnLargeStack(kCheckerStackBytes, [&] { runTidy(text, options, out); }, meanwhile);
 }
 
 }  // namespace vlmengine

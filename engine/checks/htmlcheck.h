@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/jobtext.h"
 #include "engine/core/messagecollector.h"
 
 namespace vlmengine {
@@ -18,11 +19,11 @@ struct HtmlCheckOptions {
   std::vector<std::pair<std::string, std::string>> checkerOptions;  // vetted libtidy options
 };
 
-// Checks the lines (an HTML document without line breaks) and hands the messages to `out`.
+// Checks an HTML document and hands the messages to `out`.
 // libtidy runs on a thread with a large stack; false when that thread could not be started.
 // `meanwhile`, when given, runs on the calling thread while libtidy runs (not when the thread
 // could not be started); it must not touch `out`.
-bool checkHtml(const std::vector<std::u16string>& lines, const HtmlCheckOptions& options, MessageCollector& out,
+bool checkHtml(const JobText& text, const HtmlCheckOptions& options, MessageCollector& out,
                const std::function<void()>& meanwhile = {});
 
 // The libtidy options a configuration file may set; any other name is refused.

@@ -173,19 +173,26 @@ bool NestingScanner::feed(char16_t c, int32_t line, int32_t character) {
 
 }  // namespace
 
-Nesting deepestNesting(const std::vector<std::u16string>& lines, int32_t limit) {
+Nesting deepestNesting(const JobText& text, int32_t limit) {
+  // Every byte of a multi-byte character is fed as a character >= 0x80: none of them is part of
+  // a name or markup, so the scanner's states move exactly as they do per character.
   NestingScanner scanner(limit);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::u16string& text = lines[i];
+  const auto found = [&] {  // the '<' may be on an earlier line than the '>' that passed the limit
+    Nesting n = scanner.result();
+    n.character = text.character(static_cast<size_t>(n.line - 1), static_cast<size_t>(n.character - 1));
+    return n;
+  };
+  for (size_t i = 0; i < text.lineCount(); ++i) {
+    const std::string_view bytes = text.line(i);
     const auto line = static_cast<int32_t>(i + 1);
-    for (size_t k = 0; k < text.size(); ++k) {
+    for (size_t k = 0; k < bytes.size(); ++k) {
       if (scanner.inText()) {
-        k = text.find(u'<', k);
-        if (k == std::u16string::npos) break;
+        k = bytes.find('<', k);
+        if (k == std::string_view::npos) break;
       }
-      if (!scanner.feed(text[k], line, static_cast<int32_t>(k + 1))) return scanner.result();
+      if (!scanner.feed(static_cast<unsigned char>(bytes[k]), line, static_cast<int32_t>(k + 1))) return found();
     }
-    if (!scanner.feed(u'\n', line, static_cast<int32_t>(text.size() + 1))) return scanner.result();
+    if (!scanner.feed(u'\n', line, static_cast<int32_t>(bytes.size() + 1))) return found();
   }
   return scanner.result();
 }

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
+
+#include "engine/core/jobtext.h"
 
 namespace vlmengine {
 
@@ -21,6 +21,6 @@ struct Nesting {
 // Counts start tags of elements whose end tag may not be left out against their end tags
 // (comments, declarations, void elements, self-closed tags and the content of script and
 // style do not count). Stops at the first start tag deeper than `limit`.
-Nesting deepestNesting(const std::vector<std::u16string>& lines, int32_t limit);
+Nesting deepestNesting(const JobText& text, int32_t limit);
 
 }  // namespace vlmengine

@@ -1,6 +1,5 @@
-// The text libtidy reads from a job's lines, and the way back from libtidy's columns.
+// The way back from libtidy's columns to the UTF-16 characters of the text it read.
 #include "engine/checks/tidytext.h"
-#include "engine/core/utf8encode.h"
 
 #include <algorithm>
 
@@ -8,66 +7,33 @@ namespace vlmengine {
 
 namespace {
 
-bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // Characters libtidy drops without counting a column. CR and LF never reach it inside a line.
-bool skippedByTidy(char16_t c) { return c >= 0x01 && c <= 0x1F && c != 0x09 && c != 0x0A && c != 0x0D && c != 0x1B; }
+bool skippedByTidy(unsigned char c) { return c >= 0x01 && c <= 0x1F && c != 0x09 && c != 0x0A && c != 0x0D && c != 0x1B; }
 
-int TIDY_CALL getByte(void* data) { return static_cast<TidyTextSource*>(data)->nextByte(); }
-void TIDY_CALL ungetByte(void* data, byte b) { static_cast<TidyTextSource*>(data)->unget(b); }
-Bool TIDY_CALL isAtEnd(void* data) { return static_cast<TidyTextSource*>(data)->atEnd() ? yes : no; }
+// Bytes of the UTF-8 sequence a lead byte starts (the text is well-formed).
+size_t sequenceBytes(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
 }  // namespace
 
-TidyTextSource::TidyTextSource(const std::vector<std::u16string>& lines) : lines_(lines) {
-  tidyInitSource(&source_, this, &getByte, &ungetByte, &isAtEnd);
-}
-
-bool TidyTextSource::refill() {
-  encoded_.clear();
-  next_ = 0;
-  while (encoded_.empty()) {
-    if (line_ >= lines_.size()) return false;
-    if (line_ > 0) encoded_.push_back('\n');
-    const std::u16string& text = lines_[line_++];
-    const size_t n = text.size();
-    for (size_t unit = 0; unit < n;) {
-      char32_t c = text[unit++];
-      if (c < 0x80) {
-        if (c == 0) c = 0xFFFD;
-        else if (c == u'\r' || c == u'\n') c = u' ';
-        if (c < 0x80) {
-          encoded_.push_back(static_cast<char>(c));
-          continue;
-        }
-      } else if (isHigh(static_cast<char16_t>(c)) && unit < n && isLow(text[unit])) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (text[unit++] - 0xDC00);
-      } else if (isHigh(static_cast<char16_t>(c)) || isLow(static_cast<char16_t>(c))) {
-        c = 0xFFFD;
-      }
-      appendUtf8(c, encoded_);
-    }
-  }
-  return true;
-}
-
-bool TidyTextSource::atEnd() {
-  if (!pushedBack_.empty() || next_ < encoded_.size()) return false;
-  return !refill();
-}
-
 TidyColumnMap::Walk TidyColumnMap::walkTo(size_t lineIndex, Walk at, int32_t column) const {
-  const std::u16string& text = lines_[lineIndex];
+  const std::string_view text = text_.line(lineIndex);
   const size_t n = text.size();
-  while (at.unit < n) {
-    const char16_t c = text[at.unit];
-    if (skippedByTidy(c) || (c == 0xFEFF && lineIndex == 0 && at.unit == 0)) {
+  while (at.byte < n) {
+    const auto c = static_cast<unsigned char>(text[at.byte]);
+    if (skippedByTidy(c)) {
+      ++at.byte;
       ++at.unit;
       continue;
     }
+    if (lineIndex == 0 && at.byte == 0 && text.starts_with("\xEF\xBB\xBF")) {  // a byte-order mark
+      at.byte = 3;
+      at.unit = 1;
+      continue;
+    }
     if (at.column >= column) break;
-    at.unit += isHigh(c) && at.unit + 1 < n && isLow(text[at.unit + 1]) ? 2 : 1;
+    const size_t length = sequenceBytes(c);
+    at.byte += length;
+    at.unit += length == 4 ? 2 : 1;
     ++at.column;
   }
   return at;
@@ -77,13 +43,13 @@ TidyColumnMap::LongLine& TidyColumnMap::indexOf(size_t lineIndex) {
   const auto found = longLines_.find(lineIndex);
   if (found != longLines_.end()) return found->second;
   LongLine& index = longLines_[lineIndex];
-  const size_t n = lines_[lineIndex].size();
+  const size_t n = text_.line(lineIndex).size();
   Walk at;
-  index.checkpoints.push_back(0);
+  index.checkpoints.push_back(at);
   for (;;) {
     at = walkTo(lineIndex, at, at.column + kStride);
-    if (at.unit >= n) break;
-    index.checkpoints.push_back(static_cast<uint32_t>(at.unit));
+    if (at.byte >= n) break;
+    index.checkpoints.push_back(at);
   }
   index.checkpoints.shrink_to_fit();
   return index;
@@ -92,13 +58,13 @@ TidyColumnMap::LongLine& TidyColumnMap::indexOf(size_t lineIndex) {
 int32_t TidyColumnMap::character(int32_t line, int32_t column) {
   const size_t lineIndex = static_cast<size_t>(line) - 1;
   Walk at;
-  if (lines_[lineIndex].size() > static_cast<size_t>(kStride)) {
+  if (text_.line(lineIndex).size() > static_cast<size_t>(kStride)) {
     LongLine& index = indexOf(lineIndex);
     if (column >= index.cursor.column) {
       at = index.cursor;
     } else {
       const size_t k = std::min(static_cast<size_t>(column - 1) / kStride, index.checkpoints.size() - 1);
-      at = Walk{static_cast<int32_t>(k) * kStride + 1, index.checkpoints[k]};
+      at = index.checkpoints[k];
     }
     at = walkTo(lineIndex, at, column);
     index.cursor = at;

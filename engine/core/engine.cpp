@@ -9,6 +9,7 @@
 
 #include "engine/checks/htmlcheck.h"
 #include "engine/checks/tables.h"
+#include "engine/core/jobtext.h"
 #include "engine/core/paths.h"
 #include "engine/core/textutil.h"
 #include "engine/store/settingsfile.h"
@@ -205,7 +206,8 @@ int32_t Engine::getInteger(int32_t handle, int32_t code) {
     const Job& j = *e->job;
     switch (code) {
       case api::kJobKind: return j.kind;
-      case api::kJobLines: return static_cast<int32_t>(j.lines.size());
+      case api::kJobLines:
+        return static_cast<int32_t>(j.hasText ? JobText(j.text).lineCount() : j.lines.size());
       case api::kJobMode: return j.mode;
       case api::kJobCodePage: return j.codePage;
       default: return api::kErrUnknownCode;
@@ -270,6 +272,8 @@ int32_t Engine::setInteger(int32_t handle, int32_t code, int32_t value) {
       case api::kJobLines:
         if (value != 0) return api::kErrBadArgument;
         j.lines.clear();
+        j.text.clear();
+        j.hasText = false;
         return api::kOk;
       case api::kJobMode: j.mode = value; return api::kOk;
       case api::kJobCodePage: j.codePage = value; return api::kOk;
@@ -350,7 +354,14 @@ int32_t Engine::setText(int32_t handle, int32_t code, const char16_t* text) {
     Job& j = *e->job;
     switch (code) {
       case api::kJobTextName: j.name = text; return api::kOk;
-      case api::kJobTextLine: j.lines.emplace_back(text); return api::kOk;
+      case api::kJobTextLine:
+        if (j.hasText) {  // the whole text given before becomes the first lines
+          j.lines = JobText(j.text).lines();
+          j.text.clear();
+          j.hasText = false;
+        }
+        j.lines.emplace_back(text);
+        return api::kOk;
       case api::kJobTextAddress: j.address = text; return api::kOk;
       case api::kJobTextCharset: j.charset = text; return api::kOk;
       case api::kJobTextContentType: j.contentType = text; return api::kOk;
@@ -359,6 +370,18 @@ int32_t Engine::setText(int32_t handle, int32_t code, const char16_t* text) {
     }
   }
   return api::kErrUnknownCode;
+}
+
+int32_t Engine::setUtf8Text(int32_t handle, int32_t code, const char* text, intptr_t length) {
+  Job* j = job(handle);
+  if (!j) return entry(handle) ? api::kErrUnknownCode : api::kErrBadHandle;
+  if (code != api::kJobTextDocument) return api::kErrUnknownCode;
+  if (!text || length < 0 || static_cast<uint64_t>(length) > kMaxJobTextBytes)
+    return api::kErrBadArgument;
+  j->lines.clear();
+  j->text.assign(text ? text : "", static_cast<size_t>(length));
+  j->hasText = true;
+  return api::kOk;
 }
 
 int32_t Engine::readSettings(int32_t handle) {

@@ -40,6 +40,8 @@ class Engine {
   const char16_t* getText(int32_t handle, int32_t code);
   const char16_t* getIndexedText(int32_t handle, int32_t code, int32_t index);
   int32_t setText(int32_t handle, int32_t code, const char16_t* text);
+  // A job's whole text in UTF-8 (code 8010), `length` bytes; it replaces the lines given so far.
+  int32_t setUtf8Text(int32_t handle, int32_t code, const char* text, intptr_t length);
   int32_t readSettings(int32_t handle);
   int32_t writeSettings(int32_t handle);
 

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "engine/checks/embedded.h"
 #include "engine/checks/fileinput.h"
@@ -12,7 +13,9 @@
 #include "engine/checks/inlinecode.h"
 #include "engine/checks/nesting.h"
 #include "engine/checks/syntaxcheck.h"
+#include "engine/core/beside.h"
 #include "engine/core/engine.h"
+#include "engine/core/jobtext.h"
 #include "engine/core/messagecollector.h"
 #include "engine/core/textutil.h"
 #include "engine/store/logfile.h"
@@ -66,9 +69,8 @@ int32_t accessibilityLevel(const Configuration& config) {
 
 // The own checks of the style sheets and scripts a page holds (blocks, then attributes), each
 // block's findings in turn; they touch nothing but `found`, so they may run beside libtidy.
-void checkEmbedded(const std::vector<std::u16string>& lines, bool css, bool script,
-                   std::vector<std::vector<Message>>& found) {
-  const FlatText flat(lines);
+void checkEmbedded(const JobText& text, bool css, bool script, std::vector<std::vector<Message>>& found) {
+  const FlatText flat(text);
   for (const EmbeddedBlock& block : findEmbeddedBlocks(flat.text())) {
     if (block.script && script) {
       const ScriptKind scriptKind = block.module ? ScriptKind::Module : block.json ? ScriptKind::Json : ScriptKind::Classic;
@@ -87,11 +89,15 @@ void addAll(std::vector<std::vector<Message>>& found, MessageCollector& out) {
     for (Message& m : block) out.add(std::move(m));
 }
 
-void checkHtmlLines(const std::vector<std::u16string>& lines, const Configuration& config, MessageCollector& out) {
+void checkHtmlText(const JobText& text, const Configuration& config, MessageCollector& out) {
   const bool css = config.flag(api::kFlagCssChecking, 1);
   const bool script = config.flag(api::kFlagScriptChecking, api::kMaskScriptChecking);
+  // The own checks run on a thread of their own while libtidy runs on another; their messages
+  // follow libtidy's, as they always did.
   std::vector<std::vector<Message>> embedded;
-  const Nesting nesting = deepestNesting(lines, kMaxCheckedNesting);
+  Beside ownChecks;
+  if (css || script) ownChecks.start([&] { checkEmbedded(text, css, script, embedded); });
+  const Nesting nesting = deepestNesting(text, kMaxCheckedNesting);
   if (nesting.depth > kMaxCheckedNesting) {
     Message m = engineMessage(kTypeError, nesting.line, kEngineNestingTooDeep,
                               u"Nesting too deep to check: elements are nested more than " +
@@ -99,7 +105,7 @@ void checkHtmlLines(const std::vector<std::u16string>& lines, const Configuratio
                                   u" levels deep here; the HTML checks were not run.");
     m.character = nesting.character;
     out.add(std::move(m));
-    if (css || script) checkEmbedded(lines, css, script, embedded);
+    ownChecks.finish();
     addAll(embedded, out);
     return;
   }
@@ -108,33 +114,24 @@ void checkHtmlLines(const std::vector<std::u16string>& lines, const Configuratio
   options.styleMessages = config.flag(api::kFlagTidyMessages, 1);
   options.accessibilityLevel = accessibilityLevel(config);
   options.checkerOptions = config.checkerOptions;
-  // The own checks run while libtidy does; their messages follow libtidy's, as they always did.
-  bool embeddedChecked = false;
-  std::function<void()> meanwhile;
-  if (css || script)
-    meanwhile = [&] {
-      checkEmbedded(lines, css, script, embedded);
-      embeddedChecked = true;
-    };
-  if (!checkHtml(lines, options, out, meanwhile)) {
+  if (!checkHtml(text, options, out)) {
     out.add(engineMessage(kTypeError, 0, kEngineCheckerNotStarted,
                           u"The HTML checks could not be started (no memory for their thread)."));
   }
-  if (meanwhile && !embeddedChecked) meanwhile();
+  ownChecks.finish();
   addAll(embedded, out);
 }
 
-void checkLines(int32_t kind, const std::vector<std::u16string>& lines, const Configuration& config,
-                MessageCollector& out) {
+void checkText(int32_t kind, const JobText& text, const Configuration& config, MessageCollector& out) {
   if (kind == api::kJobKindCss || kind == api::kJobKindScript) {
-    const FlatText flat(lines);
+    const FlatText flat(text);
     collect([&](std::vector<Message>& found) {
       if (kind == api::kJobKindCss) checkCss(flat, 0, flat.text().size(), found);
       else checkScript(flat, 0, flat.text().size(), found, ScriptKind::AnyScript);
     }, out);
     return;
   }
-  checkHtmlLines(lines, config, out);
+  checkHtmlText(text, config, out);
 }
 
 // The kept messages in document order, and a note of how many more there were.
@@ -185,7 +182,7 @@ int32_t runJob(int32_t configurationHandle, int32_t jobHandle) {
   auto result = std::make_unique<Result>();
   result->jobKind = kind;
   MessageCollector out(config->integer(api::kIntMaxErrors, 1000), config->integer(api::kIntMaxWarnings, 10000));
-  const std::vector<std::u16string>* lines = &job->lines;
+  std::optional<JobText> text;
   FileInput file;
   bool readable = true;
   if (job->flag(api::kJobFlags, api::kJobFlagFileMode)) {
@@ -201,24 +198,28 @@ int32_t runJob(int32_t configurationHandle, int32_t jobHandle) {
       out.add(engineMessage(kTypeError, 0, kEngineBinaryFile,
                             u"\"" + job->name + u"\" is not a text file (it holds NUL bytes); it was not checked."));
     }
-    lines = &file.lines;
+    text.emplace(file.lines);
     if (file.firstInvalidLine > 0) {
       out.add(engineMessage(kTypeWarning, file.firstInvalidLine, kEngineInvalidUtf8,
                             u"The file holds bytes that are not valid UTF-8; each was read as U+FFFD."));
     } else if (file.decodedAsLegacy && job->codePage != 1252 && job->codePage != 28591) {
       out.add(engineMessage(kTypeComment, 0, kEngineLegacyDecoding, u"The file is not valid UTF-8; it was read as windows-1252."));
     }
-  } else if (!job->flag(api::kJobFlags, api::kJobFlagLinesSupplied) && job->lines.empty()) {
+  } else if (!job->flag(api::kJobFlags, api::kJobFlagLinesSupplied) && job->lines.empty() && !job->hasText) {
     return api::kErrJobInput;
+  } else if (job->hasText) {
+    text.emplace(std::string_view(job->text));
+  } else {
+    text.emplace(job->lines);
   }
 
   if (readable) {
-    checkLines(kind, *lines, *config, out);
+    checkText(kind, *text, *config, out);
     if (config->flag(api::kFlagSpellChecking, 1) && (kind == api::kJobKindValidate || kind == api::kJobKindValidateAlt))
-      checkSpelling(*lines, engine.spellService(), out);
+      checkSpelling(text->lines(), engine.spellService(), out);
   }
   result->messages = finishMessages(out);
-  result->inputLines = static_cast<int32_t>(lines->size());
+  result->inputLines = text ? static_cast<int32_t>(text->lineCount()) : 0;
   result->milliseconds = static_cast<int32_t>(timer.elapsed());
   writeLog(*config, *job, *result);
   return engine.addResult(std::move(result));

@@ -35,6 +35,8 @@ struct Job {
   int32_t codePage = -1;
   std::map<int32_t, uint32_t> flags;
   std::vector<std::u16string> lines;  // supplied lines, without line breaks
+  std::string text;                   // or the whole text, UTF-8 as the editor holds it (hasText)
+  bool hasText = false;
   std::u16string name;                // display name, or the path to read in file mode
   std::u16string address;
   std::u16string charset;

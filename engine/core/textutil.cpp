@@ -1,5 +1,6 @@
 // UTF-16 / UTF-8 conversions and position arithmetic shared by the engine's checkers.
 #include "engine/core/textutil.h"
+#include "engine/core/jobtext.h"
 #include "engine/core/utf8encode.h"
 
 #include <algorithm>
@@ -60,6 +61,11 @@ void appendUtf8(std::string& out, std::u16string_view text) {
 std::u16string fromUtf8(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
+  appendFromUtf8(out, bytes);
+  return out;
+}
+
+void appendFromUtf8(std::u16string& out, std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
     char32_t c;
     size_t n = decodeUtf8(bytes, i, c);
@@ -75,7 +81,6 @@ std::u16string fromUtf8(std::string_view bytes) {
     }
     i += n;
   }
-  return out;
 }
 
 size_t firstInvalidUtf8(std::string_view bytes) {
@@ -108,6 +113,22 @@ FlatText::FlatText(const std::vector<std::u16string>& lines) {
     lineStarts_.push_back(text_.size());
     text_ += lines[i];
     if (i + 1 < lines.size()) text_.push_back(u'\n');
+  }
+  if (lineStarts_.empty()) lineStarts_.push_back(0);
+}
+
+FlatText::FlatText(const JobText& text) {
+  if (const std::vector<std::u16string>* lines = text.suppliedLines()) {
+    *this = FlatText(*lines);
+    return;
+  }
+  const size_t count = text.lineCount();
+  text_.reserve(text.bytes().size());
+  lineStarts_.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    lineStarts_.push_back(text_.size());
+    appendFromUtf8(text_, text.line(i));
+    if (i + 1 < count) text_.push_back(u'\n');
   }
   if (lineStarts_.empty()) lineStarts_.push_back(0);
 }

@@ -14,6 +14,7 @@ void appendUtf8(std::string& out, std::u16string_view text);
 
 // UTF-8 from a library back to UTF-16; invalid bytes become U+FFFD.
 std::u16string fromUtf8(std::string_view bytes);
+void appendFromUtf8(std::u16string& out, std::string_view bytes);
 
 // True when the bytes are well-formed UTF-8.
 bool isValidUtf8(std::string_view bytes);
@@ -26,9 +27,12 @@ int32_t utf16Character(std::u16string_view line, int32_t column);
 
 // Lines joined into one text (LF between lines) with the start offset of each line, so that a
 // checker working on the flat text can report 1-based line and UTF-16 character.
+class JobText;
 class FlatText {
  public:
   explicit FlatText(const std::vector<std::u16string>& lines);
+  // The same text made straight from a job's text (its lines, or its UTF-8 decoded in one pass).
+  explicit FlatText(const JobText& text);
   const std::u16string& text() const { return text_; }
   // Line (1-based) and character (1-based UTF-16 unit) of an offset into text().
   void position(size_t offset, int32_t& line, int32_t& character) const;

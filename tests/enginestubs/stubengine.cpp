@@ -1,5 +1,5 @@
 // A stand-in engine library for the loader tests: every entry point answers 0, except the
-// version (VLM_STUB_VERSION); with VLM_STUB_OMIT_LAST the last entry point is not exported.
+// version (VLM_STUB_VERSION); with VLM_STUB_OMIT_LAST one entry point (VLMSpellCheck2W) is not exported.
 #include "engine/vlmengineapi.h"
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"

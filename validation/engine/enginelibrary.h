@@ -8,7 +8,7 @@
 
 #include "engine/vlmengineapi.h"
 
-// Resolves the 57 entry points of `module` (a dlopen handle) in binding order into `table`.
+// Resolves the 58 entry points of `module` (a dlopen handle) in binding order into `table`.
 // 0 when every one resolved; -1 otherwise, the table then holding whatever was found.
 int BindEngineEntryPoints(void* module, vlm::engineapi::EntryPoints& table);
 

@@ -1,5 +1,6 @@
 #include "validation/jobs/validationjob.h"
 
+#include "platform/qt/edit/documentbytes.h"
 #include "platform/qt/edit/editdocument.h"
 #include "validation/engine/enginecalls.h"
 
@@ -20,6 +21,13 @@ void SendDocumentLines(const api::EntryPoints &engine, const vlm::EditDocument &
 {
   engine.VLMSetInteger(job, api::kJobLines, 0);
   document.forEachLine([&](const std::u16string &line) { engine.VLMSetStringW(job, api::kJobTextLine, line.c_str()); });
+}
+
+int SendDocumentText(const api::EntryPoints &engine, const vlm::EditDocument &document, int job)
+{
+  const std::string_view text = vlm::DocumentUtf8(document);
+  return engine.VLMSetTextUtf8(job, api::kJobTextDocument, text.data() ? text.data() : "",
+                               static_cast<intptr_t>(text.size()));
 }
 
 void ConfigureValidationJob(const api::EntryPoints &engine, int job, const ValidationRequest &request)
@@ -81,7 +89,7 @@ int RunValidationJob(const api::EntryPoints &engine, const std::function<int()> 
     ok &= setFlag(api::kJobFlags, 0x800, 1);
     ok &= setFlag(api::kJobFlags, 2, 1);
   } else {
-    SendDocumentLines(engine, *request.document, job);
+    ok &= checked(SendDocumentText(engine, *request.document, job), kEngineReportSetString) >= 0;
     ok &= setFlag(api::kJobFlags, api::kJobFlagLinesSupplied, 1);
     ok &= setString(api::kJobTextName, request.jobName);
   }

@@ -58,6 +58,10 @@ int ValidationJobKind(int mode, int fileType);
 // per line in order. No failure reports.
 void SendDocumentLines(const vlm::engineapi::EntryPoints &engine, const vlm::EditDocument &document, int job);
 
+// Sends the editor document's whole text to the job at once, in the buffer's own UTF-8 bytes
+// (8010, replacing any lines). The engine's answer.
+int SendDocumentText(const vlm::engineapi::EntryPoints &engine, const vlm::EditDocument &document, int job);
+
 // The job's code page, Unicode flag and web metadata. Nothing for a negative job.
 void ConfigureValidationJob(const vlm::engineapi::EntryPoints &engine, int job, const ValidationRequest &request);
 
