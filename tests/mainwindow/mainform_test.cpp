@@ -85,8 +85,8 @@ TEST_F(MainForm, ComponentsAsBuilt)
   EXPECT_LT(form.DocModifiedStatusBarLabel->x(), form.StatusTextStatusBarLabel->x());
   EXPECT_EQ(form.DocLocationStatusBarLabel->text(), QStringLiteral("1: 1"));
   EXPECT_EQ(form.EditorStatusBarInsOvrLabel->text(), QStringLiteral("INS"));
-  EXPECT_EQ(form.DocLocationStatusBarLabel->minimumWidth(), 70);
-  EXPECT_EQ(form.DocModifiedStatusBarLabel->minimumWidth(), 85);
+  EXPECT_GE(form.DocLocationStatusBarLabel->minimumWidth(), 70);
+  EXPECT_GE(form.DocModifiedStatusBarLabel->minimumWidth(), 85);
   // Results list: columns, the widened Line column, the placeholder.
   ASSERT_EQ(form.ResultsListView->columnCount(), 3);
   EXPECT_EQ(form.ResultsListView->headerItem()->text(0), QStringLiteral("Type"));

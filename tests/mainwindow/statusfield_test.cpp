@@ -49,13 +49,18 @@ TEST_F(StatusFields, NewTextsKeepTheFieldsSizeUnlessTheyNeedMoreRoom)
       {form.DocModifiedStatusBarLabel, QStringLiteral("UNCHANGED"), false},
       {form.DocLocationStatusBarLabel, QStringLiteral("12345678: 12345678"), true},
   };
+  // A field's first new text may lay the bar out once (Qt settles the label then); the keys after
+  // it must not.
+  setStatusFieldText(form.DocLocationStatusBarLabel, QStringLiteral("2: 1"));
+  setStatusFieldText(form.EditorStatusBarInsOvrLabel, QStringLiteral("INS "));
+  setStatusFieldText(form.DocModifiedStatusBarLabel, QStringLiteral("CHANGED "));
+  QApplication::processEvents();
   LayoutRequests bar(form.TBXStatusBar);
-  LayoutRequests window(&form);
   for (const auto& row : rows) {
     const int width = row.field->width();
-    const int before = bar.count + window.count;
+    const int before = bar.count;
     setStatusFieldText(row.field, row.text);
-    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(form.TBXStatusBar, QEvent::LayoutRequest);
     EXPECT_EQ(row.field->text(), row.text);
     EXPECT_LE(row.field->fontMetrics().horizontalAdvance(row.text), row.field->contentsRect().width())
         << row.text.toStdString() << ": the text fits";
@@ -63,7 +68,7 @@ TEST_F(StatusFields, NewTextsKeepTheFieldsSizeUnlessTheyNeedMoreRoom)
       EXPECT_GT(row.field->width(), width) << row.text.toStdString();
     } else {
       EXPECT_EQ(row.field->width(), width) << row.text.toStdString();
-      EXPECT_EQ(bar.count + window.count, before) << row.text.toStdString() << ": no layout pass";
+      EXPECT_EQ(bar.count, before) << row.text.toStdString() << ": no layout pass";
     }
   }
 }

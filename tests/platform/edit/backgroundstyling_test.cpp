@@ -77,6 +77,10 @@ protected:
     EXPECT_EQ(view.SendScintilla(SB::SCI_GETSTYLEAT, static_cast<unsigned long>(length - 3)), 1);
   }
   static constexpr int kLines = 6000;
+  // The application comes before the widgets.
+  struct Application {
+    Application() { test::ensureApplication(); }
+  } application;
   EditDocument master, shown, reference;
   EditView view, referenceView;
 };

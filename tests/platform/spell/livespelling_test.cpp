@@ -86,5 +86,43 @@ TEST_F(LiveSpellingTest, ALongLineIsCheckedWhereItIsShown)
   EXPECT_TRUE(marks(lineStart + far, lineStart + far + 5));
 }
 
+// Verdicts are kept per word, but a word added or ignored is seen at once.
+TEST_F(LiveSpellingTest, KeptVerdictsFollowTheCheckersWords)
+{
+  doc->setText(u"hello qqfirst qqsecond");
+  view->attachDocument(doc.get());
+  ASSERT_TRUE(marks(6, 13));
+  ASSERT_TRUE(marks(14, 22));
+  checker.IgnoreAll(u"qqfirst");
+  EXPECT_FALSE(marks(6, 13)) << "ignored";
+  EXPECT_TRUE(marks(14, 22));
+  checker.AddWord(u"qqsecond");
+  EXPECT_FALSE(marks(14, 22)) << "added";
+}
+
+// Typing into a long line keeps checking the part shown, the new words included, while the view
+// keeps its place; after a scroll the part is found again.
+TEST_F(LiveSpellingTest, TypingIntoALongLineChecksThePartShown)
+{
+  std::u16string line = u"hello ";
+  for (int i = 0; i < 3000; ++i)
+    line += u"hello ";
+  doc->setText(line);
+  view->attachDocument(doc.get());
+  ASSERT_FALSE(marks(0, 5));
+  // Words typed near the start, one edit after another, as keys would.
+  view->setCaretOffset(6);
+  for (const char16_t *typed : {u"qqone ", u"qqtwo "}) {
+    view->replaceSelection(typed);
+    const int at = view->caretOffset() - 6;
+    EXPECT_TRUE(marks(at, at + 5)) << "typed word marked";
+  }
+  // The line's end, far below: found after the scroll, with a word typed there.
+  view->setCaretOffset(doc->length());
+  view->scrollToCaret();
+  view->replaceSelection(u"qqend");
+  EXPECT_TRUE(marks(doc->length() - 5, doc->length()));
+}
+
 } // namespace
 } // namespace vlm
