@@ -111,7 +111,7 @@ TEST_F(Printing, TheMessageViewsPopupPrintsTheMessageView)
   openInFirstPane(file);
   QAction* print = form.action("GenericEditViewPopupPrint");
   ASSERT_NE(print, nullptr);
-  EXPECT_EQ(print->text(), QStringLiteral("&Print..."));
+  EXPECT_EQ(print->text(), QStringLiteral("P&rint..."));
   EXPECT_TRUE(form.menu("GenericEditViewPopup")->actions().contains(print));
   ASSERT_TRUE(print->isEnabled());
   // The popup is the message view's: that view is printed whatever has the focus.
