@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     error = e;
   });
   if (!client.GetASync()) std::abort();
-  if (!vlmtest::waitUntil([&] { return ends > 0; }, 10000)) std::abort();
+  if (!vlmtest::waitUntil([&] { return ends > 0; })) std::abort();  // it ends by its own limits; this only catches a hang
   QCoreApplication::processEvents();
   if (ends != 1 || client.State() != HttpState::Ready) std::abort();
   if (body.data().size() > kLimit || body.data().size() != client.BodyBytes()) std::abort();

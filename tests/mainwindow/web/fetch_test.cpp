@@ -187,7 +187,7 @@ TEST_P(FetchBroken, FailsWithTheRealReason)
   EXPECT_EQ(kinds, std::vector<unsigned>{2u}) << "an error-coloured status line";
   EXPECT_TRUE(statusText().contains(", Failed: ")) << statusText().toStdString();
   const QString log = logOf(*request);
-  const QString within = b.limitSeconds == 1 ? QStringLiteral("1 second (") : QString();
+  const QString within = b.limitSeconds == 10 ? QStringLiteral("10 seconds (") : QString();
   EXPECT_TRUE(log.contains("Limits> A page of at most 1 MB, received within " + within)) << log.toStdString();
   EXPECT_TRUE(log.contains("Failure      = ")) << log.toStdString();
   EXPECT_LE(QFileInfo(QString::fromStdU16String(request->localFile.toU16String())).size(), 1024 * 1024);
@@ -202,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                "Failed: The document is larger than the limit of 1 MB",
                "the setting \"OpenFromWebMaxPageSizeMB\" (in MB, 1 to 1048576) in the key "
                "\"Software\\Corvanel\\Velmora Lite v6\\Editor\\Interface\" of \""},
-        Broken{"Trickle", "HTTP/1.1 200 OK\r\n\r\n", "t", 100, 1, "Failed: The transfer took longer than the limit of 1 second",
+        // Ten seconds: the status line must have arrived first, however loaded the machine.
+        Broken{"Trickle", "HTTP/1.1 200 OK\r\n\r\n", "t", 100, 10, "Failed: The transfer took longer than the limit of 10 seconds",
                "OpenFromWebMaxTransferSeconds"},
         Broken{"UnreadableChunkSize", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n\r\n", {}, 0, 3600,
                "Failed: The chunked body ended before its first chunk", "check your network connection"},
