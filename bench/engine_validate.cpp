@@ -1,5 +1,5 @@
-// Times validation of HTML pages through the engine's entry points, the lines handed over one
-// by one as the editor does, against `tidy -e -q` on the same file in the same run, and compares
+// Times validation of HTML pages through the engine's entry points, the page's UTF-8 bytes handed
+// over at once as the editor does, against `tidy -e -q` on the same file in the same run, and compares
 // peak memory: the engine's is what a validation adds to a process that already holds the
 // document's lines; tidy's is its whole process.
 //
@@ -94,12 +94,11 @@ bool loadEngine(api::EntryPoints& e) {
   return true;
 }
 
-// One validation as the editor runs it: lines handed over, job run, every message read.
-int validate(const api::EntryPoints& e, int32_t config, const std::vector<std::u16string>& lines) {
+// One validation as the editor runs it: the text handed over, job run, every message read.
+int validate(const api::EntryPoints& e, int32_t config, const QByteArray& text) {
   const int32_t job = e.VLMGetNewHandle(api::kHandleJob);
   e.VLMSetInteger(job, api::kJobKind, api::kJobKindValidate);
-  e.VLMSetInteger(job, api::kJobLines, 0);
-  for (const auto& line : lines) e.VLMSetStringW(job, api::kJobTextLine, line.c_str());
+  e.VLMSetTextUtf8(job, api::kJobTextDocument, text.constData(), static_cast<intptr_t>(text.size()));
   e.VLMSetFlag(job, api::kJobFlags, api::kJobFlagLinesSupplied, 1);
   const int32_t result = e.VLMRunJob(0, config, job, 0);
   e.VLMFreeHandle(job, 0);
@@ -124,13 +123,11 @@ long statusKilobytes(const char* field) {
   return 0;
 }
 
-// The lines of a UTF-8 file split at LF, as the editor holds a document.
-std::vector<std::u16string> readLines(const QString& path) {
+// The bytes of a UTF-8 file, as the editor holds a document.
+QByteArray readText(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
-  std::vector<std::u16string> lines;
-  for (const QByteArray& line : file.readAll().split('\n')) lines.push_back(QString::fromUtf8(line).toStdU16String());
-  return lines;
+  return file.readAll();
 }
 
 struct Figures {
@@ -152,10 +149,10 @@ Figures measureEngine(const QString& path, int runs) {
     if (loadEngine(e)) {
       const int32_t config = e.VLMGetNewHandle(api::kHandleConfiguration);
       e.VLMHTMLConfiguration(0, config, api::kConfigLoadDefault);
-      validate(e, config, {u"<p>warm-up"});
-      const std::vector<std::u16string> lines = readLines(path);
-      f.lines = static_cast<long>(lines.size());
-      // The peak is measured from here: the document's lines are held already.
+      validate(e, config, QByteArray("<p>warm-up"));
+      const QByteArray text = readText(path);
+      f.lines = static_cast<long>(text.count('\n') + 1);
+      // The peak is measured from here: the document's text is held already.
       QFile clear(QStringLiteral("/proc/self/clear_refs"));
       if (clear.open(QIODevice::WriteOnly)) clear.write("5");
       clear.close();
@@ -164,7 +161,7 @@ Figures measureEngine(const QString& path, int runs) {
       for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
-        f.messages = validate(e, config, lines);
+        f.messages = validate(e, config, text);
         f.ms = std::min(f.ms, t.nsecsElapsed() / 1e6);
       }
       f.peakKb = statusKilobytes("VmHWM:") - before;

@@ -38,10 +38,13 @@ time_f6() {
   echo $((idle - t0))
 }
 
+# Milliseconds of a fresh `tidy -e -q` on the page, in a fresh world of its own too (no user
+# configuration file or HTML_TIDY setting reaches it).
 time_tidy() {
-  local t0
+  local world t0
+  world=$(mktemp -d -p "$work"); make_world "$world"
   t0=$(now_ms)
-  tidy -e -q "$work/check5m.html" > /dev/null 2>&1 || true
+  HOME="$world/home" XDG_CONFIG_HOME="$world/config" env -u HTML_TIDY tidy -e -q "$work/check5m.html" > /dev/null 2>&1 || true
   echo $(($(now_ms) - t0))
 }
 

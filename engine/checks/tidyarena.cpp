@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace vlmengine {
 
 namespace {
@@ -30,7 +32,8 @@ TidyArena::TidyArena() : hook_{{&kArenaVtbl}, this} {
 }
 
 TidyArena::~TidyArena() {
-  for (void* chunk : chunks_) std::free(chunk);
+  for (void* own : chunks_) std::free(own);
+  for (void* chunk : mapped_) munmap(chunk, kChunkBytes);
 }
 
 void* TidyArena::carve(size_t capacity) {
@@ -43,9 +46,11 @@ void* TidyArena::carve(size_t capacity) {
       *reinterpret_cast<Header*>(own) = {capacity, 1};
       return own + kHeader;
     }
-    char* chunk = static_cast<char*>(std::malloc(kChunkBytes));
-    if (!chunk) throw std::bad_alloc();
-    chunks_.push_back(chunk);
+    // Mapped with its pages in place: one call instead of a fault per page on first use.
+    void* mapped = mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    char* chunk = static_cast<char*>(mapped);
+    mapped_.push_back(chunk);
     top_ = chunk;
     end_ = chunk + kChunkBytes;
   }
@@ -55,10 +60,26 @@ void* TidyArena::carve(size_t capacity) {
   return block;
 }
 
+size_t TidyArena::capacityFor(size_t bytes) {
+  if (bytes <= kLargestFine) return roundUp(bytes < kSmallest ? kSmallest : bytes, kAlign);
+  if (bytes > kLargestKept) return roundUp(bytes, kAlign);
+  size_t capacity = kLargestFine * 2;
+  while (capacity < bytes) capacity *= 2;
+  return capacity;
+}
+
+size_t TidyArena::classOf(size_t capacity) {
+  if (capacity <= kLargestFine) return capacity / kAlign;
+  if (capacity > kLargestKept || (capacity & (capacity - 1)) != 0) return 0;
+  size_t index = kLargestFine / kAlign;
+  for (size_t c = kLargestFine; c < capacity; c *= 2) ++index;
+  return index;
+}
+
 void* TidyArena::allocate(size_t bytes) {
-  const size_t capacity = roundUp(bytes < kSmallest ? kSmallest : bytes, kAlign);
-  if (capacity <= kLargestSmall) {
-    FreeBlock*& list = free_[capacity / kAlign];
+  const size_t capacity = capacityFor(bytes);
+  if (const size_t kept = classOf(capacity)) {
+    FreeBlock*& list = free_[kept];
     if (list) {
       FreeBlock* block = list;
       list = block->next;
@@ -74,7 +95,7 @@ void* TidyArena::resize(void* block, size_t bytes) {
   if (bytes <= capacity) return block;
   char* const start = static_cast<char*>(block);
   // The last block carved from the current chunk grows where it is when there is room.
-  if (start + capacity == top_ && capacity > kLargestSmall && !headerOf(block).own) {
+  if (start + capacity == top_ && classOf(capacity) == 0 && !headerOf(block).own) {
     const size_t wanted = roundUp(bytes, kAlign);
     if (static_cast<size_t>(end_ - start) >= wanted) {
       top_ = start + wanted;
@@ -96,10 +117,10 @@ void TidyArena::release(void* block) {
     char* own = static_cast<char*>(block) - kHeader;
     std::erase(chunks_, own);
     std::free(own);
-  } else if (capacity <= kLargestSmall) {
+  } else if (const size_t kept = classOf(capacity)) {
     auto* freed = static_cast<FreeBlock*>(block);
-    freed->next = free_[capacity / kAlign];
-    free_[capacity / kAlign] = freed;
+    freed->next = free_[kept];
+    free_[kept] = freed;
   } else if (static_cast<char*>(block) + capacity == top_) {
     top_ = static_cast<char*>(block) - kHeader;
   }

@@ -24,7 +24,7 @@ class TidyArena {
 
   void* allocate(size_t bytes);
   void* resize(void* block, size_t bytes);
-  // A small block goes back to a list of its size for the next request of that size; a large
+  // A block of a kept size goes back to a list of its size for the next request of that size; a large
   // one at the top of the current chunk is taken back, one of its own goes back to the system,
   // any other waits for the arena's end.
   void release(void* block);
@@ -44,17 +44,23 @@ class TidyArena {
   static constexpr size_t kAlign = 16;
   static constexpr size_t kHeader = sizeof(Header);  // kept before every block
   static constexpr size_t kSmallest = 16;
-  static constexpr size_t kLargestSmall = 1024;      // larger blocks are not kept for reuse
-  static constexpr size_t kChunkBytes = size_t(1) << 20;
+  static constexpr size_t kLargestFine = 1024;       // sizes up to this in steps of kAlign
+  static constexpr size_t kLargestKept = 64 << 10;    // then in powers of two; larger are not kept
+  static constexpr size_t kChunkBytes = size_t(4) << 20;
+  static constexpr size_t kClasses = kLargestFine / kAlign + 7;  // 16..1024, 2K..64K
 
   static Header& headerOf(void* block) { return *reinterpret_cast<Header*>(static_cast<char*>(block) - kHeader); }
   void* carve(size_t capacity);
+  // The capacity a request of `bytes` gets, and the list its blocks go back to (0: none).
+  static size_t capacityFor(size_t bytes);
+  static size_t classOf(size_t capacity);
 
   Hook hook_;
-  std::vector<void*> chunks_;   // every block of memory taken from the system
+  std::vector<void*> chunks_;   // the blocks of their own taken from the system
+  std::vector<char*> mapped_;   // the chunks small blocks are carved from
   char* top_ = nullptr;         // the free part of the current chunk
   char* end_ = nullptr;
-  std::array<FreeBlock*, kLargestSmall / kAlign + 1> free_{};
+  std::array<FreeBlock*, kClasses + 1> free_{};
 };
 
 }  // namespace vlmengine
