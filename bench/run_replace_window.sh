@@ -66,14 +66,7 @@ measure() { # ours|peer
   echo "$((idle - t0)) $cpu"
 }
 
-declare -a O=() P=() R=() RC=()
-for ((r = 0; r < rounds; r++)); do
-  if ((r % 2 == 0)); then O+=("$(measure ours)"); P+=("$(measure peer)"); else P+=("$(measure peer)"); O+=("$(measure ours)"); fi
-  R+=("$(awk -v a="${O[r]% *}" -v b="${P[r]% *}" 'BEGIN { printf "%.3f", a / b }')")
-  RC+=("$(awk -v a="${O[r]#* }" -v b="${P[r]#* }" 'BEGIN { printf "%.3f", a / b }')")
-done
-col() { local x; for x in "$@"; do echo "${x%% *}"; done; }
-colc() { local x; for x in "$@"; do echo "${x##* }"; done; }
+interleave_rounds "$rounds"
 # shellcheck disable=SC2046
 {
 echo "Replace All of 'dolor' ($matches matches) in a $((bytes / 1000000)) MB page in the window, word wrap on, under Xvfb + openbox ($rounds rounds):"

@@ -97,3 +97,18 @@ big_page_tool() {
   echo "gen_big_html.py not found (set VLM_BIG_HTML)" >&2
   return 1
 }
+
+# Runs `measure ours` and `measure peer` (each printing "ms-until-idle cpu-ms") for the given number
+# of rounds, alternating which side goes first, into the arrays O and P, with each round's ratios
+# in R (until idle) and RC (processor time). col and colc pick either figure out of O or P.
+interleave_rounds() {
+  local rounds=$1 r
+  O=() P=() R=() RC=()
+  for ((r = 0; r < rounds; r++)); do
+    if ((r % 2 == 0)); then O+=("$(measure ours)"); P+=("$(measure peer)"); else P+=("$(measure peer)"); O+=("$(measure ours)"); fi
+    R+=("$(awk -v a="${O[r]% *}" -v b="${P[r]% *}" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }')")
+    RC+=("$(awk -v a="${O[r]#* }" -v b="${P[r]#* }" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }')")
+  done
+}
+col() { local x; for x in "$@"; do echo "${x%% *}"; done; }
+colc() { local x; for x in "$@"; do echo "${x##* }"; done; }
