@@ -26,6 +26,8 @@
 #include "validation/spelling/spellconfiguration.h"
 #include "validation/spelling/spellservice.h"
 
+#include <cstdio>
+
 #include <QAction>
 #include <QTabBar>
 
@@ -233,6 +235,11 @@ void FinishSpellService() { SpellServiceCallback(nullptr, vlm::engineapi::kSpell
 
 void DeleteSpellService()
 {
+  // Words the list could not take while another program held it locked get one more try, so
+  // they are not lost with the run.
+  if (spelling && spelling->checker.hasUnsavedWords() && !spelling->checker.SaveUserWords())
+    std::fprintf(stderr, "Velmora Lite: the words added to %s could not be saved.\n",
+                 spelling->checker.userWordsPath().c_str());
   SetServiceSpellChecker(nullptr);
   SetServiceSetupHandlers(nullptr, nullptr);
   spelling.reset();

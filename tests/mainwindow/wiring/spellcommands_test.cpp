@@ -28,6 +28,8 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -150,6 +152,12 @@ TEST_F(SpellCommands, AnAddedWordTheListCannotTakeIsTold)
   EXPECT_TRUE(told);
   EXPECT_TRUE(checker.WordAcceptable(u"Zorblax"));
   EXPECT_TRUE(checker.hasUnsavedWords());
+
+  // The lock was let go, and no other word came: the end of the run writes it.
+  DeleteSpellService();
+  std::ifstream written(list);
+  const std::string words((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_NE(words.find("Zorblax"), std::string::npos) << words;
 }
 
 TEST_F(SpellCommands, SpellCheckAllAsksAfterACancel)
