@@ -4,31 +4,10 @@
 #include <cstring>
 
 #include "engine/core/textutil.h"
-#include "engine/core/utf8encode.h"
 
 namespace vlmengine {
 
 namespace {
-
-bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// Length of the well-formed UTF-8 sequence of a lead byte >= 0x80 at bytes[i]; 0 when it is not one.
-size_t sequenceLength(std::string_view bytes, size_t i) {
-  const auto b0 = static_cast<unsigned char>(bytes[i]);
-  size_t n;
-  unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
-  if (b0 >= 0xC2 && b0 <= 0xDF) n = 2;
-  else if (b0 >= 0xE0 && b0 <= 0xEF) n = 3, low = b0 == 0xE0 ? 0xA0 : 0x80, high = b0 == 0xED ? 0x9F : 0xBF;
-  else if (b0 >= 0xF0 && b0 <= 0xF4) n = 4, low = b0 == 0xF0 ? 0x90 : 0x80, high = b0 == 0xF4 ? 0x8F : 0xBF;
-  else return 0;
-  if (i + n > bytes.size()) return 0;
-  const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
-  if (b1 < low || b1 > high) return 0;
-  for (size_t k = 2; k < n; ++k)
-    if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return 0;
-  return n;
-}
 
 // True when eight bytes are ASCII without NUL, CR or LF: nothing in them needs a look.
 bool plainWord(uint64_t w) {
@@ -37,25 +16,13 @@ bool plainWord(uint64_t w) {
   return (w & highs) == 0 && !hasZero(w) && !hasZero(w ^ (ones * '\n')) && !hasZero(w ^ (ones * '\r'));
 }
 
-// UTF-8 for libtidy of one supplied line (see the header).
+// UTF-8 for libtidy of one supplied line (see the header): a CR or LF inside it is a byte of its
+// own in UTF-8, so it can be made a blank after encoding.
 void appendLineForTidy(const std::u16string& text, std::string& out) {
-  const size_t n = text.size();
-  for (size_t unit = 0; unit < n;) {
-    char32_t c = text[unit++];
-    if (c < 0x80) {
-      if (c == 0) c = 0xFFFD;
-      else if (c == u'\r' || c == u'\n') c = u' ';
-      if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-        continue;
-      }
-    } else if (isHigh(static_cast<char16_t>(c)) && unit < n && isLow(text[unit])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[unit++] - 0xDC00);
-    } else if (isHigh(static_cast<char16_t>(c)) || isLow(static_cast<char16_t>(c))) {
-      c = 0xFFFD;
-    }
-    appendUtf8(c, out);
-  }
+  const size_t from = out.size();
+  appendUtf8(out, text);
+  for (size_t i = from; i < out.size(); ++i)
+    if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
 }
 
 }  // namespace
@@ -88,7 +55,7 @@ JobText::JobText(std::string_view bytes) {
       ++i;
     } else if (c < 0x80) {
       ++i;
-    } else if (const size_t n = sequenceLength(bytes, i)) {
+    } else if (char32_t decoded; const size_t n = decodeUtf8(bytes, i, decoded)) {
       i += n;
     } else {
       usable = false;

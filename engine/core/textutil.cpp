@@ -12,7 +12,8 @@ namespace {
 bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// Decodes one UTF-8 sequence at bytes[i]; returns its length, 0 when invalid.
+}  // namespace
+
 size_t decodeUtf8(std::string_view bytes, size_t i, char32_t& c) {
   const auto b0 = static_cast<unsigned char>(bytes[i]);
   if (b0 < 0x80) {
@@ -39,8 +40,6 @@ size_t decodeUtf8(std::string_view bytes, size_t i, char32_t& c) {
   if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
   return n;
 }
-
-}  // namespace
 
 void appendUtf8(std::string& out, std::u16string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {

@@ -16,6 +16,9 @@ void appendUtf8(std::string& out, std::u16string_view text);
 std::u16string fromUtf8(std::string_view bytes);
 void appendFromUtf8(std::u16string& out, std::string_view bytes);
 
+// Decodes one well-formed UTF-8 sequence at bytes[i] into c; its length, 0 when none starts there.
+size_t decodeUtf8(std::string_view bytes, size_t i, char32_t& c);
+
 // True when the bytes are well-formed UTF-8.
 bool isValidUtf8(std::string_view bytes);
 // Offset of the first byte that does not start a well-formed sequence; npos when none.
