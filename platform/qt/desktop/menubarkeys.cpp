@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProxyStyle>
@@ -79,18 +80,10 @@ private:
   // A title of the bar underlines this letter.
   bool underlines(QChar typed) const
   {
-    for (QAction* a : bar_.actions()) {
-      if (!a->isVisible() || !a->isEnabled())
-        continue;
-      const QString caption = a->text();
-      for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != QLatin1Char('&'))
-          continue;
-        if (caption[i + 1] != QLatin1Char('&') && caption[i + 1].toLower() == typed.toLower())
-          return true;
-        ++i;
-      }
-    }
+    const QKeySequence wanted(QKeyCombination(Qt::AltModifier, Qt::Key(typed.toUpper().unicode())));
+    for (QAction* a : bar_.actions())
+      if (a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == wanted)
+        return true;
     return false;
   }
 
