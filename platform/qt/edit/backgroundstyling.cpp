@@ -48,6 +48,10 @@ bool BackgroundStyling::styleSlice()
   const long styled = scintillaCall(&editor_, SB::SCI_GETENDSTYLED);
   if (styled >= length)
     return false;
+  // A view without a lexer of its own styles nothing when asked (container styling): there is
+  // nothing to do in the background.
+  if (scintillaCall(&editor_, SB::SCI_GETLEXER) == SB::SCLEX_CONTAINER)
+    return false;
   // Whole lines, so the next slice starts where this one ended (the lexer starts at a line's
   // start); a line far longer than a slice is cut.
   long end = std::min(length, styled + sliceBytes_);
@@ -76,7 +80,9 @@ bool BackgroundStyling::styleSlice()
   const long done = std::max(1L, end - styled);
   const double perMicro = static_cast<double>(done) / static_cast<double>(spent);
   sliceBytes_ = std::clamp(static_cast<long>(perMicro * kSliceBudget * 1000), kMinSlice, kMaxSlice);
-  return scintillaCall(&editor_, SB::SCI_GETENDSTYLED) < length;
+  // A lexer that did not move the styled end would be asked again and again.
+  const long after = scintillaCall(&editor_, SB::SCI_GETENDSTYLED);
+  return after > styled && after < length;
 }
 
 } // namespace vlm

@@ -118,5 +118,24 @@ TEST_F(BackgroundStylingTest, AHiddenViewStylesOnlyWhenShownAgain)
   EXPECT_FALSE(slices.styleSlice()) << "nothing left";
 }
 
+// A view with no lexer (the results pane's message text) styles nothing when asked: the slices
+// stop instead of asking again for ever.
+TEST_F(BackgroundStylingTest, AViewWithoutALexerLeavesItsTextAlone)
+{
+  EditView messages;
+  messages.resize(300, 200);
+  messages.show();
+  messages.SendScintilla(SB::SCI_SETTEXT, "<img> lacks \"alt\" attribute\n1 message for line 14");
+  ASSERT_EQ(messages.SendScintilla(SB::SCI_GETLEXER), static_cast<long>(SB::SCLEX_CONTAINER));
+  BackgroundStyling slices(messages);
+  EXPECT_FALSE(slices.styleSlice());
+  slices.schedule(0);
+  QElapsedTimer clock;
+  clock.start();
+  while (slices.pending() && clock.elapsed() < 2000)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  EXPECT_FALSE(slices.pending()) << "no more slices";
+}
+
 } // namespace
 } // namespace vlm
