@@ -2,6 +2,11 @@
 
 function(vlm_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # GCC 12 reports overlapping copies inside libstdc++'s own std::string insert and operator+
+  # once optimised (GCC bug 105329): a false alarm from the library's code, not ours.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # vlm_add_layer(<target> <folder> <dependencies>...)

@@ -251,6 +251,7 @@ void EditView::attachDocument(EditDocument *doc)
     scintillaCall(this, SCI_SETREADONLY, doc_->isReadOnly() ? 1 : 0);
   }
   applied_.clear();
+  styling_->forgetStyles();
   doc_ = doc;
   // Without a document the view shows a fresh empty one. (Keeping one empty QsciDocument to show
   // again would leak it: QScintilla takes an extra reference when its last display goes.)
@@ -551,6 +552,8 @@ int EditView::viewColor(ViewColor role) const
 
 void EditView::applyStyles()
 {
+  // A scheme change may have given the text another lexer or other keywords.
+  styling_->forgetStyles();
   const int text = viewColor(ViewColor::Text);
   const bool readOnly = settings_.readOnly || (doc_ && doc_->isReadOnly());
   const int back = readOnly ? viewColor(ViewColor::ReadOnlyBackground) : viewColor(ViewColor::Background);

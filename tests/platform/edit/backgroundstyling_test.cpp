@@ -76,6 +76,34 @@ protected:
     // The last line's tag is styled as a tag.
     EXPECT_EQ(view.SendScintilla(SB::SCI_GETSTYLEAT, static_cast<unsigned long>(length - 3)), 1);
   }
+  // Every style, line state and fold level of both documents; the first difference is named.
+  void expectEverythingAsReference(const std::string &what)
+  {
+    referenceView.SendScintilla(SB::SCI_COLOURISE, 0UL, -1L);
+    const long length = view.SendScintilla(SB::SCI_GETLENGTH);
+    ASSERT_EQ(referenceView.SendScintilla(SB::SCI_GETLENGTH), length) << what;
+    ASSERT_EQ(view.SendScintilla(SB::SCI_GETENDSTYLED), length) << what;
+    for (long p = 0; p < length; ++p)
+      ASSERT_EQ(view.SendScintilla(SB::SCI_GETSTYLEAT, static_cast<unsigned long>(p)),
+                referenceView.SendScintilla(SB::SCI_GETSTYLEAT, static_cast<unsigned long>(p)))
+          << what << ": the style at " << p << " (line " << view.SendScintilla(SB::SCI_LINEFROMPOSITION, static_cast<unsigned long>(p)) << ")";
+    const long lines = view.SendScintilla(SB::SCI_GETLINECOUNT);
+    for (long l = 0; l < lines; ++l) {
+      ASSERT_EQ(view.SendScintilla(SB::SCI_GETLINESTATE, static_cast<unsigned long>(l)),
+                referenceView.SendScintilla(SB::SCI_GETLINESTATE, static_cast<unsigned long>(l)))
+          << what << ": the state of line " << l;
+      ASSERT_EQ(view.SendScintilla(SB::SCI_GETFOLDLEVEL, static_cast<unsigned long>(l)),
+                referenceView.SendScintilla(SB::SCI_GETFOLDLEVEL, static_cast<unsigned long>(l)))
+          << what << ": the fold level of line " << l;
+    }
+  }
+  // Where a text first occurs at or after a line.
+  long find(const std::u16string &what, int fromLine)
+  {
+    const std::u16string text = shown.text();
+    const std::size_t at = text.find(what, static_cast<std::size_t>(shown.lineStart(fromLine)));
+    return at == std::u16string::npos ? -1 : static_cast<long>(at);
+  }
   static constexpr int kLines = 6000;
   // The application comes before the widgets.
   struct Application {
@@ -135,6 +163,82 @@ TEST_F(BackgroundStylingTest, AViewWithoutALexerLeavesItsTextAlone)
   while (slices.pending() && clock.elapsed() < 2000)
     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
   EXPECT_FALSE(slices.pending()) << "no more slices";
+}
+
+// After an edit that changes nothing past itself, one slice finds its last line styled as before
+// and takes the rest of the page as it was, instead of styling it all again.
+TEST_F(BackgroundStylingTest, AnEditThatChangesNothingFurtherOnStylesOneSlice)
+{
+  ASSERT_TRUE(styledToTheEnd());
+  BackgroundStyling slices(view);
+  const long at = find(u"Row", 1000);
+  ASSERT_GT(at, 0);
+  for (EditDocument *d : {&shown, &reference})
+    d->replaceText(static_cast<int>(at), 3, u"Rows");
+  ASSERT_LT(view.SendScintilla(SB::SCI_GETENDSTYLED), view.SendScintilla(SB::SCI_GETLENGTH) / 2);
+  EXPECT_FALSE(slices.styleSlice()) << "the first slice (far shorter than the rest of the page) ends it";
+  expectEverythingAsReference("a letter in a paragraph");
+}
+
+// Edits whose effect runs on past them, or stops somewhere further on: after the slices the page
+// is styled exactly as styling it whole gives. Each case starts from a page styled to its end.
+TEST_F(BackgroundStylingTest, SlicesAfterEditsStyleAsAWholeStyling)
+{
+  struct Edit {
+    const char *what;
+    const char16_t *find;  // where (the first occurrence from line 900 on), or null for the start
+    int replace;           // characters replaced there
+    const char16_t *text;
+  };
+  std::u16string block;  // pasted lines that start in plain text
+  for (int i = 0; i < 200; ++i)
+    block += u"plain words\r\n<div class=\"x\">in <b>a</b> block</div>\r\n";
+  const Edit edits[] = {
+      {"a comment opened", u"<p class", 0, u"<!-- "},
+      {"a comment's end removed", u"-->", 3, u""},
+      {"a script element opened", u"<p class", 0, u"<script>var b = 1;\r\n"},
+      {"a letter inside a script line", u"var a", 4, u"va"},
+      {"a quote opened in a tag", u"class=\"row\"", 7, u"\"ro"},
+      {"a tag broken over two lines", u"<a href", 2, u"<a\r\n"},
+      {"a PHP block opened", u"<p class", 0, u"<?php echo \"x"},
+      {"a block of lines pasted", u"<p class", 0, block.c_str()},
+      {"lines deleted", u"Row", 400, u""},
+  };
+  for (const Edit &e : edits) {
+    ASSERT_TRUE(styledToTheEnd()) << e.what;
+    BackgroundStyling slices(view);
+    const long at = e.find ? find(e.find, 900) : 0;
+    ASSERT_GE(at, 0) << e.what;
+    for (EditDocument *d : {&shown, &reference})
+      d->replaceText(static_cast<int>(at), e.replace, e.text);
+    while (slices.styleSlice()) {
+    }
+    expectEverythingAsReference(e.what);
+  }
+}
+
+// A page language declared (every line state after it changes, the styles do not), styled part
+// of the way by one long slice, then a letter just after it, styled by short slices: what the long
+// slice styled must not pass for what the lexer left there before the declaration.
+TEST_F(BackgroundStylingTest, StylesRedonePartOfTheWayAreNotTakenForTheOldOnes)
+{
+  ASSERT_TRUE(styledToTheEnd());
+  BackgroundStyling longSlices(view);
+  longSlices.styleSlice();
+  for (EditDocument *d : {&shown, &reference})
+    d->replaceText(0, 0, u"x");
+  while (longSlices.styleSlice()) {
+  }  // its slices are long now
+  BackgroundStyling shortSlices(view);  // a new slicer's first slice is short
+  const long at = find(u"<p class", 900);
+  for (EditDocument *d : {&shown, &reference})
+    d->replaceText(static_cast<int>(at), 0, u"<%@ language=\"python\" %>");
+  ASSERT_TRUE(longSlices.styleSlice());
+  for (EditDocument *d : {&shown, &reference})
+    d->replaceText(static_cast<int>(at) + 200, 0, u"x");
+  while (shortSlices.styleSlice()) {
+  }
+  expectEverythingAsReference("a page language declared, then a letter");
 }
 
 } // namespace
