@@ -76,14 +76,14 @@ time_open() { # template-or-"" page program args...
 
 printf 'Opening a page until the window is idle, under Xvfb + openbox (%s rounds):\n' "$rounds"
 for page in page5m page50m; do
-  declare -a first=() peer_t=() on=() off=() r_peer=() r_wrap=()
+  declare -a first=() peer_t=() on=() off=() r_peer=() r_wrap=() first_w=() peer_w=()
   for ((r = 0; r < rounds; r++)); do
     cases=(first peer on off)
     for ((k = 0; k < 4; k++)); do
       c=${cases[$(((k + r) % 4))]}
       case $c in
-        first) read -r _ v < <(time_open "" "$work/$page.html" "$ours"); first+=("$v") ;;
-        peer) read -r _ v < <(time_open "" "$work/$page.html" "$peer" --standalone); peer_t+=("$v") ;;
+        first) read -r w v < <(time_open "" "$work/$page.html" "$ours"); first+=("$v"); first_w+=("$w") ;;
+        peer) read -r w v < <(time_open "" "$work/$page.html" "$peer" --standalone); peer_t+=("$v"); peer_w+=("$w") ;;
         on) read -r _ v < <(time_open "$work/used-on" "$work/$page.html" "$ours"); on+=("$v") ;;
         off) read -r _ v < <(time_open "$work/used-off" "$work/$page.html" "$ours"); off+=("$v") ;;
       esac
@@ -98,5 +98,10 @@ for page in page5m page50m; do
   printf '    velmora-lite, wrap off     %8s ms   (rounds: %s)\n' "$(median "${off[@]}")" "${off[*]}"
   printf '    ratio ours / featherpad %s (goal <= 1.2), ours wrap on / wrap off %s (goal <= 1.3)\n' \
     "$(median "${r_peer[@]}")" "$(median "${r_wrap[@]}")"
-  unset first peer_t on off r_peer r_wrap
+  # Until idle includes work a program does after showing the page while nothing else happens
+  # (ours styles the rest of the page in the background); the window's time to be shown with the
+  # page's name does not.
+  printf '    window shown, first start: velmora-lite %s ms, featherpad %s ms   (rounds: %s | %s)\n' \
+    "$(median "${first_w[@]}")" "$(median "${peer_w[@]}")" "${first_w[*]}" "${peer_w[*]}"
+  unset first peer_t on off r_peer r_wrap first_w peer_w
 done
