@@ -38,7 +38,7 @@ sys.stdout.write("\n".join(lines))' "$word" > "$work/find.html"
 
 # Prints "ms-until-idle cpu-ms" for one program's F3.
 measure() { # ours|peer
-  local world pid wid t0 c0 idle
+  local world pid wid t0 c0
   world=$(mktemp -d -p "$work"); make_world "$world"
   if [ "$1" = ours ]; then start_in_world "$world" "$ours" "$work/find.html"
   else start_in_world "$world" "$peer" --standalone "$work/find.html"; fi
@@ -59,12 +59,7 @@ measure() { # ours|peer
   wait_idle "$pid" 60 > /dev/null
   c0=$(cpu_ms "$pid"); t0=$(now_ms)
   xdotool key F3
-  idle=$(wait_idle "$pid" 600)
-  [ -n "${VLM_SHOT:-}" ] && import -window root "$VLM_SHOT-$1.png"
-  local cpu
-  cpu=$(($(cpu_ms "$pid") - c0))
-  stop_program "$pid" 'find\.html'
-  echo "$((idle - t0)) $cpu"
+  end_round "$pid" 'find\.html' "$1" "$t0" "$c0"
 }
 
 interleave_rounds "$rounds"

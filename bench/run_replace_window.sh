@@ -28,7 +28,7 @@ matches=$(grep -o 'dolor' "$work/replace.html" | wc -l)
 # Prints "ms-until-idle cpu-ms" for one program: fresh world, page opened, idle, then the
 # program's own replace keys.
 measure() { # ours|peer
-  local world pid wid t0 c0 idle
+  local world pid wid t0 c0
   world=$(mktemp -d -p "$work"); make_world "$world"
   if [ "$1" = ours ]; then start_in_world "$world" "$ours" "$work/replace.html"
   else start_in_world "$world" "$peer" --standalone "$work/replace.html"; fi
@@ -58,12 +58,7 @@ measure() { # ours|peer
     c0=$(cpu_ms "$pid"); t0=$(now_ms)
     xdotool key F10
   fi
-  idle=$(wait_idle "$pid" 600)
-  [ -n "${VLM_SHOT:-}" ] && import -window root "$VLM_SHOT-$1.png"
-  local cpu
-  cpu=$(($(cpu_ms "$pid") - c0))
-  stop_program "$pid" 'replace\.html'
-  echo "$((idle - t0)) $cpu"
+  end_round "$pid" 'replace\.html' "$1" "$t0" "$c0"
 }
 
 interleave_rounds "$rounds"

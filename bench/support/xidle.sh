@@ -98,6 +98,17 @@ big_page_tool() {
   return 1
 }
 
+# Ends a timed round: waits until the program is idle (a screenshot named after the side when
+# VLM_SHOT is set), stops it and prints "ms-until-idle cpu-ms" counted from the start given.
+end_round() { # pid title-pattern side start-ms start-cpu-ms
+  local idle cpu
+  idle=$(wait_idle "$1" 600)
+  [ -n "${VLM_SHOT:-}" ] && import -window root "$VLM_SHOT-$3.png"
+  cpu=$(($(cpu_ms "$1") - $5))
+  stop_program "$1" "$2"
+  echo "$((idle - $4)) $cpu"
+}
+
 # Runs `measure ours` and `measure peer` (each printing "ms-until-idle cpu-ms") for the given number
 # of rounds, alternating which side goes first, into the arrays O and P, with each round's ratios
 # in R (until idle) and RC (processor time). col and colc pick either figure out of O or P.
