@@ -31,8 +31,11 @@ BackgroundStyling::BackgroundStyling(QsciScintillaBase &editor) : QObject(&edito
   timer_.setSingleShot(true);
   connect(&editor_, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int position, int type, const char *, int length, int, int, int, int, int, int) {
-            if (type & (SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE))
+            if (type & (SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE)) {
               textChanging(position, length, (type & SB::SC_MOD_BEFOREINSERT) != 0);
+              // The text after the edit is styled again once the typing pauses.
+              schedule(kAfterInput);
+            }
           });
   connect(&timer_, &QTimer::timeout, this, [this] {
     if (styleSlice())
@@ -58,8 +61,7 @@ bool BackgroundStyling::styleSlice()
   const long length = scintillaCall(&editor_, SB::SCI_GETLENGTH);
   long styled = scintillaCall(&editor_, SB::SCI_GETENDSTYLED);
   if (styled >= length) {
-    stylesKnown_ = true;
-    changedEnd_ = 0;
+    stylesAreOneRun();
     return false;
   }
   // A view without a lexer of its own styles nothing when asked (container styling): there is
@@ -108,8 +110,7 @@ bool BackgroundStyling::styleSlice()
     // The lexer would carry on from here exactly as it did before the edits: the styles, line
     // states and fold levels after this line are still right. Only the styled end moves.
     scintillaCall(&editor_, SB::SCI_STARTSTYLING, static_cast<std::uintptr_t>(length), 0);
-    stylesKnown_ = true;
-    changedEnd_ = 0;
+    stylesAreOneRun();
     return false;
   }
   // A lexer that did not move the styled end would be asked again and again.
@@ -124,8 +125,7 @@ void BackgroundStyling::textChanging(long position, long length, bool inserting)
   // state happens to match, so only what lies past all of those is still one run.
   const long styledEnd = scintillaCall(&editor_, SB::SCI_GETENDSTYLED);
   if (styledEnd >= scintillaCall(&editor_, SB::SCI_GETLENGTH)) {
-    stylesKnown_ = true;
-    changedEnd_ = 0;
+    stylesAreOneRun();
   } else {
     changedEnd_ = std::max(changedEnd_, styledEnd);
   }
@@ -141,6 +141,12 @@ void BackgroundStyling::textChanging(long position, long length, bool inserting)
       changedEnd_ = std::max(position, changedEnd_ - length);
     changedEnd_ = std::max(changedEnd_, position);
   }
+}
+
+void BackgroundStyling::stylesAreOneRun()
+{
+  stylesKnown_ = true;
+  changedEnd_ = 0;
 }
 
 void BackgroundStyling::forgetStyles()

@@ -21,7 +21,8 @@ public:
   // What one slice aims at, in milliseconds of styling (input waits at most about this long).
   static constexpr int kSliceBudget = 12;
 
-  // The editor must report text about to be inserted and deleted (its modification event mask).
+  // The editor must report text about to be inserted and deleted (its modification event mask);
+  // each edit schedules the slices again.
   explicit BackgroundStyling(QsciScintillaBase &editor);
 
   // Styling (again) from where it stopped, after the given quiet time.
@@ -39,6 +40,8 @@ public:
 private:
   // The text is about to change (the editor's before-insert and before-delete notices).
   void textChanging(long position, long length, bool inserting);
+  // The page is styled to its end: everything past the styled end is one run of the lexer.
+  void stylesAreOneRun();
   // What the lexer left on a line for the next one to start from.
   struct LineStyles {
     long line = -1;  // none

@@ -120,11 +120,8 @@ EditView::EditView(QWidget *parent) : QsciScintilla(parent)
   // QScintilla's textChanged came from the after-change notices left out above.
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int, int type, const char *, int, int, int, int, int, int, int) {
-            if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
-              // An edit leaves the text after it to style again, once the typing pauses.
-              styling_->schedule(BackgroundStyling::kAfterInput);
+            if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
               emit textChanged();
-            }
           });
   // Typing moves the caret but reports only a content change, so both count as a caret move.
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
