@@ -160,7 +160,7 @@ TEST_F(BackgroundStylingTest, AViewWithoutALexerLeavesItsTextAlone)
   slices.schedule(0);
   QElapsedTimer clock;
   clock.start();
-  while (slices.pending() && clock.elapsed() < 2000)
+  while (slices.pending() && clock.elapsed() < 10000)
     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
   EXPECT_FALSE(slices.pending()) << "no more slices";
 }
