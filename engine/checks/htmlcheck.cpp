@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/checks/contentmodel.h"
 #include "engine/checks/currenthtml.h"
 #include "engine/checks/tidyarena.h"
 #include "engine/checks/tidytext.h"
@@ -107,6 +108,23 @@ Bool TIDY_CALL onTidyMessage(TidyMessage report) {
   return yes;  // libtidy's own filters decide, as for the command line
 }
 
+void addContentModelFaults(TidyRun& run, std::vector<ContentModelFault> faults) {
+  for (ContentModelFault& f : faults) {
+    if (!run.out->wants(kTypeError)) {
+      run.out->countDropped();
+      continue;
+    }
+    Message m;
+    m.type = kTypeError;
+    m.checker = Checker::Html;
+    m.checkerCode = f.code;
+    m.line = m.originalLine = f.line;
+    m.character = f.character;
+    m.text = fromUtf8(f.text);
+    run.out->add(std::move(m));
+  }
+}
+
 struct TidyDocDeleter {
   void operator()(TidyDoc* doc) const {
     tidyRelease(*doc);
@@ -156,6 +174,7 @@ void runTidy(const JobText& text, const HtmlCheckOptions& options, MessageCollec
                 static_cast<uint>(text.bytes().size()));
   int status = tidyParseBuffer(tdoc, &input);
   tidyBufDetach(&input);
+  if (status >= 0) addContentModelFaults(run, contentModelFaults(tdoc, text, columns));  // the tree as parsed
   if (status >= 0) status = tidyCleanAndRepair(tdoc);
   if (status >= 0) tidyRunDiagnostics(tdoc);
   doc.reset();
