@@ -52,20 +52,11 @@ bool isCustomName(std::string_view name) {
   return name.size() > 1 && name[0] >= 'a' && name[0] <= 'z' && name.find('-') != std::string_view::npos;
 }
 
-// A page without a document type, or with one that names no DTD (HTML 4 and XHTML 1 have rules
-// of their own).
+// A page without a document type, or with one without a public identifier (HTML 4 and XHTML 1
+// have rules of their own).
 bool isCurrentHtml(TidyDoc doc) {
-  for (TidyNode n = tidyGetChild(tidyGetRoot(doc)); n; n = tidyGetNext(n)) {
-    if (tidyNodeGetType(n) != TidyNode_DocType) continue;
-    TidyBuffer buffer;
-    tidyBufInit(&buffer);
-    std::string value;
-    if (tidyNodeGetValue(doc, n, &buffer) && buffer.bp) value.assign(reinterpret_cast<const char*>(buffer.bp), buffer.size);
-    tidyBufFree(&buffer);
-    for (char& c : value)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return value.find("//DTD") == std::string::npos;
-  }
+  for (TidyNode n = tidyGetChild(tidyGetRoot(doc)); n; n = tidyGetNext(n))
+    if (tidyNodeGetType(n) == TidyNode_DocType) return attributeOf(n, "public") == nullptr;
   return true;
 }
 

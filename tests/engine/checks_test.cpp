@@ -158,6 +158,117 @@ TEST_F(EngineChecks, CurrentHtmlThroughTheShippedConfiguration) {
   }
 }
 
+// Content-model rules and srcset syntax libtidy does not check: valid current markup passes
+// without a word, each fault is an error on its element's line.
+TEST_F(EngineChecks, ContentModelAndSrcsetFaultsLibtidyMisses) {
+  struct Found {
+    int32_t type, line, character;
+    std::u16string text;
+    bool operator==(const Found&) const = default;
+  };
+  struct Row {
+    const char* name;
+    std::u16string body;  // line 5 of the page
+    std::vector<Found> messages;  // its errors and warnings
+  } rows[] = {
+      {"summary, legend and figcaption where they belong",
+       u"<details open><summary>s</summary><p>x</p></details><details><p>no summary</p></details>"
+       u"<fieldset><legend>l</legend><input name=\"a\"></fieldset><figure><img src=\"a.png\" alt=\"\">"
+       u"<figcaption>c</figcaption></figure><figure><figcaption>c</figcaption><p>x</p></figure>",
+       {}},
+      {"definition lists, lists with scripts, pictures",
+       u"<dl><dt>a</dt><dt>b</dt><dd>c</dd><dd>d</dd><dt>e</dt><dd>f</dd></dl>"
+       u"<ol><li>a</li><li>b</li></ol>"
+       u"<picture><source srcset=\"b.webp 1x, c.webp 2x\" type=\"image/webp\"><img src=\"a.png\" alt=\"\"></picture>",
+       {}},
+      {"links and buttons holding only phrasing content",
+       u"<p><a href=\"/\"><img src=\"a.png\" alt=\"\"> x <input type=\"hidden\" name=\"h\"><audio src=\"a.mp3\"></audio></a>"
+       u"<button type=\"button\"><span>b</span> <a>no link</a></button></p>",
+       {}},
+      {"srcset and sizes as written today",
+       u"<img src=\"a.png\" alt=\"\" srcset=\"a.png, b,c.png 2x, data:image/png;base64,AA== .5x, d.png 1e1x\">"
+       u"<img src=\"a.png\" alt=\"\" srcset=\"a.png 100w, b.png 200w\" sizes=\"(max-width: 600px) 100vw, 50vw\">"
+       u"<picture><source srcset=\"a.png 100w\"><img src=\"a.png\" alt=\"\" loading=\"lazy\" sizes=\"auto\"></picture>",
+       {}},
+      {"a current page: dialog, popover, custom elements, declarative shadow roots",
+       u"<dialog id=\"d\"><form method=\"dialog\"><button>ok</button></form></dialog><div popover id=\"p\">p</div>"
+       u"<my-card><template shadowrootmode=\"open\"><slot></slot></template><p>para</p></my-card>"
+       u"<x-icon name=\"star\"></x-icon>",
+       {}},
+      {"summary and legend after other content",
+       u"<details><p>x</p><summary>s</summary></details><fieldset>text <legend>a</legend><legend>b</legend></fieldset>",
+       {{1, 5, 18, u"<summary> must be the first child of <details>"},
+        {1, 5, 63, u"<legend> must be the first child of <fieldset>"},
+        {1, 5, 81, u"<legend> must be the first child of <fieldset>"}}},
+      {"figcaption in the middle, and a second one",
+       u"<figure><img src=\"a.png\" alt=\"\"><figcaption>a</figcaption><p>b</p></figure>"
+       u"<figure><figcaption>a</figcaption><p>b</p><figcaption>c</figcaption></figure>",
+       {{1, 5, 33, u"<figcaption> must be the first or last child of <figure>"},
+        {1, 5, 118, u"<figure> may hold only one <figcaption>"}}},
+      {"dd before any dt, dt without dd",
+       u"<dl><dd>x</dd></dl><dl><dt>a</dt><dd>b</dd><dt>c</dt></dl>",
+       {{1, 5, 5, u"<dd> must follow a <dt> in <dl>"}, {1, 5, 44, u"<dt> must be followed by a <dd> in <dl>"}}},
+      {"blocks and text directly in lists",
+       u"<ul><p>x</p><li>y</li></ul><ol><div>d</div></ol><ul>text<li>y</li></ul>",
+       {{1, 5, 5, u"<p> isn't allowed in <ul> elements"},
+        {1, 5, 32, u"<div> isn't allowed in <ol> elements"},
+        {1, 5, 53, u"plain text isn't allowed in <ul> elements"}}},
+      {"source after img in picture",
+       u"<picture><img src=\"a.png\" alt=\"\"><source srcset=\"b.webp\"></picture>",
+       {{1, 5, 34, u"<source> must come before the <img> in <picture>"}}},
+      {"interactive content inside links and buttons",
+       u"<p><a href=\"/\"><button>b</button><input name=\"q\"><video controls src=\"v.mp4\"></video>"
+       u"<span tabindex=\"0\">s</span></a><button><a href=\"/\">a</a><img src=\"a.png\" alt=\"\" usemap=\"#m\"></button></p>",
+       {{1, 5, 16, u"<button> isn't allowed inside <a>"},
+        {1, 5, 34, u"<input> isn't allowed inside <a>"},
+        {1, 5, 50, u"<video> with controls isn't allowed inside <a>"},
+        {1, 5, 86, u"<span> with tabindex isn't allowed inside <a>"},
+        {1, 5, 125, u"<a> isn't allowed inside <button>"},
+        {1, 5, 142, u"<img> with usemap isn't allowed inside <button>"}}},
+      {"srcset candidates at fault",
+       u"<img src=\"a.png\" alt=\"\" srcset=\"a.png, b.png 1x\">\n"
+       u"<img src=\"a.png\" alt=\"\" srcset=\"a.png 1x, b.png 2x\" sizes=\"100vw\">\n"
+       u"<img src=\"a.png\" alt=\"\" srcset=\"a.png 100w, b.png 200w\">\n"
+       u"<img src=\"a.png\" alt=\"\" srcset=\"a.png 100w, b.png 2x\" sizes=\"9px\">\n"
+       u"<img src=\"a.png\" alt=\"\" srcset=\"a.png 2q\"><img src=\"a.png\" alt=\"\" srcset=\"a.png 1x,, b.png 2x\">\n"
+       u"<picture><source srcset=\"a.png 0w\" sizes=\"9px\"><img src=\"a.png\" alt=\"\"></picture>",
+       {{1, 5, 1, u"<img> attribute \"srcset\" has invalid value \"a.png, b.png 1x\": \"b.png\" has the same density as \"a.png\""},
+        {1, 6, 1, u"<img> attribute \"srcset\" has invalid value \"a.png 1x, b.png 2x\": with \"sizes\" every image "
+                  u"candidate needs a width (w) descriptor, not \"1x\""},
+        {1, 7, 1, u"<img> attribute \"srcset\" gives widths (w) but the element has no \"sizes\" attribute"},
+        {1, 8, 1, u"<img> attribute \"srcset\" has invalid value \"a.png 100w, b.png 2x\": it mixes width (w) "
+                  u"descriptors with density (x) descriptors or none"},
+        {1, 9, 1, u"<img> attribute \"srcset\" has invalid value \"a.png 2q\": \"2q\" is not a width (w) or density (x) descriptor"},
+        {1, 9, 43, u"<img> attribute \"srcset\" has invalid value \"a.png 1x,, b.png 2x\": it holds an empty image candidate"},
+        {1, 10, 10, u"<source> attribute \"srcset\" has invalid value \"a.png 0w\": \"0w\" is not greater than zero"}}},
+      {"a self-closed custom element stays open",
+       u"<div><x-foo/><p>para</p></div>",
+       {{1, 5, 6, u"<x-foo/> is not a void element: the slash is ignored and <x-foo> stays open"}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::u16string> page = {u"<!DOCTYPE html>", u"<html lang=\"en\">", u"<head><title>t</title></head>",
+                                        u"<body>"};
+    for (const QString& line : QString::fromStdU16String(row.body).split(QLatin1Char('\n')))
+      page.push_back(line.toStdU16String());
+    page.insert(page.end(), {u"</body>", u"</html>"});
+    const int32_t result = validateLines(config, page, api::kJobKindValidate);
+    ASSERT_GT(result, 0);
+    std::vector<Found> got;
+    for (const ReportedMessage& m : messagesOf(result))
+      if (m.type == 1 || m.type == 2) got.push_back({m.type, m.line, m.character, m.text});
+    EXPECT_EQ(got, row.messages) << listMessages(messagesOf(result));
+    e.VLMFreeHandle(result, 0);
+  }
+  // HTML 4.01 has rules of its own: these are left to libtidy there.
+  const int32_t result = validateLines(
+      config, {u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">",
+               u"<html><head><title>t</title></head><body><p><a href=\"/\"><input name=\"q\"></a></p></body></html>"},
+      api::kJobKindValidate);
+  for (const ReportedMessage& m : messagesOf(result)) EXPECT_NE(m.type, 1) << utf8(m.text);
+  e.VLMFreeHandle(result, 0);
+}
+
 TEST_F(EngineChecks, ResultCodesAndMessageLines) {
   const int32_t result = validateLines(config, fixtureLines("unknown_element.html"), api::kJobKindValidate);
   ASSERT_GT(result, 0);
