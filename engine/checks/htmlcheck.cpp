@@ -5,9 +5,11 @@
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
+#include "engine/checks/attributevalues.h"
 #include "engine/checks/currenthtml.h"
 #include "engine/checks/tidyarena.h"
 #include "engine/checks/tidytext.h"
@@ -40,6 +42,7 @@ struct TidyRun {
   size_t written = 0;
   PendingReport pending;
   CurrentHtmlFilter* current = nullptr;
+  AttributeValueCheck* values = nullptr;
 };
 
 void settle(TidyRun& run) {
@@ -73,6 +76,7 @@ void TIDY_CALL countSinkByte(void* data, byte) { ++static_cast<TidyRun*>(data)->
 Bool TIDY_CALL onTidyMessage(TidyMessage report) {
   auto* run = static_cast<TidyRun*>(tidyGetAppData(tidyGetMessageDoc(report)));
   settle(*run);
+  run->values->note(report);
   if (run->current->drops(report)) return no;  // current HTML libtidy predates: not shown
   PendingReport& p = run->pending;
   p.category = 0;
@@ -107,6 +111,37 @@ Bool TIDY_CALL onTidyMessage(TidyMessage report) {
   return yes;  // libtidy's own filters decide, as for the command line
 }
 
+// What libtidy's message options say of the engine's own HTML reports, read while the document lives.
+struct OwnReportOptions {
+  bool warnings = true;
+  bool keys = false;   // "mute-id"
+  std::string muted;   // "mute"
+};
+
+// One of the engine's own findings, shown as libtidy shows its reports.
+void addOwn(TidyRun& run, const OwnReportOptions& shown, const PlacedFault& f) {
+  const ValueFault& fault = f.fault;
+  if (fault.type != kTypeError && (!shown.warnings || !run.options->styleMessages)) return;
+  bool muted = false;
+  everyToken(shown.muted, [&](std::string_view key) {
+    muted = key == fault.key;
+    return !muted;
+  });
+  if (muted) return;
+  if (!run.out->wants(fault.type)) {
+    run.out->countDropped();
+    return;
+  }
+  Message m;
+  m.type = fault.type;
+  m.checker = Checker::Html;
+  m.checkerCode = fault.code;
+  m.line = m.originalLine = f.line;
+  m.character = f.column > 0 ? run.columns->character(f.line, f.column) : -1;
+  m.text = fromUtf8(shown.keys ? fault.text + " (" + fault.key + ")" : fault.text);
+  run.out->add(std::move(m));
+}
+
 struct TidyDocDeleter {
   void operator()(TidyDoc* doc) const {
     tidyRelease(*doc);
@@ -129,6 +164,8 @@ void runTidy(const JobText& text, const HtmlCheckOptions& options, MessageCollec
   run.columns = &columns;
   CurrentHtmlFilter current(text);
   run.current = &current;
+  AttributeValueCheck values;
+  run.values = &values;
   TidyArena arena;  // outlives the document: everything libtidy takes is given back at once
   std::unique_ptr<TidyDoc, TidyDocDeleter> doc(new TidyDoc(tidyCreateWithAllocator(arena.allocator())));
   const TidyDoc tdoc = *doc;
@@ -156,10 +193,18 @@ void runTidy(const JobText& text, const HtmlCheckOptions& options, MessageCollec
                 static_cast<uint>(text.bytes().size()));
   int status = tidyParseBuffer(tdoc, &input);
   tidyBufDetach(&input);
+  if (status >= 0) values.collect(tdoc);  // the tree as written, before libtidy's repairs
   if (status >= 0) status = tidyCleanAndRepair(tdoc);
   if (status >= 0) tidyRunDiagnostics(tdoc);
+  OwnReportOptions shown;
+  shown.warnings = tidyOptGetBool(tdoc, TidyShowWarnings);
+  shown.keys = tidyOptGetBool(tdoc, TidyMuteShow);
+  const char* muted = tidyOptGetValue(tdoc, TidyMuteReports);
+  shown.muted = muted ? muted : "";
+  std::replace(shown.muted.begin(), shown.muted.end(), ',', ' ');
   doc.reset();
   settle(run);
+  for (const PlacedFault& f : values.faults()) addOwn(run, shown, f);
 }
 
 }  // namespace
