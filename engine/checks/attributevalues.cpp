@@ -31,6 +31,12 @@ bool isForeignRoot(std::string_view element) { return element == "svg" || elemen
 
 }  // namespace
 
+bool isOwnReportKey(std::string_view key) {
+  constexpr std::string_view kOwnKeys[] = {"ARIA_ROLE_ABSTRACT", "ARIA_ROLE_UNKNOWN", "ARIA_VALUE_INVALID",
+                                           "BAD_DATETIME_VALUE", "BAD_NUMBER_VALUE", "BOOLEAN_ATTRIBUTE_VALUE"};
+  return std::find(std::begin(kOwnKeys), std::end(kOwnKeys), key) != std::end(kOwnKeys);
+}
+
 void AttributeValueCheck::note(TidyMessage report) {
   switch (static_cast<tidyStrings>(tidyGetMessageCode(report))) {
     case BAD_ATTRIBUTE_VALUE:

@@ -7,6 +7,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct PlacedFault {
   std::string attribute;
   ValueFault fault;
 };
+
+// Whether `key` names one of the engine's own reports (not one of libtidy's).
+bool isOwnReportKey(std::string_view key);
 
 class AttributeValueCheck {
  public:

@@ -179,10 +179,22 @@ void runTidy(const JobText& text, const HtmlCheckOptions& options, MessageCollec
   tidyOptSetInt(tdoc, TidyTabSize, 1);
   tidyOptSetInt(tdoc, TidyShowErrors, static_cast<ulong>(options.maxErrors > 0 ? options.maxErrors : 1));
   tidyOptSetBool(tdoc, TidyShowMarkup, no);
+  std::string ownMuted;  // the engine's own report keys, which libtidy would call bad arguments
   for (const auto& [name, value] : options.checkerOptions) {
     if (!isAllowedCheckerOption(name) || name == "accessibility-check") continue;
     const TidyOptionId id = tidyOptGetIdForName(name.c_str());
-    if (id != N_TIDY_OPTIONS) tidyOptParseValue(tdoc, name.c_str(), value.c_str());
+    if (id == N_TIDY_OPTIONS) continue;
+    if (name != "mute") {
+      tidyOptParseValue(tdoc, name.c_str(), value.c_str());
+      continue;
+    }
+    std::string tidyKeys;
+    everyToken(std::string_view(value), [&](std::string_view key) {
+      while (key.ends_with(',')) key.remove_suffix(1);
+      (isOwnReportKey(key) ? ownMuted : tidyKeys).append(key).append(" ");
+      return true;
+    });
+    if (!tidyKeys.empty()) tidyOptParseValue(tdoc, name.c_str(), tidyKeys.c_str());
   }
   tidyOptSetInt(tdoc, TidyAccessibilityCheckLevel, static_cast<ulong>(options.accessibilityLevel));
 
@@ -200,7 +212,7 @@ void runTidy(const JobText& text, const HtmlCheckOptions& options, MessageCollec
   shown.warnings = tidyOptGetBool(tdoc, TidyShowWarnings);
   shown.keys = tidyOptGetBool(tdoc, TidyMuteShow);
   const char* muted = tidyOptGetValue(tdoc, TidyMuteReports);
-  shown.muted = muted ? muted : "";
+  shown.muted = std::string(muted ? muted : "") + " " + ownMuted;
   std::replace(shown.muted.begin(), shown.muted.end(), ',', ' ');
   doc.reset();
   settle(run);

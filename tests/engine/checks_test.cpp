@@ -220,6 +220,58 @@ TEST_F(EngineChecks, CurrentHtmlThroughTheShippedConfiguration) {
   }
 }
 
+// The date, time and duration forms of "datetime": each value on a line of its own, a message
+// on exactly the lines whose value is not one of them.
+TEST_F(EngineChecks, DateTimeValuesOfTimeInsAndDel) {
+  struct Row {
+    const char16_t* element;
+    const char16_t* value;
+    bool valid;
+  } rows[] = {
+      {u"time", u"2024-02-29", true},         {u"time", u"2023-02-29", false},  // no leap day that year
+      {u"time", u"2024-13-01", false},        {u"time", u"2024-04-31", false},
+      {u"time", u"2024-02", true},            {u"time", u"2024", true},
+      {u"time", u"0000", false},              {u"time", u"24", false},
+      {u"time", u"--02-29", true},            {u"time", u"02-29", true},
+      {u"time", u"--02-30", false},           {u"time", u"14:54", true},
+      {u"time", u"14:54:39.929", true},       {u"time", u"14:54:39.9291", false},
+      {u"time", u"24:00", false},             {u"time", u"14:60", false},
+      {u"time", u"2011-11-18T14:54", true},   {u"time", u"2011-11-18 14:54:39", true},
+      {u"time", u"2011-11-18t14:54", false},  {u"time", u"2011-11-18T14:54Z", true},
+      {u"time", u"2011-11-18T14:54-0800", true}, {u"time", u"2011-11-18T14:54+05:30", true},
+      {u"time", u"2011-11-18T14:54+24:00", false}, {u"time", u"Z", true},
+      {u"time", u"+05:30", true},             {u"time", u"+05", false},
+      {u"time", u"2020-W53", true},           {u"time", u"2021-W53", false},  // 2021 has 52 weeks
+      {u"time", u"2021-W00", false},          {u"time", u"PT4H18M3S", true},
+      {u"time", u"P12DT7H12M13.5S", true},    {u"time", u"P3D", true},
+      {u"time", u"P", false},                 {u"time", u"PT", false},
+      {u"time", u"PT3.5H", false},            {u"time", u"4h 18m 3s", true},
+      {u"time", u"1W 2d", true},              {u"time", u" 3.25s", true},
+      {u"time", u"4h 5h", false},             {u"time", u"3.5m", false},
+      {u"time", u"soon", false},              {u"time", u"", false},
+      {u"ins", u"2024-01-01", true},          {u"ins", u"2024-01-01T10:00Z", true},
+      {u"del", u"2024-01-01 10:00:00+01:00", true}, {u"del", u"2024-01-01T10:00", false},
+      {u"ins", u"10:00", false},              {u"del", u"2024-01", false},
+  };
+  std::vector<std::u16string> page = {u"<!DOCTYPE html>", u"<html lang=\"en\">", u"<head><title>t</title></head>",
+                                      u"<body>"};
+  for (const Row& row : rows)
+    page.push_back(u"<p><" + std::u16string(row.element) + u" datetime=\"" + row.value + u"\">x</" + row.element + u"></p>");
+  page.push_back(u"</body></html>");
+  const int32_t result = validateLines(config, page, api::kJobKindValidate);
+  ASSERT_GT(result, 0);
+  const auto messages = messagesOf(result);
+  for (size_t k = 0; k < std::size(rows); ++k) {
+    const auto line = static_cast<int32_t>(k + 5);
+    const bool flagged = std::any_of(messages.begin(), messages.end(), [&](const ReportedMessage& m) {
+      return m.line == line && m.type == 2 && m.text.find(u"attribute \"datetime\" has invalid value") != std::u16string::npos;
+    });
+    EXPECT_EQ(flagged, !rows[k].valid) << utf8(rows[k].element) << " datetime=\"" << utf8(rows[k].value) << "\"";
+  }
+  for (const ReportedMessage& m : messages) EXPECT_NE(m.type, 1) << utf8(m.text);
+  e.VLMFreeHandle(result, 0);
+}
+
 TEST_F(EngineChecks, ResultCodesAndMessageLines) {
   const int32_t result = validateLines(config, fixtureLines("unknown_element.html"), api::kJobKindValidate);
   ASSERT_GT(result, 0);
