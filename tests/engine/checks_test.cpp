@@ -220,6 +220,18 @@ TEST_F(EngineChecks, CurrentHtmlThroughTheShippedConfiguration) {
   }
 }
 
+// Real pages written in current HTML, valid for the HTML standard: not one error or warning.
+TEST_F(EngineChecks, CurrentPagesGiveNoErrorsOrWarnings) {
+  for (const char* fixture : {"current_widgets.html"}) {
+    SCOPED_TRACE(fixture);
+    const int32_t result = validateLines(config, fixtureLines(fixture), api::kJobKindValidate);
+    ASSERT_GT(result, 0);
+    for (const ReportedMessage& m : messagesOf(result))
+      EXPECT_TRUE(m.type != 1 && m.type != 2) << m.line << ":" << m.character << " " << utf8(m.text);
+    e.VLMFreeHandle(result, 0);
+  }
+}
+
 // The date, time and duration forms of "datetime": each value on a line of its own, a message
 // on exactly the lines whose value is not one of them.
 TEST_F(EngineChecks, DateTimeValuesOfTimeInsAndDel) {
