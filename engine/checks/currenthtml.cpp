@@ -5,7 +5,9 @@
 #include <array>
 #include <string_view>
 
+#include "engine/checks/ariacheck.h"
 #include "engine/checks/htmlattributes.h"
+#include "engine/checks/htmlvalues.h"
 
 namespace vlmengine {
 
@@ -74,11 +76,12 @@ bool isStandardAttribute(std::string_view element, std::string_view name) {
   const auto less = [](const HtmlAttribute& a, const HtmlAttribute& b) {
     return a.element != b.element ? a.element < b.element : a.name < b.name;
   };
-  return std::binary_search(begin, end, HtmlAttribute{{}, name}, less) ||
+  return isAriaAttribute(name) || std::binary_search(begin, end, HtmlAttribute{{}, name}, less) ||
          (!element.empty() && std::binary_search(begin, end, HtmlAttribute{element, name}, less));
 }
 
 bool isNewerAttributeValue(std::string_view element, std::string_view name, std::string_view value) {
+  if (element == "ol" && name == "start") return isValidInteger(value);  // libtidy takes no '-'
   return std::any_of(std::begin(kNewerValues), std::end(kNewerValues), [&](const NewerValue& v) {
     return v.element == element && v.name == name && sameLetters(v.value, value);
   });

@@ -17,11 +17,11 @@ extern const HtmlAttribute kHtmlAttributes[];
 extern const size_t kHtmlAttributeCount;
 
 // Whether the standard gives `element` the attribute `name` (both in lower case), on its own or
-// as an attribute every element takes.
+// as an attribute every element takes (the aria-* attributes of WAI-ARIA among them).
 bool isStandardAttribute(std::string_view element, std::string_view name);
 
 // Whether `value` of `element`'s attribute `name` is a current standard value libtidy 5.6 does
-// not know (case-insensitive, as HTML compares these values).
+// not know (case-insensitive, as HTML compares these values), or a negative start of a list.
 bool isNewerAttributeValue(std::string_view element, std::string_view name, std::string_view value);
 
 // Whether `element` is a current standard element libtidy 5.6 does not know; the shipped

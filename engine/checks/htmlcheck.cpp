@@ -5,9 +5,11 @@
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
+#include "engine/checks/attributevalues.h"
 #include "engine/checks/contentmodel.h"
 #include "engine/checks/currenthtml.h"
 #include "engine/checks/tidyarena.h"
@@ -41,6 +43,7 @@ struct TidyRun {
   size_t written = 0;
   PendingReport pending;
   CurrentHtmlFilter* current = nullptr;
+  AttributeValueCheck* values = nullptr;
 };
 
 void settle(TidyRun& run) {
@@ -74,6 +77,7 @@ void TIDY_CALL countSinkByte(void* data, byte) { ++static_cast<TidyRun*>(data)->
 Bool TIDY_CALL onTidyMessage(TidyMessage report) {
   auto* run = static_cast<TidyRun*>(tidyGetAppData(tidyGetMessageDoc(report)));
   settle(*run);
+  run->values->note(report);
   if (run->current->drops(report)) return no;  // current HTML libtidy predates: not shown
   PendingReport& p = run->pending;
   p.category = 0;
@@ -125,6 +129,37 @@ void addContentModelFaults(TidyRun& run, std::vector<ContentModelFault> faults) 
   }
 }
 
+// What libtidy's message options say of the engine's own HTML reports, read while the document lives.
+struct OwnReportOptions {
+  bool warnings = true;
+  bool keys = false;   // "mute-id"
+  std::string muted;   // "mute"
+};
+
+// One of the engine's own findings, shown as libtidy shows its reports.
+void addOwn(TidyRun& run, const OwnReportOptions& shown, const PlacedFault& f) {
+  const ValueFault& fault = f.fault;
+  if (fault.type != kTypeError && (!shown.warnings || !run.options->styleMessages)) return;
+  bool muted = false;
+  everyToken(shown.muted, [&](std::string_view key) {
+    muted = key == fault.key;
+    return !muted;
+  });
+  if (muted) return;
+  if (!run.out->wants(fault.type)) {
+    run.out->countDropped();
+    return;
+  }
+  Message m;
+  m.type = fault.type;
+  m.checker = Checker::Html;
+  m.checkerCode = fault.code;
+  m.line = m.originalLine = f.line;
+  m.character = f.column > 0 ? run.columns->character(f.line, f.column) : -1;
+  m.text = fromUtf8(shown.keys ? fault.text + " (" + fault.key + ")" : fault.text);
+  run.out->add(std::move(m));
+}
+
 struct TidyDocDeleter {
   void operator()(TidyDoc* doc) const {
     tidyRelease(*doc);
@@ -147,6 +182,8 @@ void runTidy(const JobText& text, const HtmlCheckOptions& options, MessageCollec
   run.columns = &columns;
   CurrentHtmlFilter current(text);
   run.current = &current;
+  AttributeValueCheck values;
+  run.values = &values;
   TidyArena arena;  // outlives the document: everything libtidy takes is given back at once
   std::unique_ptr<TidyDoc, TidyDocDeleter> doc(new TidyDoc(tidyCreateWithAllocator(arena.allocator())));
   const TidyDoc tdoc = *doc;
@@ -160,10 +197,22 @@ void runTidy(const JobText& text, const HtmlCheckOptions& options, MessageCollec
   tidyOptSetInt(tdoc, TidyTabSize, 1);
   tidyOptSetInt(tdoc, TidyShowErrors, static_cast<ulong>(options.maxErrors > 0 ? options.maxErrors : 1));
   tidyOptSetBool(tdoc, TidyShowMarkup, no);
+  std::string ownMuted;  // the engine's own report keys, which libtidy would call bad arguments
   for (const auto& [name, value] : options.checkerOptions) {
     if (!isAllowedCheckerOption(name) || name == "accessibility-check") continue;
     const TidyOptionId id = tidyOptGetIdForName(name.c_str());
-    if (id != N_TIDY_OPTIONS) tidyOptParseValue(tdoc, name.c_str(), value.c_str());
+    if (id == N_TIDY_OPTIONS) continue;
+    if (name != "mute") {
+      tidyOptParseValue(tdoc, name.c_str(), value.c_str());
+      continue;
+    }
+    std::string tidyKeys;
+    everyToken(std::string_view(value), [&](std::string_view key) {
+      while (key.ends_with(',')) key.remove_suffix(1);
+      (isOwnReportKey(key) ? ownMuted : tidyKeys).append(key).append(" ");
+      return true;
+    });
+    if (!tidyKeys.empty()) tidyOptParseValue(tdoc, name.c_str(), tidyKeys.c_str());
   }
   tidyOptSetInt(tdoc, TidyAccessibilityCheckLevel, static_cast<ulong>(options.accessibilityLevel));
 
@@ -174,11 +223,23 @@ void runTidy(const JobText& text, const HtmlCheckOptions& options, MessageCollec
                 static_cast<uint>(text.bytes().size()));
   int status = tidyParseBuffer(tdoc, &input);
   tidyBufDetach(&input);
-  if (status >= 0) addContentModelFaults(run, contentModelFaults(tdoc, text, columns));  // the tree as parsed
+  std::vector<ContentModelFault> placement;
+  if (status >= 0) {  // the tree as written, before libtidy's repairs
+    values.collect(tdoc);
+    placement = contentModelFaults(tdoc, text, columns);
+  }
   if (status >= 0) status = tidyCleanAndRepair(tdoc);
   if (status >= 0) tidyRunDiagnostics(tdoc);
+  OwnReportOptions shown;
+  shown.warnings = tidyOptGetBool(tdoc, TidyShowWarnings);
+  shown.keys = tidyOptGetBool(tdoc, TidyMuteShow);
+  const char* muted = tidyOptGetValue(tdoc, TidyMuteReports);
+  shown.muted = std::string(muted ? muted : "") + " " + ownMuted;
+  std::replace(shown.muted.begin(), shown.muted.end(), ',', ' ');
   doc.reset();
   settle(run);
+  for (const PlacedFault& f : values.faults()) addOwn(run, shown, f);
+  addContentModelFaults(run, std::move(placement));
 }
 
 }  // namespace

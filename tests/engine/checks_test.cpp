@@ -136,6 +136,68 @@ TEST_F(EngineChecks, CurrentHtmlThroughTheShippedConfiguration) {
       {"another form method stays invalid",
        u"<form method=\"put\" action=\"/\"><input name=\"a\"></form>",
        {{2, 5, 1, u"<form> attribute \"method\" has invalid value \"put\""}}},
+      {"current keywords in any case, custom commands and render blocking",
+       u"<div popover=\"MANUAL\" hidden=\"until-found\" dir=\"auto\" enterkeyhint=\"send\" inputmode=\"decimal\" "
+       u"autocapitalize=\"words\" contenteditable=\"plaintext-only\">x</div><dialog id=\"d\" closedby=\"closerequest\">y</dialog>"
+       u"<button command=\"--spin-it\" commandfor=\"d\">a</button><button command=\"Request-Close\" commandfor=\"d\">b</button>"
+       u"<img src=\"a.png\" alt=\"\" decoding=\"sync\" loading=\"eager\" fetchpriority=\"low\">"
+       u"<script src=\"a.js\" blocking=\"render\" async=\"ASYNC\"></script>",
+       {}},
+      {"ARIA widgets, fallback roles and attributes newer than libtidy",
+       u"<div role=\"tablist\" aria-orientation=\"horizontal\"><button role=\"tab\" aria-selected=\"true\" "
+       u"aria-controls=\"p\" aria-current=\"page\" aria-haspopup=\"menu\">t</button></div>"
+       u"<div id=\"p\" role=\"tabpanel\" aria-live=\"polite\" aria-relevant=\"additions text\" aria-hidden=\"False\" "
+       u"aria-description=\"d\" aria-modal=\"true\">x</div><span role=\"switch checkbox\" aria-checked=\"mixed\" "
+       u"tabindex=\"0\">s</span><section role=\"doc-chapter\" aria-label=\"c\">c</section>",
+       {}},
+      {"boolean attributes, numbers in range, dates and durations",
+       u"<input type=\"checkbox\" name=\"c\" checked disabled=\"disabled\" required=\"\"><details open><summary>s</summary>x</details>"
+       u"<table><tr><td colspan=\"1000\" rowspan=\"0\">a</td></tr></table><ol start=\"-2\" reversed><li value=\"-1\">a</li></ol>"
+       u"<input type=\"number\" name=\"n\" min=\"-1.5\" max=\"1e3\" step=\"any\"><input type=\"date\" name=\"d\" min=\"2024-02-29\">"
+       u"<input type=\"week\" name=\"w\" max=\"2020-W53\" step=\"2\"><img src=\"a.png\" alt=\"\" width=\"640\" height=\"480\">"
+       u"<textarea name=\"t\" cols=\"40\" rows=\"4\" minlength=\"0\"></textarea><progress value=\"0.5\" max=\"1\">h</progress>"
+       u"<p tabindex=\"-1\"><time datetime=\"PT4H18M3S\">t</time> <time datetime=\"4h 18m 3s\">u</time> "
+       u"<time datetime=\"2011-11-18 14:54:39.929-06:00\">v</time> <ins datetime=\"2024-01-01\">i</ins></p>",
+       {}},
+      {"bad values of current attributes are reported as libtidy reports a bad value",
+       u"<div popover=\"maybe\">x</div><dialog closedby=\"sometimes\">d</dialog><img src=\"a.png\" alt=\"\" "
+       u"loading=\"later\" decoding=\"fast\" fetchpriority=\"urgent\"><button popovertargetaction=\"open\" command=\"open-it\">b</button>"
+       u"<template shadowrootmode=\"half\"></template><input name=\"i\" enterkeyhint=\"jump\" inputmode=\"digits\" "
+       u"autocapitalize=\"shout\"><script src=\"a.js\" blocking=\"later\"></script><video src=\"v.mp4\" playsinline=\"no\"></video>",
+       {{2, 5, 1, u"<div> attribute \"popover\" has invalid value \"maybe\""},
+        {2, 5, 29, u"<dialog> attribute \"closedby\" has invalid value \"sometimes\""},
+        {2, 5, 68, u"<img> attribute \"loading\" has invalid value \"later\""},
+        {2, 5, 68, u"<img> attribute \"decoding\" has invalid value \"fast\""},
+        {2, 5, 68, u"<img> attribute \"fetchpriority\" has invalid value \"urgent\""},
+        {2, 5, 147, u"<button> attribute \"popovertargetaction\" has invalid value \"open\""},
+        {2, 5, 147, u"<button> attribute \"command\" has invalid value \"open-it\""},
+        {2, 5, 210, u"<template> attribute \"shadowrootmode\" has invalid value \"half\""},
+        {2, 5, 253, u"<input> attribute \"enterkeyhint\" has invalid value \"jump\""},
+        {2, 5, 253, u"<input> attribute \"inputmode\" has invalid value \"digits\""},
+        {2, 5, 253, u"<input> attribute \"autocapitalize\" has invalid value \"shout\""},
+        {2, 5, 331, u"<script> attribute \"blocking\" has invalid value \"later\""},
+        {1, 5, 376, u"<video> attribute \"playsinline\" has invalid value \"no\" (a boolean attribute takes \"\" or \"playsinline\"; leave it out for false)"}}},
+      {"ARIA roles and state values",
+       u"<div role=\"buton\">x</div><div role=\"widget\">y</div><div aria-hidden=\"maybe\" aria-live=\"loud\" "
+       u"aria-relevant=\"additions everything\" aria-bogus=\"x\">z</div>",
+       {{1, 5, 1, u"<div> attribute \"role\" has unknown ARIA role \"buton\""},
+        {1, 5, 26, u"<div> attribute \"role\" has abstract ARIA role \"widget\""},
+        {2, 5, 52, u"<div> proprietary attribute \"aria-bogus\""},
+        {2, 5, 52, u"<div> attribute \"aria-hidden\" has invalid value \"maybe\" (allowed: true, false, undefined)"},
+        {2, 5, 52, u"<div> attribute \"aria-live\" has invalid value \"loud\" (allowed: assertive, off, polite)"},
+        {2, 5, 52, u"<div> attribute \"aria-relevant\" has invalid value \"additions everything\" (allowed: additions, all, removals, text)"}}},
+      {"boolean, number and date values",
+       u"<input type=\"checkbox\" name=\"c\" checked=\"no\"><table><tr><td colspan=\"0\" rowspan=\"65535\">a</td></tr></table>"
+       u"<input type=\"range\" name=\"r\" min=\"a\" step=\"0\"><img src=\"a.png\" alt=\"\" width=\"50%\">"
+       u"<time datetime=\"2024-02-30\">t</time><del datetime=\"2024-01-01T10:00\">d</del>",
+       {{1, 5, 1, u"<input> attribute \"checked\" has invalid value \"no\" (a boolean attribute takes \"\" or \"checked\"; leave it out for false)"},
+        {2, 5, 57, u"<td> attribute \"colspan\" has invalid value \"0\" (expected: a whole number from 1 to 1000)"},
+        {2, 5, 57, u"<td> attribute \"rowspan\" has invalid value \"65535\" (expected: a whole number from 0 to 65534)"},
+        {2, 5, 108, u"<input> attribute \"min\" has invalid value \"a\" (expected: a number)"},
+        {2, 5, 108, u"<input> attribute \"step\" has invalid value \"0\" (expected: \"any\" or a number above 0)"},
+        {2, 5, 154, u"<img> attribute \"width\" has invalid value \"50%\" (expected: a whole number of pixels, without a unit or percent sign)"},
+        {2, 5, 190, u"<time> attribute \"datetime\" has invalid value \"2024-02-30\" (expected: a date, time, date and time, week, year, time-zone offset or duration)"},
+        {2, 5, 226, u"<del> attribute \"datetime\" has invalid value \"2024-01-01T10:00\" (expected: a date, or a date and time with a time-zone offset)"}}},
       {"a custom element holding blocks left open",
        u"<my-card><div>x</div>",
        {{2, 5, 1, u"missing </my-card> before <div>"}, {2, 5, 15, u"inserting implicit <my-card>"}}},
@@ -266,6 +328,70 @@ TEST_F(EngineChecks, ContentModelAndSrcsetFaultsLibtidyMisses) {
                u"<html><head><title>t</title></head><body><p><a href=\"/\"><input name=\"q\"></a></p></body></html>"},
       api::kJobKindValidate);
   for (const ReportedMessage& m : messagesOf(result)) EXPECT_NE(m.type, 1) << utf8(m.text);
+  e.VLMFreeHandle(result, 0);
+}
+
+// Real pages written in current HTML, valid for the HTML standard: not one error or warning.
+TEST_F(EngineChecks, CurrentPagesGiveNoErrorsOrWarnings) {
+  for (const char* fixture : {"current_widgets.html"}) {
+    SCOPED_TRACE(fixture);
+    const int32_t result = validateLines(config, fixtureLines(fixture), api::kJobKindValidate);
+    ASSERT_GT(result, 0);
+    for (const ReportedMessage& m : messagesOf(result))
+      EXPECT_TRUE(m.type != 1 && m.type != 2) << m.line << ":" << m.character << " " << utf8(m.text);
+    e.VLMFreeHandle(result, 0);
+  }
+}
+
+// The date, time and duration forms of "datetime": each value on a line of its own, a message
+// on exactly the lines whose value is not one of them.
+TEST_F(EngineChecks, DateTimeValuesOfTimeInsAndDel) {
+  struct Row {
+    const char16_t* element;
+    const char16_t* value;
+    bool valid;
+  } rows[] = {
+      {u"time", u"2024-02-29", true},         {u"time", u"2023-02-29", false},  // no leap day that year
+      {u"time", u"2024-13-01", false},        {u"time", u"2024-04-31", false},
+      {u"time", u"2024-02", true},            {u"time", u"2024", true},
+      {u"time", u"0000", false},              {u"time", u"24", false},
+      {u"time", u"--02-29", true},            {u"time", u"02-29", true},
+      {u"time", u"--02-30", false},           {u"time", u"14:54", true},
+      {u"time", u"14:54:39.929", true},       {u"time", u"14:54:39.9291", false},
+      {u"time", u"24:00", false},             {u"time", u"14:60", false},
+      {u"time", u"2011-11-18T14:54", true},   {u"time", u"2011-11-18 14:54:39", true},
+      {u"time", u"2011-11-18t14:54", false},  {u"time", u"2011-11-18T14:54Z", true},
+      {u"time", u"2011-11-18T14:54-0800", true}, {u"time", u"2011-11-18T14:54+05:30", true},
+      {u"time", u"2011-11-18T14:54+24:00", false}, {u"time", u"Z", true},
+      {u"time", u"+05:30", true},             {u"time", u"+05", false},
+      {u"time", u"2020-W53", true},           {u"time", u"2021-W53", false},  // 2021 has 52 weeks
+      {u"time", u"2021-W00", false},          {u"time", u"PT4H18M3S", true},
+      {u"time", u"P12DT7H12M13.5S", true},    {u"time", u"P3D", true},
+      {u"time", u"P", false},                 {u"time", u"PT", false},
+      {u"time", u"PT3.5H", false},            {u"time", u"4h 18m 3s", true},
+      {u"time", u"1W 2d", true},              {u"time", u" 3.25s", true},
+      {u"time", u"4h 5h", false},             {u"time", u"3.5m", false},
+      {u"time", u"soon", false},              {u"time", u"", false},
+      {u"ins", u"2024-01-01", true},          {u"ins", u"2024-01-01T10:00Z", true},
+      {u"del", u"2024-01-01 10:00:00+01:00", true}, {u"del", u"2024-01-01T10:00", false},
+      {u"ins", u"10:00", false},              {u"del", u"2024-01", false},
+  };
+  std::vector<std::u16string> page = {u"<!DOCTYPE html>", u"<html lang=\"en\">", u"<head><title>t</title></head>",
+                                      u"<body>"};
+  for (const Row& row : rows)
+    page.push_back(u"<p><" + std::u16string(row.element) + u" datetime=\"" + row.value + u"\">x</" + row.element + u"></p>");
+  page.push_back(u"</body></html>");
+  const int32_t result = validateLines(config, page, api::kJobKindValidate);
+  ASSERT_GT(result, 0);
+  const auto messages = messagesOf(result);
+  for (size_t k = 0; k < std::size(rows); ++k) {
+    const auto line = static_cast<int32_t>(k + 5);
+    const bool flagged = std::any_of(messages.begin(), messages.end(), [&](const ReportedMessage& m) {
+      return m.line == line && m.type == 2 && m.text.find(u"attribute \"datetime\" has invalid value") != std::u16string::npos;
+    });
+    EXPECT_EQ(flagged, !rows[k].valid) << utf8(rows[k].element) << " datetime=\"" << utf8(rows[k].value) << "\"";
+  }
+  for (const ReportedMessage& m : messages) EXPECT_NE(m.type, 1) << utf8(m.text);
   e.VLMFreeHandle(result, 0);
 }
 

@@ -132,6 +132,17 @@ TEST_F(TidyMessages, AsTheCommandLineGivesThemAtTheirUtf16Position) {
         {1, 3, 23, u"<blink3> is not recognized! (UNKNOWN_ELEMENT)"},
         {4, 0, -1, u"messages of type \"DISCARDING_UNEXPECTED\" will not be output (STRING_MUTING_TYPE)"},
         {3, 0, -1, kLooks + u" (STRING_CONTENT_LOOKS)"}}},
+      {"the engine's own value reports follow mute, mute-id and show-warnings as libtidy's do",
+       {kDoctype, kHead, u"<div role=\"buton\" popover=\"maybe\" aria-live=\"loud\">x</div>", u"</body></html>"},
+       {{{"mute-id", "yes"}, {"mute", "ARIA_VALUE_INVALID"}, {"show-info", "no"}}},
+       {{1, 3, 1, u"<div> attribute \"role\" has unknown ARIA role \"buton\" (ARIA_ROLE_UNKNOWN)"},
+        {2, 3, 1, u"<div> attribute \"popover\" has invalid value \"maybe\" (BAD_ATTRIBUTE_VALUE)"}}},
+      {"show-warnings off leaves the own errors",
+       {kDoctype, kHead, u"<div role=\"buton\" popover=\"maybe\"><input checked=\"no\"></div>", u"</body></html>"},
+       {{{"show-warnings", "no"}, {"show-info", "no"}}},
+       {{1, 3, 1, u"<div> attribute \"role\" has unknown ARIA role \"buton\""},
+        {1, 3, 35, u"<input> attribute \"checked\" has invalid value \"no\" (a boolean attribute takes \"\" or \"checked\"; "
+                   u"leave it out for false)"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,106 @@
+// The engine's own checks of attribute values in libtidy's tree.
+#include "engine/checks/attributevalues.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "engine/checks/ariacheck.h"
+#include "engine/checks/htmlvalues.h"
+
+namespace vlmengine {
+
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+struct Attribute {
+  std::string name;  // lower case
+  std::string value;
+};
+
+// Elements whose content is another vocabulary: HTML's attribute rules do not hold there.
+bool isForeignRoot(std::string_view element) { return element == "svg" || element == "math"; }
+
+}  // namespace
+
+bool isOwnReportKey(std::string_view key) {
+  constexpr std::string_view kOwnKeys[] = {"ARIA_ROLE_ABSTRACT", "ARIA_ROLE_UNKNOWN", "ARIA_VALUE_INVALID",
+                                           "BAD_DATETIME_VALUE", "BAD_NUMBER_VALUE", "BOOLEAN_ATTRIBUTE_VALUE"};
+  return std::find(std::begin(kOwnKeys), std::end(kOwnKeys), key) != std::end(kOwnKeys);
+}
+
+void AttributeValueCheck::note(TidyMessage report) {
+  switch (static_cast<tidyStrings>(tidyGetMessageCode(report))) {
+    case BAD_ATTRIBUTE_VALUE:
+    case BAD_ATTRIBUTE_VALUE_REPLACED:
+    case MISSING_ATTR_VALUE: break;
+    default: return;
+  }
+  // The arguments: the element, the attribute's name, its value.
+  TidyIterator at = tidyGetMessageArguments(report);
+  int index = 0;
+  while (at) {
+    TidyMessageArgument arg = tidyGetNextMessageArgument(report, &at);
+    if (index++ != 1) continue;
+    const char* name = tidyGetArgType(report, &arg) == tidyFormatType_STRING ? tidyGetArgValueString(report, &arg) : nullptr;
+    if (name) reported_.emplace(tidyGetMessageLine(report), tidyGetMessageColumn(report), lower(name));
+    return;
+  }
+}
+
+void AttributeValueCheck::collect(TidyDoc doc) {
+  // Depth first without recursion: documents nest up to the engine's limit.
+  std::vector<std::pair<TidyNode, bool>> stack = {{tidyGetRoot(doc), false}};  // node, inside a foreign vocabulary
+  while (!stack.empty()) {
+    auto [node, foreign] = stack.back();
+    stack.pop_back();
+    const TidyNodeType type = tidyNodeGetType(node);
+    const bool element = type == TidyNode_Start || type == TidyNode_StartEnd;
+    if (element) check(node, foreign);
+    if (type != TidyNode_Root && !element) continue;
+    // Children pushed in reverse keep the faults in document order.
+    const size_t first = stack.size();
+    for (TidyNode child = tidyGetChild(node); child; child = tidyGetNext(child)) stack.emplace_back(child, foreign);
+    std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(first), stack.end());
+  }
+}
+
+void AttributeValueCheck::check(TidyNode node, bool& foreign) {
+  const char* rawName = tidyNodeGetName(node);
+  const std::string element = lower(rawName ? rawName : "");
+  foreign = foreign || isForeignRoot(element);
+  std::vector<Attribute> attributes;
+  std::string inputType = "text";
+  for (TidyAttr attr = tidyAttrFirst(node); attr; attr = tidyAttrNext(attr)) {
+    const char* name = tidyAttrName(attr);
+    const char* value = tidyAttrValue(attr);
+    if (!name) continue;
+    attributes.push_back({lower(name), value ? value : ""});
+    if (attributes.back().name == "type" && element == "input") inputType = lower(attributes.back().value);
+  }
+  const ValueContext context{element, inputType};
+  for (const Attribute& a : attributes) {
+    std::optional<ValueFault> fault = ariaFault(element, a.name, a.value);
+    if (!fault && !foreign) fault = htmlValueFault(context, a.name, a.value);
+    if (!fault) continue;
+    const int line = static_cast<int>(tidyNodeLine(node)), column = static_cast<int>(tidyNodeColumn(node));
+    found_.push_back({line, column, a.name, std::move(*fault)});
+  }
+}
+
+std::vector<PlacedFault> AttributeValueCheck::faults() const {
+  std::vector<PlacedFault> out;
+  for (const PlacedFault& f : found_)
+    if (!reported_.count({f.line, f.column, f.attribute})) out.push_back(f);
+  return out;
+}
+
+}  // namespace vlmengine

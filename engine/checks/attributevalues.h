@@ -1,0 +1,44 @@
+// The engine's own checks of attribute values in libtidy's tree: current keywords, ARIA,
+// boolean attributes, numbers, dates and times. libtidy's own reports about a value come first:
+// a value it already reports is not reported again.
+#pragma once
+
+#include <tidy/tidy.h>
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "engine/checks/valuefault.h"
+
+namespace vlmengine {
+
+struct PlacedFault {
+  int line = 0, column = 0;  // libtidy's place of the start tag, as for its own attribute reports
+  std::string attribute;
+  ValueFault fault;
+};
+
+// Whether `key` names one of the engine's own reports (not one of libtidy's).
+bool isOwnReportKey(std::string_view key);
+
+class AttributeValueCheck {
+ public:
+  // Notes libtidy's reports about attribute values.
+  void note(TidyMessage report);
+  // Checks every element of the parsed document (before libtidy cleans it up).
+  void collect(TidyDoc doc);
+  // The faults found, less those libtidy reported itself.
+  std::vector<PlacedFault> faults() const;
+
+ private:
+  // Checks one element's attributes; `foreign` becomes true at the root of SVG or MathML.
+  void check(TidyNode node, bool& foreign);
+
+  std::vector<PlacedFault> found_;
+  std::set<std::tuple<int, int, std::string>> reported_;  // line, column, attribute
+};
+
+}  // namespace vlmengine
