@@ -146,6 +146,13 @@ class SelectorChecker {
       if (!compound(i, last)) return false;
       needCompound = false;
       combinatorAllowed = true;
+      uint32_t rest = i;
+      while (rest < last && t_[rest].kind == Tok::Space) ++rest;
+      if (deep_ && rest < last && elementEnd_ > elementBegin_) {  // "p::before span": a pseudo-element ends the selector
+        problem_ = SelectorProblem{SelectorFault::AfterPseudoElement, t_[rest].begin, endOf(last - 1) - t_[rest].begin,
+                                   elementBegin_, elementEnd_ - elementBegin_};
+        return false;
+      }
     }
     if (needCompound) return failAt(last - 1);
     return true;
@@ -180,6 +187,8 @@ class SelectorChecker {
         elementEnd = endOf(i - 1);
       }
     }
+    elementBegin_ = elementBegin;
+    elementEnd_ = element.empty() ? elementBegin : elementEnd;
     return true;
   }
 
@@ -464,6 +473,7 @@ class SelectorChecker {
   bool inHas_;                 // inside ":has()", which may not hold another
   std::string pseudoName_;     // the last pseudo-class or pseudo-element read, lower case
   bool pseudoElement_ = false;  // whether it was a pseudo-element
+  uint32_t elementBegin_ = 0, elementEnd_ = 0;  // the last compound's pseudo-element, if it has one not vendor-specific
   bool afterVendorElement_ = false;  // in a compound after a vendor pseudo-element, whose states ("::-webkit-scrollbar:horizontal") are its own
 };
 
