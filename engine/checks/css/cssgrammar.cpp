@@ -252,10 +252,10 @@ class Grammars {
       Node* type = make(Node::Type, std::string(inside.substr(0, blank)));
       if (blank != std::string_view::npos) rangeOf(inside.substr(blank + 1), *type);
       if (blank != std::string_view::npos && inside.substr(blank + 1).starts_with("except ")) {
-        std::string_view words = inside.substr(blank + 8);
-        for (size_t comma; !words.empty(); words.remove_prefix(comma == std::string_view::npos ? words.size() : comma + 1)) {
-          comma = words.find(',');
+        for (std::string_view words = inside.substr(blank + 8); !words.empty();) {
+          const size_t comma = words.find(',');
           type->excluded.push_back(lower(words.substr(0, comma)));
+          words = comma == std::string_view::npos ? std::string_view() : words.substr(comma + 1);
         }
       }
       return type;

@@ -474,7 +474,8 @@ class SelectorChecker {
   std::string pseudoName_;     // the last pseudo-class or pseudo-element read, lower case
   bool pseudoElement_ = false;  // whether it was a pseudo-element
   uint32_t elementBegin_ = 0, elementEnd_ = 0;  // the last compound's pseudo-element, if it has one not vendor-specific
-  bool afterVendorElement_ = false;  // in a compound after a vendor pseudo-element, whose states ("::-webkit-scrollbar:horizontal") are its own
+  // in a compound after a vendor pseudo-element, whose states are its own ("::-webkit-scrollbar:horizontal")
+  bool afterVendorElement_ = false;
 };
 
 }  // namespace
