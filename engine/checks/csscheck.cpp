@@ -2,6 +2,7 @@
 // and each declaration's property and value against the grammars from MDN's CSS data.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <span>
 #include <string>
 
@@ -51,6 +52,11 @@ enum CssCode : int32_t {
   kCssLimitedValue,
   kCssInvalidPseudoArgument,
   kCssInvalidVarName,
+  kCssMisplacedSelector,
+  kCssInvalidKeyframeSelector,
+  kCssIgnoredImportant,
+  kCssInvalidGridAreas,
+  kCssInvalidPropertySyntax,
 };
 
 // What a block holds.
@@ -176,7 +182,10 @@ class CssChecker {
     }
     const auto problem = body == Body::Keyframes ? checkKeyframeSelector(s_, t_, i, k) : checkSelectorList(s_, t_, i, k, deep_, nested);
     if (problem) reportSelector(*problem, i, k);
+    const bool outer = inKeyframe_;
+    inKeyframe_ = body == Body::Keyframes;
     declarations(k + 1, t_[k].pair, Body::Declarations, {});
+    inKeyframe_ = outer;
     return t_[k].after();
   }
 
@@ -328,6 +337,14 @@ class CssChecker {
     if (syntax == UINT32_MAX || syntax >= to || t_[syntax].kind != Tok::String) return;
     std::u16string_view written = s_.substr(t_[syntax].begin + 1, t_[syntax].end - t_[syntax].begin - 1);
     if (!written.empty() && written.back() == s_[t_[syntax].begin]) written.remove_suffix(1);  // the closing quote
+    std::u16string_view unknownType;
+    if (written.find(u'\\') == std::u16string_view::npos && !isCustomSyntax(written, unknownType)) {
+      // the browser drops the rule: its initial value is not looked at
+      report(t_[syntax].begin, t_[syntax].end - t_[syntax].begin, kTypeError, kCssInvalidPropertySyntax,
+             u"Invalid value \"" + text(syntax) + u"\" for descriptor \"syntax\"" +
+                 (unknownType.empty() ? u"." : u": unknown type \"" + std::u16string(unknownType) + u"\"."));
+      return;
+    }
     const bool universal = written.find_first_not_of(u" \t\n") != std::u16string_view::npos &&
                            written.substr(written.find_first_not_of(u" \t\n")).starts_with(u'*');
     if (initial == UINT32_MAX) {
@@ -431,7 +448,13 @@ class CssChecker {
     uint32_t last = lastNonSpace(from, to);
     if (last != UINT32_MAX && t_[last].kind == Tok::Ident && asciiLower(text(last)) == "important") {
       const uint32_t bang = lastNonSpace(from, last);
-      if (bang != UINT32_MAX && t_[bang].kind == Tok::Delim && s_[t_[bang].begin] == u'!') to = bang;
+      if (bang != UINT32_MAX && t_[bang].kind == Tok::Delim && s_[t_[bang].begin] == u'!') {
+        to = bang;
+        if (inKeyframe_ && deep_) {
+          report(t_[bang].begin, t_[last].end - t_[bang].begin, kTypeWarning, kCssIgnoredImportant,
+                 u"\"!important\" in a keyframe: the browser ignores the declaration \"" + name + u"\".");
+        }
+      }
     }
     const uint32_t first = skipSpace(from, to);
     if (first >= to) {
@@ -468,6 +491,8 @@ class CssChecker {
     }
     if (matchesValue(grammar, s_, t_, first, end, deep_)) {
       if (deep_ && !descriptor) limitedValue(name, lname, first, end);
+      if (deep_ && !descriptor && (lname == "grid-template-areas" || lname == "grid-template" || lname == "grid"))
+        gridAreas(name, first, end);
       return;
     }
     // "-webkit-sticky", or any value of "-webkit-box-pack": browser-specific forms, not wrong
@@ -497,6 +522,66 @@ class CssChecker {
         return;
       }
     }
+  }
+
+  // The strings of a grid's areas: each row as many cells as the others, each named area a
+  // rectangle; otherwise the browser drops the declaration.
+  void gridAreas(const std::u16string& name, uint32_t first, uint32_t end) {
+    std::vector<std::vector<std::u16string_view>> rows;  // cell names, "" for a "." cell
+    std::u16string fault;
+    for (uint32_t i = first; i < end && fault.empty(); i = next(i)) {
+      if (t_[i].kind != Tok::String) continue;
+      std::u16string_view inside = s_.substr(t_[i].begin + 1, t_[i].end - t_[i].begin - 1);
+      if (!inside.empty() && inside.back() == s_[t_[i].begin]) inside.remove_suffix(1);  // the closing quote
+      if (inside.find(u'\\') != std::u16string_view::npos) return;  // escapes: not read here
+      std::vector<std::u16string_view>& row = rows.emplace_back();
+      for (size_t k = 0; k < inside.size();) {
+        const char16_t c = inside[k];
+        size_t e = k + 1;
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f') {
+          k = e;
+          continue;
+        }
+        const auto nameChar = [](char16_t ch) {
+          return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') || ch == u'-' ||
+                 ch == u'_' || ch >= 0x80;
+        };
+        if (c == u'.') {
+          while (e < inside.size() && inside[e] == u'.') ++e;
+          row.emplace_back();
+        } else if (nameChar(c)) {
+          while (e < inside.size() && nameChar(inside[e])) ++e;
+          row.push_back(inside.substr(k, e - k));
+        } else {
+          fault = u"\"" + std::u16string(1, c) + u"\" is neither a cell name nor \".\"";
+          break;
+        }
+        k = e;
+      }
+      if (fault.empty() && row.empty()) fault = u"a row has no cells";
+      if (fault.empty() && row.size() != rows.front().size()) fault = u"the rows have different numbers of cells";
+    }
+    if (rows.empty()) return;
+    std::map<std::u16string_view, size_t> cells;  // of each named area
+    for (const auto& row : rows)
+      for (std::u16string_view area : row) ++cells[area];
+    for (size_t r = 0; r < rows.size() && fault.empty(); ++r) {
+      for (size_t c = 0; c < rows[r].size() && fault.empty(); ++c) {
+        const std::u16string_view area = rows[r][c];
+        if (area.empty() || (c > 0 && rows[r][c - 1] == area) || (r > 0 && rows[r - 1][c] == area)) continue;
+        // the area's first cell: it spans right and down from here, and its cells are all there are
+        size_t width = 1, height = 1;
+        while (c + width < rows[r].size() && rows[r][c + width] == area) ++width;
+        while (r + height < rows.size() && rows[r + height][c] == area) ++height;
+        bool filled = cells[area] == width * height;
+        for (size_t y = r; y < r + height && filled; ++y)
+          for (size_t x = c; x < c + width && filled; ++x) filled = rows[y][x] == area;
+        if (!filled) fault = u"area \"" + std::u16string(area) + u"\" is not a rectangle";
+      }
+    }
+    if (fault.empty()) return;
+    report(t_[first].begin, endOf(end - 1) - t_[first].begin, kTypeError, kCssInvalidGridAreas,
+           u"Invalid value \"" + shown(first, end) + u"\" for property \"" + name + u"\": " + fault + u".");
   }
 
   // Old IE hacks put an escape where a value never has one ("1px \9", "0\0").
@@ -600,11 +685,25 @@ class CssChecker {
                    u"\": a name cannot start with a digit.");
         break;
       case SelectorFault::BadAnPlusB:
-      case SelectorFault::BadArgument:
+      case SelectorFault::BadArgument: {
+        const std::u16string pseudo(s_.substr(p.nameOffset, p.nameLength));
         report(p.offset, std::max<uint32_t>(p.length, 1), kTypeError,
                p.fault == SelectorFault::BadAnPlusB ? kCssInvalidNth : kCssInvalidPseudoArgument,
-               (name.empty() ? u"Missing value" : u"Invalid value \"" + name + u"\"") + u" for pseudo-class \"" +
-                   std::u16string(s_.substr(p.nameOffset, p.nameLength)) + u"()\".");
+               (name.empty() ? u"Missing value" : u"Invalid value \"" + name + u"\"") +
+                   (pseudo.starts_with(u"::") ? u" for pseudo-element \"" : u" for pseudo-class \"") + pseudo + u"()\".");
+        break;
+      }
+      case SelectorFault::AfterPseudoElement:
+        report(p.offset, p.length, kTypeError, kCssMisplacedSelector,
+               u"\"" + name + u"\" cannot follow pseudo-element \"" + std::u16string(s_.substr(p.nameOffset, p.nameLength)) +
+                   u"\".");
+        break;
+      case SelectorFault::NestedHas:
+        report(p.offset, p.length, kTypeError, kCssMisplacedSelector, u"Pseudo-class \":has()\" cannot be nested in \":has()\".");
+        break;
+      case SelectorFault::KeyframeRange:
+        report(p.offset, p.length, kTypeError, kCssInvalidKeyframeSelector,
+               u"Invalid keyframe selector \"" + name + u"\": it must be from 0% to 100%.");
         break;
     }
   }
@@ -658,6 +757,7 @@ class CssChecker {
   bool othersSeen_ = false;     // such a rule other than @namespace
   std::vector<std::string> guarded_;  // properties the @supports conditions around tested
   bool warningsOnly_ = false;   // inside an @supports condition
+  bool inKeyframe_ = false;     // in a keyframe's block, where "!important" voids a declaration
 };
 
 }  // namespace

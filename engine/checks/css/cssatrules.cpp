@@ -50,7 +50,17 @@ class PreludeChecker {
     } else if (name == "property" || name == "font-palette-values" || name == "position-try") {
       if (it.size() != 1 || !isDashedIdent(it[0])) invalid(from, to);
     } else if (name == "counter-style") {
-      if (it.size() != 1 || !isCustomIdent(it[0]) || word(it[0]) == "none") invalid(from, to);
+      // the predefined styles that cannot be redefined are reserved
+      if (it.size() != 1 || !isCustomIdent(it[0]) || isWord(it[0], "decimal") || isWord(it[0], "disc") ||
+          isWord(it[0], "square") || isWord(it[0], "circle") || isWord(it[0], "disclosure-open") ||
+          isWord(it[0], "disclosure-closed"))
+        invalid(from, to);
+    } else if (name == "scope") {
+      // "(start)", "to (end)", both or neither; the selectors are written in parentheses
+      size_t p = 0;
+      if (p < it.size() && t_[it[p]].kind == Tok::OpenParen) ++p;
+      if (p < it.size() && isWord(it[p], "to") && p + 1 < it.size() && t_[it[p + 1]].kind == Tok::OpenParen) p += 2;
+      if (p != it.size()) invalid(from, to);
     } else if (name == "font-face" || name == "starting-style" || name == "view-transition") {
       if (!it.empty()) invalid(from, to);
     }

@@ -34,11 +34,17 @@ struct Node {
   const Node* target = nullptr;  // Type and Prop: the grammar referred to
   bool ranged = false;            // Type: "<length [0,∞]>"; the bounds hold for the numbers it takes
   double low = 0, high = 0;
+  std::vector<std::string> excluded;  // Type: "<custom-ident except none>"; words it does not take
 };
 
 namespace {
 
 constexpr uint16_t kUnbounded = 0xFFFF;
+
+// The data types a registered custom property's syntax may name.
+constexpr std::string_view kSyntaxTypes[] = {"angle", "color", "custom-ident", "image", "integer", "length",
+                                             "length-percentage", "number", "percentage", "resolution", "string",
+                                             "time", "transform-function", "transform-list", "url"};
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -59,9 +65,7 @@ class Grammars {
       features_[std::string(kMediaFeatures[i].name)] = {parse(syntax.substr(blank + 1)), syntax.starts_with("range")};
     }
     // the data types a registered custom property's syntax may name, each alone, "+" and "#"
-    for (std::string_view type : {"angle", "color", "custom-ident", "image", "integer", "length", "length-percentage",
-                                  "number", "percentage", "resolution", "string", "time", "transform-function",
-                                  "transform-list", "url"}) {
+    for (std::string_view type : kSyntaxTypes) {
       for (std::string_view multiplier : {"", "+", "#"}) {
         if (type == "transform-list" && !multiplier.empty()) continue;
         const std::string component = "<" + std::string(type) + ">" + std::string(multiplier);
@@ -247,6 +251,13 @@ class Grammars {
       const size_t blank = inside.find(' ');  // "<length [0,∞]>"
       Node* type = make(Node::Type, std::string(inside.substr(0, blank)));
       if (blank != std::string_view::npos) rangeOf(inside.substr(blank + 1), *type);
+      if (blank != std::string_view::npos && inside.substr(blank + 1).starts_with("except ")) {
+        for (std::string_view words = inside.substr(blank + 8); !words.empty();) {
+          const size_t comma = words.find(',');
+          type->excluded.push_back(lower(words.substr(0, comma)));
+          words = comma == std::string_view::npos ? std::string_view() : words.substr(comma + 1);
+        }
+      }
       return type;
     }
     if (c == '\'') {
@@ -432,7 +443,8 @@ class Matcher {
         } else if (n->native == Native::AnyValue) {
           const bool fresh = out.empty();  // then every end is new: no need to look
           for (uint32_t q = p + 1; q <= it.size(); ++q) fresh ? out.push_back(q) : add(out, q);
-        } else if (p < it.size() && native(n->native, it[p]) && inRange(n->ranged ? n : range_, t_[it[p]])) {
+        } else if (p < it.size() && native(n->native, it[p]) && inRange(n->ranged ? n : range_, t_[it[p]]) &&
+                   !excluded(n, it[p])) {
           add(out, p + 1);
         }
         return;
@@ -606,6 +618,12 @@ class Matcher {
     return v >= n->low && v <= n->high;
   }
 
+  bool excluded(const Node* n, uint32_t index) const {
+    for (const std::string& word : n->excluded)
+      if (t_[index].kind == Tok::Ident && equalsNoCase(text(index), word)) return true;
+    return false;
+  }
+
   bool isZero(const Token& t) const {
     if (t.kind != Tok::Number) return false;
     for (uint32_t k = t.begin; k < t.end; ++k) {
@@ -707,6 +725,49 @@ std::span<const LimitedValue> limitedValues(std::string_view property) {
       kLimitedValues, kLimitedValues + kLimitedValueCount, LimitedValue{property, {}, false},
       [](const LimitedValue& a, const LimitedValue& b) { return a.property < b.property; });
   return {first, last};
+}
+
+bool isCustomSyntax(std::u16string_view syntax, std::u16string_view& unknownType) {
+  unknownType = {};
+  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; };
+  const auto trimmed = [&](std::u16string_view s) {
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+  };
+  if (trimmed(syntax) == u"*") return true;
+  for (size_t start = 0; start <= syntax.size();) {
+    size_t bar = syntax.find(u'|', start);
+    if (bar == std::u16string_view::npos) bar = syntax.size();
+    std::u16string_view component = trimmed(syntax.substr(start, bar - start));
+    start = bar + 1;
+    if (component.empty()) return false;
+    const bool multiplied = component.back() == u'+' || component.back() == u'#';
+    if (multiplied) component.remove_suffix(1);
+    if (component.empty()) return false;
+    if (component.starts_with(u'<')) {
+      if (!component.ends_with(u'>')) return false;
+      const std::u16string_view name = component.substr(1, component.size() - 2);
+      const auto known = std::find_if(std::begin(kSyntaxTypes), std::end(kSyntaxTypes),
+                                      [&](std::string_view type) { return equalsNoCase(name, type); });
+      if (known == std::end(kSyntaxTypes)) {
+        if (name.find_first_of(u"<> \t\n") == std::u16string_view::npos) unknownType = component;
+        return false;
+      }
+      if (multiplied && *known == "transform-list") return false;
+      continue;
+    }
+    // a keyword: an identifier other than the CSS-wide keywords and "default"
+    const char16_t c0 = component[0];
+    if ((c0 >= u'0' && c0 <= u'9') || (c0 == u'-' && component.size() > 1 && component[1] >= u'0' && component[1] <= u'9'))
+      return false;
+    for (char16_t c : component)
+      if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' ||
+            c == u'\\' || c >= 0x80))
+        return false;
+    if (isOneOf(component, {"initial", "inherit", "unset", "revert", "revert-layer", "default"})) return false;
+  }
+  return true;
 }
 
 int matchesCustomSyntax(std::u16string_view syntax, std::u16string_view text, const std::vector<Token>& tokens,

@@ -34,6 +34,11 @@ std::span<const LimitedValue> limitedValues(std::string_view property);
 // Whether the tokens [from, to) match a registered custom property's syntax ("<length> | auto",
 // "<color>#", "small | big"): 1 when they do, 0 when not, -1 when the syntax is not one this
 // check reads ("*" included).
+// Whether `syntax` is a registered custom property's syntax: "*", or components joined by "|",
+// each a type name a registered property may take ("<length>"), "+" or "#" after it, or a keyword.
+// When not, `unknownType` is the "<...>" that named no such type, or empty.
+bool isCustomSyntax(std::u16string_view syntax, std::u16string_view& unknownType);
+
 int matchesCustomSyntax(std::u16string_view syntax, std::u16string_view text, const std::vector<Token>& tokens,
                         uint32_t from, uint32_t to);
 

@@ -3,6 +3,7 @@
 #include "engine/checks/css/cssselectors.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "engine/checks/css/cssdata.h"
@@ -21,12 +22,45 @@ bool isLegacyPseudoElement(std::string_view name) {
   return name == "before" || name == "after" || name == "first-line" || name == "first-letter";
 }
 
+// The pseudo-classes that may follow pseudo-element `element`: the user-action ones and the
+// logical combinations after any, and the states some pseudo-elements have of their own.
+bool followsPseudoElement(std::string_view element, std::string_view pseudoClass) {
+  for (std::string_view any : {"hover", "active", "focus", "focus-visible", "focus-within", "is", "where", "not"})
+    if (pseudoClass == any) return true;
+  if (element.starts_with("view-transition")) return pseudoClass == "only-child";
+  if (element == "search-text") return pseudoClass == "current" || pseudoClass == "past" || pseudoClass == "future";
+  if (element == "scroll-marker")
+    return pseudoClass == "target-current" || pseudoClass == "target-before" || pseudoClass == "target-after" ||
+           pseudoClass == "checked";
+  if (element == "scroll-button" || element == "file-selector-button")
+    return pseudoClass == "disabled" || pseudoClass == "enabled";
+  if (element == "picker") return pseudoClass == "open" || pseudoClass == "popover-open";
+  return false;
+}
+
+// Pseudo-elements whose following pseudo-classes are checked; the newer form-control parts and
+// "::part()", which takes any that is not structural, are not.
+bool checksFollowingPseudoClasses(std::string_view element) {
+  for (std::string_view name : {"after", "backdrop", "before", "checkmark", "cue", "cue-region", "details-content",
+                                "file-selector-button", "first-letter", "first-line", "grammar-error", "highlight",
+                                "marker", "picker", "picker-icon", "placeholder", "scroll-button", "scroll-marker",
+                                "scroll-marker-group", "search-text", "selection", "slotted", "spelling-error",
+                                "target-text"})
+    if (element == name) return true;
+  return element.starts_with("view-transition");
+}
+
+bool isViewTransitionPart(std::string_view name) {
+  return name == "view-transition-group" || name == "view-transition-old" || name == "view-transition-new" ||
+         name == "view-transition-image-pair" || name == "view-transition-group-children";
+}
+
 constexpr int kMaxNesting = 64;  // selectors nested deeper are not looked into
 
 class SelectorChecker {
  public:
-  SelectorChecker(std::u16string_view text, const std::vector<Token>& tokens, bool deep, int depth = 0)
-      : s_(text), t_(tokens), deep_(deep), depth_(depth) {}
+  SelectorChecker(std::u16string_view text, const std::vector<Token>& tokens, bool deep, int depth = 0, bool inHas = false)
+      : s_(text), t_(tokens), deep_(deep), depth_(depth), inHas_(inHas) {}
 
   std::optional<SelectorProblem> list(uint32_t from, uint32_t to, bool relative) {
     uint32_t start = from;
@@ -44,6 +78,11 @@ class SelectorChecker {
       const Token& t = t_[i];
       if (t.kind == Tok::Space) continue;
       if (expectSelector && (t.kind == Tok::Percentage || (t.kind == Tok::Ident && isFromTo(t)))) {
+        if (t.kind == Tok::Percentage) {
+          const std::string number(s_.begin() + t.begin, s_.begin() + t.end - 1);
+          const double v = std::strtod(number.c_str(), nullptr);
+          if (v < 0 || v > 100) return SelectorProblem{SelectorFault::KeyframeRange, t.begin, t.end - t.begin};
+        }
         expectSelector = false;
       } else if (expectSelector && t.kind == Tok::Ident && isTimelineRange(t) && i + 2 < to &&
                  t_[i + 1].kind == Tok::Space && t_[i + 2].kind == Tok::Percentage) {
@@ -107,6 +146,13 @@ class SelectorChecker {
       if (!compound(i, last)) return false;
       needCompound = false;
       combinatorAllowed = true;
+      uint32_t rest = i;
+      while (rest < last && t_[rest].kind == Tok::Space) ++rest;
+      if (deep_ && rest < last && elementEnd_ > elementBegin_) {  // "p::before span": a pseudo-element ends the selector
+        problem_ = SelectorProblem{SelectorFault::AfterPseudoElement, t_[rest].begin, endOf(last - 1) - t_[rest].begin,
+                                   elementBegin_, elementEnd_ - elementBegin_};
+        return false;
+      }
     }
     if (needCompound) return failAt(last - 1);
     return true;
@@ -115,35 +161,68 @@ class SelectorChecker {
   // Simple selectors written without blanks between them, from i; i moves past them.
   bool compound(uint32_t& i, uint32_t to) {
     const uint32_t first = i;
+    std::string element;  // the last pseudo-element: only some pseudo-classes may follow it
+    bool vendorElement = false;
+    uint32_t elementBegin = 0, elementEnd = 0;
     while (i < to && t_[i].kind != Tok::Space && !isCombinator(i)) {
-      const Token& t = t_[i];
-      if (t.kind == Tok::Ident || isDelim(i, u'*') || isDelim(i, u'&')) {
-        if (i != first && !isDelim(i, u'&')) return failAt(i);  // a type selector comes first
-        ++i;
-        if (i + 1 < to && isDelim(i, u'|') && (t_[i + 1].kind == Tok::Ident || isDelim(i + 1, u'*'))) i += 2;
-      } else if (isDelim(i, u'|') && i + 1 < to && (t_[i + 1].kind == Tok::Ident || isDelim(i + 1, u'*'))) {
-        i += 2;
-      } else if (t.kind == Tok::Hash) {
-        if (deep_ && !startsIdentifier(t.begin + 1, t.end)) return fail(SelectorFault::BadIdentifier, t.begin, t.end - t.begin);
-        ++i;
-      } else if (isDelim(i, u'.')) {
-        if (i + 1 >= to || t_[i + 1].kind != Tok::Ident) {
-          // ".1a", ".-2": a number where the class name should be
-          if (deep_ && i + 1 < to && t_[i + 1].begin == t.end && isNumeric(t_[i + 1].kind))
-            return fail(SelectorFault::BadIdentifier, t.begin, t_[i + 1].end - t.begin);
-          return failAt(i);
+      const uint32_t at = i;
+      afterVendorElement_ = vendorElement;
+      if (!simple(i, to, first)) return false;
+      if (!deep_) continue;
+      const bool isPseudo = t_[at].kind == Tok::Colon;
+      if (!element.empty()) {
+        const bool pseudoClass = isPseudo && !pseudoElement_;
+        if (!isPseudo || (pseudoClass && !pseudoName_.starts_with('-') && checksFollowingPseudoClasses(element) &&
+                          !followsPseudoElement(element, pseudoName_))) {
+          const uint32_t end = endOf(i - 1);
+          problem_ = SelectorProblem{SelectorFault::AfterPseudoElement, t_[at].begin, end - t_[at].begin, elementBegin,
+                                     elementEnd - elementBegin};
+          return false;
         }
-        i += 2;
-      } else if (deep_ && isNumeric(t.kind) && s_[t.begin] == u'.') {  // ".5col": one token, a number
-        return fail(SelectorFault::BadIdentifier, t.begin, t.end - t.begin);
-      } else if (t.kind == Tok::OpenSquare) {
-        if (!t.closed || !attribute(i + 1, t.pair)) return problem_ ? false : failAt(i);
-        i = t.after();
-      } else if (t.kind == Tok::Colon) {
-        if (!pseudo(i, to)) return false;
-      } else {
+      }
+      if (isPseudo && pseudoElement_) {
+        vendorElement = pseudoName_.starts_with('-');
+        element = vendorElement ? std::string() : pseudoName_;  // vendor ones: not looked into
+        elementBegin = t_[at].begin;
+        elementEnd = endOf(i - 1);
+      }
+    }
+    elementBegin_ = elementBegin;
+    elementEnd_ = element.empty() ? elementBegin : elementEnd;
+    return true;
+  }
+
+  uint32_t endOf(uint32_t i) const { return isOpener(t_[i].kind) && t_[i].closed ? t_[t_[i].pair].end : t_[i].end; }
+
+  // One simple selector of the compound that starts at `first`, from i; i moves past it.
+  bool simple(uint32_t& i, uint32_t to, uint32_t first) {
+    const Token& t = t_[i];
+    if (t.kind == Tok::Ident || isDelim(i, u'*') || isDelim(i, u'&')) {
+      if (i != first && !isDelim(i, u'&')) return failAt(i);  // a type selector comes first
+      ++i;
+      if (i + 1 < to && isDelim(i, u'|') && (t_[i + 1].kind == Tok::Ident || isDelim(i + 1, u'*'))) i += 2;
+    } else if (isDelim(i, u'|') && i + 1 < to && (t_[i + 1].kind == Tok::Ident || isDelim(i + 1, u'*'))) {
+      i += 2;
+    } else if (t.kind == Tok::Hash) {
+      if (deep_ && !startsIdentifier(t.begin + 1, t.end)) return fail(SelectorFault::BadIdentifier, t.begin, t.end - t.begin);
+      ++i;
+    } else if (isDelim(i, u'.')) {
+      if (i + 1 >= to || t_[i + 1].kind != Tok::Ident) {
+        // ".1a", ".-2": a number where the class name should be
+        if (deep_ && i + 1 < to && t_[i + 1].begin == t.end && isNumeric(t_[i + 1].kind))
+          return fail(SelectorFault::BadIdentifier, t.begin, t_[i + 1].end - t.begin);
         return failAt(i);
       }
+      i += 2;
+    } else if (deep_ && isNumeric(t.kind) && s_[t.begin] == u'.') {  // ".5col": one token, a number
+      return fail(SelectorFault::BadIdentifier, t.begin, t.end - t.begin);
+    } else if (t.kind == Tok::OpenSquare) {
+      if (!t.closed || !attribute(i + 1, t.pair)) return problem_ ? false : failAt(i);
+      i = t.after();
+    } else if (t.kind == Tok::Colon) {
+      if (!pseudo(i, to)) return false;
+    } else {
+      return failAt(i);
     }
     return true;
   }
@@ -196,14 +275,23 @@ class SelectorChecker {
     const std::string name = asciiLower(s_.substr(t.begin, t.end - t.begin - (function ? 1 : 0)));
     const uint32_t length = t.end - t_[colon].begin - (function ? 1 : 0);
     const bool vendor = name.starts_with('-');
+    pseudoName_ = name;
+    pseudoElement_ = element || isLegacyPseudoElement(name);
     if (element) {
       if (!vendor && !inTable(kPseudoElements, kPseudoElementCount, name))
         return fail(SelectorFault::UnknownPseudoElement, t_[colon].begin, length);
-    } else if (!vendor && !inTable(kPseudoClasses, kPseudoClassCount, name) && !isLegacyPseudoElement(name) &&
+    } else if (!vendor && !afterVendorElement_ && !inTable(kPseudoClasses, kPseudoClassCount, name) && !isLegacyPseudoElement(name) &&
                name != "matches" && name != "nth-col" && name != "nth-last-col") {
       return fail(SelectorFault::UnknownPseudoClass, t_[colon].begin, length);
     }
     i = function ? t.after() : i + 1;
+    if (deep_ && !element && name == "has" && inHas_) return fail(SelectorFault::NestedHas, t_[colon].begin, length);
+    const uint32_t argument = static_cast<uint32_t>(&t - t_.data()) + 1;
+    if (deep_ && function && t.closed && element && isViewTransitionPart(name) && !transitionName(argument, t.pair)) {
+      badNth(argument, t.pair, t_[colon].begin, t.end - 1 - t_[colon].begin);
+      problem_->fault = SelectorFault::BadArgument;
+      return false;
+    }
     if (deep_ && function && t.closed && (name == "dir" || name == "lang")) {
       const uint32_t from = static_cast<uint32_t>(&t - t_.data()) + 1;
       if (!languagesOrDirection(from, t.pair, name == "dir")) {
@@ -221,12 +309,38 @@ class SelectorChecker {
         (name == "not" || name == "is" || name == "where" || name == "has" || name == "matches" ||
          name == "-webkit-any" || name == "-moz-any" || name == "host" || name == "host-context" || name == "slotted") &&
         depth_ < kMaxNesting) {
-      if (const auto inner = SelectorChecker(s_, t_, deep_, depth_ + 1).list(static_cast<uint32_t>(&t - t_.data()) + 1, t.pair, name == "has")) {
+      if (const auto inner = SelectorChecker(s_, t_, deep_, depth_ + 1, inHas_ || name == "has").list(argument, t.pair, name == "has")) {
         problem_ = inner;
+        return false;
+      }
+      // ":host()", ":host-context()" and "::slotted()" take one compound selector
+      if (deep_ && (name == "host" || name == "host-context" || name == "slotted") && !oneCompound(argument, t.pair)) {
+        badNth(argument, t.pair, t_[colon].begin, t.end - 1 - t_[colon].begin);
+        problem_->fault = SelectorFault::BadArgument;
         return false;
       }
     }
     return true;
+  }
+
+  // Whether [from, to) holds one compound selector: no blank, comma or combinator between its parts.
+  bool oneCompound(uint32_t from, uint32_t to) const {
+    while (from < to && t_[from].kind == Tok::Space) ++from;
+    while (to > from && t_[to - 1].kind == Tok::Space) --to;
+    for (uint32_t i = from; i < to; i = next(i))
+      if (t_[i].kind == Tok::Space || t_[i].kind == Tok::Comma || isCombinator(i)) return false;
+    return true;
+  }
+
+  // The argument of "::view-transition-group()" and its kin: one name or "*", then classes
+  // (".card"), or classes alone.
+  bool transitionName(uint32_t from, uint32_t to) const {
+    while (from < to && t_[from].kind == Tok::Space) ++from;
+    while (to > from && t_[to - 1].kind == Tok::Space) --to;
+    uint32_t i = from;
+    if (i < to && (t_[i].kind == Tok::Ident || isDelim(i, u'*'))) ++i;
+    while (i + 1 < to && isDelim(i, u'.') && t_[i + 1].kind == Tok::Ident && t_[i + 1].begin == t_[i].end) i += 2;
+    return i > from && i == to;
   }
 
   // ":dir()" takes "ltr" or "rtl"; ":lang()" a list of language ranges, names or strings.
@@ -280,7 +394,7 @@ class SelectorChecker {
       for (uint32_t i = from; i < to; i = next(i)) {
         if (t_[i].kind == Tok::Ident && asciiLower(s_.substr(t_[i].begin, t_[i].end - t_[i].begin)) == "of") {
           end = i;
-          if (const auto inner = SelectorChecker(s_, t_, deep_, depth_ + 1).list(i + 1, to, false)) {
+          if (const auto inner = SelectorChecker(s_, t_, deep_, depth_ + 1, inHas_).list(i + 1, to, false)) {
             problem_ = inner;
             return false;
           }
@@ -356,6 +470,12 @@ class SelectorChecker {
   std::optional<SelectorProblem> problem_;
   bool deep_;
   int depth_;
+  bool inHas_;                 // inside ":has()", which may not hold another
+  std::string pseudoName_;     // the last pseudo-class or pseudo-element read, lower case
+  bool pseudoElement_ = false;  // whether it was a pseudo-element
+  uint32_t elementBegin_ = 0, elementEnd_ = 0;  // the last compound's pseudo-element, if it has one not vendor-specific
+  // in a compound after a vendor pseudo-element, whose states are its own ("::-webkit-scrollbar:horizontal")
+  bool afterVendorElement_ = false;
 };
 
 }  // namespace

@@ -9,14 +9,22 @@
 
 namespace vlmengine::css {
 
-// BadAnPlusB and BadArgument: the argument of a pseudo-class (":nth-child()", ":dir()", ":lang()").
-enum class SelectorFault : uint8_t { Malformed, UnknownPseudoClass, UnknownPseudoElement, BadIdentifier, BadAnPlusB, BadArgument };
+// BadAnPlusB and BadArgument: the argument of a pseudo-class (":nth-child()", ":dir()", ":lang()")
+// or a pseudo-element ("::slotted()"). AfterPseudoElement: a simple selector a pseudo-element takes
+// no after it ("::marker.x"). NestedHas: ":has()" inside ":has()". KeyframeRange: a percentage
+// outside 0% to 100%.
+enum class SelectorFault : uint8_t {
+  Malformed, UnknownPseudoClass, UnknownPseudoElement, BadIdentifier, BadAnPlusB, BadArgument, AfterPseudoElement,
+  NestedHas, KeyframeRange,
+};
 
 struct SelectorProblem {
   SelectorFault fault;
   uint32_t offset;  // into the checked text
   uint32_t length;
-  uint32_t nameOffset = 0;  // BadAnPlusB, BadArgument: the pseudo-class, up to its "(", the argument being offset and length
+  // BadAnPlusB, BadArgument: the pseudo-class or pseudo-element, up to its "(", the argument being
+  // offset and length; AfterPseudoElement: the pseudo-element as written
+  uint32_t nameOffset = 0;
   uint32_t nameLength = 0;
 };
 
