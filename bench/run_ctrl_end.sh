@@ -29,9 +29,10 @@ python3 "$(big_page_tool)" "$bytes" > "$work/jump.html"
 
 # One program's figures: "end-ms end-cpu home-ms home-cpu".
 measure() { # program args...
-  local world wid t0 pid left a b c d
+  local world wid t0 pid left a b c d page
   world=$(mktemp -d -p "$work"); make_world "$world"
-  start_in_world "$world" "$@" "$work/jump.html"
+  page="$world/jump.html"; cp "$work/jump.html" "$page"
+  start_in_world "$world" "$@" "$page"
   pid=$started_pid
   wid=$(wait_window 'jump\.html' 300) || { echo "$1: no window" >&2; return 1; }
   t0=$(now_ms)
@@ -44,6 +45,12 @@ measure() { # program args...
   read -r a b < <(/usr/bin/python3 "$root/bench/key_repaint.py" "$wid" "$pid" ctrl+End)
   sleep 1
   read -r c d < <(/usr/bin/python3 "$root/bench/key_repaint.py" "$wid" "$pid" ctrl+Home)
+  # What the keys do, after the timing: a marker typed after Ctrl+Home stands first in the saved
+  # page, one typed after Ctrl+End last.
+  xdotool type --delay 5 zzhomezz; xdotool key ctrl+End; xdotool type --delay 5 zzendzz
+  save_page "$pid" "$wid" "$page" || round_failed "$1"
+  [ "$(head -c 8 "$page")" = zzhomezz ] && tail -c 16 "$page" | grep -q -F zzendzz ||
+    { echo "$1: Ctrl+Home or Ctrl+End did not go where they say" >&2; round_failed "$1"; }
   stop_program "$pid" 'jump\.html'
   rm -rf "$world"
   echo "$a $b $c $d"

@@ -34,6 +34,13 @@ time_f6() {
   t0=$(now_ms)
   xdotool key --window "$wid" F6
   idle=$(wait_idle "$pid" 600)
+  # What the key does, after the timing: with logging switched on (Alt+F5), F6 again must write
+  # the page's validation to the log.
+  xdotool key --window "$wid" alt+F5; sleep 0.5
+  xdotool key --window "$wid" F6
+  wait_idle "$pid" 600 > /dev/null
+  grep -q -F check5m.html "$world/data/velmora-lite/validation.log" 2> /dev/null ||
+    { echo "ours: F6 did not validate the page" >&2; stop_program "$pid" 'check5m\.html'; round_failed ours; }
   stop_program "$pid" 'check5m\.html'
   echo $((idle - t0))
 }

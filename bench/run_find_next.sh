@@ -37,11 +37,25 @@ sys.stdout.write("\n".join(lines))' "$word" > "$work/find.html"
 [ "$(grep -c "$word" "$work/find.html")" = 2 ] || { echo "the page should hold the word twice" >&2; exit 1; }
 
 # Prints "ms-until-idle cpu-ms" for one program's F3.
+# After each round a marker is typed over the selected match and the page saved: F3 must have
+# selected the word near the end. FeatherPad's search bar keeps the focus; Escape hands it back to
+# the text with the match still selected.
+check_round() { # side
+  [ "$1" = ours ] || { xdotool key Escape; sleep 0.3; }
+  xdotool type --delay 5 zzfoundzz
+  save_page "$pid" "$wid" "$page" || return 1
+  grep -q -F "The zzfoundzz at the end." "$page" && [ "$(count_in "$word" "$page")" = 1 ] || {
+    echo "$1: F3 did not select the word near the end" >&2
+    return 1
+  }
+}
+
 measure() { # ours|peer
-  local world pid wid t0 c0
+  local world pid wid t0 c0 page
   world=$(mktemp -d -p "$work"); make_world "$world"
-  if [ "$1" = ours ]; then start_in_world "$world" "$ours" "$work/find.html"
-  else start_in_world "$world" "$peer" --standalone "$work/find.html"; fi
+  page="$world/find.html"; cp "$work/find.html" "$page"
+  if [ "$1" = ours ]; then start_in_world "$world" "$ours" "$page"
+  else start_in_world "$world" "$peer" --standalone "$page"; fi
   pid=$started_pid
   wid=$(wait_window 'find\.html' 300) || { echo "$1: no window" >&2; return 1; }
   wait_idle "$pid" 600 > /dev/null

@@ -5,7 +5,9 @@
 #    again (support/xidle.sh) and the processor time spent;
 #  - Page Down x200 sent at once through the same page: the same figures;
 #  - single keys into a 1 MB page on one line (the same generator, line breaks removed): per key,
-#    key press to the window's repaint and processor time (typing_keys.py).
+#    key press to the window's repaint and processor time (typing_keys.py). Ours only: FeatherPad
+#    refuses to edit a file with lines that long ("Uneditable file(s)!"), so its keys would
+#    change nothing and its figures would time no edit.
 # Rounds rotate which program goes first; prints medians and the medians of per-round ratios.
 # Usage: run_keys_wrap.sh [rounds]   (default 3; VLM_EDITOR names another build of the editor)
 set -euo pipefail
@@ -26,13 +28,13 @@ tool=$(big_page_tool)
 python3 "$tool" 5000000 > "$work/keys5m.html"
 python3 "$tool" 1000000 | tr -d '\n' > "$work/line1m.html"
 
-# Starts a program on a page in a fresh world and waits until its window is idle; sets the
-# variables pid and wid. The window gets the same size for every program.
+# Starts a program on a copy of a page in a fresh world and waits until its window is idle; sets
+# the variables pid, wid and page (the copy). The window gets the same size for every program.
 open_page() { # page program args...
-  local page=$1; shift
   local world pattern
   world=$(mktemp -d -p "$work"); make_world "$world"
-  pattern="$(basename "$page" | sed 's/\./\\./g')"
+  pattern="$(basename "$1" | sed 's/\./\\./g')"
+  page="$world/$(basename "$1")"; cp "$1" "$page"; shift
   start_in_world "$world" "$@" "$page"
   pid=$started_pid
   wid=$(wait_window "$pattern" 300) || { echo "$1: no window" >&2; return 1; }
@@ -60,9 +62,17 @@ measure() { # program args...
   read -r a b < <(burst letters 300)
   xdotool key --window "$wid" ctrl+Home > /dev/null 2>&1; wait_idle "$pid" 30 > /dev/null
   read -r c d < <(burst Next 200)
+  # What the keys did: the letters stand at the start, and Page Down left the first lines.
+  xdotool type --delay 5 zzpageszz
+  save_page "$pid" "$wid" "$page" || round_failed "$1"
+  [ "$(head -c 300 "$page")" = "$(typed_letters 300)" ] && [ "$(grep -n -m1 -F zzpageszz "$page" | cut -d: -f1)" -gt 1000 ] ||
+    { echo "$1: the letters or the Page Downs did not arrive" >&2; round_failed "$1"; }
   stop_program "$pid" 'keys5m\.html'
+  [ "$1" = "$ours" ] || { echo "$a $b $c $d - -"; return; }
   open_page "$work/line1m.html" "$@"
   line=$(/usr/bin/python3 "$root/bench/typing_keys.py" "$wid" "$pid" 30)
+  save_page "$pid" "$wid" "$page" || round_failed "$1"
+  grep -q -F "$(typed_letters 30)" "$page" || { echo "$1: the keys did not reach the one-line page" >&2; round_failed "$1"; }
   stop_program "$pid" 'line1m\.html'
   echo "$a $b $c $d $(awk '{ print $1, $3 }' <<< "$line")"
 }
@@ -98,5 +108,7 @@ show "300 letters at once, until idle" 1 " ms" "(goal <= 1.5)"
 show "  processor time" 2 " ms" ""
 show "Page Down x200 at once, until idle" 3 " ms" "(goal <= 1.5)"
 show "  processor time" 4 " ms" ""
-show "1 MB one-line page, key to repaint" 5 " ms" "(median of 30 keys)"
-show "  processor time per key" 6 " ms" ""
+# shellcheck disable=SC2046
+printf '  %-34s velmora-lite %9s  (FeatherPad does not edit such a page)\n' \
+  "1 MB one-line page, key to repaint" "$(median $(column O 5)) ms" \
+  "  processor time per key" "$(median $(column O 6)) ms"

@@ -23,15 +23,28 @@ peer=$(command -v featherpad)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$(big_page_tool)" "$bytes" > "$work/replace.html"
-matches=$(grep -o 'dolor' "$work/replace.html" | wc -l)
+matches=$(count_in dolor "$work/replace.html")
+pains=$(count_in pain "$work/replace.html")
 
 # Prints "ms-until-idle cpu-ms" for one program: fresh world, page opened, idle, then the
 # program's own replace keys.
+# After each round the page is saved: every "dolor" must have become "pain", and nothing else.
+# Ours first closes its box that counts the replacements.
+check_round() { # side
+  [ "$1" = peer ] || { xdotool key Return; sleep 0.3; }
+  save_page "$pid" "$wid" "$page" || return 1
+  [ "$(count_in dolor "$page")" = 0 ] && [ "$(count_in pain "$page")" = $((pains + matches)) ] || {
+    echo "$1: after Replace All the page holds $(count_in dolor "$page") \"dolor\" and $(count_in pain "$page") \"pain\"" >&2
+    return 1
+  }
+}
+
 measure() { # ours|peer
-  local world pid wid t0 c0
+  local world pid wid t0 c0 page
   world=$(mktemp -d -p "$work"); make_world "$world"
-  if [ "$1" = ours ]; then start_in_world "$world" "$ours" "$work/replace.html"
-  else start_in_world "$world" "$peer" --standalone "$work/replace.html"; fi
+  page="$world/replace.html"; cp "$work/replace.html" "$page"
+  if [ "$1" = ours ]; then start_in_world "$world" "$ours" "$page"
+  else start_in_world "$world" "$peer" --standalone "$page"; fi
   pid=$started_pid
   wid=$(wait_window 'replace\.html' 300) || { echo "$1: no window" >&2; return 1; }
   wait_idle "$pid" 600 > /dev/null
@@ -41,10 +54,11 @@ measure() { # ours|peer
   xdotool key --window "$wid" ctrl+Home > /dev/null 2>&1
   wait_idle "$pid" 30 > /dev/null
   if [ "$1" = ours ]; then
-    # The Replace dialog: text to find, replacement, entire scope, then Replace All (Alt+A).
+    # The Replace dialog: text to find, replacement ("Replace with", Alt+I), entire scope, then
+    # Replace All (Alt+A).
     xdotool key ctrl+r; sleep 1
     xdotool key ctrl+a; xdotool type --delay 5 dolor
-    xdotool key alt+w; sleep 0.2; xdotool key ctrl+a; xdotool type --delay 5 pain
+    xdotool key alt+i; sleep 0.2; xdotool key ctrl+a; xdotool type --delay 5 pain
     xdotool key alt+e; sleep 0.3
     wait_idle "$pid" 30 > /dev/null
     c0=$(cpu_ms "$pid"); t0=$(now_ms)

@@ -15,6 +15,8 @@ keys=${1:-300}
 
 # shellcheck source=xsessionbench.sh
 . "$root/bench/xsessionbench.sh"
+# shellcheck source=support/xidle.sh
+. "$root/bench/support/xidle.sh"
 [ "${VLM_BENCH_INSIDE:-}" = 1 ] || rerun_in_xsession "$keys" featherpad:featherpad python:Xlib:python3-xlib
 
 ours=${VLM_EDITOR:-"$root/build-bench/bin/velmora-lite"}  # VLM_EDITOR: another build to compare
@@ -33,13 +35,16 @@ awk 'BEGIN {
   print "</body>\n</html>" }' > "$page"
 
 # Starts a program on the page in a private home, waits for its window, types, prints the figures.
+# The program gets a copy of the page in its own world; afterwards the page is saved and must hold
+# the typed letters.
 measure() { # name title-pattern spacing-ms-or-"" program args...
   local name=$1 pattern=$2 spacing=$3; shift 3
-  local world="$work/$name" pid wid
-  mkdir -p "$world"/{home,config,data,cache,run}; chmod 700 "$world/run"
+  local world pid wid copy figures
+  world=$(mktemp -d -p "$work"); make_world "$world"
+  copy="$world/typing.html"; cp "$page" "$copy"
   HOME="$world/home" XDG_CONFIG_HOME="$world/config" XDG_DATA_HOME="$world/data" \
     XDG_CACHE_HOME="$world/cache" XDG_RUNTIME_DIR="$world/run" QT_QPA_PLATFORM=xcb \
-    "$@" > /dev/null 2>&1 &
+    "$@" "$copy" > /dev/null 2>&1 &
   pid=$!
   wid=""
   for _ in $(seq 1 600); do
@@ -56,15 +61,18 @@ measure() { # name title-pattern spacing-ms-or-"" program args...
   sleep 0.5
   xdotool windowactivate --sync "$wid" > /dev/null 2>&1 || true
   sleep 0.5
-  /usr/bin/python3 "$root/bench/typing_keys.py" "$wid" "$pid" "$keys" $spacing
+  figures=$(/usr/bin/python3 "$root/bench/typing_keys.py" "$wid" "$pid" "$keys" $spacing)
+  save_page "$pid" "$wid" "$copy" && grep -q -F "$(typed_letters "$keys")" "$copy" ||
+    { echo "$name: the typed letters are not in the saved page" >&2; kill "$pid"; round_failed "$name"; }
   kill "$pid" 2> /dev/null || true
   wait "$pid" 2> /dev/null || true
+  echo "$figures"
 }
 
-read -r o_med o_p90 o_cpu o_miss < <(measure ours 'typing\.html' "" "$ours" "$page")
-read -r p_med p_p90 p_cpu p_miss < <(measure peer 'typing\.html' "" "$peer" --standalone "$page")
-read -r o_pcpu o_after < <(measure ours 'typing\.html' 20 "$ours" "$page")
-read -r p_pcpu p_after < <(measure peer 'typing\.html' 20 "$peer" --standalone "$page")
+read -r o_med o_p90 o_cpu o_miss < <(measure ours 'typing\.html' "" "$ours")
+read -r p_med p_p90 p_cpu p_miss < <(measure peer 'typing\.html' "" "$peer" --standalone)
+read -r o_pcpu o_after < <(measure ours 'typing\.html' 20 "$ours")
+read -r p_pcpu p_after < <(measure peer 'typing\.html' 20 "$peer" --standalone)
 echo "Typing $keys keys into a $(($(stat -c %s "$page") / 1024)) KiB page under Xvfb + openbox:"
 printf '  %-13s key to repaint median %7s ms  p90 %7s ms   CPU per key %7s ms   keys without repaint %s\n' \
   velmora-lite "$o_med" "$o_p90" "$o_cpu" "$o_miss" featherpad "$p_med" "$p_p90" "$p_cpu" "$p_miss"

@@ -99,14 +99,57 @@ big_page_tool() {
 }
 
 # Ends a timed round: waits until the program is idle (a screenshot named after the side when
-# VLM_SHOT is set), stops it and prints "ms-until-idle cpu-ms" counted from the start given.
+# VLM_SHOT is set), then, when the calling script defines check_round, has it check that the
+# round's action did what it says (called with the side; the caller's variables pid and wid are
+# in view), stops the program and prints "ms-until-idle cpu-ms" counted from the start given.
 end_round() { # pid title-pattern side start-ms start-cpu-ms
   local idle cpu
   idle=$(wait_idle "$1" 600)
   [ -n "${VLM_SHOT:-}" ] && import -window root "$VLM_SHOT-$3.png"
   cpu=$(($(cpu_ms "$1") - $5))
+  if declare -F check_round > /dev/null && ! check_round "$3"; then
+    stop_program "$1" "$2"
+    round_failed "$3"
+  fi
   stop_program "$1" "$2"
   echo "$((idle - $4)) $cpu"
+}
+
+# Ends the whole benchmark: a round whose action did not do what it says (a changed key or
+# mnemonic, a dialog in the way) must never be measured as if it had.
+round_failed() { # side
+  echo "$1: the measured action did not do what the benchmark says; no figures" >&2
+  kill -TERM $$
+  exit 1
+}
+
+# Saves the page shown in a window with Ctrl+S (the key every program here shares) and waits
+# until the file on disk has changed and the program is idle again; fails after a minute.
+save_page() { # pid wid file
+  local before deadline
+  before=$(stat -c '%y %s %i' "$3")
+  xdotool windowactivate --sync "$2" > /dev/null 2>&1 || true
+  xdotool key --window "$2" ctrl+s
+  deadline=$(($(now_ms) + 60000))
+  while [ "$(stat -c '%y %s %i' "$3" 2> /dev/null)" = "$before" ]; do
+    if [ "$(now_ms)" -ge "$deadline" ]; then
+      [ -n "${VLM_SHOT:-}" ] && import -window root "$VLM_SHOT-unsaved.png"
+      echo "the page was not saved" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  wait_idle "$1" 60 > /dev/null
+}
+
+# How often a string stands in a file.
+count_in() { # string file
+  { grep -o -F -- "$1" "$2" || true; } | wc -l
+}
+
+# The letters the typing tools send for a number of keys: a to z, over and over.
+typed_letters() { # count
+  awk -v n="$1" 'BEGIN { a = "abcdefghijklmnopqrstuvwxyz"; for (i = 0; i < n; i++) printf "%s", substr(a, i % 26 + 1, 1) }'
 }
 
 # Runs `measure ours` and `measure peer` (each printing "ms-until-idle cpu-ms") for the given number
