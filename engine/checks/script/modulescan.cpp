@@ -203,15 +203,47 @@ class Scanner {
 
 }  // namespace
 
+namespace {
+
+std::optional<DuplicateExport> duplicateIn(const Scanner::Clause& clause) {
+  for (size_t k = 1; k < clause.entries.size(); ++k)
+    for (size_t j = 0; j < k; ++j)
+      if (clause.entries[j].exported == clause.entries[k].exported)
+        return DuplicateExport{clause.entries[k].exportedAt, std::u16string(clause.entries[k].exported)};
+  return std::nullopt;
+}
+
+// The next "export" from `from` (Horspool: the character under the word's last letter tells how
+// far the word can move on).
+size_t findExport(std::u16string_view s, size_t from) {
+  constexpr std::u16string_view kWord = u"export";
+  for (size_t i = from; i + kWord.size() <= s.size();) {
+    const char16_t last = s[i + 5];
+    if (last == u't' && s.substr(i, kWord.size()) == kWord) return i;
+    i += last == u'e' ? 5 : last == u'x' ? 4 : last == u'p' ? 3 : last == u'o' ? 2 : last == u'r' ? 1 : 6;
+  }
+  return std::u16string_view::npos;
+}
+
+// Whether any text "export {" (strings and comments not told apart) starts a clause with a name
+// twice: a quick look that spares almost every module the full scan.
+bool mayHaveDuplicateExport(std::u16string_view source) {
+  const Scanner scanner(source);
+  for (size_t at = findExport(source, 0); at != std::u16string_view::npos; at = findExport(source, at + 6)) {
+    const size_t open = scanner.skipSpace(at + 6);
+    if (open >= source.size() || source[open] != u'{') continue;
+    if (const auto clause = scanner.clause(open); clause && duplicateIn(*clause)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<DuplicateExport> duplicateExportInClause(std::u16string_view source) {
+  if (!mayHaveDuplicateExport(source)) return std::nullopt;
   std::optional<DuplicateExport> found;
   Scanner(source).clauses([&found](const Scanner::Clause& clause) {
-    for (size_t k = 1; k < clause.entries.size() && !found; ++k)
-      for (size_t j = 0; j < k; ++j)
-        if (clause.entries[j].exported == clause.entries[k].exported) {
-          found = DuplicateExport{clause.entries[k].exportedAt, std::u16string(clause.entries[k].exported)};
-          break;
-        }
+    found = duplicateIn(clause);
     return found.has_value();
   });
   return found;
