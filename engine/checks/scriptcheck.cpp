@@ -113,22 +113,39 @@ void report(const FlatText& flat, const Outcome& outcome, const std::vector<uint
 
 }  // namespace
 
+// Of a script file's two parses that both failed, the one that read the file as what it is: a
+// script parse that stopped at an import or export read a module; otherwise the parse that got
+// further, and where both stop at one place, the module parse when the file has module syntax.
+Outcome choose(std::u16string_view source, Outcome asScript, Outcome asModule, bool moduleSyntax) {
+  if (script::moduleSyntaxAt(source, asScript.errorAt) || asModule.errorAt > asScript.errorAt ||
+      (asModule.errorAt == asScript.errorAt && moduleSyntax))
+    return asModule;
+  return asScript;
+}
+
 void checkScript(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out, ScriptKind kind) {
   const std::u16string_view source(flat.text().data() + begin, end - begin);
+  if (kind == ScriptKind::AnyScript) {
+    // A file that parses as a module is one. One with module syntax is parsed as a module first,
+    // any other as a script first: most files then take one parse.
+    const bool moduleSyntax = script::hasModuleSyntax(source);
+    Outcome first = parse(source, moduleSyntax ? script::Goal::Module : script::Goal::Script);
+    if (first.error && !first.stopped) {
+      Outcome second = parse(source, moduleSyntax ? script::Goal::Script : script::Goal::Module);
+      if (!moduleSyntax && !second.error) first = std::move(second);
+      else if (second.error && !second.stopped)
+        first = moduleSyntax ? choose(source, std::move(second), std::move(first), true)
+                             : choose(source, std::move(first), std::move(second), false);
+      else if (moduleSyntax)
+        first = std::move(second);  // parses as a script only, or got this far as one
+    }
+    report(flat, first, nullptr, begin, out);
+    return;
+  }
   const script::Goal goal = kind == ScriptKind::Module ? script::Goal::Module
                             : kind == ScriptKind::Json ? script::Goal::Json
                                                        : script::Goal::Script;
-  Outcome outcome = parse(source, goal);
-  if (outcome.error && !outcome.stopped && kind == ScriptKind::AnyScript) {
-    // A file that parses as a module is one, and so is a file whose script parse stopped at an
-    // import or export. Otherwise the parse that got further read the file as what it is; where
-    // both stop at one place, a file with module syntax is a module.
-    Outcome asModule = parse(source, script::Goal::Module);
-    if (!asModule.error || script::moduleSyntaxAt(source, outcome.errorAt) || asModule.errorAt > outcome.errorAt ||
-        (asModule.errorAt == outcome.errorAt && script::hasModuleSyntax(source)))
-      outcome = std::move(asModule);
-  }
-  report(flat, outcome, nullptr, begin, out);
+  report(flat, parse(source, goal), nullptr, begin, out);
 }
 
 void checkScriptHandler(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out) {

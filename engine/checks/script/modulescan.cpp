@@ -213,14 +213,16 @@ std::optional<DuplicateExport> duplicateIn(const Scanner::Clause& clause) {
   return std::nullopt;
 }
 
-// The next "export" from `from` (Horspool: the character under the word's last letter tells how
-// far the word can move on).
-size_t findExport(std::u16string_view s, size_t from) {
-  constexpr std::u16string_view kWord = u"export";
-  for (size_t i = from; i + kWord.size() <= s.size();) {
+// The next `word` (six letters) from `from`, as text (Horspool: the character under the word's
+// last letter tells how far the word can move on).
+size_t findWord(std::u16string_view s, size_t from, std::u16string_view word) {
+  for (size_t i = from; i + 6 <= s.size();) {
     const char16_t last = s[i + 5];
-    if (last == u't' && s.substr(i, kWord.size()) == kWord) return i;
-    i += last == u'e' ? 5 : last == u'x' ? 4 : last == u'p' ? 3 : last == u'o' ? 2 : last == u'r' ? 1 : 6;
+    if (last == word[5] && s.substr(i, 6) == word) return i;
+    size_t shift = 6;
+    for (size_t k = 0; k < 5; ++k)
+      if (word[k] == last) shift = 5 - k;
+    i += shift;
   }
   return std::u16string_view::npos;
 }
@@ -229,7 +231,8 @@ size_t findExport(std::u16string_view s, size_t from) {
 // twice: a quick look that spares almost every module the full scan.
 bool mayHaveDuplicateExport(std::u16string_view source) {
   const Scanner scanner(source);
-  for (size_t at = findExport(source, 0); at != std::u16string_view::npos; at = findExport(source, at + 6)) {
+  for (size_t at = findWord(source, 0, u"export"); at != std::u16string_view::npos;
+       at = findWord(source, at + 6, u"export")) {
     const size_t open = scanner.skipSpace(at + 6);
     if (open >= source.size() || source[open] != u'{') continue;
     if (const auto clause = scanner.clause(open); clause && duplicateIn(*clause)) return true;
@@ -276,6 +279,10 @@ bool moduleWord(const Scanner& scanner, std::u16string_view source, size_t start
 }  // namespace
 
 bool hasModuleSyntax(std::u16string_view source) {
+  // Most scripts do not hold the words at all: the full scan only where they do.
+  if (findWord(source, 0, u"export") == std::u16string_view::npos &&
+      findWord(source, 0, u"import") == std::u16string_view::npos)
+    return false;
   Scanner scanner(source);
   bool found = false;
   scanner.run([&](size_t start, size_t end, bool afterDot) {
