@@ -16,7 +16,11 @@
 #include <cstdint>
 
 // The entry points in the order the editor binds them. X(name, result type, parameter list).
-#define VLM_ENGINE_ENTRY_POINTS(X)                                                                  \
+// Every engine exports the required ones; an engine that lacks an optional one is still usable,
+// and the caller takes the older way that entry point replaces.
+#define VLM_ENGINE_ENTRY_POINTS(X) VLM_ENGINE_REQUIRED_ENTRY_POINTS(X) VLM_ENGINE_OPTIONAL_ENTRY_POINTS(X)
+
+#define VLM_ENGINE_REQUIRED_ENTRY_POINTS(X)                                                         \
   X(VLMFreeHandle, int32_t, (int32_t handle, int32_t flags))                                        \
   X(VLMFreeObject, int32_t, (intptr_t object))                                                      \
   X(VLMDisplayHelpW, int32_t, (intptr_t window, int32_t code, const char16_t* text, int32_t flags)) \
@@ -81,7 +85,10 @@
     (intptr_t window, int32_t configuration, const char16_t* text, int32_t flags))                  \
   X(VLMSpellCheck2W, int32_t,                                                                       \
     (intptr_t window, int32_t configuration, const char16_t* text, const char16_t* language,        \
-     int32_t flags))                                                                                 \
+     int32_t flags))
+
+// The whole document at once instead of line by line (VLMSetStringW with 8002).
+#define VLM_ENGINE_OPTIONAL_ENTRY_POINTS(X) \
   X(VLMSetTextUtf8, int32_t, (int32_t handle, int32_t code, const char* text, intptr_t length))
 
 extern "C" {
@@ -104,14 +111,18 @@ struct VLMCookieObject {
 
 namespace vlm::engineapi {
 
-// The export names, in binding order; every one must resolve for the library to be usable.
+// The export names, in binding order: every required one must resolve for the library to be
+// usable; the optional ones follow.
 #define VLM_ENTRY_NAME_ROW(name, result, params) #name,
 inline constexpr const char* kEntryPointNames[] = {VLM_ENGINE_ENTRY_POINTS(VLM_ENTRY_NAME_ROW)};
+inline constexpr const char* kRequiredEntryPointNames[] = {VLM_ENGINE_REQUIRED_ENTRY_POINTS(VLM_ENTRY_NAME_ROW)};
 #undef VLM_ENTRY_NAME_ROW
 inline constexpr int kEntryPointCount = sizeof(kEntryPointNames) / sizeof(kEntryPointNames[0]);
-static_assert(kEntryPointCount == 58);
+inline constexpr int kRequiredEntryPointCount = sizeof(kRequiredEntryPointNames) / sizeof(kRequiredEntryPointNames[0]);
+static_assert(kRequiredEntryPointCount == 57 && kEntryPointCount == 58);
 
-// The bound table: one member per entry point, named as the export.
+// The bound table: one member per entry point, named as the export; an optional one missing from
+// the library stays null.
 struct EntryPoints {
 #define VLM_ENTRY_MEMBER(name, result, params) name##Fn name = nullptr;
   VLM_ENGINE_ENTRY_POINTS(VLM_ENTRY_MEMBER)

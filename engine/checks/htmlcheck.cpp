@@ -12,7 +12,7 @@
 #include "engine/checks/attributevalues.h"
 #include "engine/checks/contentmodel.h"
 #include "engine/checks/currenthtml.h"
-#include "engine/checks/tidyarena.h"
+#include "engine/checks/tidyallocator.h"
 #include "engine/checks/tidytext.h"
 #include "engine/core/largestack.h"
 #include "engine/core/textutil.h"
@@ -184,8 +184,7 @@ void runTidy(const JobText& text, const HtmlCheckOptions& options, MessageCollec
   run.current = &current;
   AttributeValueCheck values;
   run.values = &values;
-  TidyArena arena;  // outlives the document: everything libtidy takes is given back at once
-  std::unique_ptr<TidyDoc, TidyDocDeleter> doc(new TidyDoc(tidyCreateWithAllocator(arena.allocator())));
+  std::unique_ptr<TidyDoc, TidyDocDeleter> doc(new TidyDoc(tidyCreateWithAllocator(tidyAllocator())));
   const TidyDoc tdoc = *doc;
   tidySetAppData(tdoc, &run);
   tidySetMessageCallback(tdoc, onTidyMessage);
@@ -218,7 +217,7 @@ void runTidy(const JobText& text, const HtmlCheckOptions& options, MessageCollec
 
   // libtidy reads the text's bytes where they are.
   TidyBuffer input;
-  tidyBufInitWithAllocator(&input, arena.allocator());
+  tidyBufInitWithAllocator(&input, tidyAllocator());
   tidyBufAttach(&input, reinterpret_cast<byte*>(const_cast<char*>(text.bytes().data())),
                 static_cast<uint>(text.bytes().size()));
   int status = tidyParseBuffer(tdoc, &input);

@@ -8,6 +8,7 @@
 
 #include "engine/checks/attrtext.h"
 #include "engine/checks/script/jsparser.h"
+#include "engine/checks/script/modulescan.h"
 #include "engine/checks/script/newersyntax.h"
 #include "engine/checks/syntaxcheck.h"
 
@@ -15,11 +16,14 @@ namespace vlmengine {
 
 namespace {
 
-enum ScriptCode : int32_t { kJsSyntaxError = 1, kJsNewerSyntax = 2 };
+enum ScriptCode : int32_t { kJsSyntaxError = 1, kJsNewerSyntax = 2, kJsCheckStopped = 3 };
 
 // Rewrites of newer syntax per script: each is one more parse of the whole script, so a script
-// made of thousands of such constructs is checked up to here, and no further.
-constexpr int kMaxRewrites = 200;
+// made of thousands of such constructs is checked up to the next one, where a warning says so.
+constexpr size_t kMaxRewrites = 200;
+constexpr std::u16string_view kStoppedText =
+    u"the script checker stopped here, at more than 200 constructs of newer syntax: the rest of the script is not "
+    u"checked";
 
 bool isLineTerminator(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029; }
 
@@ -41,33 +45,59 @@ size_t offsetOf(std::u16string_view source, uint32_t line, uint32_t column) {
 }
 
 // What the parser found in one script: newer syntax it went past, and the syntax error it
-// stopped at (offsets in the script).
+// stopped at (offsets in the script), or the place where the check gave up.
 struct Outcome {
   std::vector<script::NewerSyntax> newer;
   std::optional<script::SyntaxError> error;
   size_t errorAt = 0;
+  bool stopped = false;  // error holds no fault but where the check stopped
 };
+
+// The parser reports an exported binding that does not exist at the module's start; the report
+// belongs where the export clause names it.
+void placeMissingExport(std::u16string_view source, Outcome& out) {
+  constexpr std::u16string_view kHead = u"local binding for export '", kTail = u"' not found";
+  const std::u16string& text = out.error->text;
+  if (!text.starts_with(kHead) || !text.ends_with(kTail) || text.size() < kHead.size() + kTail.size()) return;
+  const std::u16string_view name = std::u16string_view(text).substr(kHead.size(), text.size() - kHead.size() - kTail.size());
+  if (const auto at = script::exportedLocalAt(source, name)) out.errorAt = *at;
+}
 
 Outcome parse(std::u16string_view source, script::Goal goal) {
   Outcome out;
-  std::u16string rewritten;
-  bool rewriting = false;
-  for (int round = 0;; ++round) {
-    const std::u16string_view text = rewriting ? std::u16string_view(rewritten) : source;
+  std::u16string rewritten;  // made at the first construct to rewrite
+  for (;;) {
+    const std::u16string_view text = rewritten.empty() ? source : std::u16string_view(rewritten);
     out.error = script::firstSyntaxError(text, goal);
-    if (!out.error) return out;
+    if (!out.error) break;
     out.errorAt = offsetOf(text, out.error->line, out.error->column);
     if (goal == script::Goal::Json) return out;
-    if (!rewriting) rewritten.assign(source);
-    rewriting = true;
-    const auto newer = script::rewriteNewerSyntax(rewritten, out.errorAt, out.error->text);
+    if (goal == script::Goal::Module) placeMissingExport(source, out);
+    auto newer = script::findNewerSyntax(text, out.errorAt, out.error->text);
     if (!newer) return out;
-    out.newer.push_back(*newer);
-    if (round == kMaxRewrites) {
-      out.error.reset();  // checked this far
+    if (!newer->error.empty()) {  // an early error of the newer syntax
+      out.error->text = std::move(newer->error);
+      out.errorAt = newer->offset;
       return out;
     }
+    if (out.newer.size() == kMaxRewrites) {
+      out.error->text = kStoppedText;
+      out.errorAt = newer->offset;
+      out.stopped = true;
+      return out;
+    }
+    if (rewritten.empty()) rewritten.assign(source);
+    script::applyEdits(rewritten, newer->edits);
+    newer->edits.clear();
+    out.newer.push_back(std::move(*newer));
   }
+  if (goal == script::Goal::Module) {
+    if (auto duplicate = script::duplicateExportInClause(source)) {
+      out.error = script::SyntaxError{0, 0, u"duplicate export name '" + duplicate->name + u"'"};
+      out.errorAt = duplicate->offset;
+    }
+  }
+  return out;
 }
 
 void report(const FlatText& flat, const Outcome& outcome, const std::vector<uint32_t>* offsets, size_t base,
@@ -77,25 +107,45 @@ void report(const FlatText& flat, const Outcome& outcome, const std::vector<uint
     out.push_back(messageAt(flat, place(n.offset), 1, kTypeWarning, Checker::Script, kJsNewerSyntax,
                             u"newer syntax the script checker does not check: " + std::u16string(n.name)));
   if (outcome.error)
-    out.push_back(messageAt(flat, place(outcome.errorAt), 1, kTypeError, Checker::Script, kJsSyntaxError,
-                            outcome.error->text));
+    out.push_back(messageAt(flat, place(outcome.errorAt), 1, outcome.stopped ? kTypeWarning : kTypeError,
+                            Checker::Script, outcome.stopped ? kJsCheckStopped : kJsSyntaxError, outcome.error->text));
 }
 
 }  // namespace
 
+// Of a script file's two parses that both failed, the one that read the file as what it is: a
+// script parse that stopped at an import or export read a module; otherwise the parse that got
+// further, and where both stop at one place, the module parse when the file has module syntax.
+Outcome choose(std::u16string_view source, Outcome asScript, Outcome asModule, bool moduleSyntax) {
+  if (script::moduleSyntaxAt(source, asScript.errorAt) || asModule.errorAt > asScript.errorAt ||
+      (asModule.errorAt == asScript.errorAt && moduleSyntax))
+    return asModule;
+  return asScript;
+}
+
 void checkScript(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out, ScriptKind kind) {
   const std::u16string_view source(flat.text().data() + begin, end - begin);
+  if (kind == ScriptKind::AnyScript) {
+    // A file that parses as a module is one. One with module syntax is parsed as a module first,
+    // any other as a script first: most files then take one parse.
+    const bool moduleSyntax = script::hasModuleSyntax(source);
+    Outcome first = parse(source, moduleSyntax ? script::Goal::Module : script::Goal::Script);
+    if (first.error && !first.stopped) {
+      Outcome second = parse(source, moduleSyntax ? script::Goal::Script : script::Goal::Module);
+      if (!moduleSyntax && !second.error) first = std::move(second);
+      else if (second.error && !second.stopped)
+        first = moduleSyntax ? choose(source, std::move(second), std::move(first), true)
+                             : choose(source, std::move(first), std::move(second), false);
+      else if (moduleSyntax)
+        first = std::move(second);  // parses as a script only, or got this far as one
+    }
+    report(flat, first, nullptr, begin, out);
+    return;
+  }
   const script::Goal goal = kind == ScriptKind::Module ? script::Goal::Module
                             : kind == ScriptKind::Json ? script::Goal::Json
                                                        : script::Goal::Script;
-  Outcome outcome = parse(source, goal);
-  if (outcome.error && kind == ScriptKind::AnyScript) {
-    // A file that parses as a module is one; when neither parse succeeds, the parse that got
-    // further read the file as what it is.
-    Outcome asModule = parse(source, script::Goal::Module);
-    if (!asModule.error || asModule.errorAt > outcome.errorAt) outcome = std::move(asModule);
-  }
-  report(flat, outcome, nullptr, begin, out);
+  report(flat, parse(source, goal), nullptr, begin, out);
 }
 
 void checkScriptHandler(const FlatText& flat, size_t begin, size_t end, std::vector<Message>& out) {

@@ -13,7 +13,6 @@
 #include "engine/checks/inlinecode.h"
 #include "engine/checks/nesting.h"
 #include "engine/checks/syntaxcheck.h"
-#include "engine/core/beside.h"
 #include "engine/core/engine.h"
 #include "engine/core/jobtext.h"
 #include "engine/core/messagecollector.h"
@@ -92,11 +91,17 @@ void addAll(std::vector<std::vector<Message>>& found, MessageCollector& out) {
 void checkHtmlText(const JobText& text, const Configuration& config, MessageCollector& out) {
   const bool css = config.flag(api::kFlagCssChecking, 1);
   const bool script = config.flag(api::kFlagScriptChecking, api::kMaskScriptChecking);
-  // The own checks run on a thread of their own while libtidy runs on another; their messages
-  // follow libtidy's, as they always did.
+  // The own checks run on this thread while libtidy runs on its own: one new thread per job, as
+  // starting a thread costs a small page about as much as its check. Their messages follow
+  // libtidy's.
   std::vector<std::vector<Message>> embedded;
-  Beside ownChecks;
-  if (css || script) ownChecks.start([&] { checkEmbedded(text, css, script, embedded); });
+  bool embeddedChecked = false;
+  std::function<void()> ownChecks;
+  if (css || script)
+    ownChecks = [&] {
+      checkEmbedded(text, css, script, embedded);
+      embeddedChecked = true;
+    };
   const Nesting nesting = deepestNesting(text, kMaxCheckedNesting);
   if (nesting.depth > kMaxCheckedNesting) {
     Message m = engineMessage(kTypeError, nesting.line, kEngineNestingTooDeep,
@@ -105,7 +110,7 @@ void checkHtmlText(const JobText& text, const Configuration& config, MessageColl
                                   u" levels deep here; the HTML checks were not run.");
     m.character = nesting.character;
     out.add(std::move(m));
-    ownChecks.finish();
+    if (ownChecks) ownChecks();
     addAll(embedded, out);
     return;
   }
@@ -114,11 +119,11 @@ void checkHtmlText(const JobText& text, const Configuration& config, MessageColl
   options.styleMessages = config.flag(api::kFlagTidyMessages, 1);
   options.accessibilityLevel = accessibilityLevel(config);
   options.checkerOptions = config.checkerOptions;
-  if (!checkHtml(text, options, out)) {
+  if (!checkHtml(text, options, out, ownChecks)) {
     out.add(engineMessage(kTypeError, 0, kEngineCheckerNotStarted,
                           u"The HTML checks could not be started (no memory for their thread)."));
   }
-  ownChecks.finish();
+  if (ownChecks && !embeddedChecked) ownChecks();
   addAll(embedded, out);
 }
 

@@ -66,6 +66,16 @@ std::u16string fromUtf8(std::string_view bytes) {
 
 void appendFromUtf8(std::u16string& out, std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
+    // A run of ASCII is widened as it stands, without decoding.
+    size_t run = i;
+    while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80) ++run;
+    if (run > i) {
+      const size_t at = out.size();
+      out.resize(at + (run - i));
+      for (size_t k = i; k < run; ++k) out[at + (k - i)] = static_cast<unsigned char>(bytes[k]);
+      i = run;
+      continue;
+    }
     char32_t c;
     size_t n = decodeUtf8(bytes, i, c);
     if (n == 0) {

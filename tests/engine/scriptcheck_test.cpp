@@ -1,6 +1,8 @@
 // The script check through the engine's entry points: the parser's first syntax error at its
 // UTF-16 position, in script jobs, script elements and event-handler attributes; real scripts
 // without a word.
+#include <algorithm>
+#include <span>
 #include <string>
 
 #include "engineclient.h"
@@ -66,6 +68,46 @@ TEST_F(ScriptCheck, FirstSyntaxErrorAtItsPosition) {
        {{2, 21, u"expected expression, got ';'"}}},
       {"only the first error", {u"var = 1;", u"var = 2;"}, {{1, 5, u"missing variable name"}}},
       {"unterminated string", {u"var s = 'abc;"}, {{1, 14, u"'' literal not terminated before end of script"}}},
+      {"a name exported twice by one clause", {u"var a, b;", u"export { a as default, b as default };"},
+       {{2, 29, u"duplicate export name 'default'"}}},
+      {"the same name exported twice in one clause", {u"var a;", u"export { a, a };"},
+       {{2, 13, u"duplicate export name 'a'"}}},
+      {"distinct names in clauses, strings and re-exports", {u"var a, b;", u"export { a, b as c, a as 'd e' };",
+        u"export { default as f, default as g } from './m.js';", u"export { x as y } from './n.js';"},
+       {}},
+      {"an exported binding that does not exist, where the clause names it", {u"var a;", u"export {a as b, c};"},
+       {{2, 17, u"local binding for export 'c' not found"}}},
+      {"module syntax makes the file a module: its strict-mode fault counts",
+       {u"with (o) {}", u"export default 1;"},
+       {{1, 1, u"strict mode code may not contain 'with' statements"}}},
+      {"an ES2024 module parses",
+       {u"#!/usr/bin/env node",
+        u"import { readFile } from 'node:fs/promises';",
+        u"import * as path from 'node:path';",
+        u"import defaultThing, { named as alias } from './lib.js';",
+        u"export * as helpers from './helpers.js';",
+        u"export { alias as \"string name\" };",
+        u"const config = JSON.parse(await readFile(new URL('./c.json', import.meta.url), 'utf8'));",
+        u"export class Store {",
+        u"  static #count = 0;",
+        u"  #items = new Map();",
+        u"  static { Store.#count = 1; }",
+        u"  static isStore(o) { return #items in o; }",
+        u"  get size() { return this.#items.size; }",
+        u"  async *[Symbol.asyncIterator]() { for await (const v of this.#items.values()) yield v; }",
+        u"  has(key) { return Object.hasOwn(this, key) || this.#items.has(key); }",
+        u"}",
+        u"export const last = [1, 2, 3].findLast((n) => n % 2) ?? [].at(-1);",
+        u"export const grouped = Object.groupBy?.([1, 2], (n) => (n > 1 ? 'big' : 'small'));",
+        u"const re = /(?<year>\\d{4})-(?<month>\\d\\d)/d;",
+        u"let n = 1_000_000n; n ||= 1n; n &&= 2n; n ??= 3n;",
+        u"export default async function main({ a = 1, ...rest } = {}, ...args) {",
+        u"  try { return await import(`./plugin-${a}.js`); } catch { return rest?.fallback?.(args) ?? null; }",
+        u"}",
+        u"label: for (const [k, v] of Object.entries(config)) { if (!v) continue label; }",
+        u"const tagged = String.raw`\\u{1F600}${path.sep}`;",
+        u"export { defaultThing, re, n, tagged };"},
+       {}},
       {"ES2020 and later parse",
        {u"const f = async ({a, b: [c] = []}, ...rest) => { await g?.(a ?? c); };",
         u"class A extends B { static #n = 1; get x() { return this?.y ?? `t${1n}`; } }",
@@ -129,16 +171,43 @@ TEST_F(ScriptCheck, NewerSyntaxIsAWarningAndTheRestIsChecked) {
       {"with after something other than a module name stays an error",
        {u"import a from './a.js';", u"export default a with { b: 1 };"},
        {{1, 2, 18, u"unexpected token: keyword 'with'"}}},
+      {"the u and v flags together are an error", {u"const re = /a/uv;"},
+       {{1, 1, 12, u"the RegExp flags u and v cannot be used together"}}},
+      {"a group name twice in one alternative is an error", {u"x = 1;", u"const re = /(?<n>a)(?<n>b)/;"},
+       {{1, 2, 12, u"duplicate capture group name 'n' in one alternative"}}},
+      {"a modifier both added and removed is an error", {u"const re = /(?i-i:a)/;"},
+       {{1, 1, 12, u"a RegExp modifier is given twice"}}},
+      {"an import attribute key given twice is an error",
+       {u"import d from './d.json' with { type: 'json', type: 'json' };"},
+       {{1, 1, 47, u"duplicate import attribute key 'type'"}}},
       {"a second argument to a call other than import() stays an error",
        {u"load('./d.json' { with: 1 });"},
        {{1, 1, 17, u"missing ) after argument list"}}},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    const std::vector<ReportedMessage> messages = check(row.lines, api::kJobKindScript, 3);
-    std::vector<Found> got;
-    for (const ReportedMessage& m : messages) got.push_back({m.type, m.line, m.character, m.text});
-    EXPECT_EQ(got, row.messages) << listMessages(messages);
+  // Each construct is one more parse: after 200 the check stops at the next, and says so there.
+  const auto constructs = [&](int count, std::u16string last, std::vector<Found> after) {
+    Row row{"", std::vector<std::u16string>(count, u"x = /a/v;"), {}};
+    row.lines.push_back(std::move(last));
+    for (int line = 1; line <= std::min(count, 200); ++line) row.messages.push_back(newer(line, 5, vFlag));
+    row.messages.insert(row.messages.end(), after.begin(), after.end());
+    return row;
+  };
+  const Row many[] = {
+      constructs(200, u"var = ;", {{1, 201, 5, u"missing variable name"}}),
+      constructs(205, u"var = ;",
+                 {{2, 201, 5,
+                   u"the script checker stopped here, at more than 200 constructs of newer syntax: the rest of the "
+                   u"script is not checked"}}),
+  };
+  for (const auto& table : {std::span<const Row>(rows), std::span<const Row>(many)}) {
+    for (const Row& row : table) {
+      SCOPED_TRACE(row.name ? row.name : "");
+      SCOPED_TRACE(row.lines.size());
+      const std::vector<ReportedMessage> messages = check(row.lines, api::kJobKindScript, 3);
+      std::vector<Found> got;
+      for (const ReportedMessage& m : messages) got.push_back({m.type, m.line, m.character, m.text});
+      EXPECT_EQ(got, row.messages) << listMessages(messages);
+    }
   }
 }
 

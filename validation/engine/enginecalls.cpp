@@ -37,6 +37,7 @@ constexpr ReportText kReports[] = {
     {kEngineReportSetString, u"VLMSetStringW() failed.", u"Velmora: VLMSetStringW() Failed"},
     {kEngineReportGetFlag, u"VLMGetFlag() failed.", u"Velmora: VLMGetFlag() Failed"},
     {kEngineReportSetFlag, u"VLMSetFlag() failed.", u"Velmora: VLMSetFlag() Failed"},
+    {kEngineReportSetText, u"VLMSetTextUtf8() failed.", u"Velmora: VLMSetTextUtf8() Failed"},
 };
 
 // The path of the configuration file the run's configuration handle names (created first when

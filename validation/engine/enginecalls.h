@@ -18,6 +18,7 @@ enum EngineReportBit : unsigned {
   kEngineReportSetString = 0x40,
   kEngineReportGetFlag = 0x80,
   kEngineReportSetFlag = 0x100,
+  kEngineReportSetText = 0x400,  // VLMSetTextUtf8 refused the document's text
 };
 
 // EngineGetNewHandle kind flag: a job handle (the only kind callers ask for).

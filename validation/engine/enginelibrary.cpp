@@ -13,8 +13,12 @@ int BindEngineEntryPoints(void* module, vlm::engineapi::EntryPoints& table) {
 #define VLM_BIND_ENTRY(name, result, params)                               \
   table.name = reinterpret_cast<name##Fn>(dlsym(module, #name));           \
   if (!table.name) ++missing;
-  VLM_ENGINE_ENTRY_POINTS(VLM_BIND_ENTRY)
+  VLM_ENGINE_REQUIRED_ENTRY_POINTS(VLM_BIND_ENTRY)
 #undef VLM_BIND_ENTRY
+  // An engine without these is still used: its callers send the document the older way.
+#define VLM_BIND_OPTIONAL_ENTRY(name, result, params) table.name = reinterpret_cast<name##Fn>(dlsym(module, #name));
+  VLM_ENGINE_OPTIONAL_ENTRY_POINTS(VLM_BIND_OPTIONAL_ENTRY)
+#undef VLM_BIND_OPTIONAL_ENTRY
   return missing == 0 ? 0 : -1;
 }
 

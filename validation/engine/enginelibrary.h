@@ -8,8 +8,9 @@
 
 #include "engine/vlmengineapi.h"
 
-// Resolves the 58 entry points of `module` (a dlopen handle) in binding order into `table`.
-// 0 when every one resolved; -1 otherwise, the table then holding whatever was found.
+// Resolves the entry points of `module` (a dlopen handle) in binding order into `table`. 0 when
+// each of the 57 required ones resolved (an optional one missing stays null); -1 otherwise, the
+// table then holding whatever was found.
 int BindEngineEntryPoints(void* module, vlm::engineapi::EntryPoints& table);
 
 namespace vlm {

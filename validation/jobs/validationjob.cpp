@@ -25,9 +25,19 @@ void SendDocumentLines(const api::EntryPoints &engine, const vlm::EditDocument &
 
 int SendDocumentText(const api::EntryPoints &engine, const vlm::EditDocument &document, int job)
 {
+  if (!engine.VLMSetTextUtf8)
+    return api::kErrUnsupported;
   const std::string_view text = vlm::DocumentUtf8(document);
   return engine.VLMSetTextUtf8(job, api::kJobTextDocument, text.data() ? text.data() : "",
                                static_cast<intptr_t>(text.size()));
+}
+
+int SendDocument(const api::EntryPoints &engine, const vlm::EditDocument &document, int job)
+{
+  const int answer = SendDocumentText(engine, document, job);
+  if (answer < 0)
+    SendDocumentLines(engine, document, job);
+  return engine.VLMSetTextUtf8 ? answer : api::kOk;
 }
 
 void ConfigureValidationJob(const api::EntryPoints &engine, int job, const ValidationRequest &request)
@@ -89,7 +99,8 @@ int RunValidationJob(const api::EntryPoints &engine, const std::function<int()> 
     ok &= setFlag(api::kJobFlags, 0x800, 1);
     ok &= setFlag(api::kJobFlags, 2, 1);
   } else {
-    ok &= checked(SendDocumentText(engine, *request.document, job), kEngineReportSetString) >= 0;
+    // A refused text is told, and the lines still go (as to an engine without the call).
+    checked(SendDocument(engine, *request.document, job), kEngineReportSetText);
     ok &= setFlag(api::kJobFlags, api::kJobFlagLinesSupplied, 1);
     ok &= setString(api::kJobTextName, request.jobName);
   }

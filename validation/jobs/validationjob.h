@@ -59,8 +59,14 @@ int ValidationJobKind(int mode, int fileType);
 void SendDocumentLines(const vlm::engineapi::EntryPoints &engine, const vlm::EditDocument &document, int job);
 
 // Sends the editor document's whole text to the job at once, in the buffer's own UTF-8 bytes
-// (8010, replacing any lines). The engine's answer.
+// (8010, replacing any lines). The engine's answer; kErrUnsupported from an engine without
+// VLMSetTextUtf8.
 int SendDocumentText(const vlm::engineapi::EntryPoints &engine, const vlm::EditDocument &document, int job);
+
+// The document's text at once when the engine takes it so, otherwise (no VLMSetTextUtf8, or it
+// refused the text) its lines. The answer of VLMSetTextUtf8 (negative: refused, the lines were
+// sent); 0 from an engine without it.
+int SendDocument(const vlm::engineapi::EntryPoints &engine, const vlm::EditDocument &document, int job);
 
 // The job's code page, Unicode flag and web metadata. Nothing for a negative job.
 void ConfigureValidationJob(const vlm::engineapi::EntryPoints &engine, int job, const ValidationRequest &request);

@@ -10,6 +10,8 @@
 #include "validation/engine/enginecalls.h"
 #include "validation/engine/engineloader.h"
 #include "validation/engine/enginelibrary.h"
+#include "validation/jobs/validationjob.h"
+#include "platform/qt/edit/editdocument.h"
 #include "validation/messages/messageengine.h"
 
 #include <QWidget>
@@ -44,6 +46,7 @@ TEST_F(EngineLoad, EachLibraryGivesItsAnswerDialogAndQuit)
       {"current", kEngineLoaded, 120110, nullptr, nullptr, nullptr},
       {"second", kEngineLoaded, 120110, nullptr, nullptr, nullptr},
       {"oldest_accepted", kEngineLoaded, 120060, nullptr, nullptr, nullptr},
+      {"without_text", kEngineLoaded, 120110, nullptr, nullptr, nullptr},  // the interface's 57 older names
       {"", kEngineNotFound, 0, &kNotFoundContent, u"vlmvalidatorliteV120.so", u"Can't load DLL. Can't continue."},
       {"incomplete", kEngineEntryMissing, 0, &kPointerContent, u"Velmora: DLL Pointer Initialization Error",
        u"Can't initialize DLL pointers."},
@@ -113,6 +116,56 @@ TEST_F(EngineLoad, AFailedLibraryIsNeverCalledAgain)
   ASSERT_EQ(LoadValidatorDLL(run(), nullptr, 0), kEngineEntryMissing);
   EXPECT_EQ(LoadValidatorDLL(run(), nullptr, kEngineLoadRepeatIdentity), kEngineEntryMissing);
   EXPECT_EQ(run().engineVersion, 0);
+}
+
+// A document reaches the engine whole where it takes it so, else line by line: from an engine
+// without VLMSetTextUtf8 silently, from one that refuses the text with a report naming that call.
+TEST_F(EngineLoad, ADocumentIsSentWholeOrLineByLine)
+{
+  constexpr int32_t kStubDocumentWay = 99001, kStubDocumentText = 99002;  // the stand-in's own codes
+  constexpr int32_t kWhole = 1, kLineByLine = 2;
+  struct Row {
+    const char* variant;
+    int32_t way;
+    const char16_t* report;  // the failure report shown; null none
+  } rows[] = {
+      {"current", kWhole, nullptr},
+      {"without_text", kLineByLine, nullptr},
+      {"refusing_text", kLineByLine, u"VLMSetTextUtf8() failed."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.variant);
+    makeRoot();
+    useStub(row.variant);
+    ASSERT_EQ(LoadValidatorDLL(run(), nullptr, 0), kEngineLoaded);
+    const api::EntryPoints* engine = UsableEngine();
+    ASSERT_NE(engine, nullptr);
+    vlm::EditDocument document;
+    document.setLines({u"<p>one", u"two</p>"});
+    ValidationRequest request;
+    request.document = &document;
+    request.jobName = u"page.html";
+    std::vector<unsigned> reported;
+    request.callFailed = [&reported](unsigned bit) {
+      reported.push_back(bit);
+      ReportEngineFailure(bit);
+    };
+    const size_t shownBefore = dialogs().shown().size();
+    int result = -1;
+
+    EXPECT_EQ(RunValidationJob(*engine, nullptr, 0, request, result), kValidated);
+    EXPECT_EQ(engine->VLMGetInteger3EZ(kStubDocumentWay), row.way);
+    const std::u16string received = engine->VLMGetString3W(kStubDocumentText);
+    EXPECT_EQ(received, row.way == kWhole ? u"<p>one\r\ntwo</p>" : u"<p>one\ntwo</p>\n");
+    if (!row.report) {
+      EXPECT_TRUE(reported.empty());
+      EXPECT_EQ(dialogs().shown().size(), shownBefore);
+      continue;
+    }
+    EXPECT_EQ(reported, std::vector<unsigned>{kEngineReportSetText});
+    ASSERT_EQ(dialogs().shown().size(), shownBefore + 1);
+    EXPECT_EQ(dialogs().last().content, row.report);
+  }
 }
 
 TEST_F(EngineLoad, RepeatingTheIdentityStepKeepsTheLibraryAndReloadingForgetsItsConfiguration)
