@@ -100,7 +100,7 @@ TEST_F(ScriptCheck, FirstSyntaxErrorAtItsPosition) {
         u"export const last = [1, 2, 3].findLast((n) => n % 2) ?? [].at(-1);",
         u"export const grouped = Object.groupBy?.([1, 2], (n) => (n > 1 ? 'big' : 'small'));",
         u"const re = /(?<year>\\d{4})-(?<month>\\d\\d)/d;",
-        u"let n = 1_000_000n; n ||= 1n; n &&= 2n; n ??= 3n;",
+        u"let n = 1_000_000n; n ||= 1n; n &&= 2n; n ?\?= 3n;",  // "?\?": no trigraph
         u"export default async function main({ a = 1, ...rest } = {}, ...args) {",
         u"  try { return await import(`./plugin-${a}.js`); } catch { return rest?.fallback?.(args) ?? null; }",
         u"}",
