@@ -6,16 +6,16 @@
 # and fuzz builds check it along with our code.
 
 set(VLM_QSCI_DEPS_DIR ${PROJECT_SOURCE_DIR}/.deps CACHE PATH "Folder holding the unpacked editor component source")
-set(VLM_QSCI_VERSION 2.13.3+dfsg-3)
 set(qsci_dir ${VLM_QSCI_DEPS_DIR}/qscintilla2-2.13.3+dfsg)
 
-if(NOT EXISTS ${qsci_dir}/.unpacked-${VLM_QSCI_VERSION})
-  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/qscintilla-source.sh ${VLM_QSCI_DEPS_DIR}
-                  RESULT_VARIABLE qsci_fetch)
-  if(NOT qsci_fetch EQUAL 0)
-    message(FATAL_ERROR "The editor component source could not be fetched; run scripts/deps.sh")
-  endif()
+# The script returns at once when the source is unpacked with the current patches.
+execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/qscintilla-source.sh ${VLM_QSCI_DEPS_DIR}
+                RESULT_VARIABLE qsci_fetch)
+if(NOT qsci_fetch EQUAL 0)
+  message(FATAL_ERROR "The editor component source could not be fetched; run scripts/deps.sh")
 endif()
+file(GLOB qsci_own_patches ${PROJECT_SOURCE_DIR}/scripts/qscintilla-patches/*.patch)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${qsci_own_patches})
 
 # The same source list the component's own project file builds.
 file(READ ${qsci_dir}/src/qscintilla.pro qsci_pro)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fetches Debian's source of the editor component (QScintilla) at one pinned version, checks it
-# and unpacks it with Debian's patches into <repo>/.deps/ (or the folder given), where CMake builds
+# and unpacks it with Debian's patches and ours into <repo>/.deps/ (or the folder given), where CMake builds
 # it as a static library without assertions: the system library is built with them on, and one of
 # them ends the whole program on some pages. Does nothing when the source is already unpacked.
 #   scripts/qscintilla-source.sh [folder]
@@ -16,7 +16,10 @@ declare -A sha256=(
   ["${package}_${version}.debian.tar.xz"]=6d5ff194a4db9fa739e5ab9444ed3ffb52b32d8cb775693c7e37ab4c3bc96009
 )
 source_dir=$dest/$package-$upstream
-stamp=$source_dir/.unpacked-$version
+# Our own patches (scripts/qscintilla-patches) go on after Debian's; a changed set unpacks again.
+own_patches=("$root"/scripts/qscintilla-patches/*.patch)
+patches_sum=$(cat "${own_patches[@]}" | sha256sum | cut -c1-12)
+stamp=$source_dir/.unpacked-$version-$patches_sum
 [ -f "$stamp" ] && exit 0
 
 mkdir -p "$dest/downloads"
@@ -72,6 +75,9 @@ if [ -f "$unpacked/debian/patches/series" ]; then
     patch -d "$unpacked" -p1 --quiet --forward < "$unpacked/debian/patches/$p"
   done < "$unpacked/debian/patches/series"
 fi
+for p in "${own_patches[@]}"; do
+  patch -d "$unpacked" -p1 --quiet --forward < "$p"
+done
 mv "$unpacked" "$source_dir"
 rm -rf "$dest/unpack.tmp"
 touch "$stamp"
