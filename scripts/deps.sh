@@ -2,13 +2,15 @@
 # Installs the Debian packages Velmora Lite needs to build, run and test; only what is missing.
 set -euo pipefail
 
-packages=(g++ cmake pkg-config qt6-base-dev libqscintilla2-qt6-dev libicu-dev libhunspell-dev
+packages=(g++ cmake pkg-config qt6-base-dev libicu-dev libhunspell-dev
           hunspell-en-us hunspell libtidy-dev libmozjs-102-dev libgtest-dev libbenchmark-dev xvfb xauth
           ccache poppler-utils desktop-file-utils xdg-utils publicsuffix tango-icon-theme
           libxcb1-dev openbox xdotool xclip x11-utils imagemagick python3)
 
 # PCRE2 itself for the editor's regular expressions (its match limits are set per search).
 packages+=(libpcre2-dev)
+# Fetching, checking and unpacking the editor component's source (see qscintilla-source.sh).
+packages+=(xz-utils patch)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -16,10 +18,13 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
 
-echo "Installing missing packages: ${missing[*]}"
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-"${sudo_cmd[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# The editor component is built from its pinned source, not linked from the system.
+"$(dirname "$0")/qscintilla-source.sh"

@@ -74,13 +74,16 @@ bool BackgroundStyling::styleSlice()
   // Scintilla's own styling does.
   styled = scintillaCall(&editor_, SB::SCI_POSITIONFROMLINE,
                          static_cast<std::uintptr_t>(scintillaCall(&editor_, SB::SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(styled))));
-  // Whole lines, so the next slice starts where this one ended; a line far longer than a slice is
-  // cut.
+  // Whole lines, so the next slice starts where this one ended. A line that ends far past the
+  // slice is left to a slice of its own, which styles it whole: cut inside, the next slice would
+  // start at its start again and never pass it.
   long end = std::min(length, styled + sliceBytes_);
   const long line = scintillaCall(&editor_, SB::SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(end));
-  const long lineEnd = scintillaCall(&editor_, SB::SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line + 1));
-  if (end < length && lineEnd > end && lineEnd - styled <= 4 * sliceBytes_)
-    end = lineEnd;
+  const long lineStart = scintillaCall(&editor_, SB::SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line));
+  const long nextLine = scintillaCall(&editor_, SB::SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line + 1));
+  const long lineEnd = nextLine < 0 ? length : std::min(length, nextLine);
+  if (end < lineEnd)
+    end = lineStart > styled && lineEnd - styled > 4 * sliceBytes_ ? lineStart : lineEnd;
   // A line near the slice's end as it is styled now, to see whether it comes out the same.
   const bool htmlFamily = lexer == SB::SCLEX_HTML || lexer == SB::SCLEX_XML || lexer == SB::SCLEX_PHPSCRIPT;
   const LineStyles before = stylesKnown_ && htmlFamily && end < length ? restartLine(styled, end) : LineStyles{};

@@ -14,7 +14,9 @@
 namespace vlm {
 
 class EditView;
+class MainParsingEngine;
 class SpellChecker;
+class StringParser;
 
 class LiveSpelling : public QObject {
   Q_OBJECT
@@ -53,14 +55,35 @@ private:
     int from = 0;
     int to = 0;
   };
+  // An edit of the text since the last check (byte positions before it).
+  struct Edit {
+    const void *document = nullptr;
+    long position = 0;
+    long length = 0;
+    bool inserted = false;
+  };
+  using ByteRanges = std::vector<std::pair<long, long>>;
   struct Seen {
     const void *document = nullptr;
     long firstLine = -1;
     std::vector<KeptPart> parts;
+    // What the last check checked (byte ranges, ascending), with the checker as it was then, and
+    // the edits since: when those ranges come out the same away from the edits, only the words
+    // at the edits are checked again (the marks elsewhere moved along with the text).
+    bool checked = false;
+    ByteRanges ranges;
+    unsigned long checkerRevision = 0;
+    unsigned checkerOptions = 0;
+    std::vector<Edit> edits;
   };
   void schedule();
   void viewUpdated(EditView *view);
   void refreshView(EditView &view, Seen &seen);
+  void textChanging(EditView *view, long position, long length, bool inserting);
+  // The stretches around the edits since the last check to check again (ascending, whole words);
+  // false when the whole visible part must be checked.
+  bool editedStretches(EditView &view, const Seen &seen, const ByteRanges &ranges, ByteRanges &stretches) const;
+  void markWords(EditView &view, const std::u16string &text, int offset, MainParsingEngine &engine, StringParser &parser);
   void clearView(EditView &view);
   std::pair<int, int> checkedPart(EditView &view, int line, const Seen &before, std::vector<KeptPart> &kept);
   bool acceptable(const std::u16string &word);

@@ -241,5 +241,27 @@ TEST_F(BackgroundStylingTest, StylesRedonePartOfTheWayAreNotTakenForTheOldOnes)
   expectEverythingAsReference("a page language declared, then a letter");
 }
 
+// A line of megabytes (a minified script, a data: address) far longer than a slice: the slices
+// pass it and end at the page's end, styled as styling the page whole gives, instead of styling
+// its first bytes again and again.
+TEST_F(BackgroundStylingTest, SlicesPassALineOfMegabytes)
+{
+  ASSERT_TRUE(styledToTheEnd());
+  std::u16string chunk = u"<a href=\"data:text/plain;base64,QUJDRA==\">x</a><script>var s=\"<p>\";</script> ";
+  std::u16string longLine;
+  while (longLine.size() < 2 * 1024 * 1024)
+    longLine += chunk;
+  longLine += u"\r\n";
+  const long at = find(u"<p class", 900);
+  ASSERT_GT(at, 0);
+  for (EditDocument *d : {&shown, &reference})
+    d->replaceText(static_cast<int>(at), 0, longLine);
+  BackgroundStyling slices(view);
+  for (int i = 0; i < 1000 && slices.styleSlice(); ++i) {
+  }
+  EXPECT_FALSE(slices.styleSlice()) << "nothing left after a bounded number of slices";
+  expectEverythingAsReference("a line of megabytes");
+}
+
 } // namespace
 } // namespace vlm
