@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -262,6 +263,49 @@ TEST_F(OpenFromWebRoad, CutShortPageOpensNothingAndReloadKeepsTheText)
   vlmtest::waitUntil([] { return false; }, 200);
   EXPECT_EQ(documents().getCount(), before);
   EXPECT_EQ(documentFrom(other), nullptr);
+}
+
+// A page over the size limit opens nothing, and every part of the window says it failed: the
+// box, the progress dialog's label and the status line, which no longer says "Opening".
+TEST_F(OpenFromWebRoad, APageOverTheSizeLimitSaysItFailedEverywhere)
+{
+  prg->interfaceSettings->OpenFromWebMaxPageSizeMB = 1;
+  prg->interfaceSettings->Flags4 &= ~kFlags4AutoCloseProgress;
+  const QByteArray big(1024 * 1024 + 10, 'b');
+  const struct {
+    const char *name;
+    bool withLength;  // over the limit by its Content-Length, or only once received
+  } cases[] = {{"Content-Length over the limit", true}, {"body without a length over the limit", false}};
+  for (const auto &c : cases) {
+    vlmtest::LoopbackHttpServer server([&](const HttpRequestSeen &) {
+      HttpAnswer answer;
+      answer.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n" +
+                   (c.withLength ? "Content-Length: " + QByteArray::number(big.size()) + "\r\n" : QByteArray()) +
+                   "Connection: close\r\n\r\n" + big;
+      return answer;
+    });
+    const QString address = server.url("/big.html");
+    std::vector<std::pair<std::u16string, unsigned>> said;
+    form->statusTextAsked = [&said](const std::u16string &text, unsigned kind) { said.emplace_back(text, kind); };
+    const size_t shown = dialogs().shown().size();
+    auto *request = new fileinfoextraclass;
+    request->URL.setString(address.toStdU16String().c_str());
+    ASSERT_EQ(StartOpenFromWeb(request, u"VLMOpenFromWeb.txt", kStartWebNoCopy), 0) << c.name;
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return dialogs().shown().size() > shown; })) << c.name;
+    vlmtest::waitUntil([] { return false; }, 200);
+    form->statusTextAsked = nullptr;
+    EXPECT_TRUE(QString::fromStdU16String(dialogs().last().instruction).startsWith("Failed: The document")) << c.name;
+    EXPECT_EQ(documentFrom(address), nullptr) << c.name;
+    ASSERT_FALSE(said.empty()) << c.name;
+    EXPECT_EQ(said.back().second, 2u) << c.name << ": an error-coloured status line";
+    EXPECT_TRUE(statusText().contains("Failed: The document")) << c.name << ": " << statusText().toStdString();
+    const QString opening = "Opening \"" + address + "\"...";
+    QStringList labels;
+    for (auto *dialog : form->findChildren<TUpdateCheckForm *>())
+      if (dialog->MainLabel->text().startsWith(opening))
+        labels << dialog->MainLabel->text();
+    EXPECT_EQ(labels, QStringList{opening + " FAILED"}) << c.name;
+  }
 }
 
 // Whatever page a reload brings, it replaces the text as one edit that Undo takes back: a page
