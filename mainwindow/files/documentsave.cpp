@@ -172,6 +172,8 @@ int DocumentFiles::SaveFileTab(QTabBar *tabs, fileinfoclass *document, unsigned 
     result = saveAs(tabs, *document, flags, folder, withEncoding);
   } else if (document->SaveFile() == 0) {
     tabs_.SetFileSaved(document);
+    // Open Recent File reads the file in the encoding it now has on disk.
+    host_.recentFileEncodingChanged(document->path.toU16String(), document->saveCodePage);
     document->SetStateFlag(kDocAutoBlank, false);
     StrStoreW name;
     host_.setStatusText(u"Saved " + quotedText(document->GetName(name, 1).toU16String()) +
