@@ -52,7 +52,8 @@ bool sameEncoding(int a, int b)
 
 EncodingAnswer ConfirmEncodableSave(QWidget *owner, const fileinfoclass &document, int codePage)
 {
-  if (!document.editDocument || codePage < 0)
+  // Nothing to count where every character has a place: the document's text is not copied out.
+  if (!document.editDocument || codePage < 0 || vlm::holdsEveryCharacter(codePage))
     return EncodingAnswer::keep;
   std::u16string sample;
   const std::size_t lost = vlm::countUnencodable(document.editDocument->text(), codePage, &sample);
