@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using vlmtest::HttpAnswer;
@@ -265,8 +267,9 @@ TEST_F(OpenFromWebRoad, CutShortPageOpensNothingAndReloadKeepsTheText)
   EXPECT_EQ(documentFrom(other), nullptr);
 }
 
-// A page over the size limit opens nothing, and every part of the window says it failed: the
-// box, the progress dialog's label and the status line, which no longer says "Opening".
+// A page over the size limit opens nothing, and every part of the window says it failed before
+// the failure box asks for attention: the progress dialog's label and the status line, which no
+// longer says "Opening".
 TEST_F(OpenFromWebRoad, APageOverTheSizeLimitSaysItFailedEverywhere)
 {
   prg->interfaceSettings->OpenFromWebMaxPageSizeMB = 1;
@@ -285,26 +288,42 @@ TEST_F(OpenFromWebRoad, APageOverTheSizeLimitSaysItFailedEverywhere)
       return answer;
     });
     const QString address = server.url("/big.html");
-    std::vector<std::pair<std::u16string, unsigned>> said;
-    form->statusTextAsked = [&said](const std::u16string &text, unsigned kind) { said.emplace_back(text, kind); };
-    const size_t shown = dialogs().shown().size();
+    const QString opening = "Opening \"" + address + "\"...";
+    auto progressLabels = [&] {
+      QStringList labels;
+      for (auto *dialog : form->findChildren<TUpdateCheckForm *>())
+        if (dialog->MainLabel->text().startsWith(opening))
+          labels << dialog->MainLabel->text();
+      return labels;
+    };
+    const size_t boxesBefore = dialogs().shown().size();
+    struct Said {
+      QString text;
+      unsigned kind;
+      size_t boxes;        // failure boxes shown by then
+      QStringList labels;  // the progress dialog's label then
+    };
+    std::vector<Said> said;
+    form->statusTextAsked = [&](const std::u16string &text, unsigned kind) {
+      said.push_back({QString::fromStdU16String(text), kind, dialogs().shown().size() - boxesBefore, progressLabels()});
+    };
     auto *request = new fileinfoextraclass;
     request->URL.setString(address.toStdU16String().c_str());
     ASSERT_EQ(StartOpenFromWeb(request, u"VLMOpenFromWeb.txt", kStartWebNoCopy), 0) << c.name;
-    ASSERT_TRUE(vlmtest::waitUntil([&] { return dialogs().shown().size() > shown; })) << c.name;
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return dialogs().shown().size() > boxesBefore; })) << c.name;
     vlmtest::waitUntil([] { return false; }, 200);
     form->statusTextAsked = nullptr;
     EXPECT_TRUE(QString::fromStdU16String(dialogs().last().instruction).startsWith("Failed: The document")) << c.name;
     EXPECT_EQ(documentFrom(address), nullptr) << c.name;
     ASSERT_FALSE(said.empty()) << c.name;
-    EXPECT_EQ(said.back().second, 2u) << c.name << ": an error-coloured status line";
+    EXPECT_EQ(said.front().text, opening) << c.name;
+    const auto failed = std::find_if(said.begin(), said.end(), [](const Said &s) { return s.text.contains("Failed: The document"); });
+    ASSERT_NE(failed, said.end()) << c.name;
+    EXPECT_EQ(failed->kind, 2u) << c.name << ": an error-coloured status line";
+    EXPECT_EQ(failed->boxes, 0u) << c.name << ": said before the box";
+    EXPECT_EQ(failed->labels, QStringList{opening + " FAILED"}) << c.name;
     EXPECT_TRUE(statusText().contains("Failed: The document")) << c.name << ": " << statusText().toStdString();
-    const QString opening = "Opening \"" + address + "\"...";
-    QStringList labels;
-    for (auto *dialog : form->findChildren<TUpdateCheckForm *>())
-      if (dialog->MainLabel->text().startsWith(opening))
-        labels << dialog->MainLabel->text();
-    EXPECT_EQ(labels, QStringList{opening + " FAILED"}) << c.name;
+    EXPECT_EQ(progressLabels(), QStringList{opening + " FAILED"}) << c.name;
   }
 }
 
