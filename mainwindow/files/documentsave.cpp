@@ -130,13 +130,15 @@ int DocumentFiles::SaveFileTab(QTabBar *tabs, fileinfoclass *document, unsigned 
   int codePage = toCopy ? document->copyCodePage : document->saveCodePage;
   bool bom = (toCopy ? document->copyBom : document->saveBom) != 0;
   bool checkDeclaration = flags & kSaveEncodingChosen;
-  switch (asksForName ? EncodingAnswer::keep : ConfirmEncodableSave(form_, *document, codePage)) {
+  const EncodingAnswer answer = asksForName ? EncodingAnswer::keep : ConfirmEncodableSave(form_, *document, codePage);
+  switch (answer) {
   case EncodingAnswer::cancelled:
     host_.setStatusText(u"Save cancelled.", 4);
     return 1;
   case EncodingAnswer::saveUtf8:
+  case EncodingAnswer::saveUtf8WithSignature:
     codePage = vlm::kCodePageUtf8;
-    bom = false;
+    bom = answer == EncodingAnswer::saveUtf8WithSignature;
     checkDeclaration = true;
     break;
   case EncodingAnswer::keep:
@@ -172,6 +174,8 @@ int DocumentFiles::SaveFileTab(QTabBar *tabs, fileinfoclass *document, unsigned 
     result = saveAs(tabs, *document, flags, folder, withEncoding);
   } else if (document->SaveFile() == 0) {
     tabs_.SetFileSaved(document);
+    // Open Recent File reads the file in the encoding it now has on disk.
+    host_.recentFileEncodingChanged(document->path.toU16String(), document->saveCodePage);
     document->SetStateFlag(kDocAutoBlank, false);
     StrStoreW name;
     host_.setStatusText(u"Saved " + quotedText(document->GetName(name, 1).toU16String()) +

@@ -52,7 +52,8 @@ bool sameEncoding(int a, int b)
 
 EncodingAnswer ConfirmEncodableSave(QWidget *owner, const fileinfoclass &document, int codePage)
 {
-  if (!document.editDocument || codePage < 0)
+  // Nothing to count where every character has a place: the document's text is not copied out.
+  if (!document.editDocument || codePage < 0 || vlm::holdsEveryCharacter(codePage))
     return EncodingAnswer::keep;
   std::u16string sample;
   const std::size_t lost = vlm::countUnencodable(document.editDocument->text(), codePage, &sample);
@@ -66,12 +67,18 @@ EncodingAnswer ConfirmEncodableSave(QWidget *owner, const fileinfoclass &documen
     i += width - 1;
   }
   const std::u16string name = encodingName(codePage);
-  const std::u16string content =
+  const int declared = DeclaredCodePageOnSave(document.editDocument->text(), vlm::kCodePageUtf8, false);
+  const bool withSignature = declared >= 0 && !sameEncoding(declared, vlm::kCodePageUtf8);
+  std::u16string content =
       quotedName(document) + u" cannot be saved as " + name + u" without losing text: " +
       QString::number(count).toStdU16String() + makePlural(u" character", count).toU16String() +
       (count == 1 ? u" has" : u" have") + u" no place in that encoding and would be written as \"?\" (" + shown +
       (lost > 5 ? u", ..." : u"") + u").\n\nSave the document as " + encodingName(vlm::kCodePageUtf8) +
       u" instead?";
+  if (withSignature)
+    content += u"\n\nThe document declares its encoding as " + encodingName(declared) + u": the UTF-8 file is written "
+               u"with the UTF-8 encoding signature (byte-order mark), which is read before the declaration, so the "
+               u"document opens again as UTF-8. The text, the declaration included, is not changed.";
   ZRTDInfo extras;
   extras.addCustomButton(u"Save as &UTF-8");
   extras.flags |= ZRTD_ADD_CANCEL | ZRTD_REMOVE_OK;
@@ -80,7 +87,9 @@ EncodingAnswer ConfirmEncodableSave(QWidget *owner, const fileinfoclass &documen
                        0);
   const int answer = ShowTaskDialog(owner, content.c_str(), u"Velmora: Characters Would Be Lost", kWarning,
                                     u"Save as UTF-8?", &extras);
-  return answer == kAnswerSaveUtf8 ? EncodingAnswer::saveUtf8 : EncodingAnswer::cancelled;
+  if (answer != kAnswerSaveUtf8)
+    return EncodingAnswer::cancelled;
+  return withSignature ? EncodingAnswer::saveUtf8WithSignature : EncodingAnswer::saveUtf8;
 }
 
 int DeclaredCodePageOnSave(const std::u16string &text, int codePage, bool bom)

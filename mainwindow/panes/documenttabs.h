@@ -77,6 +77,8 @@ public:
   virtual void validateOpenedDocument(fileinfoclass &document) { (void)document; }
   // A file opened or saved under a new name joins the recent files (code page above 0 kept).
   virtual void addToRecent(const std::u16string &path, int codePage) { (void)path, (void)codePage; }
+  // A document's file was saved or reloaded in codePage: a recent-files entry of it follows.
+  virtual void recentFileEncodingChanged(const std::u16string &path, int codePage) { (void)path, (void)codePage; }
   // The recent-files list lost an entry: its menus are built again.
   virtual void recentFilesChanged() {}
 };

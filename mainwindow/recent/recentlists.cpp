@@ -21,6 +21,8 @@ namespace {
 
 // addStringEx2: drop every other equal entry, compare exactly (paths are case-sensitive here).
 constexpr flags_t kAddUniqueExact = 0x002 | 0x004;
+// findString: case-sensitive, the index of the entry.
+constexpr flags_t kFindExactIndex = 0x1 | 0x4;
 // loadFromRegistry / saveToRegistry: paths in the store's portable form.
 constexpr flags_t kListPortablePaths = 0x1;
 // Recent-list requests of the refresh dispatcher after reopening.
@@ -73,6 +75,22 @@ void AddToRecent(const std::u16string& path, int codePage)
   if (VLMQEForm)
     BuildRecentFilesMenu(*VLMQEForm);
   AddRecentEntry(settings->ReopenFolders, RecentFolderOf(path), -1);
+}
+
+bool SetRecentEntryCodePage(StringArrayStoreW& list, const std::u16string& path, int codePage)
+{
+  const int at = path.empty() ? -1 : list.findString(path.c_str(), kFindExactIndex);
+  if (at < 0)
+    return false;
+  // -1 in every number drops them from the stored entry: the bare path, opened with detection.
+  list.setNumber(static_cast<unsigned>(at), 0, codePage > 0 ? codePage : -1);
+  return true;
+}
+
+void RecentFileEncodingChanged(const std::u16string& path, int codePage)
+{
+  if (interfaceclass* settings = interfaceSettings())
+    SetRecentEntryCodePage(settings->Reopen, path, codePage);
 }
 
 void LoadRecentLists(TVLMQEForm& form)

@@ -30,6 +30,13 @@ std::u16string RecentFolderOf(const std::u16string& path);
 // recent-files menu of the main form. Nothing for an empty path.
 void AddToRecent(const std::u16string& path, int codePage);
 
+// The listed entry of path (compared exactly) takes codePage as its code page, or loses its code
+// page (detect at the next opening) when codePage is not above 0; it keeps its place. False when
+// path is not listed.
+bool SetRecentEntryCodePage(StringArrayStoreW& list, const std::u16string& path, int codePage);
+// A listed recent file was saved or reloaded in codePage: Open Recent File reads it that way.
+void RecentFileEncodingChanged(const std::u16string& path, int codePage);
+
 // Loads both recent lists (at most 15 each, paths expanded) and builds the recent-files menu.
 void LoadRecentLists(TVLMQEForm& form);
 // Saves both recent lists with the fixed count 15 (slots beyond their length deleted).

@@ -3,6 +3,7 @@
 
 #include "mainwindow/form/runstate.h"
 #include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/recent/recentlists.h"
 #include "mainwindow/view/viewoptionbits.h"
 #include "mainwindow/wiring/formpanes.h"
 
@@ -214,6 +215,8 @@ int ReloadDocument(TVLMQEForm& form, fileinfoclass* document, unsigned flags)
     // Not reported as success: the document kept its text.
     return kReloadFailed;
   }
+  if (loaded == 1)
+    RecentFileEncodingChanged(document->path.toU16String(), document->saveCodePage);
   // The status line belongs to the shown document. A document that had results is validated
   // again whether shown or not: a document in the background gets its results without counts on
   // the status line.

@@ -129,7 +129,9 @@ void TUpdateCheckForm::MarkDone()
   CloseBtn->setDefault(true);
   CloseBtn->setVisible(true);
   CloseBtn->setFocus();
-  MainLabel->setText(MainLabel->text() + QStringLiteral(" DONE"));
+  // A transfer that failed does not say it is done: its label says so as its box does.
+  const bool failed = request && request->result < 0;
+  MainLabel->setText(MainLabel->text() + (failed ? QStringLiteral(" FAILED") : QStringLiteral(" DONE")));
   AdvProgressBar1->setRange(0, 100);
   AdvProgressBar1->setValue(100);
 }

@@ -146,6 +146,11 @@ void FormPanes::addToRecent(const std::u16string &path, int codePage)
   AddToRecent(path, codePage);
 }
 
+void FormPanes::recentFileEncodingChanged(const std::u16string &path, int codePage)
+{
+  RecentFileEncodingChanged(path, codePage);
+}
+
 void FormPanes::recentFilesChanged()
 {
   BuildRecentFilesMenu(form_);

@@ -55,6 +55,7 @@ public:
   void updateInterface(unsigned requests) override;
   void validateOpenedDocument(fileinfoclass &document) override;
   void addToRecent(const std::u16string &path, int codePage) override;
+  void recentFileEncodingChanged(const std::u16string &path, int codePage) override;
   void recentFilesChanged() override;
   int checkDocumentOnDisk(QTabBar *tabs, fileinfoclass &document, int mode, int &inOut) override;
 

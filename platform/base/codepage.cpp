@@ -610,11 +610,16 @@ void countAndSubstitute(const void *context, UConverterFromUnicodeArgs *args, co
 
 } // namespace
 
+bool holdsEveryCharacter(int codePage)
+{
+  return codePage == kCodePageAnsi || codePage == kCodePageUtf8 || codePage == kCodePageUtf16LE ||
+         codePage == kCodePageUtf16BE;
+}
+
 std::size_t countUnencodable(std::u16string_view text, int codePage, std::u16string *sample, std::size_t sampleMax)
 {
   if (sample) sample->clear();
-  if (codePage == kCodePageAnsi || codePage == kCodePageUtf8 || codePage == kCodePageUtf16LE ||
-      codePage == kCodePageUtf16BE)
+  if (holdsEveryCharacter(codePage))
     return 0;
   UConverter *c = converterFor(codePage);
   if (!c) return 0;

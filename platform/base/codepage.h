@@ -65,6 +65,9 @@ inline bool encodeCodePage(std::u16string_view text, int codePage, std::string &
   return encodeCodePage(text.data(), text.size(), codePage, out, usedDefaultChar);
 }
 
+// True for the code pages that hold every character: 0 (written as UTF-8), UTF-8 and UTF-16.
+bool holdsEveryCharacter(int codePage);
+
 // The characters of text (code points) that codePage cannot hold: encoding would write each as
 // "?". sample (optional) receives the first sampleMax different ones. 0 for code page 0 and the
 // UTF code pages (which hold every character), and for a code page that cannot be encoded here.

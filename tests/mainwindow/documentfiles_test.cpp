@@ -628,6 +628,53 @@ TEST_F(DocumentFilesTest, SavingInAnEncodingThePageDoesNotDeclareAsksFirst)
   EXPECT_EQ(readFile(file), page);
 }
 
+// "Save as UTF-8" offered for a page that declares another encoding writes the UTF-8 mark, which
+// an open reads before the declaration: the page reopens as it was typed, its text unchanged, and
+// the box said so before anything was written.
+TEST_F(DocumentFilesTest, SaveAsUtf8ForAPageDeclaringAnotherEncodingReopensRight)
+{
+  const struct {
+    const char *name;
+    const char *file;
+    QByteArray bytes;  // windows-1252
+  } pages[] = {
+      {"meta charset", "meta.html", "<!DOCTYPE html><meta charset=\"windows-1252\">\r\n<p>caf\xE9</p>\r\n"},
+      {"meta in the old form", "oldmeta.html",
+       "<html><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\r\n<p>caf\xE9</p>\r\n"},
+      {"style sheet", "sheet.css", "@charset \"windows-1252\";\r\np { content: \"caf\xE9\" }\r\n"},
+  };
+  for (const auto &page : pages) {
+    SCOPED_TRACE(page.name);
+    const std::u16string file = writeFile(page.file, page.bytes);
+    ASSERT_EQ(open(file), 0);
+    fileinfoclass *doc = form->files.FindOpenDocument(file.c_str());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->saveCodePage, 1252);
+    std::u16string text = doc->editDocument->text();
+    text.insert(text.find(u"caf\u00E9") + 4, u" \u4E2D\U0001F600");
+    doc->editDocument->setText(text);
+
+    const std::size_t asked = dialogs().shown().size();
+    dialogs().answer(100);  // Save as UTF-8
+    EXPECT_EQ(form->files.SaveFileTab(nullptr, doc, 0), 0);
+    ASSERT_EQ(dialogs().shown().size(), asked + 1) << "no declaration question follows";
+    EXPECT_NE(dialogs().last().content.find(u"The document declares its encoding as Western European (Windows): the "
+                                            u"UTF-8 file is written with the UTF-8 encoding signature (byte-order mark)"),
+              std::u16string::npos);
+    EXPECT_EQ(doc->editDocument->text(), text) << "the declaration is left as the user wrote it";
+    EXPECT_EQ(readFile(file), "\xEF\xBB\xBF" + QString::fromStdU16String(text).toUtf8());
+    EXPECT_EQ(doc->saveCodePage, 65001);
+
+    form->tabs.CloseFileTab(nullptr, doc, 0);
+    ASSERT_EQ(open(file), 0);
+    doc = form->files.FindOpenDocument(file.c_str());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->saveCodePage, 65001);
+    EXPECT_EQ(doc->editDocument->text(), text) << "reopened as typed";
+    form->tabs.CloseFileTab(nullptr, doc, 0);
+  }
+}
+
 // What a later open would sniff from the saved bytes, as the load reads it.
 TEST(DeclaredEncoding, TheDeclarationAnOpenWouldReadFromTheSavedBytes)
 {

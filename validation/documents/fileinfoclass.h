@@ -45,6 +45,12 @@ enum LoadResultFlag : unsigned {
   kLoadResultKeepEncoding = 0x4,    // the editor document keeps its code page and byte-order mark
 };
 
+// Flags of fileinfoclass::LoadFromFile.
+enum LoadFileFlag : unsigned {
+  kLoadFile = 0x1,        // without it nothing is loaded
+  kLoadFileAsEdit = 0x2,  // the file's text replaces the old one as one undoable edit
+};
+
 // Flags of fileinfoclass::SetResultsHandle and fileinfoclass::ClearResults.
 enum ResultsFlag : unsigned {
   kKeepKeptResult = 0x2,        // SetResultsHandle: a handle already kept stays

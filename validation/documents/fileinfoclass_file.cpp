@@ -15,7 +15,6 @@
 #include "validation/documents/documentservices.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -99,10 +98,8 @@ private:
   bool wasEnabled_ = true;
 };
 
-} // namespace
-
-int LoadEditDocumentFromFile(const char16_t *path, vlm::EditDocument *document, int defaultCodePage,
-                             StrStoreW &error)
+int loadEditDocument(const char16_t *path, vlm::EditDocument *document, int defaultCodePage, bool asEdit,
+                     StrStoreW &error)
 {
   if (!document)
     return -2;
@@ -119,7 +116,7 @@ int LoadEditDocumentFromFile(const char16_t *path, vlm::EditDocument *document, 
         codePage = vlm::kCodePageAnsi;
     }
     std::u16string reason;
-    if (!document->loadFromFile(path, codePage, reason)) {
+    if (!(asEdit ? document->loadFromFileAsEdit(path, codePage, reason) : document->loadFromFile(path, codePage, reason))) {
       error.setString(reason.c_str());
       return -1;
     }
@@ -131,12 +128,20 @@ int LoadEditDocumentFromFile(const char16_t *path, vlm::EditDocument *document, 
   return 0;
 }
 
+} // namespace
+
+int LoadEditDocumentFromFile(const char16_t *path, vlm::EditDocument *document, int defaultCodePage,
+                             StrStoreW &error)
+{
+  return loadEditDocument(path, document, defaultCodePage, false, error);
+}
+
 int fileinfoclass::LoadFromFile(const char16_t *filePath, unsigned flags)
 {
   lastError.setString(nullptr);
-  if (!(flags & 1))
+  if (!(flags & kLoadFile))
     return 0;
-  if (LoadEditDocumentFromFile(filePath, editDocument, saveCodePage, lastError) != 0)
+  if (loadEditDocument(filePath, editDocument, saveCodePage, flags & kLoadFileAsEdit, lastError) != 0)
     return -1;
   loadCodePage = saveCodePage = editDocument->codePage();
   loadBom = saveBom = editDocument->hasBom() ? 1 : 0;
@@ -167,7 +172,9 @@ int fileinfoclass::Reload()
 
 int fileinfoclass::reloadFromWeb()
 {
-  // A failed fetch or an unreadable download keeps the text and code page the document had.
+  // A failed fetch or an unreadable download keeps the text and code page the document had. A
+  // page that arrives replaces the text as one edit, so Undo brings the old text back whatever the
+  // server sent (a page cut short in a way the transfer cannot tell, an empty page).
   std::u16string downloaded;
   int result = -2;
   const int keptCodePage = saveCodePage;
@@ -175,14 +182,7 @@ int fileinfoclass::reloadFromWeb()
     if (webSource_->fetchAgain(downloaded) >= 0) {
       saveCodePage = webSource_->charsetCodePage(saveCodePage);
       AdoptSaveCodePage();
-      if (editDocument && editDocument->length() > 0 &&
-          QFileInfo(QString::fromStdU16String(downloaded)).size() == 0) {
-        // The server sent an empty page: it replaces the text as an edit, so Undo brings the text
-        // back, and the document matches the page again.
-        editDocument->replaceText(0, editDocument->length(), u"");
-        editDocument->setModified(false);
-        result = 2;
-      } else if (LoadFromFile(downloaded.c_str(), 1) == 0) {
+      if (LoadFromFile(downloaded.c_str(), kLoadFile | kLoadFileAsEdit) == 0) {
         result = 2;
       } else {
         saveCodePage = keptCodePage;

@@ -245,6 +245,7 @@ int fileinfoextraclass::Fetch()
   result = 0;
   transferError = 0;
   state &= ~kWebCompleted;
+  outcomeShown_ = false;
   Reset();
   const QString url = q(URL);
   const qsizetype hash = url.lastIndexOf(u'#');
@@ -429,6 +430,8 @@ void fileinfoextraclass::OnRequestDone(int error)
                            u"to the server but the server was not able to find what was requested or was configured to not "
                            u"fulfill the request and could not reveal the reason why. Check the URL to make sure it is correct.",
                            0);
+    // The status line says it failed before the box does: it no longer says "Opening" meanwhile.
+    showOutcome();
     // Nothing is said when the program is going.
     if (!quiet_ && dialog)
       ShowTaskDialog(dialog->widget(), u"", kFailedCaption, 0x10010, message.c_str(), &extras);
@@ -440,6 +443,27 @@ void fileinfoextraclass::OnRequestDone(int error)
   Finish();
 }
 
+void fileinfoextraclass::showOutcome()
+{
+  WebFetchHost *host = GetWebFetchHost();
+  if (!host || outcomeShown_)
+    return;
+  outcomeShown_ = true;
+  const int status = client_ ? client_->StatusCode() : 0;
+  const QString reason = client_ ? client_->ReasonPhrase() : QString();
+  StrStoreW named;
+  named.extractCharset(u16(client_ ? client_->ContentType() : QString()).c_str());
+  QString line = QStringLiteral("Status: %1").arg(status);
+  if (!reason.isEmpty())
+    line += QStringLiteral(", Reason: ") + reason;
+  if (!named.isEmpty())
+    line += QStringLiteral(", Charset: ") + q(named);
+  if (client_ && !client_->ErrorText().isEmpty() && status != 0)
+    line += QStringLiteral(", Failed: ") + client_->ErrorText();
+  // A failed transfer is an error whatever status came with it.
+  host->setStatusText(u16(line), result < 0 ? 2 : 4);
+}
+
 int fileinfoextraclass::Finish()
 {
   forgetRunning(this);
@@ -449,19 +473,8 @@ int fileinfoextraclass::Finish()
   contentTypeEntry = webContentTypeEntry(u16(bare).c_str());
   charset.extractCharset(receivedContentType.getBuffer());
   closeStream();
-  const int status = client_ ? client_->StatusCode() : 0;
-  const QString reason = client_ ? client_->ReasonPhrase() : QString();
-  QString line = QStringLiteral("Status: %1").arg(status);
-  if (!reason.isEmpty())
-    line += QStringLiteral(", Reason: ") + reason;
-  if (!charset.isEmpty())
-    line += QStringLiteral(", Charset: ") + q(charset);
-  if (client_ && !client_->ErrorText().isEmpty() && status != 0)
-    line += QStringLiteral(", Failed: ") + client_->ErrorText();
+  showOutcome();
   WebFetchHost *host = GetWebFetchHost();
-  // A failed transfer is an error whatever status came with it.
-  if (host)
-    host->setStatusText(u16(line), result < 0 ? 2 : 4);
   const int answer = result;
   // Marked complete first: the completion may hand this request on or delete it.
   const bool synchronous = state & kWebSynchronous;

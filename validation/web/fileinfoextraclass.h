@@ -136,6 +136,8 @@ private:
   friend void AbortRunningWebFetches();
   void SetLocation(const QString &newUrl);
   int Finish();
+  // The outcome on the status line: status, reason, charset and any failure; red for a failure.
+  void showOutcome();
   void log(const QString &line);
   void dropClient();
   void closeStream();
@@ -145,6 +147,7 @@ private:
   QPointer<THttpCli> client_;  // owned; its owner object (the main form) may delete it first
   std::unique_ptr<QFile> stream_;
   bool quiet_ = false;  // ended at shut-down: no failure message
+  bool outcomeShown_ = false;  // the status line has this transfer's outcome
 };
 
 // Shut-down: every running transfer ends now without a message; each completes as a failure,

@@ -171,6 +171,9 @@ public:
   // and isLossy() tells whether bytes had to be replaced; undo history cleared, document
   // unmodified. False with error otherwise; the text is then unchanged.
   bool loadFromFile(const std::u16string &path, int defaultCodePage, std::u16string &error);
+  // The same, except that the file's text replaces the old text as one undoable edit, so Undo
+  // brings the old text back; the modified state is left to the caller.
+  bool loadFromFileAsEdit(const std::u16string &path, int defaultCodePage, std::u16string &error);
   // Writes the text to path in codePage (negative: codePage()), with a byte-order mark when bom
   // and the code page has one, lines ending as lineBreak(). The file is written to a temporary
   // file beside it and renamed over it, so a failed save leaves the old file. Does not touch the
@@ -249,6 +252,7 @@ private:
   std::unique_ptr<SpanRemap> spanRemap_;
   bool bookmarkSymbolsStale_ = false;
   void setTextFromUtf8(const std::string &utf8CrLf, bool asLoad);
+  bool loadFile(const std::u16string &path, int defaultCodePage, bool asEdit, std::u16string &error);
   int snapOffset(int offset) const;
   void applyLexer();
 

@@ -43,6 +43,16 @@ std::string_view bomBytes(int codePage)
 
 bool EditDocument::loadFromFile(const std::u16string &path, int defaultCodePage, std::u16string &error)
 {
+  return loadFile(path, defaultCodePage, false, error);
+}
+
+bool EditDocument::loadFromFileAsEdit(const std::u16string &path, int defaultCodePage, std::u16string &error)
+{
+  return loadFile(path, defaultCodePage, true, error);
+}
+
+bool EditDocument::loadFile(const std::u16string &path, int defaultCodePage, bool asEdit, std::u16string &error)
+{
   std::string raw;
   int readError = 0;
   if (!readWholeFile(path, raw, &readError)) {
@@ -61,7 +71,10 @@ bool EditDocument::loadFromFile(const std::u16string &path, int defaultCodePage,
   codePage_ = how.codePage;
   bom_ = how.bom;
   lossy_ = how.lossy;
-  setTextFromUtf8(utf8, true);
+  if (asEdit)
+    replaceBytes(0, scintillaCall(host_, SB::SCI_GETLENGTH), utf8);
+  else
+    setTextFromUtf8(utf8, true);
   return true;
 }
 

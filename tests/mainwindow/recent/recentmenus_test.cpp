@@ -9,9 +9,11 @@
 #include "mainwindow/recent/pathcommands.h"
 #include "mainwindow/recent/recentlists.h"
 #include "mainwindow/recent/recentmenus.h"
+#include "mainwindow/reload/diskchanges.h"
 #include "mainwindow/wiring/formpanes.h"
 
 #include "app/settings/interfaceclass.h"
+#include "platform/qt/edit/editdocument.h"
 #include "validation/documents/fileinfoclass.h"
 
 #include <QAction>
@@ -146,6 +148,63 @@ TEST_F(RecentMenus, FolderSubmenusAreSortedWithoutCaseAndKeepTheirFolders)
   EXPECT_EQ(form().StatusTextStatusBarLabel->message(), QStringLiteral("Recent folder list cleared."));
   emit open->aboutToShow();
   EXPECT_TRUE(captions(open).isEmpty());
+}
+
+// A recent file is reopened in the encoding it was last saved or reloaded in, not in the one it
+// was first opened with: a windows-1252 page saved as UTF-8 must not come back as mojibake.
+TEST_F(RecentMenus, ARecentFileReopensInTheEncodingItWasLastSavedOrReloadedIn)
+{
+  const QString file = writeFile("koeln.html", "<!DOCTYPE html><meta charset=\"windows-1252\"><p>Gr\xFC\xDF"
+                                               "e aus K\xF6ln</p>\n");
+  const std::u16string path = file.toStdU16String();
+  FormPanes& panes = *form().Panes();
+  auto storedEntry = [&] {
+    StrStoreW stored;
+    prg->interfaceSettings->Reopen.formatEntryText(prg->settingsStore, stored, 0, false);
+    return QString::fromStdU16String(stored.toU16String());
+  };
+  auto reopenFromTheList = [&]() -> fileinfoclass* {
+    fileinfoclass* open = panes.files().FindOpenDocument(path.c_str());
+    if (open)
+      panes.tabs().CloseFileTab(nullptr, open, 0);
+    EXPECT_EQ(panes.files().FindOpenDocument(path.c_str()), nullptr);
+    recentFiles()->actions().first()->trigger();
+    return panes.files().FindOpenDocument(path.c_str());
+  };
+  ASSERT_EQ(panes.addNewFileTab(nullptr, path, -1, 0), 0);
+  fileinfoclass* document = panes.files().FindOpenDocument(path.c_str());
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(storedEntry(), "::1,1252::" + file);
+
+  // Save: the characters 1252 cannot hold make it "Save as UTF-8", the declaration changed first.
+  std::u16string text = document->editDocument->text();
+  const size_t meta = text.find(u"windows-1252");
+  ASSERT_NE(meta, std::u16string::npos);
+  text.replace(meta, 12, u"utf-8");
+  text.insert(text.find(u"</p>"), u" 中😀");
+  document->editDocument->setText(text);
+  const std::u16string expected = text;
+  dialogs().answer(100);  // "Save as &UTF-8"
+  ASSERT_EQ(panes.files().SaveFileTab(nullptr, document, 0), 0);
+  EXPECT_EQ(dialogs().last().instruction, u"Save as UTF-8?");
+  EXPECT_EQ(storedEntry(), "::1,65001::" + file);
+  document = reopenFromTheList();
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->saveCodePage, 65001);
+  EXPECT_EQ(document->editDocument->text(), expected);
+
+  // Reload: the file now starts with a UTF-16 mark, so the reload reads it as UTF-16.
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(QByteArray("\xFF\xFE<\0p\0>\0\xE9\0<\0/\0p\0>\0", 18));
+  out.close();
+  ASSERT_EQ(ReloadDocument(form(), document, 0), kReloaded);
+  EXPECT_EQ(document->saveCodePage, 1200);
+  EXPECT_EQ(storedEntry(), "::1,1200::" + file);
+  document = reopenFromTheList();
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->saveCodePage, 1200);
+  EXPECT_EQ(document->editDocument->text(), u"<p>\u00E9</p>");
 }
 
 TEST_F(RecentMenus, PathCommandsSayWhatTheyDidAndHandTheFolderToTheDesktop)

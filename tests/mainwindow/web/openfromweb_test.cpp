@@ -18,9 +18,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -264,28 +267,114 @@ TEST_F(OpenFromWebRoad, CutShortPageOpensNothingAndReloadKeepsTheText)
   EXPECT_EQ(documentFrom(other), nullptr);
 }
 
-// A server that really sends an empty page (framed by its Content-Length) empties the document on
-// a reload, as an edit that Undo takes back.
-TEST_F(OpenFromWebRoad, AnEmptyPageOnReloadCanBeUndone)
+// A page over the size limit opens nothing, and every part of the window says it failed before
+// the failure box asks for attention: the progress dialog's label and the status line, which no
+// longer says "Opening".
+TEST_F(OpenFromWebRoad, APageOverTheSizeLimitSaysItFailedEverywhere)
 {
-  bool empty = false;
-  vlmtest::LoopbackHttpServer server([&](const HttpRequestSeen &) {
-    return HttpAnswer{200, "OK", {{"Content-Type", "text/html"}}, empty ? QByteArray() : QByteArray("<p>whole page</p>")};
-  });
-  const QString address = server.url("/page.html");
-  auto *request = new fileinfoextraclass;
-  request->URL.setString(address.toStdU16String().c_str());
-  ASSERT_EQ(StartOpenFromWeb(request, u"VLMOpenFromWeb.txt", kStartWebNoCopy), 0);
-  ASSERT_TRUE(vlmtest::waitUntil([&] { return documentFrom(address) != nullptr; }));
-  fileinfoclass *document = documentFrom(address);
-  prg->interfaceSettings->Flags4 |= kFlags4AutoCloseProgress;
-  empty = true;
-  EXPECT_EQ(document->Reload(), 2);
-  EXPECT_TRUE(textOf(document).isEmpty());
-  EXPECT_FALSE(document->editDocument->isModified()) << "the document is the page again";
-  ASSERT_TRUE(document->editDocument->canUndo());
-  document->editDocument->undo();
-  EXPECT_TRUE(textOf(document).contains("whole page"));
+  prg->interfaceSettings->OpenFromWebMaxPageSizeMB = 1;
+  prg->interfaceSettings->Flags4 &= ~kFlags4AutoCloseProgress;
+  const QByteArray big(1024 * 1024 + 10, 'b');
+  const struct {
+    const char *name;
+    bool withLength;  // over the limit by its Content-Length, or only once received
+  } cases[] = {{"Content-Length over the limit", true}, {"body without a length over the limit", false}};
+  for (const auto &c : cases) {
+    vlmtest::LoopbackHttpServer server([&](const HttpRequestSeen &) {
+      HttpAnswer answer;
+      answer.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n" +
+                   (c.withLength ? "Content-Length: " + QByteArray::number(big.size()) + "\r\n" : QByteArray()) +
+                   "Connection: close\r\n\r\n" + big;
+      return answer;
+    });
+    const QString address = server.url("/big.html");
+    const QString opening = "Opening \"" + address + "\"...";
+    auto progressLabels = [&] {
+      QStringList labels;
+      for (auto *dialog : form->findChildren<TUpdateCheckForm *>())
+        if (dialog->MainLabel->text().startsWith(opening))
+          labels << dialog->MainLabel->text();
+      return labels;
+    };
+    const size_t boxesBefore = dialogs().shown().size();
+    struct Said {
+      QString text;
+      unsigned kind;
+      size_t boxes;        // failure boxes shown by then
+      QStringList labels;  // the progress dialog's label then
+    };
+    std::vector<Said> said;
+    form->statusTextAsked = [&](const std::u16string &text, unsigned kind) {
+      said.push_back({QString::fromStdU16String(text), kind, dialogs().shown().size() - boxesBefore, progressLabels()});
+    };
+    auto *request = new fileinfoextraclass;
+    request->URL.setString(address.toStdU16String().c_str());
+    ASSERT_EQ(StartOpenFromWeb(request, u"VLMOpenFromWeb.txt", kStartWebNoCopy), 0) << c.name;
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return dialogs().shown().size() > boxesBefore; })) << c.name;
+    vlmtest::waitUntil([] { return false; }, 200);
+    form->statusTextAsked = nullptr;
+    EXPECT_TRUE(QString::fromStdU16String(dialogs().last().instruction).startsWith("Failed: The document")) << c.name;
+    EXPECT_EQ(documentFrom(address), nullptr) << c.name;
+    ASSERT_FALSE(said.empty()) << c.name;
+    EXPECT_EQ(said.front().text, opening) << c.name;
+    const auto failed = std::find_if(said.begin(), said.end(), [](const Said &s) { return s.text.contains("Failed: The document"); });
+    ASSERT_NE(failed, said.end()) << c.name;
+    EXPECT_EQ(failed->kind, 2u) << c.name << ": an error-coloured status line";
+    EXPECT_EQ(failed->boxes, 0u) << c.name << ": said before the box";
+    EXPECT_EQ(failed->labels, QStringList{opening + " FAILED"}) << c.name;
+    EXPECT_TRUE(statusText().contains("Failed: The document")) << c.name << ": " << statusText().toStdString();
+    EXPECT_EQ(progressLabels(), QStringList{opening + " FAILED"}) << c.name;
+  }
+}
+
+// Whatever page a reload brings, it replaces the text as one edit that Undo takes back: a page
+// really sent empty (framed by its Content-Length), a short page, and a chunked body whose size
+// line breaks after a first chunk (the network layer takes that line for the last chunk and ends
+// the body there, complete but short).
+TEST_F(OpenFromWebRoad, AWebReloadIsOneEditThatUndoTakesBack)
+{
+  const QByteArray whole = "<p>line one</p>\n<p>line two</p>\n<p>line three</p>\n<p>whole page</p>\n";
+  const QByteArray chunked = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n"
+                             "9\r\n<p>first\n\r\n";
+  struct Case {
+    const char *name;
+    QByteArray body;  // sent with a Content-Length
+    QByteArray raw;   // sent as it stands
+    QString reloaded; // the text after the reload
+  };
+  const Case cases[] = {
+      {"empty page", QByteArray(), {}, ""},
+      {"short page", "<p>new</p>", {}, "<p>new</p>"},
+      {"chunk size zz after a chunk", {}, chunked + "zz\r\n<p>rest</p>\r\n0\r\n\r\n", "<p>first\r\n"},
+      {"chunk size past 64 bits after a chunk", {}, chunked + "ffffffffffffffff\r\n<p>rest</p>\r\n0\r\n\r\n",
+       "<p>first\r\n"},
+  };
+  for (const Case &c : cases) {
+    bool reloading = false;
+    vlmtest::LoopbackHttpServer server([&](const HttpRequestSeen &) {
+      HttpAnswer answer{200, "OK", {{"Content-Type", "text/html"}}, reloading ? c.body : whole};
+      if (reloading)
+        answer.raw = c.raw;
+      return answer;
+    });
+    const QString address = server.url("/page.html");
+    auto *request = new fileinfoextraclass;
+    request->URL.setString(address.toStdU16String().c_str());
+    ASSERT_EQ(StartOpenFromWeb(request, u"VLMOpenFromWeb.txt", kStartWebNoCopy), 0) << c.name;
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return documentFrom(address) != nullptr; })) << c.name;
+    fileinfoclass *document = documentFrom(address);
+    const QString before = textOf(document);
+    ASSERT_TRUE(before.contains("whole page")) << c.name;
+    prg->interfaceSettings->Flags4 |= kFlags4AutoCloseProgress;
+    reloading = true;
+    EXPECT_EQ(document->Reload(), 2) << c.name;
+    EXPECT_EQ(textOf(document), c.reloaded) << c.name;
+    EXPECT_FALSE(document->editDocument->isModified()) << c.name << ": the document is the page again";
+    ASSERT_TRUE(document->editDocument->canUndo()) << c.name;
+    document->editDocument->undo();
+    EXPECT_EQ(textOf(document), before) << c.name;
+    EXPECT_TRUE(document->editDocument->isModified()) << c.name << ": the old text differs from the page";
+  }
 }
 
 TEST_F(OpenFromWebRoad, TwoDownloadsAtOnceAndAnAddressOnTheCommandLine)

@@ -1,5 +1,5 @@
 // The progress dialog at the end of a transfer: open or closed, label and buttons by outcome,
-// automatic closing and synchronous mode; " DONE" once; the close box cancels, then closes.
+// automatic closing and synchronous mode; " DONE" (or " FAILED") once; the close box cancels, then closes.
 #include "webworld.h"
 
 #include "app/settings/interfaceclass.h"
@@ -47,7 +47,7 @@ TEST_F(ProgressDialog, CompletionMatrix)
     dialog.Completed();
     dialog.Completed();
     EXPECT_EQ(!dialog.isVisible(), c.closed) << name;
-    EXPECT_EQ(dialog.MainLabel->text(), "Opening \"x\"... DONE") << name;
+    EXPECT_EQ(dialog.MainLabel->text(), c.success ? "Opening \"x\"... DONE" : "Opening \"x\"... FAILED") << name;
     EXPECT_FALSE(dialog.CancelBtn->isEnabled()) << name;
     EXPECT_TRUE(dialog.CloseBtn->isEnabled()) << name;
     EXPECT_EQ(dialog.AdvProgressBar1->value(), 100) << name;
