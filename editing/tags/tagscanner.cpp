@@ -47,7 +47,7 @@ bool previousLine(ZRFindTagClass &s)
 void readName(ZRFindTagClass &s, int start)
 {
   const std::u16string_view line(s.lineText.getBuffer(), static_cast<std::size_t>(lengthOf(s)));
-  const int end = start < 0 ? start : static_cast<int>(tagNameEnd(line, static_cast<std::size_t>(start)));
+  const int end = static_cast<int>(tagNameEnd(line, static_cast<std::size_t>(start)));
   s.nameStart = start;
   s.nameEnd = end;
   if (end > start)

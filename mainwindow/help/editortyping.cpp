@@ -2,6 +2,7 @@
 #include "mainwindow/help/editortyping.h"
 
 #include "mainwindow/form/vlmqeform.h"
+#include "platform/qt/edit/editview.h"
 
 #include <QEvent>
 
