@@ -191,6 +191,10 @@ TEST_F(DropWindow, ADroppedStyleSheetIsCheckedAsOneAndItsResultsAreSeen)
   const QString report =
       QString::fromStdU16String(data.toU16String()) + QStringLiteral("/Validation Results/bad.css.results.txt");
   EXPECT_TRUE(said.endsWith(QStringLiteral("Messages in ") + report)) << said.toStdString();
+  // Cut by the status bar's width, the whole text (the report's path with it) is the tooltip.
+  StatusTextLabel* item = form().StatusTextStatusBarLabel;
+  item->resize(160, item->height());
+  EXPECT_EQ(item->cutMessageTip(), said);
   const QString text = QString::fromUtf8(readFile(report));
   EXPECT_TRUE(text.contains(QStringLiteral("colr"))) << text.toStdString();
   EXPECT_TRUE(text.contains(sheet)) << "the report names the file";
