@@ -29,13 +29,14 @@ struct Row {
   uint32_t extraFlags;
 };
 
-// The file types in their fixed order. Python also takes "py".
+// The file types in their fixed order. Python also takes "py"; JavaScript also takes the module
+// extensions "mjs" and "cjs".
 const Row kRows[] = {
     {u"Default Color Scheme", u"default", -1, nullptr, u"default.xml", kParserColorScheme},
     {u"HTML", u"HTML", 1,
      u"htm,html,shtm,shtml,asa,asp,aspx,cfm,cfml,dwt,inc,jsp,php,php3,php4,rt,sgml,sgm,smi,smil,tpl,vtm,vtml,wml,xhtml",
      u"HTML.xml", kParserLiveSpelling},
-    {u"JavaScript", u"JavaScript", 13, u"js", u"JavaScript.xml", 0},
+    {u"JavaScript", u"JavaScript", 13, u"js,mjs,cjs", u"JavaScript.xml", 0},
     {u"VBScript", u"VB", 6, u"vb,vbs", u"VB.xml", 0},
     {u"PHP", u"PHP", 33, u"", u"PHP.xml", 0},
     {u"CSS", u"CSS", 11, u"css", u"CSS.xml", 0},

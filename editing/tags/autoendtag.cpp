@@ -2,19 +2,11 @@
 #include "editing/tags/autoendtag.h"
 
 #include "editing/tags/findmatchingtag.h"
+#include "editing/tags/tagname.h"
 #include "platform/base/charclass.h"
 
 #include <algorithm>
 #include <vector>
-
-namespace {
-
-bool isLetterOrDigit(char16_t c)
-{
-  return vlm::isAlphaUnit(c) || charTypeTest(c, vlm::C1_DIGIT);
-}
-
-} // namespace
 
 AutoEndTag FindAutoEndTag(const TagLineSource &lines, int caretLine, int caretColumn, unsigned mode,
                           const EndTagQuestion &takesEndTag)
@@ -70,9 +62,7 @@ std::u16string AutoTypeEndTag(std::u16string_view before, const AutoCloseElement
   const std::size_t lt = before.rfind(u'<');
   if (lt == std::u16string_view::npos)
     return {};
-  std::size_t end = lt + 1;
-  while (end < before.size() && isLetterOrDigit(before[end]))
-    ++end;
+  const std::size_t end = tagNameEnd(before, lt + 1);
   if (end < before.size() && !isSpaceChar(before[end]) && before[end] != u'>')
     return {};
   const std::u16string name(before.substr(lt + 1, end - lt - 1));

@@ -46,9 +46,8 @@ bool previousLine(ZRFindTagClass &s)
 
 void readName(ZRFindTagClass &s, int start)
 {
-  int end = start;
-  while (end < lengthOf(s) && isTagNameChar(at(s, end)))
-    ++end;
+  const std::u16string_view line(s.lineText.getBuffer(), static_cast<std::size_t>(lengthOf(s)));
+  const int end = static_cast<int>(tagNameEnd(line, static_cast<std::size_t>(start)));
   s.nameStart = start;
   s.nameEnd = end;
   if (end > start)
@@ -90,13 +89,6 @@ int DocumentLineSource::lineCount() const
 std::u16string DocumentLineSource::lineText(int line) const
 {
   return document_.lineText(line);
-}
-
-bool isTagNameChar(char16_t c)
-{
-  if (c < 0x80)
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u':';
-  return vlm::isAlphaUnit(c) || charTypeTest(c, vlm::C1_DIGIT);
 }
 
 bool FindPreviousTag(ZRFindTagClass &s)
@@ -175,7 +167,7 @@ bool ReadTagNameBackward(ZRFindTagClass &s, unsigned mode)
     const char16_t c = at(s, s.pos);
     if (c == u'<') {
       const char16_t next = at(s, s.pos + 1);
-      if (next == u'/' || vlm::isAlphaUnit(next)) {
+      if (next == u'/' || isTagNameStartChar(next)) {
         s.ltColumn = s.pos;
         int start = s.pos + 1;
         if (next == u'/') {

@@ -9,6 +9,7 @@
 // character.
 #pragma once
 
+#include "editing/tags/tagname.h"
 #include "foundation/strstorew.h"
 #include "foundation/text/strstoreexw.h"
 
@@ -88,7 +89,7 @@ inline constexpr unsigned kReadStopAtGt = 0x1;
 // count only inside a tag; the state carries across lines. pos ends one before the "<". False at
 // the top of the text.
 bool FindPreviousTag(ZRFindTagClass &scanner);
-// The nearest "<" at or before pos followed by a letter or "/": ltColumn, the end-tag flag (never
+// The nearest "<" at or before pos followed by a name's first character or "/": ltColumn, the end-tag flag (never
 // cleared for a start tag) and the name. When nothing is found (top of the text, or a ">" with
 // kReadStopAtGt) the line and position are put back and the result is false.
 bool ReadTagNameBackward(ZRFindTagClass &scanner, unsigned mode);
@@ -98,6 +99,3 @@ bool FindNextTag(ZRFindTagClass &scanner);
 // The ">" after column on the loaded line or a later one, outside quotes: gtIndex, the
 // self-closing flag, pos after it. False past the last line.
 bool FindTagEnd(ZRFindTagClass &scanner);
-
-// Name characters: letters, digits and ':'.
-bool isTagNameChar(char16_t c);

@@ -126,7 +126,9 @@ bool OnDropFiles(const std::vector<std::u16string>& paths, DropRunServices& serv
         services.pause(kDropPauseMs);
     }
   }
-  if (services.setStatusItemText)
+  // The validator's last word (the file's counts and where its messages went, or the failure)
+  // stays on the status line: the results of a dropped file are seen nowhere else.
+  if (services.setStatusItemText && !(useValidator && services.validate))
     services.setStatusItemText(savedStatus);
   if (services.checkOnDisk)
     services.checkOnDisk();

@@ -44,7 +44,8 @@ struct DropRunServices {
   std::function<void()> checkOnDisk;
 };
 
-// Runs the dropped files in drop order. Refused (false, nothing done) without files, or while
+// Runs the dropped files in drop order. The status item gets its text back at the end, except
+// after validation, whose last status text stays. Refused (false, nothing done) without files, or while
 // another run is in progress: a drop from inside a run's question would change the current file
 // path under it.
 bool OnDropFiles(const std::vector<std::u16string>& paths, DropRunServices& services);

@@ -1,5 +1,6 @@
 #include "mainwindow/dynamichelp/helpkeyword.h"
 
+#include "editing/tags/tagname.h"
 #include "platform/base/charclass.h"
 
 namespace {
@@ -51,8 +52,7 @@ bool tagAfter(std::u16string_view line, int open, const HelpLookups& lookups, He
     while (i < length && line[i] == u'-')
       ++i;
   }
-  while (i < length && (isNameChar(line[i]) || line[i] == u':'))
-    ++i;
+  i = static_cast<int>(tagNameEnd(line, static_cast<size_t>(i)));
   std::u16string name(line.substr(start, i - start));
   const bool known = name.empty() || equalsNoCase(name, u"!DOCTYPE") || equalsNoCase(name, u"!--") ||
                      (lookups.element && lookups.element(name));

@@ -1,4 +1,5 @@
 #include "mainwindow/help/helpcommands.h"
+#include "mainwindow/help/editortyping.h"
 
 #include "mainwindow/dynamichelp/dynamichelp.h"
 #include "mainwindow/form/runstate.h"
@@ -126,7 +127,10 @@ void GettingStartedTimerTick(TVLMQEForm& form, QTimer& timer)
 {
   if (formstate::closing())
     return;
-  if (!focusIsInside(&form)) {
+  // A key typed into the editor a moment ago counts as the focus being elsewhere: the question
+  // would take the next Space or Return as its answer.
+  const EditorTypingWatch* typing = EditorTypingWatch::of(form);
+  if (!focusIsInside(&form) || (typing && typing->typedWithin(kRecentTypingMs))) {
     timer.start(kGettingStartedRetry);
     return;
   }

@@ -35,7 +35,8 @@ void TidyHelpClick(TVLMQEForm& form);
 // F1 and the Dynamic Help button: the keyword's online help page, or why there is none.
 void ShowDynamicHelp(TVLMQEForm& form);
 
-// The first-run question about the Getting Started page; re-armed while the focus is elsewhere.
+// The first-run question about the Getting Started page; re-armed while the focus is elsewhere
+// or a key was typed into an edit view a moment ago (EditorTypingWatch).
 inline constexpr int kGettingStartedRetry = 20000;  // ms
 void GettingStartedTimerTick(TVLMQEForm& form, QTimer& timer);
 

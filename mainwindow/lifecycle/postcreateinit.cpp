@@ -3,6 +3,7 @@
 
 #include "mainwindow/encoding/textencodinglist.h"
 #include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/help/editortyping.h"
 #include "mainwindow/lifecycle/lifecyclehooks.h"
 #include "mainwindow/status/statusgate.h"
 
@@ -52,6 +53,7 @@ void PostCreateInit(TVLMQEForm& form)
   form.setAcceptDrops(true);
   // 6
   if (prg && prg->runState && (prg->runState->runFlags & kRunFirstAfterInstall)) {
+    new EditorTypingWatch(form);  // owned by the form; the question waits while the user types
     auto* timer = new QTimer(&form);  // owned by the form
     timer->setObjectName(kGettingStartedTimer);
     timer->setInterval(kGettingStartedDelayMs);

@@ -35,6 +35,14 @@ public:
   {
     return prg && prg->runState ? prg->runState->toolFile.toU16String() : std::u16string();
   }
+  // The message reports of files validated on disk, in the program's data folder.
+  std::u16string fileResultsFolder() override
+  {
+    if (!prg)
+      return {};
+    const StrStoreW& data = prg->dataFolder.isEmpty() ? prg->userDataFolder : prg->dataFolder;
+    return data.isEmpty() ? std::u16string() : data.toU16String() + u"/" + kFileResultsFolderName;
+  }
   void setLastValidatedFile(const std::u16string& path) override
   {
     if (prg && prg->toolSettings)

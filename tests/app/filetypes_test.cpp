@@ -80,6 +80,20 @@ TEST_F(FileTypesTest, LookupsAndStoredOverrides)
     EXPECT_EQ(list.getPointer(i)->extensions.view().find(u"php"), std::u16string_view::npos);
 }
 
+// Module scripts are JavaScript on a first run; a table the user stored keeps its own list.
+TEST_F(FileTypesTest, ModuleScriptExtensionsAreJavaScriptUnlessTheUserStoredOtherwise)
+{
+  ASSERT_EQ(LoadFileTypes(&list), 0);
+  EXPECT_EQ(FindFileType(&list, 2, 13, nullptr)->extensions.view(), u"js,mjs,cjs");
+  EXPECT_EQ(stored(u"V9_SYNTAX_JavaScript", u"FileExtensions"), u"js,mjs,cjs");
+
+  FileTypeList again;
+  again.setOwnsItems(true);
+  store(u"V9_SYNTAX_JavaScript", u"FileExtensions", u"js");
+  ASSERT_EQ(LoadFileTypes(&again), 0);
+  EXPECT_EQ(FindFileType(&again, 2, 13, nullptr)->extensions.view(), u"js");
+}
+
 TEST_F(FileTypesTest, ColourBitChangesTheKeyAtTheNextSaveNotTheNextLoad)
 {
   ZRRegistryExW &s = *prg->settingsStore;

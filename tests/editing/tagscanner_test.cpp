@@ -58,6 +58,13 @@ const MatchCase kMatchCases[] = {
   {"CaretOnLaterLineOfStartTag", {u"<div", u"  class=\"a\">", u"x</div>"}, 1, 4, u"Found possible matching end tag - </div>", 2, 3},
   {"CharacterOutsideTheBasicPlaneBeforeTag", {u"\U0001F600<b>x</b>"}, 0, 3, u"Found possible matching end tag - </b>", 0, 8},
   {"CommentedTagsAreTags", {u"<p><!-- </p> --></p>"}, 0, 1, u"Found possible matching end tag - </p>", 0, 10},
+  // Custom elements and XML names hold "-", "." and "_": a shorter name is another element.
+  {"CustomElementNameIsWhole", {u"<my-basket items=\"3\">", u"<my>x</my>", u"</my-basket>"}, 0, 2,
+   u"Found possible matching end tag - </my-basket>", 2, 2},
+  {"ShorterNameDoesNotCountHyphenatedOnes", {u"<my>", u"<my-b></my-b>", u"</my>"}, 0, 1,
+   u"Found possible matching end tag - </my>", 2, 2},
+  {"EndTagWithHyphensSearchesItsStartTag", {u"<x-y-z>a</x-y-z>"}, 0, 10, u"Found possible matching start tag - <x-y-z>", 0, 1},
+  {"DotsAndUnderscoresInNames", {u"<a.b_c><a>x</a></a.b_c>"}, 0, 1, u"Found possible matching end tag - </a.b_c>", 0, 17},
 };
 
 class FindMatching : public testing::TestWithParam<MatchCase> {};
@@ -80,10 +87,11 @@ INSTANTIATE_TEST_SUITE_P(Table, FindMatching, testing::ValuesIn(kMatchCases),
 
 // ---- Insert Auto End Tag and Auto-complete -------------------------------------------------
 
-// A stand-in engine: ul, li, p, div, b take end tags, "bad" cannot be answered, the rest not.
+// A stand-in engine: ul, li, p, div, b and the custom elements my-basket and x-y-z take end tags,
+// "bad" cannot be answered, the rest not.
 int testEngine(std::u16string_view name)
 {
-  for (std::u16string_view yes : {u"ul", u"li", u"p", u"div", u"b"})
+  for (std::u16string_view yes : {u"ul", u"li", u"p", u"div", u"b", u"my-basket", u"x-y-z"})
     if (sameTagName(name, yes))
       return 1;
   return sameTagName(name, u"bad") ? -5 : 0;
@@ -113,6 +121,8 @@ const EndTagCase kEndTagCases[] = {
   {"NestedOpenElementsAcrossLines", {u"<div>", u"<p>x</p>", u"<b>y</b>", u""}, 3, 0, 0, kInsert, u"</div>"},
   {"TopOfDocument", {u"plain <br>"}, 0, 10, 0, AutoEndTagOutcome::TopOfDocument, u""},
   {"EverythingClosed", {u"<p>x</p>"}, 0, 8, 0, AutoEndTagOutcome::TopOfDocument, u""},
+  {"CustomElementClosedWhole", {u"<my-basket items=\"3\">"}, 0, 21, 0, kInsert, u"</my-basket>"},
+  {"CustomElementTypedEndTag", {u"<x-y-z>a</"}, 0, 10, kAutoEndTagTyped, kInsert, u"x-y-z>"},
 };
 
 class AutoEndTagSearch : public testing::TestWithParam<EndTagCase> {};
@@ -188,6 +198,8 @@ const TypeCase kTypeCases[] = {
   {"EndTag", u"</div", u""},
   {"NameFollowedByOtherCharacter", u"<div\"", u""},
   {"NoTag", u"text", u""},
+  {"ListedNameIsNotAPrefixOfAHyphenatedOne", u"<b-x", u""},
+  {"UnlistedCustomElement", u"<my-basket items=\"3\"", u""},
 };
 
 class AutoType : public AutoCloseList, public testing::WithParamInterface<TypeCase> {};

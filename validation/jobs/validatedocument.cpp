@@ -4,6 +4,7 @@
 #include "foundation/ui/windowcontrol.h"
 #include "validation/documents/documentwebsource.h"
 #include "validation/documents/fileinfoclass.h"
+#include "validation/jobs/fileresults.h"
 #include "validation/jobs/validationjob.h"
 #include "validation/messages/messageengine.h"
 
@@ -26,6 +27,8 @@ int ValidateDocument(ValidationHost &host, fileinfoclass *document, int mode, un
   std::u16string name;
   if (fileMode) {
     request.filePath = host.pathToValidate();
+    // A style sheet or script on disk is checked as one, as its document would be.
+    request.fileType = GetFileTypeOfPath(request.filePath.c_str(), nullptr, 1);
     name = request.filePath;
   } else {
     StrStoreW text;
@@ -52,24 +55,29 @@ int ValidateDocument(ValidationHost &host, fileinfoclass *document, int mode, un
   int result = -1;
   const int answer =
       RunValidationJob(*engine, [&host] { return host.configuration(); }, host.ownerWindow(), request, result);
-  if (answer == kRunFailed && !quiet)
+  // Every way out replaces "Validating ...": a refused job setting fails the run as well.
+  if (answer != kValidated && !quiet)
     host.setStatusText(u"Validation failed.", 2);
   if (answer != kValidated)
     return answer;
 
   if (fileMode) {
     host.setLastValidatedFile(request.filePath);
+    // No document keeps the result: its counts and messages are taken before it is freed, and
+    // the status line tells them in place of "Validating ...", not the current document's.
+    const FileResults kept = KeepFileResults(*engine, result, request.filePath, host.fileResultsFolder());
     engine->VLMFreeHandle(result, 0);
-  } else {
-    if (document->localFile) {
-      StrStoreW path;
-      host.setLastValidatedFile(document->GetName(path, 0x402).toU16String());
-    }
-    document->SetResultsHandle(result);
+    if (!quiet)
+      host.setStatusText(kept.statusText.c_str(), 4);
+    return kValidated;
   }
+  if (document->localFile) {
+    StrStoreW path;
+    host.setLastValidatedFile(document->GetName(path, 0x402).toU16String());
+  }
+  document->SetResultsHandle(result);
   if (!quiet && !(flags & kValidateNoCounts))
     host.showMessageCounts();
-  if (document)
-    document->ApplyFileTypeAndScheme();
+  document->ApplyFileTypeAndScheme();
   return kValidated;
 }

@@ -24,6 +24,8 @@ public:
   virtual void showMessageCounts() {}
   // File mode: the path of the file to validate.
   virtual std::u16string pathToValidate() { return {}; }
+  // File mode: where the message report of the file goes (empty: no report).
+  virtual std::u16string fileResultsFolder() { return {}; }
   // The last validated file (for Revalidate Last Document).
   virtual void setLastValidatedFile(const std::u16string &path) { (void)path; }
   // An engine call was refused: its failure report (an EngineReportBit).
@@ -32,5 +34,7 @@ public:
 
 // Answers as RunValidationJob (0 validated, -1, -2, -3, -6, -7). Flags as ValidationFlags.
 // A failed run shows "Validation failed." (unless quiet) and keeps the document's earlier
-// results; a successful one replaces them and decides the document's file type again.
+// results; a successful one replaces them and decides the document's file type again. In file
+// mode the job kind follows the file's type by its name, and a successful run shows the file's
+// own counts (and where its message report went) on the status line (unless quiet).
 int ValidateDocument(ValidationHost &host, fileinfoclass *document, int mode, unsigned flags);

@@ -159,16 +159,19 @@ public:
     std::string pattern;
     if (!utf8Of(args.search, pattern))
       return;
-    // As QRegularExpression with Unicode properties.
-    uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
+    // As QRegularExpression with Unicode properties. \C would match one byte of the UTF-8 text
+    // and leave half a character behind when replaced: refused.
+    uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C;
     if (!(args.options & soCaseSensitive))
       options |= PCRE2_CASELESS;
     int error = 0;
     PCRE2_SIZE offset = 0;
     code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error, &offset,
                           nullptr);
-    if (!code_)
+    if (!code_) {
+      error_ = error;
       return;
+    }
     // The same expression with the callout in front, when that compiles (it may not: an
     // unterminated \Q or a comment to the end under (?x)).
     std::string withCallout = pattern;
@@ -202,6 +205,8 @@ public:
   Matcher &operator=(const Matcher &) = delete;
 
   bool valid() const { return code_ && context_ && data_; }
+  // PCRE2's error code when the pattern did not compile; 0 otherwise.
+  int compileError() const { return error_; }
 
   // Who is asked during a line's attempts, with the share done at the line's start and the
   // line's share.
@@ -258,6 +263,7 @@ private:
   }
 
   pcre2_code *code_ = nullptr;
+  int error_ = 0;
   pcre2_match_context *context_ = nullptr;
   pcre2_jit_stack *stack_ = nullptr;
   pcre2_match_data *data_ = nullptr;
@@ -500,6 +506,25 @@ std::u16string expand(const SearchArguments &args, const std::vector<std::u16str
 bool isValidSearch(const SearchArguments &args)
 {
   return !(args.options & soRegexp) || Matcher(args).valid();
+}
+
+std::u16string searchPatternError(const SearchArguments &args)
+{
+  if (!(args.options & soRegexp))
+    return {};
+  const Matcher re(args);
+  if (re.valid())
+    return {};
+  const std::u16string lead = u"Invalid regular expression: ";
+  const int error = re.compileError();
+  if (error == PCRE2_ERROR_BACKSLASH_C_CALLER_DISABLED)
+    return lead + u"\\C (a single byte) cannot be used, as it could split a character. Use . for one character.";
+  if (error == 0)
+    return lead + u"the text is not valid Unicode.";
+  PCRE2_UCHAR8 message[256] = {};
+  if (pcre2_get_error_message(error, message, sizeof message) < 0)
+    return lead + u"error " + QString::number(error).toStdU16String() + u".";
+  return lead + QString::fromUtf8(reinterpret_cast<const char *>(message)).toStdU16String() + u".";
 }
 
 std::u16string searchGaveUpText(int line)

@@ -72,6 +72,9 @@ int replaceAllInDocument(EditDocument &doc, const SearchArguments &args, int bou
 
 // True when the regular expression of the arguments is valid (always true for plain text).
 bool isValidSearch(const SearchArguments &args);
+// Why the regular expression of the arguments cannot be used, as the user is told ("Invalid
+// regular expression: ..."); empty when it can (always for plain text).
+std::u16string searchPatternError(const SearchArguments &args);
 
 // What the user is told when a search gave up on a line (0-based).
 std::u16string searchGaveUpText(int line);

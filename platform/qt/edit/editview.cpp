@@ -443,8 +443,10 @@ bool EditView::applySettings(const EditViewSettings &s)
   // With TAB characters chosen, Tab at a line's start inserts one (indenting by the indent width,
   // one column by default, would insert a blank).
   scintillaCall(this, SCI_SETTABINDENTS, s.useTabs ? 0 : 1);
-  scintillaCall(this, SCI_SETBACKSPACEUNINDENTS, s.backspaceUnindents ? 1 : 0);
-  setAutoIndent(s.autoIndent);
+  // Auto-indent and Backspace in the indentation are the view's own (indentNewLine and
+  // unindentBack), which keep the user's tabs and spaces: Scintilla's rewrite the indentation.
+  scintillaCall(this, SCI_SETBACKSPACEUNINDENTS, 0);
+  setAutoIndent(false);
   scintillaCall(this, SCI_SETCARETLINEVISIBLE, s.highlightCaretLine ? 1 : 0);
   scintillaCall(this, SCI_SETSCROLLWIDTHTRACKING, s.preciseScrollBars ? 1 : 0);
   if (s.preciseScrollBars)
@@ -812,6 +814,70 @@ void EditView::trimTrailingBlanksBeforeCaret()
   setCaretOffset(start + static_cast<int>(keep));
 }
 
+namespace {
+
+bool isIndentBlank(char16_t c)
+{
+  return c == u' ' || c == u'\t';
+}
+
+std::size_t leadingBlanks(std::u16string_view text)
+{
+  std::size_t n = 0;
+  while (n < text.size() && isIndentBlank(text[n]))
+    ++n;
+  return n;
+}
+
+} // namespace
+
+void EditView::indentNewLine()
+{
+  const int caret = caretOffset();
+  const int line = doc_->lineFromOffset(caret);
+  const int start = doc_->lineStart(line);
+  if (caret != start)
+    return;
+  std::u16string indent;
+  for (int l = line - 1; l >= 0; --l) {
+    if (doc_->lineLength(l) == 0)
+      continue;
+    const std::u16string text = doc_->lineText(l);
+    indent = text.substr(0, leadingBlanks(text));
+    break;
+  }
+  if (indent.empty())
+    return;
+  const int old = static_cast<int>(leadingBlanks(doc_->lineText(line)));
+  doc_->replaceText(start, old, indent);
+  setCaretOffset(start + static_cast<int>(indent.size()));
+}
+
+bool EditView::unindentBack()
+{
+  if (hasSelection() || scintillaCall(this, SCI_GETSELECTIONNCARETVIRTUALSPACE, 0) > 0)
+    return false;
+  const int caret = caretOffset();
+  const int line = doc_->lineFromOffset(caret);
+  const int start = doc_->lineStart(line);
+  const std::u16string text = doc_->lineText(line);
+  const auto before = static_cast<std::size_t>(caret - start);
+  if (before == 0 || before > text.size() || leadingBlanks(text) < before)
+    return false;
+  const int tab = std::max(1, settings_.tabWidth);
+  std::vector<int> columns{0}; // the column before each character
+  for (std::size_t i = 0; i < before; ++i)
+    columns.push_back(text[i] == u'\t' ? (columns.back() / tab + 1) * tab : columns.back() + 1);
+  const int unit = std::max(1, settings_.indentWidth);
+  const int target = (columns.back() - 1) / unit * unit;
+  std::size_t keep = before;
+  while (keep > 0 && columns[keep] > target)
+    --keep;
+  doc_->deleteText(start + static_cast<int>(keep), static_cast<int>(before - keep));
+  setCaretOffset(start + static_cast<int>(keep));
+  return true;
+}
+
 void EditView::indentLines(int command)
 {
   const long anchor = scintillaCall(this, SCI_GETANCHOR);
@@ -874,6 +940,8 @@ bool EditView::runCommand(int command, std::u16string_view text)
     if (!settings_.keepTrailingBlanks)
       trimTrailingBlanksBeforeCaret();
     scintillaCall(this, SCI_NEWLINE);
+    if (settings_.autoIndent)
+      indentNewLine();
     return true;
   }
   case sedTab:
@@ -886,7 +954,8 @@ bool EditView::runCommand(int command, std::u16string_view text)
     indentLines(command);
     return true;
   case sedBackspaceOrUnindent:
-    scintillaCall(this, SCI_DELETEBACK);
+    if (!settings_.backspaceUnindents || !unindentBack())
+      scintillaCall(this, SCI_DELETEBACK);
     return true;
   default:
     return false;

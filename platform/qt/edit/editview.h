@@ -249,6 +249,12 @@ private:
   bool runCommand(int command, std::u16string_view text);
   void indentLines(int mode);
   void trimTrailingBlanksBeforeCaret();
+  // The new caret line takes the leading blanks of the nearest earlier line that is not empty,
+  // as they are written (tabs stay tabs, spaces stay spaces).
+  void indentNewLine();
+  // Backspace in a line's leading blanks: whole characters back to the previous multiple of the
+  // indent width; false when the caret is elsewhere (a plain Backspace then).
+  bool unindentBack();
   bool selectMatch(const SearchMatch &m);
 
   EditDocument *doc_ = nullptr;

@@ -17,7 +17,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -239,13 +238,11 @@ bool SearchReplaceDialog::acceptArguments(const SearchArguments &args)
 {
   if (args.search.empty())
     return false;
-  if (args.options & soRegexp) {
-    const QRegularExpression re(QString::fromStdU16String(args.search));
-    if (!re.isValid()) {
-      error_->setText(QStringLiteral("Invalid regular expression: ") + re.errorString());
-      error_->show();
-      return false;
-    }
+  // Checked by the matcher the search runs with, so what it refuses is said here.
+  if (const std::u16string error = searchPatternError(args); !error.empty()) {
+    error_->setText(QString::fromStdU16String(error));
+    error_->show();
+    return false;
   }
   error_->hide();
   addToSearchHistory(options_.Searches, args.search);

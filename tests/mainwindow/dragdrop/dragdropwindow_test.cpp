@@ -161,9 +161,15 @@ TEST_F(DropWindow, RevalidateLastDocumentValidatesTheLastFileFromDisk)
   EXPECT_EQ(prg->runState->toolFile.toU16String(), page.toStdU16String());
   const std::u16string validating = u"Validating " + page.toStdU16String() + u"...";
   EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [&](const auto& a) { return a.first == validating; }));
+  // The run ends with the file's own counts, never with "Validating ...".
+  ASSERT_FALSE(asked.empty());
+  EXPECT_TRUE(asked.back().first.starts_with(u"page.html: 0 errors, ")) << QString::fromStdU16String(asked.back().first).toStdString();
+  EXPECT_EQ(form().StatusTextStatusBarLabel->message().toStdU16String(), asked.back().first);
 }
 
-TEST_F(DropWindow, ADroppedPageIsValidatedAndTheStatusLineGetsItsTextBack)
+// A dropped style sheet is checked as a style sheet, and what it holds is seen: its own counts on
+// the status line and its messages in a report the status line names.
+TEST_F(DropWindow, ADroppedStyleSheetIsCheckedAsOneAndItsResultsAreSeen)
 {
   ui().Flags40 |= kF40DragDropWindow;
   ShowDragDropWindow(form());
@@ -171,13 +177,28 @@ TEST_F(DropWindow, ADroppedPageIsValidatedAndTheStatusLineGetsItsTextBack)
   prgconfigclass& config = *prg->editorConfig;
   config.Flags40 = (config.Flags40 | kDropUseValidator) & ~kDropUseTool;
   prg->toolSettings->lastValidatedFile.setString(u"");
-  const QString a = writeFile("a.html", "<!DOCTYPE html><html><head><title>a</title></head><body></body></html>");
+  const QString sheet = writeFile("bad.css", "p { colr: red; }\n");
   form().StatusTextStatusBarLabel->setMessage(QStringLiteral("Before"));
-  EXPECT_TRUE(RunDroppedFiles(form(), *DragDropForm, {a.toStdU16String()}));
-  EXPECT_EQ(prg->toolSettings->lastValidatedFile.toU16String(), a.toStdU16String());
-  EXPECT_EQ(form().StatusTextStatusBarLabel->message(), QStringLiteral("Before"));
+  EXPECT_TRUE(RunDroppedFiles(form(), *DragDropForm, {sheet.toStdU16String()}));
+  EXPECT_EQ(prg->toolSettings->lastValidatedFile.toU16String(), sheet.toStdU16String());
   for (const TaskDialogSpec& shown : dialogs().shown())
     ADD_FAILURE() << QString::fromStdU16String(shown.title + u": " + shown.content).toStdString();
+
+  const QString said = form().StatusTextStatusBarLabel->message();
+  EXPECT_TRUE(said.startsWith(QStringLiteral("bad.css: "))) << said.toStdString();
+  EXPECT_FALSE(said.startsWith(QStringLiteral("bad.css: 0 errors, 0 warnings"))) << said.toStdString();
+  const StrStoreW& data = prg->dataFolder.isEmpty() ? prg->userDataFolder : prg->dataFolder;
+  const QString report =
+      QString::fromStdU16String(data.toU16String()) + QStringLiteral("/Validation Results/bad.css.results.txt");
+  EXPECT_TRUE(said.endsWith(QStringLiteral("Messages in ") + report)) << said.toStdString();
+  // Cut by the status bar's width, the whole text (the report's path with it) is the tooltip.
+  StatusTextLabel* item = form().StatusTextStatusBarLabel;
+  item->resize(160, item->height());
+  EXPECT_EQ(item->cutMessageTip(), said);
+  const QString text = QString::fromUtf8(readFile(report));
+  EXPECT_TRUE(text.contains(QStringLiteral("colr"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(sheet)) << "the report names the file";
+  EXPECT_FALSE(text.contains(QStringLiteral("DOCTYPE"), Qt::CaseInsensitive)) << "checked as a page";
 }
 
 TEST_F(DropWindow, TheSelectedToolRewritesTheDroppedFileAndAnOpenCopyIsOfferedForReload)

@@ -204,17 +204,25 @@ TEST_F(DropRun, NothingRunsWithoutAnActionOrWhenTheToolDialogIsCancelled)
   EXPECT_EQ(dialogs().shown().size(), boxes) << "not even the missing-action box";
 }
 
-TEST_F(DropRun, TheStatusItemCountsTheFilesAndGetsItsTextBack)
+TEST_F(DropRun, TheStatusItemCountsTheFilesAndKeepsTheValidatorsLastWord)
 {
   config.Flags40 = kDropUseValidator;
   flag1003 = 1;
   std::vector<std::u16string> paths = files(5);
   paths[1] = u"/site/sub/index.html";
+  duringValidation = [this] { status = u"counts of " + current; };
   run(paths);
   ASSERT_EQ(statusDuringValidation.size(), 5u);
   EXPECT_EQ(statusDuringValidation[0], u"[1<>5] f1.html");
   EXPECT_EQ(statusDuringValidation[1], u"[2<>5] index.html");
   EXPECT_EQ(statusDuringValidation[4], u"[5<>5] f5.html");
+  // What the last validation said is what the user sees after the run.
+  EXPECT_EQ(status, u"counts of /pages/f5.html");
+
+  // The tool alone gives the status item its text back.
+  config.Flags40 = kDropUseTool;
+  status = u"Ready";
+  run(files(2));
   EXPECT_EQ(status, u"Ready");
 }
 

@@ -5,6 +5,7 @@
 #include "mainwindow/dynamichelp/dynamichelp.h"
 #include "mainwindow/form/statustextlabel.h"
 #include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/help/editortyping.h"
 #include "mainwindow/help/helpcommands.h"
 
 #include "app/core/coredialoghost.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTimer>
@@ -160,6 +162,40 @@ TEST_F(HelpCommands, GettingStartedWaitsForTheFocusThenOpensThePage)
   EXPECT_EQ(dialogs().last().instruction,
             u"Would you like to view the 'Getting Started' documentation page (recommended)?");
   EXPECT_TRUE(lastDisplayed().ends_with(u"/help/getting_started.htm"));
+}
+
+// A key typed into the editor a moment ago holds the question back like focus elsewhere: its
+// Space or Return would answer it. Once the typing has paused, the next tick asks.
+TEST_F(HelpCommands, GettingStartedWaitsWhileTheUserTypesInTheEditor)
+{
+  TVLMQEForm& f = makeRecordingForm();
+  int64_t now = 100000;
+  new EditorTypingWatch(f, [&now] { return now; });
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.start(180000);
+  f.activateWindow();
+  f.LMDEdit1->setFocus();
+  QApplication::processEvents();
+  if (!(QApplication::focusWidget() && f.isAncestorOf(QApplication::focusWidget())))
+    GTEST_SKIP() << "the platform gives no focus to the main window";
+
+  for (EditViewWidget* view : {f.LMDEdit1, f.LMDEdit2}) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(view, &key);
+    now += kRecentTypingMs - 1;
+    GettingStartedTimerTick(f, timer);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), kGettingStartedRetry);
+    EXPECT_TRUE(dialogs().shown().empty());
+  }
+
+  now += 1;
+  dialogs().answer(IDNO);
+  GettingStartedTimerTick(f, timer);
+  EXPECT_FALSE(timer.isActive());
+  ASSERT_EQ(dialogs().shown().size(), 1u);
+  EXPECT_EQ(dialogs().last().title, u"Velmora: View Getting Started Page?");
 }
 
 // The text without its DATE and TIME values, which are checked on their own.

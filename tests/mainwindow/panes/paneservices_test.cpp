@@ -59,6 +59,9 @@ TEST_F(PaneServicesTest, FileTypeRecordsOutliveAChangedList)
 
   std::optional<DocumentFileType> byPath;
   ASSERT_EQ(GetFileTypeOfPath(u"/w/style.css", &byPath, 0), 11);
+  // Module scripts are scripts, not pages.
+  EXPECT_EQ(GetFileTypeOfPath(u"/w/app.mjs", nullptr, 0), 13);
+  EXPECT_EQ(GetFileTypeOfPath(u"/w/tool.CJS", nullptr, 0), 13);
   const std::optional<DocumentFileType> byId = FindFileTypeById(u"javascript");
   const std::vector<DocumentFileType> *before = &documentServices().fileTypes();
   const size_t count = before->size();
@@ -68,7 +71,7 @@ TEST_F(PaneServicesTest, FileTypeRecordsOutliveAChangedList)
   EXPECT_EQ(documentServices().fileTypes().size(), count + 1);
   ASSERT_TRUE(byPath && byId);
   EXPECT_EQ(byPath->id, u"CSS");
-  EXPECT_EQ(byId->extensions, u"js");
+  EXPECT_EQ(byId->extensions, u"js,mjs,cjs");
   // An unchanged list stays where it is, so a caller walking it is not pulled out from under.
   const std::vector<DocumentFileType> *now = &documentServices().fileTypes();
   const DocumentFileType *first = &now->front();

@@ -242,6 +242,55 @@ TEST_F(EditViewTest, NewLineIndentsAndDropsTrailingBlanks)
   EXPECT_EQ(view1->caretOffset(), doc->length());
 }
 
+// Typing with auto-indent and Backspace in the indentation: the user's tabs and spaces stay as
+// written, and Backspace takes whole characters (a tab is never turned into spaces).
+struct TypingCase {
+  const char *name;
+  bool useTabs, backspaceUnindents;
+  int indentWidth;
+  const char16_t *before;          // the text, the caret at its end
+  std::vector<int> commands;       // sedChar types "Y"
+  const char16_t *after;
+};
+
+class TypingTest : public EditViewTest, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(TypingTest, IndentCharactersStayTheUsers)
+{
+  const TypingCase &c = GetParam();
+  view1->attachDocument(doc.get());
+  EditViewSettings s = view1->settings();
+  s.autoIndent = true;
+  s.useTabs = c.useTabs;
+  s.backspaceUnindents = c.backspaceUnindents;
+  s.tabWidth = 4;
+  s.indentWidth = c.indentWidth;
+  ASSERT_TRUE(view1->applySettings(s));
+  doc->setText(c.before);
+  view1->setCaretOffset(doc->length());
+  for (const int command : c.commands)
+    ASSERT_TRUE(view1->executeCommand(command, u"Y"));
+  EXPECT_EQ(doc->text(), c.after);
+  EXPECT_EQ(view1->caretOffset(), doc->length());
+}
+
+constexpr int kEnter = sedNewLine, kBack = sedBackspaceOrUnindent, kY = sedChar;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TypingTest,
+    ::testing::Values(
+        // The default options: TAB characters, Backspace unindents, indent width 1.
+        TypingCase{"TabThenBackspaceRemovesTheWholeTab", true, true, 1, u"\tX", {kEnter, kBack, kY}, u"\tX\r\nY"},
+        TypingCase{"PlainBackspaceRemovesTheTab", true, false, 1, u"\tX", {kEnter, kBack, kY}, u"\tX\r\nY"},
+        TypingCase{"SpacesStaySpacesWithTabsChosen", true, true, 1, u"    X", {kEnter, kY}, u"    X\r\n    Y"},
+        TypingCase{"TabsStayTabsWithSpacesChosen", false, true, 4, u"\t\tX", {kEnter, kY}, u"\t\tX\r\n\t\tY"},
+        TypingCase{"MixedIndentKeptAndOneColumnBack", true, true, 1, u"\t  X", {kEnter, kBack, kY}, u"\t  X\r\n\t Y"},
+        TypingCase{"SpacesBackToThePreviousIndentStop", false, true, 4, u"        X", {kEnter, kBack, kY},
+                   u"        X\r\n    Y"},
+        TypingCase{"TabWiderThanTheIndentWidthGoesWhole", false, true, 2, u"\tX", {kEnter, kBack, kY}, u"\tX\r\nY"},
+        TypingCase{"EmptyLinesAreSkippedForTheIndent", true, true, 1, u"\tX\r\n", {kEnter, kY}, u"\tX\r\n\r\n\tY"}),
+    [](const ::testing::TestParamInfo<TypingCase> &info) { return std::string(info.param.name); });
+
 struct IndentCase {
   const char *name;
   const char16_t *text;

@@ -72,5 +72,23 @@ TEST_P(PlainReplaceAll, SameAsReplacingEachMatch)
 INSTANTIATE_TEST_SUITE_P(Table, PlainReplaceAll, ::testing::ValuesIn(kPlainCases),
                          [](const ::testing::TestParamInfo<PlainCase> &info) { return info.param.name; });
 
+// \C would match one byte of a character: the document would be left holding half a character.
+TEST(RegexReplaceAll, SingleByteEscapeIsRefusedAndTheTextKept)
+{
+  test::ensureApplication();
+  EditDocument doc;
+  doc.setText(u"a\u00E9\U0001F600");
+  SearchArguments args;
+  args.replace = u"x";
+  args.options = soRegexp;
+  for (const char16_t *pattern : {u"\\C", u"[a]\\C", u"(?i)\\C{2}"}) {
+    args.search = pattern;
+    EXPECT_FALSE(isValidSearch(args));
+    EXPECT_NE(searchPatternError(args).find(u"\\C"), std::u16string::npos);
+    EXPECT_EQ(replaceAllInDocument(doc, args), 0);
+    EXPECT_EQ(doc.text(), u"a\u00E9\U0001F600");
+  }
+}
+
 } // namespace
 } // namespace vlm

@@ -237,24 +237,35 @@ INSTANTIATE_TEST_SUITE_P(Table, ReplaceOneTest, ::testing::ValuesIn(kReplaceOneC
 
 TEST_F(SearchDialogCases, InvalidExpressionIsSaidAndNotSearched)
 {
-  SearchDialogOptions options;
-  options.Options = soRegexp;
-  view->setCaretOffset(5 + 1);
-  QString said;
-  bool stillOpen = false;
-  const int result = run(options, false, [&](SearchReplaceDialog &d) {
-    d.searchBox()->setEditText(QStringLiteral("(foo"));
-    d.findNextButton()->click();
-    said = d.errorLabel()->text();
-    stillOpen = !d.errorLabel()->isHidden() && d.outcome() == sdCancelled;
-    d.reject();
-  });
-  EXPECT_EQ(result, sdCancelled);
-  EXPECT_TRUE(stillOpen);
-  EXPECT_TRUE(said.startsWith(QStringLiteral("Invalid regular expression: "))) << said.toStdString();
-  EXPECT_GT(said.size(), 28);
-  EXPECT_EQ(view->searchState(), stNothing);
-  EXPECT_TRUE(options.Searches.empty());
+  // \C matches one byte of the UTF-8 text: a Replace All with it would leave half characters.
+  const struct {
+    QString pattern;
+    QString named;  // what the message must name
+  } rows[] = {{QStringLiteral("(foo"), QString()}, {QStringLiteral("\\C"), QStringLiteral("\\C")},
+              {QStringLiteral("x\\C+"), QStringLiteral("\\C")}};
+  for (const auto &row : rows) {
+    SearchDialogOptions options;
+    options.Options = soRegexp;
+    view->setCaretOffset(5 + 1);
+    QString said;
+    bool stillOpen = false;
+    const int result = run(options, true, [&](SearchReplaceDialog &d) {
+      d.searchBox()->setEditText(row.pattern);
+      d.replaceAllButton()->click();
+      said = d.errorLabel()->text();
+      stillOpen = !d.errorLabel()->isHidden() && d.outcome() == sdCancelled;
+      d.reject();
+    });
+    const std::string name = row.pattern.toStdString();
+    EXPECT_EQ(result, sdCancelled) << name;
+    EXPECT_TRUE(stillOpen) << name;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Invalid regular expression: "))) << said.toStdString();
+    EXPECT_GT(said.size(), 28) << name;
+    EXPECT_TRUE(said.contains(row.named)) << said.toStdString();
+    EXPECT_EQ(doc->text(), kText) << name;
+    EXPECT_EQ(view->searchState(), stNothing) << name;
+    EXPECT_TRUE(options.Searches.empty()) << name;
+  }
 }
 
 TEST_F(SearchDialogCases, ReadOnlyDocumentCannotBeReplacedIn)

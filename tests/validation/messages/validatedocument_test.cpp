@@ -7,12 +7,16 @@
 #include "validation/documents/documentservices.h"
 #include "validation/documents/fileinfoclass.h"
 #include "validation/engine/enginecalls.h"
+#include "validation/jobs/fileresults.h"
 #include "validation/jobs/validatedocument.h"
 #include "validation/jobs/validationjob.h"
 #include "validation/messages/messageengine.h"
 #include "validation/messages/validatormessages.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <utility>
 #include <vector>
@@ -32,6 +36,8 @@ public:
 
 class RecordingHost : public ValidationHost {
 public:
+  std::u16string pathToValidate() override { return fileToValidate; }
+  std::u16string fileResultsFolder() override { return resultsFolder; }
   void setStatusText(const char16_t *text, unsigned flags) override { status.emplace_back(text, flags); }
   int configuration() override { return validationtest::configuration(); }
   void showMessageCounts() override { ++counts; }
@@ -41,6 +47,7 @@ public:
   std::vector<unsigned> reports;
   int counts = 0;
   std::u16string lastFile;
+  std::u16string fileToValidate, resultsFolder;
 };
 
 int failingAnswer = -10;
@@ -126,6 +133,70 @@ TEST_F(ValidateDocumentTest, ReValidationReplacesTheOldResults)
   ASSERT_EQ(document->UpdateMessages(8), 0);
   for (int i = 0; i < document->GetMessages().count(); ++i)
     EXPECT_LE(document->GetMessages().at(i)->line, 2);
+}
+
+// A file on disk has no document to keep its result: the status line ends with the file's own
+// counts (never the current document's, never "Validating ..."), its messages go into a report,
+// and the result is freed.
+TEST_F(ValidateDocumentTest, AFileOnDiskShowsItsOwnCountsAndReportsItsMessages)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString page = folder.filePath(QStringLiteral("two_faults.html"));
+  {
+    QFile out(page);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    for (const std::u16string &line : validationtest::fixtureLines("two_faults.html"))
+      out.write(QString::fromStdU16String(line + u"\r\n").toUtf8());
+  }
+  host.fileToValidate = page.toStdU16String();
+  host.resultsFolder = folder.filePath(QStringLiteral("results")).toStdU16String();
+  const int resultsBefore = engine().VLMGetNumberOfHandles(api::kHandleResult);
+
+  ASSERT_EQ(ValidateDocument(host, nullptr, 0, kValidateFileMode), kValidated);
+  EXPECT_EQ(engine().VLMGetNumberOfHandles(api::kHandleResult), resultsBefore) << "the result is freed";
+  EXPECT_EQ(host.counts, 0) << "the main window's counts are the current document's";
+  EXPECT_EQ(host.lastFile, page.toStdU16String());
+  ASSERT_GE(host.status.size(), 2u);
+  EXPECT_EQ(host.status.front().first, u"Validating " + page.toStdU16String() + u"...");
+  const std::u16string said = host.status.back().first;
+  const std::u16string report = FileResultsReportPath(host.resultsFolder, host.fileToValidate);
+  EXPECT_TRUE(said.starts_with(u"two_faults.html: ")) << QString::fromStdU16String(said).toStdString();
+  EXPECT_FALSE(said.starts_with(u"two_faults.html: 0 errors, 0 warnings")) << "the fixture has faults";
+  EXPECT_TRUE(said.ends_with(u" Messages in " + report)) << QString::fromStdU16String(said).toStdString();
+
+  // The report holds the messages of the file, as the results pane would list them.
+  const int result = validationtest::validateLines(validationtest::fixtureLines("two_faults.html"));
+  ValidatorMessages listed;
+  MessageSource source;
+  source.engine = &engine();
+  source.result = result;
+  ASSERT_EQ(UpdateMessages(listed, source), 0);
+  ASSERT_GE(listed.count(), 2);
+  QFile written(QString::fromStdU16String(report));
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(written.readAll());
+  EXPECT_TRUE(text.contains(page)) << "the report names the file";
+  for (int i = 0; i < listed.count(); ++i)
+    EXPECT_TRUE(text.contains(QString::fromStdU16String(std::u16string(listed.at(i)->text.view()))))
+        << "message " << i + 1;
+  engine().VLMFreeHandle(result, 0);
+
+  // A report that cannot be written is said; the counts still are.
+  host.status.clear();
+  QFile blocker(folder.filePath(QStringLiteral("blocked")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  host.resultsFolder = blocker.fileName().toStdU16String() + u"/results";
+  ASSERT_EQ(ValidateDocument(host, nullptr, 0, kValidateFileMode), kValidated);
+  ASSERT_FALSE(host.status.empty());
+  EXPECT_NE(host.status.back().first.find(u"could not be written"), std::u16string::npos);
+
+  // A file that cannot be read fails the run; the status line says so in place of "Validating".
+  host.status.clear();
+  host.fileToValidate = folder.filePath(QStringLiteral("missing.html")).toStdU16String();
+  EXPECT_LT(ValidateDocument(host, nullptr, 0, kValidateFileMode), 0);
+  ASSERT_FALSE(host.status.empty());
+  EXPECT_EQ(host.status.back().first, u"Validation failed.");
 }
 
 } // namespace
