@@ -10,7 +10,7 @@ namespace {
 const char16_t* const kDefaultFilters[] = {
   u"XML Files (*.xml;*.xsd)",
   u"WML Files (*.wml)",
-  u"Web Files (*.css;*.htm;*.html;*.php;*.php?;*.asp;*.xht;*.?html;*.shtm;*.asa;*.?spx;*.js;*.jsp;*.cfm;*.cfml;*.dwt;*.smi;*.smil;*.tpl;*.wml;*.htaccess)",
+  u"Web Files (*.css;*.htm;*.html;*.php;*.php?;*.asp;*.xht;*.?html;*.shtm;*.asa;*.?spx;*.js;*.mjs;*.cjs;*.jsp;*.cfm;*.cfml;*.dwt;*.smi;*.smil;*.tpl;*.wml;*.htaccess)",
   u"VBScript Files (*.vb;*.vbs;*.bas)",
   u"Text Files (*.txt)",
   u"SMIL Files (*.smi;*.smil)",
@@ -18,7 +18,7 @@ const char16_t* const kDefaultFilters[] = {
   u"PHP/ASP/JSP/CFM Files (*.php;*.php?;*.asa;*.asp;*.?spx;*.jsp;*.cfm;*.cfml)",
   u"Perl Files (*.perl;*.pl;*.pls;*.plx;*.pm;*.cgi)",
   u"Pascal/Delphi Files (*.pas)",
-  u"JavaScript Files (*.js)",
+  u"JavaScript Files (*.js;*.mjs;*.cjs)",
   u"HTML Files (*.htm;*.html;*.xht;*.?html;*.shtm;*.tpl)",
   u"Graphic Files (*.bmp;*.gif;*.jpg;*.jpeg;*.png)",
   u"CSS Files (*.css)",
