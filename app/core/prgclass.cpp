@@ -9,6 +9,7 @@
 #include "app/settings/toolsclass.h"
 #include "engine/vlmengineapi.h"
 #include "foundation/settings/zrregistryexw.h"
+#include "platform/base/fileio.h"
 #include "platform/base/nativepath.h"
 
 #include <QFile>
@@ -34,13 +35,18 @@ bool appDataFolderSettingIsNone()
   probe.CloseKeyAndFlush();
   return value.getLength() == 4 && strStoreEqualsNoCase(value, u"none");
 }
-// In portable mode the engine keeps its settings and log in the portable user-data folder too.
-// Set before the engine is loaded; cleared otherwise, so a portable parent's setting is not
-// inherited by a program started from it.
-void tellEngineItsFolder(bool portable, const std::u16string& userDataFolder)
+// In portable mode the engine keeps its settings and log in the portable user-data folder, and a
+// save keeps the old content it puts aside there too, so nothing is written to the home. Set
+// before the engine is loaded; cleared otherwise, so a portable parent's setting is not inherited
+// by a program started from it.
+void placeFilesOfTheRun(bool portable, const std::u16string& userDataFolder)
 {
-  if (portable && !userDataFolder.empty())
-    qputenv(vlm::engineapi::kUserFolderVariable, QFile::encodeName(QString::fromStdU16String(userDataFolder)));
+  const bool inFolder = portable && !userDataFolder.empty();
+  const QString folder = QString::fromStdU16String(userDataFolder);
+  vlm::setSavedCopyFolder(inFolder ? QFile::encodeName(folder + QStringLiteral("/saved-copies")).toStdString()
+                                   : std::string());
+  if (inFolder)
+    qputenv(vlm::engineapi::kUserFolderVariable, QFile::encodeName(folder));
   else
     qunsetenv(vlm::engineapi::kUserFolderVariable);
 }
@@ -132,5 +138,5 @@ void prgclass::InitProgramFolders(const ProgramStart& start)
     ShowPlainMessageBox(nullptr, text.c_str(), u"Velmora: Settings File Not Found", 0x30);
   }
   settingsStore->CloseKeyAndFlush();
-  tellEngineItsFolder(isPortable != 0, userDataFolder.toU16String());
+  placeFilesOfTheRun(isPortable != 0, userDataFolder.toU16String());
 }

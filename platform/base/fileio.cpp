@@ -380,8 +380,15 @@ void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void setFileWriteStepHook(void (*hook)(const char *step)) { stepHook = hook; }
 
+namespace {
+std::string savedCopyFolderInUse;
+}
+
+void setSavedCopyFolder(const std::string &folder) { savedCopyFolderInUse = folder; }
+
 std::string savedCopyFolder()
 {
+  if (!savedCopyFolderInUse.empty()) return savedCopyFolderInUse;
   const char *cache = std::getenv("XDG_CACHE_HOME");
   std::string base;
   if (cache && cache[0] == '/') {

@@ -128,6 +128,9 @@ private:
 // The per-user folder that keeps the old content of a file written in place (native path):
 // "$XDG_CACHE_HOME/velmora-lite/saved-copies", or under "$HOME/.cache".
 std::string savedCopyFolder();
+// Puts that folder elsewhere (native path; empty: back to the per-user cache folder). A portable
+// copy keeps it in its own folder, so nothing of it is written to the home.
+void setSavedCopyFolder(const std::string &folder);
 
 // Test hook: called with a step name at each point of a save where a crash is worth testing
 // ("created", "flushed", "synced", "renamed", "copied", "written in place"). Null in the program.
