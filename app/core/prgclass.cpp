@@ -12,8 +12,10 @@
 #include "platform/base/fileio.h"
 #include "platform/base/nativepath.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QString>
 
 prgclass* prg = nullptr;
@@ -36,7 +38,7 @@ bool appDataFolderSettingIsNone()
   return value.getLength() == 4 && strStoreEqualsNoCase(value, u"none");
 }
 // In portable mode the engine keeps its settings and log in the portable user-data folder, and a
-// save keeps the old content it puts aside there too, so nothing is written to the home. Set
+// save the old content it puts aside, and Qt its own settings, so nothing is written to the home. Set
 // before the engine is loaded; cleared otherwise, so a portable parent's setting is not inherited
 // by a program started from it.
 void placeFilesOfTheRun(bool portable, const std::u16string& userDataFolder)
@@ -45,6 +47,13 @@ void placeFilesOfTheRun(bool portable, const std::u16string& userDataFolder)
   const QString folder = QString::fromStdU16String(userDataFolder);
   vlm::setSavedCopyFolder(inFolder ? QFile::encodeName(folder + QStringLiteral("/saved-copies")).toStdString()
                                    : std::string());
+  // Qt keeps the file dialogs' state in its own user settings: in the user-data folder too.
+  const QString xdgConfig = qEnvironmentVariable("XDG_CONFIG_HOME");
+  const QString qtSettings = inFolder ? folder
+                             : QDir::isAbsolutePath(xdgConfig) ? xdgConfig
+                                                               : QDir::homePath() + QStringLiteral("/.config");
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtSettings);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qtSettings);
   if (inFolder)
     qputenv(vlm::engineapi::kUserFolderVariable, QFile::encodeName(folder));
   else

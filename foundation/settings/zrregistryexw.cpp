@@ -188,7 +188,9 @@ bool ZRRegistryExW::writeIniFile(bool free)
     } catch (const std::exception& error) {
       // The pending changes stay in the in-memory file for the next flush, and for the last try
       // at the program's end.
-      showIniErrorBox(ErrorBox::update, iniFile_->FileName());
+      // The last writes of the run say nothing of "kept": the end reports what is not saved.
+      if (!vlm::storeWritesAreLast())
+        showIniErrorBox(ErrorBox::update, iniFile_->FileName());
       vlm::keepUnsavedStoreCommit(this, [this] { return writeIniFile(false); }, error.what());
       ok = false;
     }

@@ -258,7 +258,7 @@ private:
     // A lock held elsewhere is told in the window once, until a write succeeds again; the
     // changes stay in memory and go with the next write, or with the last try at the end.
     keepUnsavedStoreCommit(this, [this] { return commit(); }, error);
-    if (lockBusy() && !toldLockBusy_) {
+    if (lockBusy() && !toldLockBusy_ && !storeWritesAreLast()) {
       toldLockBusy_ = true;
       reportStoreProblem(error + " The changes are kept and written with the next change, or when Velmora Lite ends.",
                          "Error - Settings File Locked");

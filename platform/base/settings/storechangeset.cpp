@@ -37,6 +37,7 @@ std::vector<Unsaved>& unsaved()
 
 int depth = 0;
 bool startupOpen = false;
+bool lastWrites = false;
 std::vector<Deferred>& deferred()
 {
   static std::vector<Deferred> list;
@@ -143,9 +144,25 @@ bool endStartupChangeSet()
   return endStoreChangeSet();
 }
 
-std::vector<std::string> saveStoreChangesAtExit()
+void beginLastStoreWrites()
 {
   forgetStuckStoreLocks();
+  std::lock_guard guard(mutex());
+  lastWrites = true;
+}
+
+bool storeWritesAreLast()
+{
+  std::lock_guard guard(mutex());
+  return lastWrites;
+}
+
+std::vector<std::string> saveStoreChangesAtExit()
+{
+  {
+    std::lock_guard guard(mutex());
+    lastWrites = true;
+  }
   endStartupChangeSet();
   // Each owner is tried once: its deferred commit, else its kept one.
   std::vector<Deferred> now;
@@ -162,6 +179,7 @@ std::vector<std::string> saveStoreChangesAtExit()
   std::vector<std::string> reasons;
   std::lock_guard guard(mutex());
   for (const auto& u : unsaved()) reasons.push_back(u.reason);
+  lastWrites = false;
   return reasons;
 }
 

@@ -29,9 +29,13 @@ void cancelStoreCommit(const void* owner);
 // a stuck file costs no wait at idle time.
 void keepUnsavedStoreCommit(const void* owner, std::function<bool()> retry, std::string reason);
 void forgetUnsavedStoreCommit(const void* owner);
-// The last try at the program's end: ends the start-up set, runs every deferred and every kept
-// commit once more, waiting for stuck locks in full again. The reasons of the changes that are
-// still not on disk; empty when everything is written.
+// From here on the writes are the program's last (its shut-down and what follows it): a lock
+// found stuck earlier is waited for in full once more, and a write that fails is not said to be
+// kept, as the program's end reports what is not saved. Until saveStoreChangesAtExit.
+void beginLastStoreWrites();
+bool storeWritesAreLast();
+// The end of the run: ends the start-up set and runs every deferred and every kept commit once
+// more. The reasons of the changes that are still not on disk; empty when everything is written.
 std::vector<std::string> saveStoreChangesAtExit();
 bool storeChangesPending();
 // Runs the deferred commits now, whatever sets are open (the idle flush). False when one failed.

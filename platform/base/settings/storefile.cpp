@@ -228,9 +228,13 @@ void forgetStuckStoreLocks()
 
 std::string storeLockBusyText(const std::string& path, int waitMs)
 {
-  const int seconds = std::max((waitMs + 999) / 1000, 1);
-  return "\"" + path + "\" stayed locked by another program (or another Velmora Lite) for " +
-         std::to_string(seconds) + (seconds == 1 ? " second." : " seconds.");
+  std::string text = "\"" + path + "\" stayed locked by another program (or another Velmora Lite)";
+  // A brief try after a lock found stuck is no wait worth naming.
+  if (waitMs >= 1000) {
+    const int seconds = (waitMs + 999) / 1000;
+    text += " for " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+  }
+  return text + ".";
 }
 
 StoreFileLock::StoreFileLock(const std::string& path, bool makeFolders)

@@ -123,6 +123,7 @@ TEST_F(FirstStart, APortableStartAndCloseWriteNothingOutsideTheProgramFolder)
   QFile ini(path("prog") + "/vlmoptions.ini");
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   EXPECT_TRUE(ini.readAll().contains("ToolbarLayout=")) << "the window layout is kept in the ini file";
+  EXPECT_TRUE(QFile::exists(path("prog") + "/PortableUserData/QtProject.conf")) << "the file dialogs' state";
 }
 
 } // namespace

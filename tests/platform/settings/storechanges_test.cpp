@@ -441,9 +441,9 @@ struct RecordedLockWaits {
 } // namespace
 
 // A lock that stays held costs the first change one full wait; the changes after it try only
-// briefly, so three values do not freeze the window three times. At the program's end the last
-// try waits in full once more: it writes every kept change when the lock is free by then, and
-// otherwise names the file whose changes are not saved.
+// briefly, so three values do not freeze the window three times. The shut-down's writes wait in
+// full once more: they write every kept change when the lock is free by then, and otherwise the
+// end names the file whose changes are not saved.
 TEST(StoreFiles, AStuckLockCostsOneFullWaitAndTheEndTriesOnceMoreOrSaysWhatIsLost)
 {
   const struct {
@@ -465,17 +465,24 @@ TEST(StoreFiles, AStuckLockCostsOneFullWaitAndTheEndTriesOnceMoreOrSaysWhatIsLos
     ASSERT_EQ(log.texts.size(), 1u);
     EXPECT_NE(log.texts[0].find("kept"), std::string::npos) << log.texts[0];
 
+    // The shut-down's writes: the last try waits in full again and tells nothing of "kept".
     lockWaits.clear();
     if (c.freedBeforeTheEnd) ::flock(holder, LOCK_UN);
+    beginStoreChangeSet();
+    beginLastStoreWrites();
+    EXPECT_EQ(writeValue(HKEY_CURRENT_USER, kPath, number(u"AtTheEnd", 1)), ERROR_SUCCESS);
+    endStoreChangeSet();
     const std::vector<std::string> lost = saveStoreChangesAtExit();
+    EXPECT_EQ(log.texts.size(), 1u) << "the end reports what is lost, it says nothing is kept";
     const auto key = keyOnDisk(dirs.userHive(), kKey);
     ASSERT_TRUE(key);
     if (c.freedBeforeTheEnd) {
       EXPECT_TRUE(lost.empty());
-      for (const char16_t* name : {u"Kept", u"First", u"Second", u"Third"})
+      for (const char16_t* name : {u"Kept", u"First", u"Second", u"Third", u"AtTheEnd"})
         EXPECT_TRUE(key->count(name)) << toUtf8(name);
     } else {
-      EXPECT_EQ(lockWaits, std::vector<int>{kStoreLockWaitMs}) << "the last try waits in full";
+      EXPECT_EQ(lockWaits, (std::vector<int>{kStoreLockWaitMs, kStuckStoreLockWaitMs}))
+          << "the shut-down's write waits in full, the retry at the very end only briefly";
       ASSERT_EQ(lost.size(), 1u);
       EXPECT_NE(lost[0].find(dirs.userHive()), std::string::npos) << lost[0];
       EXPECT_NE(lost[0].find("stayed locked"), std::string::npos) << lost[0];
