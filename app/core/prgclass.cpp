@@ -9,10 +9,13 @@
 #include "app/settings/toolsclass.h"
 #include "engine/vlmengineapi.h"
 #include "foundation/settings/zrregistryexw.h"
+#include "platform/base/fileio.h"
 #include "platform/base/nativepath.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QString>
 
 prgclass* prg = nullptr;
@@ -34,13 +37,25 @@ bool appDataFolderSettingIsNone()
   probe.CloseKeyAndFlush();
   return value.getLength() == 4 && strStoreEqualsNoCase(value, u"none");
 }
-// In portable mode the engine keeps its settings and log in the portable user-data folder too.
-// Set before the engine is loaded; cleared otherwise, so a portable parent's setting is not
-// inherited by a program started from it.
-void tellEngineItsFolder(bool portable, const std::u16string& userDataFolder)
+// In portable mode the engine keeps its settings and log in the portable user-data folder, and a
+// save the old content it puts aside, and Qt its own settings, so nothing is written to the home. Set
+// before the engine is loaded; cleared otherwise, so a portable parent's setting is not inherited
+// by a program started from it.
+void placeFilesOfTheRun(bool portable, const std::u16string& userDataFolder)
 {
-  if (portable && !userDataFolder.empty())
-    qputenv(vlm::engineapi::kUserFolderVariable, QFile::encodeName(QString::fromStdU16String(userDataFolder)));
+  const bool inFolder = portable && !userDataFolder.empty();
+  const QString folder = QString::fromStdU16String(userDataFolder);
+  vlm::setSavedCopyFolder(inFolder ? QFile::encodeName(folder + QStringLiteral("/saved-copies")).toStdString()
+                                   : std::string());
+  // Qt keeps the file dialogs' state in its own user settings: in the user-data folder too.
+  const QString xdgConfig = qEnvironmentVariable("XDG_CONFIG_HOME");
+  const QString qtSettings = inFolder ? folder
+                             : QDir::isAbsolutePath(xdgConfig) ? xdgConfig
+                                                               : QDir::homePath() + QStringLiteral("/.config");
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtSettings);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qtSettings);
+  if (inFolder)
+    qputenv(vlm::engineapi::kUserFolderVariable, QFile::encodeName(folder));
   else
     qunsetenv(vlm::engineapi::kUserFolderVariable);
 }
@@ -132,5 +147,5 @@ void prgclass::InitProgramFolders(const ProgramStart& start)
     ShowPlainMessageBox(nullptr, text.c_str(), u"Velmora: Settings File Not Found", 0x30);
   }
   settingsStore->CloseKeyAndFlush();
-  tellEngineItsFolder(isPortable != 0, userDataFolder.toU16String());
+  placeFilesOfTheRun(isPortable != 0, userDataFolder.toU16String());
 }

@@ -62,8 +62,7 @@ int WinMain(const ProgramStart& start, const std::u16string& commandLine)
     hooks.shutdownUpdateClient(*prg);
   if (hooks.deleteMainForm)
     hooks.deleteMainForm();
-  vlm::endStartupChangeSet();
-  vlm::flushStoreChanges();
+  SaveSettingsLeftAtExit();
   delete prg;  // clears prg
   prg = nullptr;
   installDialogLayerHost(previousHost);

@@ -16,3 +16,8 @@ public:
 private:
   vlm::ErrorBoxHost* previous_;
 };
+
+// The last try at the program's end to write the settings changes kept in memory (a settings
+// file stayed locked while they were made). Those that still cannot be written are not kept
+// quietly: the user is told that the settings could not be saved, and why.
+void SaveSettingsLeftAtExit();

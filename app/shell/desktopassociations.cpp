@@ -80,13 +80,20 @@ QStringList verbMimeTypes(unsigned verb)
 
 bool DesktopCanRunProgram(const QString& program)
 {
-  return !(program.contains(u'%') && program.contains(u'='));
+  return desktopCanRunProgram(program);
 }
 
 QStringList InstallDesktopVerbs(const QString& program)
 {
   const DesktopPaths paths = desktopPaths();
   QStringList failed;
+  if (!desktopCanRunProgram(program)) {
+    // No entry at all: one that a launcher cannot start would only fail when the user opens a file.
+    const QString why = QStringLiteral(" (desktop launchers cannot start a program whose path holds both \"%\" and "
+                                       "\"=\": \"") +
+                        program + QStringLiteral("\")");
+    return {paths.editEntry + why, paths.validateEntry + why};
+  }
   const VerbEntry edit{QString::fromLatin1(kEditEntryFile), QStringLiteral("Edit with Velmora Lite"), program,
                        QStringLiteral("-o"), verbMimeTypes(kVerbEdit)};
   const VerbEntry validate{QString::fromLatin1(kValidateEntryFile), QStringLiteral("Validate with Velmora Lite"),

@@ -21,7 +21,8 @@ DesktopPaths desktopPaths();
 bool DesktopCanRunProgram(const QString& program);
 
 // Writes every file; the paths of the files that could not be written, in order. program is the
-// full path of the program both verbs run.
+// full path of the program both verbs run. For a program no desktop entry can start nothing is
+// written, and both entries are named as not written, each followed by the reason with the path.
 QStringList InstallDesktopVerbs(const QString& program);
 // Removes our entries and files; what of ours is left afterwards (paths, or "mimeapps.list: "
 // and an id).

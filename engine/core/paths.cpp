@@ -3,11 +3,14 @@
 
 #include "engine/vlmengineapi.h"
 
+#include <cerrno>
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace vlmengine {
@@ -60,32 +63,55 @@ QString defaultLogPath() {
   return xdgFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("/velmora-lite/validation.log");
 }
 
+namespace {
+
+QString sharedRuntimeFolder() { return QStringLiteral("/tmp/velmora-lite-") + QString::number(getuid()); }
+
+// A folder too long for a socket address gives way to a short one inside the shared folder,
+// named by a hash of the long one (the editor's instance finder uses the same rule).
+QString fitting(const QString& folder) {
+  if (QFile::encodeName(folder).size() <= 64) return folder;
+  const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex();
+  return sharedRuntimeFolder() + QLatin1Char('/') + QString::fromLatin1(hash.left(16));
+}
+
+// Makes folder (mode 0700) when missing; true when it is a real folder of this user, mode 0700.
+bool makeOwnFolder(const QByteArray& path) {
+  if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st{};
+  if (lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
+  return (st.st_mode & 0777) == 0700 || chmod(path.constData(), 0700) == 0;
+}
+
+}  // namespace
+
 QString runtimeFolder() {
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) return runtime + QStringLiteral("/velmora-lite");
+  if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) return fitting(runtime + QStringLiteral("/velmora-lite"));
   // The same choice as the editor's instance finder, so each finds the other's windows.
   const QString session = QStringLiteral("/run/user/") + QString::number(getuid());
   struct stat st{};
   if (lstat(QFile::encodeName(session).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
       (st.st_mode & 0777) == 0700)
-    return session + QStringLiteral("/velmora-lite");
+    return fitting(session + QStringLiteral("/velmora-lite"));
   const QString cacheHome = qEnvironmentVariable("XDG_CACHE_HOME");
   const QString home = qEnvironmentVariable("HOME");
   const QString cacheFolder = cacheHome.startsWith(u'/') ? cacheHome
                               : home.startsWith(u'/')     ? home + QStringLiteral("/.cache")
                                                           : QString();
-  const QString cache = cacheFolder + QStringLiteral("/velmora-lite/run");
-  if (!cacheFolder.isEmpty() && QFile::encodeName(cache).size() <= 64) return cache;
-  return QStringLiteral("/tmp/velmora-lite-") + QString::number(getuid());
+  if (!cacheFolder.isEmpty()) return fitting(cacheFolder + QStringLiteral("/velmora-lite/run"));
+  return sharedRuntimeFolder();
 }
 
 bool makePrivateFolder(const QString& folder) {
-  if (!QDir().mkpath(folder)) return false;
-  const QByteArray path = QFile::encodeName(folder);
-  struct stat st{};
-  if (lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
-  if ((st.st_mode & 0777) != 0700 && chmod(path.constData(), 0700) != 0) return false;
-  return true;
+  // The shared folder above a short one must be ours alone first; it is not made by mkpath.
+  const QString shared = sharedRuntimeFolder();
+  if (folder.startsWith(shared + QLatin1Char('/'))) {
+    if (!makeOwnFolder(QFile::encodeName(shared))) return false;
+  } else if (!QDir().mkpath(QFileInfo(folder).path())) {
+    return false;
+  }
+  return makeOwnFolder(QFile::encodeName(folder));
 }
 
 }  // namespace vlmengine

@@ -15,11 +15,12 @@ QString settingsPath();    // $XDG_CONFIG_HOME/velmora-lite/vlmvalidatorlite.con
 QString defaultLogPath();  // $XDG_DATA_HOME/velmora-lite/validation.log
 // The instance finder's folder: $XDG_RUNTIME_DIR/velmora-lite, else /run/user/<uid>/velmora-lite
 // when that session folder is the user's own (mode 0700), else the user's cache folder's
-// velmora-lite/run when its path is at most 64 bytes, else /tmp/velmora-lite-<uid>.
+// velmora-lite/run, else /tmp/velmora-lite-<uid>. A choice longer than 64 bytes (too long for a
+// socket address) becomes /tmp/velmora-lite-<uid>/<first 16 hex digits of its SHA-256>.
 QString runtimeFolder();
 
-// Creates `folder` (and parents) when missing and gives it mode 0700 when we own it; false when
-// it cannot be made private.
+// Creates `folder` (and parents; the shared /tmp folder above a short one with mode 0700) when
+// missing and gives it mode 0700 when we own it; false when it cannot be made private.
 bool makePrivateFolder(const QString& folder);
 
 }  // namespace vlmengine

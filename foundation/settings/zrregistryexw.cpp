@@ -54,6 +54,7 @@ ZRRegistryExW::~ZRRegistryExW()
   // Changes held for an enclosing set cannot wait for it once the store is gone.
   vlm::cancelStoreCommit(this);
   writeIniFile(true);
+  vlm::cancelStoreCommit(this); // a failure just now is not retried by a store that is gone
   if (keySetOpen_) endKeySet();
 }
 
@@ -183,9 +184,14 @@ bool ZRRegistryExW::writeIniFile(bool free)
       iniFile_->UpdateFile();
       pendingIniChanges_ = 0;
       iniErrorBoxesShown = 0;
-    } catch (const std::exception&) {
-      // The pending changes stay in the in-memory file for the next flush.
-      showIniErrorBox(ErrorBox::update, iniFile_->FileName());
+      vlm::forgetUnsavedStoreCommit(this);
+    } catch (const std::exception& error) {
+      // The pending changes stay in the in-memory file for the next flush, and for the last try
+      // at the program's end.
+      // The last writes of the run say nothing of "kept": the end reports what is not saved.
+      if (!vlm::storeWritesAreLast())
+        showIniErrorBox(ErrorBox::update, iniFile_->FileName());
+      vlm::keepUnsavedStoreCommit(this, [this] { return writeIniFile(false); }, error.what());
       ok = false;
     }
   }

@@ -5,7 +5,8 @@
 #include "mainwindow/view/mainview.h"
 #include "mainwindow/view/viewoptionbits.h"
 
-#include "foundation/settings/directregistry.h"
+#include "app/core/prgclass.h"
+#include "foundation/settings/zrregistryexw.h"
 
 #include <QDataStream>
 #include <QDockWidget>
@@ -68,6 +69,38 @@ PendingResultsLayout* pendingResultsLayout(TVLMQEForm& form)
                                                              Qt::FindDirectChildrenOnly);
 }
 
+// The layout is kept in the program's settings store, so a portable copy keeps it in its own ini
+// file like every other setting.
+ZRRegistryExW* layoutStore()
+{
+  ZRRegistryExW* store = prg ? prg->settingsStore : nullptr;
+  if (store)
+    store->SetRootKey(vlm::HKEY_CURRENT_USER);
+  return store;
+}
+
+bool readLayoutText(StrStoreW& text)
+{
+  ZRRegistryExW* store = layoutStore();
+  if (!store)
+    return false;
+  const bool found = store->OpenKeyReadOnly(kToolbarLayoutKey) && store->ValueExists(kToolbarLayoutValue) &&
+                     store->ReadString(kToolbarLayoutValue, text, 0);
+  store->CloseKeyAndFlush();
+  return found;
+}
+
+void writeLayoutText(const std::u16string& text)
+{
+  ZRRegistryExW* store = layoutStore();
+  if (!store)
+    return;
+  // Write failures are the store's to report.
+  if (store->OpenKey(kToolbarLayoutKey, true))
+    store->WriteUnicodeString(kToolbarLayoutValue, text, 0);
+  store->CloseKeyAndFlush();
+}
+
 } // namespace
 
 QByteArray SaveWindowLayout(TVLMQEForm& form)
@@ -105,7 +138,7 @@ void LoadToolbarLayout(TVLMQEForm& form, unsigned flags)
   MainWindowView& view = mainWindowView(form);
   view.UpdateInterface(kUiLockToolbars | kUiUnlockForLayout);
   StrStoreW text;
-  if (GetRegistryString(kToolbarLayoutValue, text, false, vlm::HKEY_CURRENT_USER, kToolbarLayoutKey)) {
+  if (readLayoutText(text)) {
     const QByteArray data = QByteArray::fromBase64(QString::fromStdU16String(text.toU16String()).toLatin1(),
                                                    QByteArray::AbortOnBase64DecodingErrors);
     if (!data.isEmpty())
@@ -130,9 +163,7 @@ void SaveToolbarLayout(TVLMQEForm& form, unsigned flags)
 {
   MainWindowView& view = mainWindowView(form);
   view.UpdateInterface(kUiLockToolbars | kUiUnlockForLayout);
-  const QString text = QString::fromLatin1(SaveWindowLayout(form).toBase64());
-  WriteRegistryString(kToolbarLayoutValue, reinterpret_cast<const char16_t*>(text.utf16()), vlm::HKEY_CURRENT_USER,
-                      kToolbarLayoutKey);
+  writeLayoutText(QString::fromLatin1(SaveWindowLayout(form).toBase64()).toStdU16String());
   if (!(flags & kLayoutKeepUnlocked))
     view.UpdateInterface(kUiLockToolbars);
 }

@@ -169,6 +169,8 @@ int ShutDown()
     if (tabs && tabs->CloseALLFiles(kCloseAll) == 1)
       return 0;
   }
+  // The close goes on: what follows is written as the run's last settings change.
+  vlm::beginLastStoreWrites();
   // 7
   WindowControl hourglass(0x1, nullptr);
   hourglass.setScreenCursor(vlm::crHourGlass);

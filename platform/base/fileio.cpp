@@ -1,8 +1,10 @@
 // Files by UTF-16 path over POSIX.
 #include "platform/base/fileio.h"
+#include "platform/base/filelock.h"
 
 #include "platform/base/codepage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -361,6 +363,12 @@ std::u16string errorText(int error)
 {
   if (error == kErrorNotRegularFile) return u"Not a regular file";
   if (error == kErrorNameNotCarried) return u"The name holds a character that no file name can hold";
+  if (error == kErrorFolderLocked) {
+    const int seconds = std::max((storeLockWaitMs() + 999) / 1000, 1);
+    const std::string count = std::to_string(seconds);
+    return u"Its folder stayed locked by another program (or another Velmora Lite) for " +
+           std::u16string(count.begin(), count.end()) + (seconds == 1 ? u" second" : u" seconds");
+  }
   char buffer[256];
   const char *text = strerror_r(error, buffer, sizeof buffer);
   std::u16string out;
@@ -372,8 +380,15 @@ void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void setFileWriteStepHook(void (*hook)(const char *step)) { stepHook = hook; }
 
+namespace {
+std::string savedCopyFolderInUse;
+}
+
+void setSavedCopyFolder(const std::string &folder) { savedCopyFolderInUse = folder; }
+
 std::string savedCopyFolder()
 {
+  if (!savedCopyFolderInUse.empty()) return savedCopyFolderInUse;
   const char *cache = std::getenv("XDG_CACHE_HOME");
   std::string base;
   if (cache && cache[0] == '/') {
@@ -442,7 +457,14 @@ std::FILE *AtomicFileWriter::open()
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd >= 0) {
     removeStaleTemporaries(folderFd);
-    ::flock(folderFd, LOCK_SH); // no scan runs between our create and our lock
+    // No scan runs between our create and our lock. A scanner that never lets go (stopped while
+    // it held the lock) costs a bounded wait, then the save fails and the old file stays.
+    if (!lockWithin(folderFd, LOCK_SH, storeLockWaitMs())) {
+      const int lockError = errno == EWOULDBLOCK ? kErrorFolderLocked : errno;
+      ::close(folderFd);
+      fail("lock", lockError);
+      return nullptr;
+    }
   }
   std::string pattern;
   errno = 0;

@@ -14,6 +14,7 @@ namespace vlm {
 // Failures of our own beside errno values (negative, so never an errno); errorText names them.
 constexpr int kErrorNotRegularFile = -1001; // a FIFO, device, socket or folder where a file belongs
 constexpr int kErrorNameNotCarried = -1002; // a name that holds a character no file name can hold
+constexpr int kErrorFolderLocked = -1003;   // the folder's lock stayed held by another for the whole wait
 
 // A file time as the Windows FILETIME holds it: 100-nanosecond intervals since 1601-01-01 UTC,
 // split into two 32-bit halves.
@@ -93,7 +94,7 @@ public:
   void discard();
 
   // errno (or one of the codes above) of the first failure, 0 when none; step names the failing
-  // step ("name", "check", "create", "copy", "open", "write", "flush", "close", "rename",
+  // step ("name", "check", "lock", "create", "copy", "open", "write", "flush", "close", "rename",
   // "sync folder").
   int error() const { return error_; }
   const char *failedStep() const { return step_; }
@@ -127,6 +128,9 @@ private:
 // The per-user folder that keeps the old content of a file written in place (native path):
 // "$XDG_CACHE_HOME/velmora-lite/saved-copies", or under "$HOME/.cache".
 std::string savedCopyFolder();
+// Puts that folder elsewhere (native path; empty: back to the per-user cache folder). A portable
+// copy keeps it in its own folder, so nothing of it is written to the home.
+void setSavedCopyFolder(const std::string &folder);
 
 // Test hook: called with a step name at each point of a save where a crash is worth testing
 // ("created", "flushed", "synced", "renamed", "copied", "written in place"). Null in the program.

@@ -6,15 +6,25 @@
 #include "app/settings/interfaceclass.h"
 #include "app/settings/prgconfigclass.h"
 #include "app/settings/settingsio.h"
+#include "app/settings/settingsmessages.h"
 #include "app/settings/toolsclass.h"
 #include "foundation/settings/zrregistryexw.h"
+#include "platform/base/filelock.h"
 #include "platform/base/settings/registry.h"
+#include "platform/base/settings/registrystore.h"
+#include "platform/base/settings/storechangeset.h"
 #include "support/settingsdump.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -297,3 +307,76 @@ TEST_F(SettingsTest, APortableCopyFindsItsDataAfterItMoved)
 }
 
 } // namespace
+
+namespace {
+
+bool stayLocked(int, int, int)
+{
+  errno = EWOULDBLOCK;
+  return false;
+}
+
+} // namespace
+
+// Settings changed while their file stays locked by another process are kept for the run; the
+// last try at the end writes them once the lock is free, and otherwise tells the user that the
+// settings could not be saved (they are never said to be kept and then dropped without a word).
+TEST_F(SettingsTest, SettingsKeptForALockedFileAreWrittenAtTheEndOrReportedAsNotSaved)
+{
+  const struct {
+    const char* name;
+    bool portable;
+    bool freedBeforeTheEnd;
+  } cases[] = {
+      {"registry, lock freed before the end", false, true},
+      {"registry, lock still held at the end", false, false},
+      {"portable, lock freed before the end", true, true},
+      {"portable, lock still held at the end", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString ini = path("prog") + "/vlmoptions.ini";
+    QFile::remove(ini);
+    if (c.portable)
+      QFile(ini).open(QIODevice::WriteOnly);
+    prgclass& root = makeRoot();
+    ASSERT_EQ(root.isPortable, c.portable);
+    const std::string file = c.portable ? QFile::encodeName(ini).toStdString() : vlm::reg::userHivePath();
+    QDir().mkpath(QFileInfo(QString::fromStdString(file)).path());
+    const int holder = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    vlm::setLockWaiter(&stayLocked);
+    SettingsMessageHost host;
+
+    ZRRegistryExW& store = *root.settingsStore;
+    store.SetRootKey(vlm::HKEY_CURRENT_USER);
+    ASSERT_TRUE(store.OpenKey(u"Software\\Corvanel\\Velmora Lite v6\\Editor", true));
+    ASSERT_TRUE(store.WriteInteger(u"KeptWhileLocked", 5));
+    EXPECT_FALSE(store.CloseKeyAndFlush());
+    const size_t boxesBefore = dialogs().shown().size();
+
+    if (c.freedBeforeTheEnd)
+      ::flock(holder, LOCK_UN);
+    SaveSettingsLeftAtExit();
+    vlm::setLockWaiter(nullptr);
+    QFile written(QString::fromStdString(file));
+    const QString text = written.open(QIODevice::ReadOnly) ? QString::fromUtf8(written.readAll()) : QString();
+    if (c.freedBeforeTheEnd) {
+      EXPECT_EQ(dialogs().shown().size(), boxesBefore);
+      EXPECT_TRUE(text.contains("KeptWhileLocked")) << text.toStdString();
+    } else {
+      ASSERT_EQ(dialogs().shown().size(), boxesBefore + 1);
+      const TaskDialogSpec& box = dialogs().last();
+      const QString content = QString::fromStdU16String(box.content);
+      EXPECT_TRUE(content.contains("could not be saved")) << content.toStdString();
+      EXPECT_TRUE(content.contains(QString::fromStdString(file))) << content.toStdString();
+      EXPECT_FALSE(text.contains("KeptWhileLocked"));
+    }
+    ::close(holder);
+    dropRoot();
+    vlm::saveStoreChangesAtExit(); // nothing of this case is left for the next
+    QFile::remove(QString::fromStdString(file));
+    ZRRegistryExW::iniErrorBoxesShown = 0;
+  }
+}

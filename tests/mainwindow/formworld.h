@@ -10,6 +10,7 @@
 #include "mainwindow/lifecycle/lifecyclehooks.h"
 #include "app/settings/settingsio.h"
 #include "mainwindow/mainformrun.h"
+#include "platform/base/settings/storechangeset.h"
 
 #include <QFile>
 
@@ -28,6 +29,9 @@ protected:
 
   void TearDown() override
   {
+    // The run's end, as the program has it: a shut-down's last writes are over, nothing is kept
+    // for the next test.
+    vlm::saveStoreChangesAtExit();
     AppEnvironment::TearDown();
     mainFormHooks() = savedHooks_;
     appHooks() = savedAppHooks_;

@@ -97,7 +97,7 @@ TEST_F(InstanceWindowTest, WithoutRuntimeFolderTheSessionFolderTheCacheFolderOrA
 {
   const uid_t uid = ::getuid();
   const QString tmpFolder = QString("/tmp/velmora-lite-%1").arg(uid);
-  const QString cache = "/home/u/.cache", longCache = "/home/" + QString(60, 'l') + "/.cache";
+  const QString cache = "/home/u/.cache";
   QTemporaryDir session;
   const QString own = session.path() + "/own", open = session.path() + "/open";
   QDir().mkpath(own);
@@ -126,8 +126,53 @@ TEST_F(InstanceWindowTest, WithoutRuntimeFolderTheSessionFolderTheCacheFolderOrA
   };
   for (const Case& c : withCache)
     EXPECT_EQ(vlm::instanceFolderPathFor(c.runtime, c.session, cache, c.as), c.expected) << c.name;
-  EXPECT_EQ(vlm::instanceFolderPathFor("", "", longCache, uid), tmpFolder) << "too long for a socket address";
   EXPECT_EQ(vlm::instanceFolderPathFor("", "", "relative/.cache", uid), tmpFolder);
+}
+
+// A folder too long for a socket address (a long home, a long runtime folder) gives way to a
+// short one of its own under the shared folder: the same long folder always gives the same
+// short one, another long folder another one, and every socket name fits.
+TEST_F(InstanceWindowTest, AFolderTooLongForASocketAddressGivesWayToAShortOneOfItsOwn)
+{
+  const uid_t uid = ::getuid();
+  const QString tmpFolder = QString("/tmp/velmora-lite-%1").arg(uid);
+  const QString longHome = "/home/" + QString(80, 'l');
+  const struct {
+    const char* name;
+    QByteArray runtime;
+    QString cache;
+  } rows[] = {
+      {"long cache folder", "", longHome + "/.cache"},
+      {"long runtime folder", QFile::encodeName(longHome + "/run"), "/home/u/.cache"},
+  };
+  QStringList made;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString folder = vlm::instanceFolderPathFor(row.runtime, QString(), row.cache, uid);
+    EXPECT_TRUE(folder.startsWith(tmpFolder + "/")) << folder.toStdString();
+    EXPECT_EQ(vlm::instanceFolderPathFor(row.runtime, QString(), row.cache, uid), folder);
+    const QString socket = folder + "/" + vlm::instanceSocketName("TVLMEditorMessageWindow", "any title");
+    EXPECT_LT(QFile::encodeName(socket).size(), static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)));
+    EXPECT_FALSE(made.contains(folder));
+    made << folder;
+  }
+}
+
+// With a runtime folder far too long for a socket address a window still listens and is found,
+// in a folder of the user alone.
+TEST_F(InstanceWindowTest, AWindowListensAndIsFoundUnderAVeryLongRuntimeFolder)
+{
+  const QString deep = runtime_.path() + "/" + QString(120, 'd');
+  ASSERT_TRUE(QDir().mkpath(deep));
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
+  vlm::InstanceWindow w;
+  ASSERT_TRUE(w.listen("TVLMEditorMessageWindow", "Long")) << w.errorText().toStdString();
+  EXPECT_TRUE(vlm::FindWindowW(u"TVLMEditorMessageWindow", u"Long"));
+  QString error;
+  const QString folder = vlm::ensureInstanceFolder(&error);
+  ASSERT_FALSE(folder.isEmpty()) << error.toStdString();
+  EXPECT_TRUE(vlm::isPrivateFolderOf(folder, ::getuid()));
+  EXPECT_TRUE(vlm::isPrivateFolderOf(vlm::sharedInstanceFolder(::getuid()), ::getuid()));
 }
 
 // Without XDG_RUNTIME_DIR or a session folder the cache folder is made, parents and all, for the

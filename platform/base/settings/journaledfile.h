@@ -76,7 +76,7 @@ protected:
     StoreFileLock lock(path_, makeFolders_);
     lockBusy_ = lock.busy();
     if (!lock.locked()) {
-      if (error) *error = lock.busy() ? storeLockBusyText(path_) : "Cannot lock \"" + path_ + "\"";
+      if (error) *error = lock.busy() ? storeLockBusyText(path_, lock.waitedMs()) : "Cannot lock \"" + path_ + "\"";
       return false;
     }
     refresh();

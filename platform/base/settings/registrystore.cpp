@@ -252,13 +252,16 @@ private:
     std::string error;
     if (commitLocked(&error)) {
       toldLockBusy_ = false;
+      forgetUnsavedStoreCommit(this);
       return true;
     }
     // A lock held elsewhere is told in the window once, until a write succeeds again; the
-    // changes stay in memory and go with the next write.
-    if (lockBusy() && !toldLockBusy_) {
+    // changes stay in memory and go with the next write, or with the last try at the end.
+    keepUnsavedStoreCommit(this, [this] { return commit(); }, error);
+    if (lockBusy() && !toldLockBusy_ && !storeWritesAreLast()) {
       toldLockBusy_ = true;
-      reportStoreProblem(error, "Error - Settings File Locked");
+      reportStoreProblem(error + " The changes are kept and written with the next change, or when Velmora Lite ends.",
+                         "Error - Settings File Locked");
     } else {
       std::fprintf(stderr, "velmora-lite: %s\n", error.c_str());
     }

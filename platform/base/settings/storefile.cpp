@@ -4,10 +4,9 @@
 #include "platform/base/fileio.h"
 
 #include <algorithm>
-#include <atomic>
+#include <mutex>
+#include <set>
 #include <cerrno>
-#include <chrono>
-#include <thread>
 #include <dirent.h>
 #include <cstdio>
 #include <cstring>
@@ -198,44 +197,70 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, mode_t mod
 }
 
 namespace {
-std::atomic<int> lockWaitMs{kStoreLockWaitMs};
-}
 
-void setStoreLockWaitMs(int ms) { lockWaitMs = ms < 0 ? kStoreLockWaitMs : ms; }
-
-int storeLockWaitMs() { return lockWaitMs; }
-
-std::string storeLockBusyText(const std::string& path)
+std::mutex stuckMutex;
+std::set<std::string>& stuckLocks()
 {
-  const int seconds = (storeLockWaitMs() + 999) / 1000;
-  return "\"" + path + "\" stayed locked by another program (or another Velmora Lite) for " +
-         std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
-         ". The change is kept and saved with the next one.";
+  static std::set<std::string> paths;
+  return paths;
 }
 
-StoreFileLock::StoreFileLock(const std::string& path, bool makeFolders) : StoreFileLock(path, makeFolders, storeLockWaitMs()) {}
+bool isStuck(const std::string& lockPath)
+{
+  std::lock_guard guard(stuckMutex);
+  return stuckLocks().count(lockPath) > 0;
+}
 
-StoreFileLock::StoreFileLock(const std::string& path, bool makeFolders, int waitMs)
+void markStuck(const std::string& lockPath, bool stuck)
+{
+  std::lock_guard guard(stuckMutex);
+  if (stuck) stuckLocks().insert(lockPath);
+  else stuckLocks().erase(lockPath);
+}
+
+} // namespace
+
+void forgetStuckStoreLocks()
+{
+  std::lock_guard guard(stuckMutex);
+  stuckLocks().clear();
+}
+
+std::string storeLockBusyText(const std::string& path, int waitMs)
+{
+  std::string text = "\"" + path + "\" stayed locked by another program (or another Velmora Lite)";
+  // A brief try after a lock found stuck is no wait worth naming.
+  if (waitMs >= 1000) {
+    const int seconds = (waitMs + 999) / 1000;
+    text += " for " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+  }
+  return text + ".";
+}
+
+StoreFileLock::StoreFileLock(const std::string& path, bool makeFolders)
+{
+  const int full = storeLockWaitMs();
+  take(path, makeFolders, isStuck(path + ".lock") ? std::min(full, kStuckStoreLockWaitMs) : full);
+}
+
+StoreFileLock::StoreFileLock(const std::string& path, bool makeFolders, int waitMs) { take(path, makeFolders, waitMs); }
+
+void StoreFileLock::take(const std::string& path, bool makeFolders, int waitMs)
 {
   if (makeFolders) makeFolderTree(folderOf(path), 0700);
   const std::string lockPath = path + ".lock";
   fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd_ < 0) return;
-  // Polled rather than blocking, so the wait ends on time whatever the holder does.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
-  auto pause = std::chrono::milliseconds(1);
-  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    const auto now = std::chrono::steady_clock::now();
-    if (errno != EWOULDBLOCK || now >= deadline) {
-      busy_ = errno == EWOULDBLOCK;
-      ::close(fd_);
-      fd_ = -1;
-      return;
-    }
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
-    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  waitedMs_ = std::max(waitMs, 0);
+  if (lockWithin(fd_, LOCK_EX, waitMs)) {
+    markStuck(lockPath, false);
+    return;
   }
+  busy_ = errno == EWOULDBLOCK;
+  // A single try that found it held says nothing about a stuck holder.
+  if (busy_ && waitMs > 0) markStuck(lockPath, true);
+  ::close(fd_);
+  fd_ = -1;
 }
 
 StoreFileLock::~StoreFileLock()

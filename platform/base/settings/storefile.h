@@ -5,6 +5,8 @@
 #include <string_view>
 #include <sys/types.h>
 
+#include "platform/base/filelock.h"
+
 namespace vlm {
 
 // Identity of one version of a file on disk; a replacement by rename always changes the inode.
@@ -52,9 +54,12 @@ void setStoreWriteHook(StoreWriteHook hook);
 // Exclusive advisory lock (flock) on the side file "<path>.lock", held for a read-merge-write or a
 // whole-file update so that two processes never interleave. Released by the destructor.
 //
-// The wait is bounded: an editor of the same user that is stopped (a debugger, Ctrl+Z, a hung
-// network home) while it holds the lock must not freeze this one. After the wait the lock is not
-// taken and busy() holds; the caller keeps its change for a later write and says so.
+// The wait is bounded (filelock.h): an editor of the same user that is stopped (a debugger,
+// Ctrl+Z, a hung network home) while it holds the lock must not freeze this one. After the wait
+// the lock is not taken and busy() holds; the caller keeps its change for a later write and says
+// so. A lock found stuck for a whole wait is waited for only briefly (kStuckStoreLockWaitMs) by
+// the next writes, until it has been taken again or forgetStuckStoreLocks is called: one change
+// costs the user one full wait, not one per value or per later change.
 class StoreFileLock {
 public:
   explicit StoreFileLock(const std::string& path, bool makeFolders = false);
@@ -66,19 +71,23 @@ public:
   bool locked() const { return fd_ >= 0; }
   // Another holder kept the lock for the whole wait.
   bool busy() const { return busy_; }
+  // How long this lock waited at most (ms).
+  int waitedMs() const { return waitedMs_; }
 
 private:
+  void take(const std::string& path, bool makeFolders, int waitMs);
+
   int fd_ = -1;
   bool busy_ = false;
+  int waitedMs_ = 0;
 };
 
-// How long a StoreFileLock waits for another holder by default.
-constexpr int kStoreLockWaitMs = 5000;
-// Test seam: the default wait (a negative value restores kStoreLockWaitMs).
-void setStoreLockWaitMs(int ms);
-int storeLockWaitMs();
-// The sentence that says a store file stayed locked, for the reports of its callers.
-std::string storeLockBusyText(const std::string& path);
+// The wait of the writes that follow a lock found stuck: long enough for a live writer to finish.
+constexpr int kStuckStoreLockWaitMs = 250;
+// Makes the next lock of every file wait in full again (the last try at the program's end).
+void forgetStuckStoreLocks();
+// The sentence that says a store file stayed locked for waitMs, for the reports of its callers.
+std::string storeLockBusyText(const std::string& path, int waitMs);
 
 // Problems with a store file that the user must hear of (a file that cannot be read, damage kept
 // aside). Without a reporter they go to standard error; the settings layer installs one that

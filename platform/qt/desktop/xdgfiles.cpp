@@ -78,8 +78,15 @@ QString execProgram(const QString &program)
   return program.contains(u'%') ? QStringLiteral("/usr/bin/env ") + quoted : quoted;
 }
 
+bool desktopCanRunProgram(const QString &program)
+{
+  return !(program.contains(u'%') && program.contains(u'='));
+}
+
 QByteArray desktopEntryText(const VerbEntry &entry)
 {
+  if (!desktopCanRunProgram(entry.program))
+    return {};
   QString text = QStringLiteral("[Desktop Entry]\nType=Application\n");
   text += QStringLiteral("Name=") + escapeStringValue(entry.name) + u'\n';
   text += QStringLiteral("Exec=") + execProgram(entry.program) + u' ' + entry.option + QStringLiteral(" %F\n");

@@ -40,7 +40,10 @@ QString quoteExecArgument(const QString &argument);
 // The program part of an Exec value: the quoted program, run through /usr/bin/env when its path
 // holds a '%' (launchers look the program up by the unexpanded "%%" and would not find it).
 QString execProgram(const QString &program);
-// The whole desktop entry file.
+// Whether a desktop entry can start program: a path with both '%' and '=' cannot, as the env
+// form its '%' needs would take the part before '=' for a variable to set.
+bool desktopCanRunProgram(const QString &program);
+// The whole desktop entry file; empty (nothing to write) for a program no entry can start.
 QByteArray desktopEntryText(const VerbEntry &entry);
 // The MIME package file.
 QByteArray mimePackageText(const QList<MimeTypeDeclaration> &types);

@@ -2,6 +2,7 @@
 #include "platform/qt/instance/instancefolder.h"
 #include "platform/qt/instance/instancenaming.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <cerrno>
@@ -29,21 +30,38 @@ QString instanceFolderPathFor(const QByteArray& runtimeDir, const QString& sessi
   return instanceFolderPathFor(runtimeDir, sessionRunFolder, QString(), uid);
 }
 
+QString sharedInstanceFolder(uid_t uid)
+{
+  return QStringLiteral("/tmp/velmora-lite-%1").arg(static_cast<qulonglong>(uid));
+}
+
+namespace {
+
+// A socket path has a short limit: a folder too long for it gives way to a short one inside the
+// shared folder, named by a hash of the long one (so each long folder keeps its own windows).
+QString fitting(const QString& folder, uid_t uid)
+{
+  if (QFile::encodeName(folder).size() <= kLongestInstanceFolder)
+    return folder;
+  const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex();
+  return sharedInstanceFolder(uid) + u'/' + QString::fromLatin1(hash.left(16));
+}
+
+} // namespace
+
 QString instanceFolderPathFor(const QByteArray& runtimeDir, const QString& sessionRunFolder, const QString& cacheFolder,
                               uid_t uid)
 {
   if (runtimeDir.startsWith('/'))
-    return QFile::decodeName(runtimeDir) + QStringLiteral("/velmora-lite");
+    return fitting(QFile::decodeName(runtimeDir) + QStringLiteral("/velmora-lite"), uid);
   // The session's own runtime folder: made by the login for this user alone, nobody can plant it.
   if (!sessionRunFolder.isEmpty() && isPrivateFolderOf(sessionRunFolder, uid))
-    return sessionRunFolder + QStringLiteral("/velmora-lite");
-  // The user's cache folder: inside the home, where no other user can take the name first. A
-  // socket path has a short limit, so a very long one gives way to the shared folder.
-  const QString cache = cacheFolder + QStringLiteral("/velmora-lite/run");
-  if (cacheFolder.startsWith(u'/') && QFile::encodeName(cache).size() <= kLongestInstanceFolder)
-    return cache;
+    return fitting(sessionRunFolder + QStringLiteral("/velmora-lite"), uid);
+  // The user's cache folder: inside the home, where no other user can take the name first.
+  if (cacheFolder.startsWith(u'/'))
+    return fitting(cacheFolder + QStringLiteral("/velmora-lite/run"), uid);
   // A shared folder: another user may have taken the name first; ensureInstanceFolder refuses it then.
-  return QStringLiteral("/tmp/velmora-lite-%1").arg(static_cast<qulonglong>(uid));
+  return sharedInstanceFolder(uid);
 }
 
 QString userCacheFolder()
@@ -69,30 +87,48 @@ bool isPrivateFolderOf(const QString& path, uid_t uid)
          (st.st_mode & 0777) == 0700;
 }
 
+namespace {
+
+// Makes folder (mode 0700) when missing and checks that it is a real folder of this user that
+// nobody else may enter; the reason when it is not.
+QString makePrivateFolder(const QString& folder)
+{
+  const QByteArray native = QFile::encodeName(folder);
+  if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+    return QString::fromLocal8Bit(std::strerror(errno));
+  struct stat st {};
+  // lstat: a link planted in a shared folder such as /tmp must not redirect us elsewhere.
+  if (::lstat(native.constData(), &st) != 0)
+    return QString::fromLocal8Bit(std::strerror(errno));
+  if (!S_ISDIR(st.st_mode))
+    return QStringLiteral("it is not a folder");
+  if (st.st_uid != ::getuid())
+    return QStringLiteral("it belongs to another user");
+  if ((st.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
+    return QString::fromLocal8Bit(std::strerror(errno));
+  return {};
+}
+
+} // namespace
+
 QString ensureInstanceFolder(QString* error)
 {
   const QString path = instanceFolderPath();
-  const QByteArray native = QFile::encodeName(path);
-  auto fail = [&](const QString& why) {
+  const QString shared = sharedInstanceFolder(::getuid());
+  auto fail = [&](const QString& folder, const QString& why) {
     if (error)
-      *error = QStringLiteral("The folder \"%1\" cannot be used for finding other instances: %2").arg(path, why);
+      *error = QStringLiteral("The folder \"%1\" cannot be used for finding other instances: %2").arg(folder, why);
     return QString();
   };
   // The cache folder and ours inside it may be missing yet (a fresh home).
   if (path.endsWith(QStringLiteral("/velmora-lite/run")))
     makeParents(path);
-  if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-    return fail(QString::fromLocal8Bit(std::strerror(errno)));
-  struct stat st {};
-  // lstat: a link planted in a shared folder such as /tmp must not redirect us elsewhere.
-  if (::lstat(native.constData(), &st) != 0)
-    return fail(QString::fromLocal8Bit(std::strerror(errno)));
-  if (!S_ISDIR(st.st_mode))
-    return fail(QStringLiteral("it is not a folder"));
-  if (st.st_uid != ::getuid())
-    return fail(QStringLiteral("it belongs to another user"));
-  if ((st.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
-    return fail(QString::fromLocal8Bit(std::strerror(errno)));
+  // A short folder inside the shared one: the shared one must be ours alone first.
+  if (path.startsWith(shared + u'/'))
+    if (const QString why = makePrivateFolder(shared); !why.isEmpty())
+      return fail(shared, why);
+  if (const QString why = makePrivateFolder(path); !why.isEmpty())
+    return fail(path, why);
   return path;
 }
 

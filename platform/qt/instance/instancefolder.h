@@ -22,6 +22,8 @@ QString instanceFolderPathFor(const QByteArray& runtimeDir, const QString& sessi
 QString userCacheFolder();
 // A folder path longer than this (bytes) leaves too little of a socket address for the names.
 constexpr qsizetype kLongestInstanceFolder = 64;
+// The folder under /tmp shared by every session of the user: /tmp/velmora-lite-<uid>.
+QString sharedInstanceFolder(uid_t uid);
 
 // Whether path is a real folder (not a link) owned by uid that nobody else may enter (mode 0700).
 bool isPrivateFolderOf(const QString& path, uid_t uid);

@@ -9,12 +9,16 @@
 //                                                       folder of the user with mode 0700
 //            $XDG_CACHE_HOME/velmora-lite/run/          else, when XDG_CACHE_HOME is absolute
 //              or $HOME/.cache/velmora-lite/run/          (inside the home: no other user can
-//                                                       take the name first), when that path
-//                                                       is at most 64 bytes
+//                                                       take the name first)
 //            /tmp/velmora-lite-<numeric uid>/           otherwise
-//            The folder is created with mode 0700; an existing one must be a real folder (not a
-//            link) owned by the user, and is set to mode 0700. When it is not (another user
-//            took the name first), there is no finding and no hand-over.
+//            A folder chosen above whose path is longer than 64 bytes leaves too little of a
+//            socket address for the names: /tmp/velmora-lite-<numeric uid>/<hash> is used in
+//            its place, hash being the first 16 lower-case hex digits of SHA-256 over the long
+//            path's bytes (so every long folder keeps its own windows, in a path that always fits).
+//            Each folder is created with mode 0700; an existing one must be a real folder (not a
+//            link) owned by the user, and is set to mode 0700 (for a hashed folder the shared
+//            one above it too). When it is not (another user took the name first), there is no
+//            finding and no hand-over.
 //   name:    <encoded C> "." <hash of T>
 //            encoded C: every byte of C's UTF-8 form that is not A-Z, a-z, 0-9, "_" or "-"
 //                       becomes "%" and two upper-case hex digits ("." never appears in it)

@@ -5,6 +5,7 @@
 #include "app/settings/settingsio.h"
 #include "app/shell/associationregistry.h"
 #include "app/shell/desktopassociations.h"
+#include "platform/qt/desktop/xdgfiles.h"
 #include "app/shell/fileassociations.h"
 #include "app/shell/programpaths.h"
 #include "app/shell/sourceviewer.h"
@@ -490,6 +491,26 @@ TEST_F(Associations, AProgramPathWithPercentAndEqualsGetsNoEntryAndIsNamed)
   EXPECT_FALSE(readFile(paths.mimeapps).contains("velmora-lite"));
   // The registry verbs quote the path whole and are written.
   EXPECT_NE(dumpClasses().find(u"\"" + program.toStdU16String() + u"\"  -o"), std::u16string::npos);
+}
+
+// The entries' writer itself refuses such a path, whoever calls it: nothing is written that a
+// launcher would run as "env" with the wrong arguments, and both entries count as failed with
+// the reason naming the path.
+TEST_F(Associations, TheDesktopWriterRefusesAProgramPathWithPercentAndEquals)
+{
+  const QString program = path("home") + "/a%=b/velmora-lite";
+  const shell::DesktopPaths paths = shell::desktopPaths();
+  const QStringList failed = shell::InstallDesktopVerbs(program);
+  ASSERT_EQ(failed.size(), 2);
+  EXPECT_TRUE(failed[0].startsWith(paths.editEntry)) << failed[0].toStdString();
+  EXPECT_TRUE(failed[1].startsWith(paths.validateEntry)) << failed[1].toStdString();
+  for (const QString& line : failed)
+    EXPECT_TRUE(line.contains("\"" + program + "\"")) << line.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(paths.editEntry));
+  EXPECT_FALSE(QFileInfo::exists(paths.validateEntry));
+  EXPECT_FALSE(QFileInfo::exists(paths.mimePackage));
+  EXPECT_FALSE(readFile(paths.mimeapps).contains("velmora-lite"));
+  EXPECT_TRUE(vlm::desktop::desktopEntryText({"velmora-lite-edit.desktop", "Edit", program, "-o", {"text/html"}}).isEmpty());
 }
 
 } // namespace

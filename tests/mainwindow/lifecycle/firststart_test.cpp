@@ -5,6 +5,7 @@
 #include "mainwindow/formworld.h"
 
 #include "mainwindow/form/vlmqeform.h"
+#include "mainwindow/lifecycle/shutdown.h"
 #include "mainwindow/recent/recentlists.h"
 
 #include "app/settings/interfaceclass.h"
@@ -16,6 +17,7 @@
 #include "support/settingsdump.h"
 #include "validation/engine/engineloader.h"
 
+#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -96,6 +98,32 @@ TEST_F(FirstStart, PortableModeWritesTheListsAsSectionsOfTheIniFile)
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, e.entries) << QString::fromStdU16String(e.key).toStdString();
   }
+}
+
+// A portable copy keeps everything in its own folder: a start and a close (window layout, lists,
+// options, engine settings) leave nothing in the home, the user's configuration and data folders
+// or the machine's settings folder.
+TEST_F(FirstStart, APortableStartAndCloseWriteNothingOutsideTheProgramFolder)
+{
+  QFile(path("prog") + "/vlmoptions.ini").open(QIODevice::WriteOnly);
+  startProgram();
+  ASSERT_TRUE(prg->isPortable);
+  EXPECT_EQ(CanCloseMainForm(), 1);
+  form_.reset();
+  dropRoot();
+  EXPECT_TRUE(vlm::saveStoreChangesAtExit().empty());
+  for (const char* outside : {"home", "config", "data", "machine"}) {
+    QStringList written;
+    for (QDirIterator it(path(outside), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+      written << it.next();
+    EXPECT_TRUE(written.isEmpty()) << outside << ": " << written.join(", ").toStdString();
+  }
+  QFile ini(path("prog") + "/vlmoptions.ini");
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(ini.readAll().contains("ToolbarLayout=")) << "the window layout is kept in the ini file";
+  EXPECT_TRUE(QFile::exists(path("prog") + "/PortableUserData/QtProject.conf")) << "the file dialogs' state";
 }
 
 } // namespace

@@ -103,7 +103,9 @@ TEST_F(ToolbarLayout, AnInserterIsAToolbarAndKeepsItsOwnSizeWhenItDocks)
   EXPECT_EQ(html->height(), height) << "no panel's default size (a quarter of the window)";
 }
 
-TEST_F(ToolbarLayout, PortableModeStillWritesTheUserHive)
+// A portable copy keeps its layout in its own ini file, as every other setting, and gets it back
+// from there: nothing goes to the user's settings in the home.
+TEST_F(ToolbarLayout, PortableModeKeepsTheLayoutInItsIniFile)
 {
   QFile ini(path("prog") + "/vlmoptions.ini");
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -112,10 +114,15 @@ TEST_F(ToolbarLayout, PortableModeStillWritesTheUserHive)
   {
     TVLMQEForm form;
     form.ApplicationEvents1Idle();
+    form.addToolBar(Qt::BottomToolBarArea, form.MainToolbarSPX);
     SaveToolbarLayout(form, 0);
   }
-  EXPECT_GT(stored().getLength(), 0u);
-  EXPECT_FALSE(FormWorld::readFile(path("prog") + "/vlmoptions.ini").contains("ToolbarLayout"));
+  EXPECT_TRUE(FormWorld::readFile(path("prog") + "/vlmoptions.ini").contains("ToolbarLayout="));
+  EXPECT_EQ(stored().getLength(), 0u);
+  EXPECT_FALSE(QFile::exists(path("config") + "/velmora-lite/user.reg"));
+  wireProgram();
+  TVLMQEForm form;
+  EXPECT_EQ(form.toolBarArea(form.MainToolbarSPX), Qt::BottomToolBarArea);
 }
 
 TEST_F(ToolbarLayout, ADamagedValueKeepsTheLayoutAsBuilt)

@@ -416,3 +416,82 @@ TEST(StoreFiles, ALockHeldElsewhereDelaysTheWriteButLosesNothing)
   for (const char16_t* name : {u"Kept", u"First", u"Second", u"Third"})
     EXPECT_TRUE(key->count(name)) << toUtf8(name);
 }
+
+namespace {
+
+// The bounds the store asked to wait for a lock held elsewhere; every wait ends with the lock
+// still held, at once.
+std::vector<int> lockWaits;
+bool recordWaitAndStayLocked(int, int, int waitMs)
+{
+  lockWaits.push_back(waitMs);
+  errno = EWOULDBLOCK;
+  return false;
+}
+
+struct RecordedLockWaits {
+  RecordedLockWaits()
+  {
+    lockWaits.clear();
+    setLockWaiter(&recordWaitAndStayLocked);
+  }
+  ~RecordedLockWaits() { setLockWaiter(nullptr); }
+};
+
+} // namespace
+
+// A lock that stays held costs the first change one full wait; the changes after it try only
+// briefly, so three values do not freeze the window three times. The shut-down's writes wait in
+// full once more: they write every kept change when the lock is free by then, and otherwise the
+// end names the file whose changes are not saved.
+TEST(StoreFiles, AStuckLockCostsOneFullWaitAndTheEndTriesOnceMoreOrSaysWhatIsLost)
+{
+  const struct {
+    const char* name;
+    bool freedBeforeTheEnd;
+  } cases[] = {{"freed before the end", true}, {"still held at the end", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempSettingsFolders dirs;
+    TempSettingsFolders::writeFile(dirs.userHive(), "[Software\\Corvanel\\Test]\nKept=dword:7\n");
+    ProblemLog log;
+    RecordedLockWaits waits;
+    const int holder = ::open((dirs.userHive() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    for (const char16_t* name : {u"First", u"Second", u"Third"})
+      EXPECT_EQ(writeValue(HKEY_CURRENT_USER, kPath, number(name, 1)), ERROR_WRITE_FAULT);
+    EXPECT_EQ(lockWaits, (std::vector<int>{kStoreLockWaitMs, kStuckStoreLockWaitMs, kStuckStoreLockWaitMs}));
+    ASSERT_EQ(log.texts.size(), 1u);
+    EXPECT_NE(log.texts[0].find("kept"), std::string::npos) << log.texts[0];
+
+    // The shut-down's writes: the last try waits in full again and tells nothing of "kept".
+    lockWaits.clear();
+    if (c.freedBeforeTheEnd) ::flock(holder, LOCK_UN);
+    beginStoreChangeSet();
+    beginLastStoreWrites();
+    EXPECT_EQ(writeValue(HKEY_CURRENT_USER, kPath, number(u"AtTheEnd", 1)), ERROR_SUCCESS);
+    endStoreChangeSet();
+    const std::vector<std::string> lost = saveStoreChangesAtExit();
+    EXPECT_EQ(log.texts.size(), 1u) << "the end reports what is lost, it says nothing is kept";
+    const auto key = keyOnDisk(dirs.userHive(), kKey);
+    ASSERT_TRUE(key);
+    if (c.freedBeforeTheEnd) {
+      EXPECT_TRUE(lost.empty());
+      for (const char16_t* name : {u"Kept", u"First", u"Second", u"Third", u"AtTheEnd"})
+        EXPECT_TRUE(key->count(name)) << toUtf8(name);
+    } else {
+      EXPECT_EQ(lockWaits, (std::vector<int>{kStoreLockWaitMs, kStuckStoreLockWaitMs}))
+          << "the shut-down's write waits in full, the retry at the very end only briefly";
+      ASSERT_EQ(lost.size(), 1u);
+      EXPECT_NE(lost[0].find(dirs.userHive()), std::string::npos) << lost[0];
+      EXPECT_NE(lost[0].find("stayed locked"), std::string::npos) << lost[0];
+      EXPECT_FALSE(key->count(u"First"));
+      // Freed later in the same process, the kept changes still go out with the next try.
+      ::flock(holder, LOCK_UN);
+      EXPECT_TRUE(saveStoreChangesAtExit().empty());
+      EXPECT_TRUE(keyOnDisk(dirs.userHive(), kKey)->count(u"Third"));
+    }
+    ::close(holder);
+  }
+}

@@ -4,14 +4,20 @@
 #include "validation/documents/documenttestsupport.h"
 
 #include "app/dialogs/scripteddialogs.h"
+#include "platform/base/filelock.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
 #include "validation/documents/fileinfoclass.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace doctest;
 
@@ -230,6 +236,47 @@ TEST(DocumentSave, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere)
   EXPECT_FALSE(doc->stateFlags & kDocNotYetSaved);
   EXPECT_TRUE(doc->lastError.isEmpty());
   EXPECT_NE(readBytes(file), before);
+}
+
+// The bounds a save asked to wait for a lock held elsewhere; each wait ends with the lock still
+// held, at once.
+std::vector<int> lockWaits;
+bool recordWaitAndStayLocked(int, int, int waitMs)
+{
+  lockWaits.push_back(waitMs);
+  errno = EWOULDBLOCK;
+  return false;
+}
+
+// Another process that never lets go of the folder's lock (stopped while it held it) costs the
+// save a bounded wait, then the save fails with a message that says so, the old file stays and
+// the document stays modified.
+TEST(DocumentSave, AFolderLockedElsewhereFailsTheSaveAfterABoundedWait)
+{
+  TestServices services;
+  TempFolder folder;
+  const auto file = folder.copyFixture("roundtrip/utf8-crlf.html");
+  const std::string before = readBytes(file);
+  auto doc = openDocument(file);
+  doc->editDocument->appendLine(u"changed");
+  const int holder = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  lockWaits.clear();
+  vlm::setLockWaiter(&recordWaitAndStayLocked);
+  const int result = doc->SaveFile();
+  vlm::setLockWaiter(nullptr);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(lockWaits, std::vector<int>{vlm::kStoreLockWaitMs});
+  EXPECT_EQ(readBytes(file), before);
+  EXPECT_TRUE(doc->editDocument->isModified());
+  const std::string error = QString::fromStdU16String(doc->lastError.toU16String()).toStdString();
+  EXPECT_NE(error.find("stayed locked"), std::string::npos) << error;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+
+  ::close(holder);
+  EXPECT_EQ(doc->SaveFile(), 0);
+  EXPECT_FALSE(doc->editDocument->isModified());
 }
 
 TEST(DocumentSave, CodePageNeverSetIsSavedAsUtf8)
