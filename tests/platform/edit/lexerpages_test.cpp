@@ -87,8 +87,9 @@ TEST_P(LexerPagesTest, OpensAndStylesWithoutEndingTheProgram)
   view.SendScintilla(SB::SCI_COLOURISE, 0UL, -1L);
   const long length = view.SendScintilla(SB::SCI_GETLENGTH);
   EXPECT_EQ(view.SendScintilla(SB::SCI_GETENDSTYLED), length);
-  if (c.startsWithTag)
+  if (c.startsWithTag) {
     EXPECT_EQ(view.SendScintilla(SB::SCI_GETSTYLEAT, 1UL), 1) << "the first tag is styled as a tag";
+  }
 }
 
 const Case kCases[] = {
