@@ -70,6 +70,19 @@ bool isCustomName(std::string_view name) {
 
 }  // namespace
 
+bool isCurrentHtmlDocument(TidyDoc doc) {
+  if (tidyOptGetBool(doc, TidyXmlTags)) return false;
+  for (TidyNode n = tidyGetChild(tidyGetRoot(doc)); n; n = tidyGetNext(n)) {
+    if (tidyNodeGetType(n) != TidyNode_DocType) continue;
+    for (TidyAttr a = tidyAttrFirst(n); a; a = tidyAttrNext(a)) {
+      const char* name = tidyAttrName(a);
+      if (name && sameLetters(name, "public")) return false;
+    }
+    return true;
+  }
+  return true;
+}
+
 bool isStandardAttribute(std::string_view element, std::string_view name) {
   const HtmlAttribute* begin = kHtmlAttributes;
   const HtmlAttribute* end = kHtmlAttributes + kHtmlAttributeCount;

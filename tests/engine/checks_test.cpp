@@ -395,6 +395,40 @@ TEST_F(EngineChecks, DateTimeValuesOfTimeInsAndDel) {
   e.VLMFreeHandle(result, 0);
 }
 
+// HTML 4.01 and XHTML 1.0 take lengths in percent, colspan 0 and any content type for enctype:
+// there the values are libtidy's to judge, in current HTML the engine's.
+TEST_F(EngineChecks, AttributeValuesFollowTheDocumentType) {
+  struct Row {
+    const char16_t* doctype;
+    bool current;
+  } rows[] = {
+      {u"<!DOCTYPE html>", true},
+      {u"<!DOCTYPE html SYSTEM \"about:legacy-compat\">", true},
+      {u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">", false},
+      {u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+       u"\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">",
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(utf8(row.doctype));
+    const int32_t result = validateLines(
+        config,
+        {row.doctype, u"<html lang=\"en\"><head><title>t</title></head><body>",
+         u"<table summary=\"s\"><tr><td colspan=\"0\">a</td><td>b</td></tr></table>",
+         u"<p><img src=\"a.png\" alt=\"x\" width=\"50%\" height=\"10%\"></p>",
+         u"<form action=\"/x\" method=\"post\" enctype=\"text/xml\"><p><input name=\"a\"></p></form>", u"</body></html>"},
+        api::kJobKindValidate);
+    ASSERT_GT(result, 0);
+    std::vector<int32_t> flagged;
+    for (const ReportedMessage& m : messagesOf(result))
+      if (m.text.find(u"has invalid value") != std::u16string::npos) flagged.push_back(m.line);
+    const std::vector<int32_t> expected = row.current ? std::vector<int32_t>{3, 4, 4, 5} : std::vector<int32_t>{};
+    EXPECT_EQ(flagged, expected)
+        << listMessages(messagesOf(result));
+    e.VLMFreeHandle(result, 0);
+  }
+}
+
 TEST_F(EngineChecks, ResultCodesAndMessageLines) {
   const int32_t result = validateLines(config, fixtureLines("unknown_element.html"), api::kJobKindValidate);
   ASSERT_GT(result, 0);
