@@ -112,7 +112,8 @@ TEST_F(CssCheck, StyleSheetFaultsAtTheirPositionWithTheirText) {
         u".g { -webkit-appearance: none; -webkit-tap-highlight-color: transparent; *zoom: 1; color: inherit; filter: progid:DXImageTransform.Microsoft.gradient(enabled=false) }",
         u".h { & > .i { color: red } }", u"@page :first { margin: 1in; @top-center { content: \"T\" } }",
         u".j { _height: 1px; width: calc(100% - 2px) }",
-        u".k { clip: rect(0 0 0 0); filter: alpha(opacity=50); margin-top: 4px \\9; color: #000\\9 }  /* legacy forms */"},
+        u".k { clip: rect(0 0 0 0); filter: alpha(opacity=50); margin-top: 4px \\9; color: #000\\9 }  /* legacy forms */",
+        u".l { word-wrap: anywhere; overflow-wrap: anywhere }  /* a legacy name takes its new name's values */"},
        {}},
   };
   for (const CssCase& c : cases) {

@@ -674,7 +674,7 @@ const NamedSyntax kProperties[] = {
     {"window-drag", "none | move"},
     {"word-break", "normal | break-all | keep-all | break-word | auto-phrase"},
     {"word-spacing", "normal | <length>"},
-    {"word-wrap", "normal | break-word"},
+    {"word-wrap", "normal | break-word | anywhere"},
     {"writing-mode", "horizontal-tb | vertical-rl | vertical-lr | sideways-rl | sideways-lr | lr | lr-tb | rl | rl-tb | tb | tb-rl"},
     {"x", "<length> | <percentage>"},
     {"y", "<length> | <percentage>"},
