@@ -371,6 +371,9 @@ class CssChecker {
   void declarations(uint32_t i, uint32_t to, Body body, std::string_view atName) {
     const Nesting nesting(depth_);
     if (depth_ > kMaxNesting) return;
+    std::vector<std::string> declared;
+    std::vector<std::string>* const outer = declared_;
+    declared_ = &declared;
     while (i < to) {
       const Token& t = t_[i];
       if (t.kind == Tok::Space || t.kind == Tok::Semicolon || t.kind == Tok::StrayClose || t.kind == Tok::Cdo ||
@@ -393,6 +396,7 @@ class CssChecker {
       declaration(i, k, body, atName);
       i = k < to ? k + 1 : to;
     }
+    declared_ = outer;
   }
 
   // --- declarations ----------------------------------------------------------------------------
@@ -432,6 +436,7 @@ class CssChecker {
         break;
       }
       checkValue(i, name, lname, valueFrom, valueTo, body, atName);
+      if (declared_ && !warningsOnly_) declared_->push_back(lname);
       if (nextName == UINT32_MAX) return;
       i = nextName;
     }
@@ -505,11 +510,13 @@ class CssChecker {
   }
 
   // A value that matched, with a keyword or function that not every browser takes: a warning
-  // naming it, unless an @supports condition around it tests the property (or this is the test).
+  // naming it, unless an @supports condition around it tests the property (or this is the test),
+  // or the block declared the property before it: a fallback for the browsers that drop it.
   void limitedValue(const std::u16string& name, const std::string& lname, uint32_t first, uint32_t end) {
     const std::span<const LimitedValue> limited = limitedValues(lname);
     if (limited.empty() || warningsOnly_) return;
     if (std::find(guarded_.begin(), guarded_.end(), lname) != guarded_.end()) return;
+    if (declared_ && std::find(declared_->begin(), declared_->end(), lname) != declared_->end()) return;
     for (uint32_t i = first; i < end; ++i) {
       const Token& t = t_[i];
       if (t.kind != Tok::Ident && t.kind != Tok::Function) continue;
@@ -756,6 +763,7 @@ class CssChecker {
   bool rulesSeen_ = false;      // a rule other than @charset, @import and @layer statements at the top
   bool othersSeen_ = false;     // such a rule other than @namespace
   std::vector<std::string> guarded_;  // properties the @supports conditions around tested
+  std::vector<std::string>* declared_ = nullptr;  // the properties the current block declared so far
   bool warningsOnly_ = false;   // inside an @supports condition
   bool inKeyframe_ = false;     // in a keyframe's block, where "!important" voids a declaration
 };

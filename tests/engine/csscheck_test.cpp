@@ -447,14 +447,16 @@ TEST_F(CssCheck, NestedRulesGridLineNamesAndRelativeColours) {
        {u".a { width: stretch; appearance: base-select; height: calc-size(auto, size + 20px) }",
         u".b { writing-mode: lr; max-block-size: stretch }",
         u"@supports (max-block-size: stretch) { .c { max-block-size: stretch } } .d { max-inline-size: stretch }",
-        u".e { @supports (appearance: base-select) { appearance: base-select } width: strech }"},
+        u".e { @supports (appearance: base-select) { appearance: base-select } width: strech }",
+        u".f { width: 100%; width: stretch; & .g { width: stretch } }  /* a fallback before it, in its own block only */"},
        {{2, 1, 13, u"Value \"stretch\" for property \"width\" is supported by one browser engine only."},
         {2, 1, 34, u"Value \"base-select\" for property \"appearance\" is supported by one browser engine only."},
         {2, 1, 55, u"Value \"calc-size(auto, size + 20px)\" for property \"height\" is supported by one browser engine only."},
         {2, 2, 20, u"Legacy value \"lr\" for property \"writing-mode\": current browsers map it to a standard value."},
         {2, 2, 40, u"Value \"stretch\" for property \"max-block-size\" is supported by one browser engine only."},
         {2, 3, 94, u"Value \"stretch\" for property \"max-inline-size\" is supported by one browser engine only."},
-        {1, 4, 77, u"Invalid value \"strech\" for property \"width\"."}}},
+        {1, 4, 77, u"Invalid value \"strech\" for property \"width\"."},
+        {2, 5, 49, u"Value \"stretch\" for property \"width\" is supported by one browser engine only."}}},
   };
   for (const CssCase& c : cases) {
     SCOPED_TRACE(c.name);
