@@ -198,6 +198,13 @@ TEST_F(EngineChecks, CurrentHtmlThroughTheShippedConfiguration) {
         {2, 5, 154, u"<img> attribute \"width\" has invalid value \"50%\" (expected: a whole number of pixels, without a unit or percent sign)"},
         {2, 5, 190, u"<time> attribute \"datetime\" has invalid value \"2024-02-30\" (expected: a date, time, date and time, week, year, time-zone offset or duration)"},
         {2, 5, 226, u"<del> attribute \"datetime\" has invalid value \"2024-01-01T10:00\" (expected: a date, or a date and time with a time-zone offset)"}}},
+      {"a custom element's own attributes are its own, whatever libtidy holds of an HTML attribute of that name; "
+       "global attributes keep their rules",
+       u"<ion-button color=\"primary\" size=\"large\" shape=\"round\" fill=\"outline\">Go</ion-button>"
+       u"<relative-time datetime=\"2014-04-01T16:30:00-08:00\" prefix=\"on\"></relative-time>"
+       u"<x-grid align=\"center\" span=\"all\"></x-grid><x-tab dir=\"up\" tabindex=\"first\" role=\"tab\">t</x-tab>",
+       {{2, 5, 209, u"<x-tab> attribute \"dir\" has invalid value \"up\""},
+        {2, 5, 209, u"<x-tab> attribute \"tabindex\" has invalid value \"first\""}}},
       {"a custom element holding blocks left open",
        u"<my-card><div>x</div>",
        {{2, 5, 1, u"missing </my-card> before <div>"}, {2, 5, 15, u"inserting implicit <my-card>"}}},
