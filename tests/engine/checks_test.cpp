@@ -159,6 +159,13 @@ TEST_F(EngineChecks, CurrentHtmlThroughTheShippedConfiguration) {
        u"<p tabindex=\"-1\"><time datetime=\"PT4H18M3S\">t</time> <time datetime=\"4h 18m 3s\">u</time> "
        u"<time datetime=\"2011-11-18 14:54:39.929-06:00\">v</time> <ins datetime=\"2024-01-01\">i</ins></p>",
        {}},
+      {"numbers, times and ARIA at the edges of what the standard allows",
+       u"<input type=\"number\" name=\"n\" step=\"any\" min=\"-1.5e3\" max=\"1E+3\"><input type=\"range\" name=\"r\" min=\"-.5\">"
+       u"<input type=\"datetime-local\" name=\"d\" min=\"2024-01-01 10:00\" step=\"0.5\">"
+       u"<input type=\"time\" name=\"t\" step=\"0.001\" min=\"00:00:00.000\"><meter value=\"-0.5\" min=\"-1\" max=\"0\">m</meter>"
+       u"<progress value=\"5\" max=\"1e2\">p</progress><video src=\"v.mp4\" preload></video>"
+       u"<div role=\"none presentation\"><button type=\"button\" aria-haspopup=\"dialog\" aria-expanded=\"\">o</button></div>",
+       {}},
       {"bad values of current attributes are reported as libtidy reports a bad value",
        u"<div popover=\"maybe\">x</div><dialog closedby=\"sometimes\">d</dialog><img src=\"a.png\" alt=\"\" "
        u"loading=\"later\" decoding=\"fast\" fetchpriority=\"urgent\"><button popovertargetaction=\"open\" command=\"open-it\">b</button>"
@@ -257,7 +264,9 @@ TEST_F(EngineChecks, ContentModelAndSrcsetFaultsLibtidyMisses) {
       {"srcset and sizes as written today",
        u"<img src=\"a.png\" alt=\"\" srcset=\"a.png, b,c.png 2x, data:image/png;base64,AA== .5x, d.png 1e1x\">"
        u"<img src=\"a.png\" alt=\"\" srcset=\"a.png 100w, b.png 200w\" sizes=\"(max-width: 600px) 100vw, 50vw\">"
-       u"<picture><source srcset=\"a.png 100w\"><img src=\"a.png\" alt=\"\" loading=\"lazy\" sizes=\"auto\"></picture>",
+       u"<picture><source srcset=\"a.png 100w\"><img src=\"a.png\" alt=\"\" loading=\"lazy\" sizes=\"auto\"></picture>"
+       u"<img src=\"a.png\" alt=\"\" srcset=\"a.png 1.5x\"><img src=\"a.png\" alt=\"\" srcset=\"a.png 1x,b.png 2x\">"
+       u"<img src=\"a.png\" alt=\"\" srcset=\"  a.png  1x ,  b.png  2x  \">",
        {}},
       {"a current page: dialog, popover, custom elements, declarative shadow roots",
        u"<dialog id=\"d\"><form method=\"dialog\"><button>ok</button></form></dialog><div popover id=\"p\">p</div>"
@@ -294,6 +303,11 @@ TEST_F(EngineChecks, ContentModelAndSrcsetFaultsLibtidyMisses) {
         {1, 5, 86, u"<span> with tabindex isn't allowed inside <a>"},
         {1, 5, 125, u"<a> isn't allowed inside <button>"},
         {1, 5, 142, u"<img> with usemap isn't allowed inside <button>"}}},
+      {"an image map in a link, a label and its control in a button",
+       u"<p><a href=\"/\"><img src=\"a.png\" alt=\"\" usemap=\"#m\"></a><button type=\"button\"><label>l <input name=\"q\"></label></button></p>",
+       {{1, 5, 16, u"<img> with usemap isn't allowed inside <a>"},
+        {1, 5, 78, u"<label> isn't allowed inside <button>"},
+        {1, 5, 87, u"<input> isn't allowed inside <button>"}}},
       {"srcset candidates at fault",
        u"<img src=\"a.png\" alt=\"\" srcset=\"a.png, b.png 1x\">\n"
        u"<img src=\"a.png\" alt=\"\" srcset=\"a.png 1x, b.png 2x\" sizes=\"100vw\">\n"
@@ -379,6 +393,10 @@ TEST_F(EngineChecks, DateTimeValuesOfTimeInsAndDel) {
       {u"time", u"1W 2d", true},              {u"time", u" 3.25s", true},
       {u"time", u"4h 5h", false},             {u"time", u"3.5m", false},
       {u"time", u"soon", false},              {u"time", u"", false},
+      {u"time", u"2024-W01", true},           {u"time", u"2024-W1", false},
+      {u"time", u"P1DT2H", true},             {u"time", u"PT0.5S", true},
+      {u"time", u"P1D2H", false},             {u"time", u"+0000", true},
+      {u"time", u"275760-09-13", true},       {u"time", u"1W 2D 3.5S", true},
       {u"ins", u"2024-01-01", true},          {u"ins", u"2024-01-01T10:00Z", true},
       {u"del", u"2024-01-01 10:00:00+01:00", true}, {u"del", u"2024-01-01T10:00", false},
       {u"ins", u"10:00", false},              {u"del", u"2024-01", false},
