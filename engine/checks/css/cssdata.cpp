@@ -1175,7 +1175,7 @@ const LimitedValue kLimitedValues[] = {
 };
 const size_t kLimitedValueCount = std::size(kLimitedValues);
 
-// 43 media features; each grammar starts with "range" or "discrete".
+// 44 media features; each grammar starts with "range" or "discrete".
 const NamedSyntax kMediaFeatures[] = {
     {"-webkit-device-pixel-ratio", "range <number>"},
     {"-webkit-transform-3d", "discrete <mq-boolean>"},
@@ -1187,8 +1187,9 @@ const NamedSyntax kMediaFeatures[] = {
     {"color-index", "range <integer>"},
     {"device-aspect-ratio", "range <ratio>"},
     {"device-height", "range <length>"},
+    {"device-posture", "discrete continuous | folded"},
     {"device-width", "range <length>"},
-    {"display-mode", "discrete application | fullscreen | standalone | minimal-ui | browser | picture-in-picture"},
+    {"display-mode", "discrete application | fullscreen | standalone | minimal-ui | browser | picture-in-picture | window-controls-overlay"},
     {"display-state", "discrete normal | minimized | maximized | fullscreen"},
     {"dynamic-range", "discrete standard | high"},
     {"environment-blending", "discrete opaque | additive | subtractive"},
