@@ -113,7 +113,8 @@ TEST_F(CssCheck, StyleSheetFaultsAtTheirPositionWithTheirText) {
         u".h { & > .i { color: red } }", u"@page :first { margin: 1in; @top-center { content: \"T\" } }",
         u".j { _height: 1px; width: calc(100% - 2px) }",
         u".k { clip: rect(0 0 0 0); filter: alpha(opacity=50); margin-top: 4px \\9; color: #000\\9 }  /* legacy forms */",
-        u".l { word-wrap: anywhere; overflow-wrap: anywhere }  /* a legacy name takes its new name's values */"},
+        u".l { word-wrap: anywhere; overflow-wrap: anywhere }  /* a legacy name takes its new name's values */",
+        u"svg .m { pointer-events: bounding-box; paint-order: stroke fill markers; vector-effect: non-scaling-stroke }"},
        {}},
   };
   for (const CssCase& c : cases) {

@@ -511,7 +511,7 @@ const NamedSyntax kProperties[] = {
     {"place-content", "<'align-content'> <'justify-content'>?"},
     {"place-items", "<'align-items'> <'justify-items'>?"},
     {"place-self", "<'align-self'> <'justify-self'>?"},
-    {"pointer-events", "auto | none | visiblePainted | visibleFill | visibleStroke | visible | painted | fill | stroke | all | inherit"},
+    {"pointer-events", "auto | none | bounding-box | visiblePainted | visibleFill | visibleStroke | visible | painted | fill | stroke | all"},
     {"position", "static | relative | absolute | sticky | fixed"},
     {"position-anchor", "normal | auto | none | <anchor-name> | match-parent"},
     {"position-area", "none | <position-area>"},
