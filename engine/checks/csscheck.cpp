@@ -676,40 +676,42 @@ class CssChecker {
 
   void reportSelector(const SelectorProblem& p, uint32_t from, uint32_t to) {
     const std::u16string name(s_.substr(p.offset, p.length));
+    // inside :is() or :where() the browser drops only that selector of the list, not the rule
+    const MessageType type = p.forgiven ? kTypeWarning : kTypeError;
     switch (p.fault) {
       case SelectorFault::UnknownPseudoClass:
-        report(p.offset, p.length, kTypeError, kCssUnknownPseudoClass, u"Unknown pseudo-class \"" + name + u"\".");
+        report(p.offset, p.length, type, kCssUnknownPseudoClass, u"Unknown pseudo-class \"" + name + u"\".");
         break;
       case SelectorFault::UnknownPseudoElement:
-        report(p.offset, p.length, kTypeError, kCssUnknownPseudoElement, u"Unknown pseudo-element \"" + name + u"\".");
+        report(p.offset, p.length, type, kCssUnknownPseudoElement, u"Unknown pseudo-element \"" + name + u"\".");
         break;
       case SelectorFault::Malformed:
-        report(p.offset, p.length, kTypeError, kCssMalformedSelector, u"Malformed selector \"" + shown(from, to) + u"\".");
+        report(p.offset, p.length, type, kCssMalformedSelector, u"Malformed selector \"" + shown(from, to) + u"\".");
         break;
       case SelectorFault::BadIdentifier:
-        report(p.offset, p.length, kTypeError, kCssInvalidSelectorName,
+        report(p.offset, p.length, type, kCssInvalidSelectorName,
                (name[0] == u'#' ? u"Invalid ID selector \"" : u"Invalid class selector \"") + name +
                    u"\": a name cannot start with a digit.");
         break;
       case SelectorFault::BadAnPlusB:
       case SelectorFault::BadArgument: {
         const std::u16string pseudo(s_.substr(p.nameOffset, p.nameLength));
-        report(p.offset, std::max<uint32_t>(p.length, 1), kTypeError,
+        report(p.offset, std::max<uint32_t>(p.length, 1), type,
                p.fault == SelectorFault::BadAnPlusB ? kCssInvalidNth : kCssInvalidPseudoArgument,
                (name.empty() ? u"Missing value" : u"Invalid value \"" + name + u"\"") +
                    (pseudo.starts_with(u"::") ? u" for pseudo-element \"" : u" for pseudo-class \"") + pseudo + u"()\".");
         break;
       }
       case SelectorFault::AfterPseudoElement:
-        report(p.offset, p.length, kTypeError, kCssMisplacedSelector,
+        report(p.offset, p.length, type, kCssMisplacedSelector,
                u"\"" + name + u"\" cannot follow pseudo-element \"" + std::u16string(s_.substr(p.nameOffset, p.nameLength)) +
                    u"\".");
         break;
       case SelectorFault::NestedHas:
-        report(p.offset, p.length, kTypeError, kCssMisplacedSelector, u"Pseudo-class \":has()\" cannot be nested in \":has()\".");
+        report(p.offset, p.length, type, kCssMisplacedSelector, u"Pseudo-class \":has()\" cannot be nested in \":has()\".");
         break;
       case SelectorFault::KeyframeRange:
-        report(p.offset, p.length, kTypeError, kCssInvalidKeyframeSelector,
+        report(p.offset, p.length, type, kCssInvalidKeyframeSelector,
                u"Invalid keyframe selector \"" + name + u"\": it must be from 0% to 100%.");
         break;
     }
