@@ -49,15 +49,18 @@ def add_legacy_forms(properties):
         properties[name] = f"{properties[name]} | {alternative}"
 
 
-def patch_grammars(properties, grammars, descriptors):
+def patch_grammars(properties, grammars, descriptors, features):
     for target, grammar, _reason in table("css_grammar_patches.tsv"):
         if target.startswith("<"):
             where, key = grammars, target[1:-1]
         elif target.startswith("@"):
             where, key = descriptors, target[1:]
+        elif target.startswith("("):
+            where, key = features, target[1:-1]
         else:
             where, key = properties, target
-        if key not in where and where is not grammars:  # a value type the data lacks may be added
+        # a value type or media feature the data lacks may be added
+        if key not in where and where is not grammars and where is not features:
             sys.exit(f"css_grammar_patches.tsv: unknown target {target}")
         where[key] = grammar
 
@@ -117,13 +120,13 @@ def main():
     limited = add_limited_values(property_syntax)
     # Media features: "range" ones also take "min-" and "max-" and the range forms.
     media = next(r for r in webref["atrules"] if r["name"] == "@media")
-    features = [(d["name"], ("range " if d.get("type") == "range" else "discrete ") + d["syntax"])
-                for d in media["descriptors"] if "syntax" in d]
+    features = {d["name"]: ("range " if d.get("type") == "range" else "discrete ") + d["syntax"]
+                for d in media["descriptors"] if "syntax" in d}
     descriptors = {}
     for rule, v in at_rules.items():
         for name, d in v.get("descriptors", {}).items():
             descriptors[f"{rule[1:]} {name}"] = d["syntax"]
-    patch_grammars(property_syntax, grammars, descriptors)
+    patch_grammars(property_syntax, grammars, descriptors, features)
     # pseudo-classes and pseudo-elements: MDN's and the W3C's, which lists newer ones MDN lacks
     selector_names = set(selectors) | {s["name"] for s in webref["selectors"]}
     pseudo_classes = sorted({k[1:].removesuffix("()") for k in selector_names if k.startswith(":") and not k.startswith("::")})
@@ -173,7 +176,7 @@ def main():
         "",
         f"// {len(features)} media features; each grammar starts with \"range\" or \"discrete\".",
         "const NamedSyntax kMediaFeatures[] = {",
-        *pairs(features),
+        *pairs(features.items()),
         "};",
         "const size_t kMediaFeatureCount = std::size(kMediaFeatures);",
         "",

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/checks/ariacheck.h"
+#include "engine/checks/currenthtml.h"
 #include "engine/checks/htmlvalues.h"
 
 namespace vlmengine {
@@ -57,6 +58,7 @@ void AttributeValueCheck::note(TidyMessage report) {
 }
 
 void AttributeValueCheck::collect(TidyDoc doc) {
+  currentHtml_ = isCurrentHtmlDocument(doc);
   // Depth first without recursion: documents nest up to the engine's limit.
   std::vector<std::pair<TidyNode, bool>> stack = {{tidyGetRoot(doc), false}};  // node, inside a foreign vocabulary
   while (!stack.empty()) {
@@ -89,7 +91,7 @@ void AttributeValueCheck::check(TidyNode node, bool& foreign) {
   const ValueContext context{element, inputType};
   for (const Attribute& a : attributes) {
     std::optional<ValueFault> fault = ariaFault(element, a.name, a.value);
-    if (!fault && !foreign) fault = htmlValueFault(context, a.name, a.value);
+    if (!fault && !foreign && currentHtml_) fault = htmlValueFault(context, a.name, a.value);
     if (!fault) continue;
     const int line = static_cast<int>(tidyNodeLine(node)), column = static_cast<int>(tidyNodeColumn(node));
     found_.push_back({line, column, a.name, std::move(*fault)});

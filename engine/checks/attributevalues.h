@@ -38,6 +38,8 @@ class AttributeValueCheck {
   void check(TidyNode node, bool& foreign);
 
   std::vector<PlacedFault> found_;
+  // HTML's own value rules hold in current HTML only: HTML 4 and XHTML 1 values are libtidy's.
+  bool currentHtml_ = true;
   std::set<std::tuple<int, int, std::string>> reported_;  // line, column, attribute
 };
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/checks/currenthtml.h"
 #include "engine/checks/srcset.h"
 
 namespace vlmengine {
@@ -50,14 +51,6 @@ bool lowerEquals(std::string_view value, std::string_view lower) {
 
 bool isCustomName(std::string_view name) {
   return name.size() > 1 && name[0] >= 'a' && name[0] <= 'z' && name.find('-') != std::string_view::npos;
-}
-
-// A page without a document type, or with one without a public identifier (HTML 4 and XHTML 1
-// have rules of their own).
-bool isCurrentHtml(TidyDoc doc) {
-  for (TidyNode n = tidyGetChild(tidyGetRoot(doc)); n; n = tidyGetNext(n))
-    if (tidyNodeGetType(n) == TidyNode_DocType) return attributeOf(n, "public") == nullptr;
-  return true;
 }
 
 class Checker {
@@ -288,7 +281,7 @@ void Checker::run() {
 }  // namespace
 
 std::vector<ContentModelFault> contentModelFaults(TidyDoc doc, const JobText& text, TidyColumnMap& columns) {
-  if (tidyOptGetBool(doc, TidyXmlTags) || !isCurrentHtml(doc)) return {};
+  if (!isCurrentHtmlDocument(doc)) return {};
   Checker checker(doc, text, columns);
   checker.run();
   return checker.take();

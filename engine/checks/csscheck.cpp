@@ -371,6 +371,9 @@ class CssChecker {
   void declarations(uint32_t i, uint32_t to, Body body, std::string_view atName) {
     const Nesting nesting(depth_);
     if (depth_ > kMaxNesting) return;
+    std::vector<std::string> declared;
+    std::vector<std::string>* const outer = declared_;
+    declared_ = &declared;
     while (i < to) {
       const Token& t = t_[i];
       if (t.kind == Tok::Space || t.kind == Tok::Semicolon || t.kind == Tok::StrayClose || t.kind == Tok::Cdo ||
@@ -393,6 +396,7 @@ class CssChecker {
       declaration(i, k, body, atName);
       i = k < to ? k + 1 : to;
     }
+    declared_ = outer;
   }
 
   // --- declarations ----------------------------------------------------------------------------
@@ -432,6 +436,7 @@ class CssChecker {
         break;
       }
       checkValue(i, name, lname, valueFrom, valueTo, body, atName);
+      if (declared_ && !warningsOnly_) declared_->push_back(lname);
       if (nextName == UINT32_MAX) return;
       i = nextName;
     }
@@ -505,11 +510,13 @@ class CssChecker {
   }
 
   // A value that matched, with a keyword or function that not every browser takes: a warning
-  // naming it, unless an @supports condition around it tests the property (or this is the test).
+  // naming it, unless an @supports condition around it tests the property (or this is the test),
+  // or the block declared the property before it: a fallback for the browsers that drop it.
   void limitedValue(const std::u16string& name, const std::string& lname, uint32_t first, uint32_t end) {
     const std::span<const LimitedValue> limited = limitedValues(lname);
     if (limited.empty() || warningsOnly_) return;
     if (std::find(guarded_.begin(), guarded_.end(), lname) != guarded_.end()) return;
+    if (declared_ && std::find(declared_->begin(), declared_->end(), lname) != declared_->end()) return;
     for (uint32_t i = first; i < end; ++i) {
       const Token& t = t_[i];
       if (t.kind != Tok::Ident && t.kind != Tok::Function) continue;
@@ -669,40 +676,42 @@ class CssChecker {
 
   void reportSelector(const SelectorProblem& p, uint32_t from, uint32_t to) {
     const std::u16string name(s_.substr(p.offset, p.length));
+    // inside :is() or :where() the browser drops only that selector of the list, not the rule
+    const MessageType type = p.forgiven ? kTypeWarning : kTypeError;
     switch (p.fault) {
       case SelectorFault::UnknownPseudoClass:
-        report(p.offset, p.length, kTypeError, kCssUnknownPseudoClass, u"Unknown pseudo-class \"" + name + u"\".");
+        report(p.offset, p.length, type, kCssUnknownPseudoClass, u"Unknown pseudo-class \"" + name + u"\".");
         break;
       case SelectorFault::UnknownPseudoElement:
-        report(p.offset, p.length, kTypeError, kCssUnknownPseudoElement, u"Unknown pseudo-element \"" + name + u"\".");
+        report(p.offset, p.length, type, kCssUnknownPseudoElement, u"Unknown pseudo-element \"" + name + u"\".");
         break;
       case SelectorFault::Malformed:
-        report(p.offset, p.length, kTypeError, kCssMalformedSelector, u"Malformed selector \"" + shown(from, to) + u"\".");
+        report(p.offset, p.length, type, kCssMalformedSelector, u"Malformed selector \"" + shown(from, to) + u"\".");
         break;
       case SelectorFault::BadIdentifier:
-        report(p.offset, p.length, kTypeError, kCssInvalidSelectorName,
+        report(p.offset, p.length, type, kCssInvalidSelectorName,
                (name[0] == u'#' ? u"Invalid ID selector \"" : u"Invalid class selector \"") + name +
                    u"\": a name cannot start with a digit.");
         break;
       case SelectorFault::BadAnPlusB:
       case SelectorFault::BadArgument: {
         const std::u16string pseudo(s_.substr(p.nameOffset, p.nameLength));
-        report(p.offset, std::max<uint32_t>(p.length, 1), kTypeError,
+        report(p.offset, std::max<uint32_t>(p.length, 1), type,
                p.fault == SelectorFault::BadAnPlusB ? kCssInvalidNth : kCssInvalidPseudoArgument,
                (name.empty() ? u"Missing value" : u"Invalid value \"" + name + u"\"") +
                    (pseudo.starts_with(u"::") ? u" for pseudo-element \"" : u" for pseudo-class \"") + pseudo + u"()\".");
         break;
       }
       case SelectorFault::AfterPseudoElement:
-        report(p.offset, p.length, kTypeError, kCssMisplacedSelector,
+        report(p.offset, p.length, type, kCssMisplacedSelector,
                u"\"" + name + u"\" cannot follow pseudo-element \"" + std::u16string(s_.substr(p.nameOffset, p.nameLength)) +
                    u"\".");
         break;
       case SelectorFault::NestedHas:
-        report(p.offset, p.length, kTypeError, kCssMisplacedSelector, u"Pseudo-class \":has()\" cannot be nested in \":has()\".");
+        report(p.offset, p.length, type, kCssMisplacedSelector, u"Pseudo-class \":has()\" cannot be nested in \":has()\".");
         break;
       case SelectorFault::KeyframeRange:
-        report(p.offset, p.length, kTypeError, kCssInvalidKeyframeSelector,
+        report(p.offset, p.length, type, kCssInvalidKeyframeSelector,
                u"Invalid keyframe selector \"" + name + u"\": it must be from 0% to 100%.");
         break;
     }
@@ -756,6 +765,7 @@ class CssChecker {
   bool rulesSeen_ = false;      // a rule other than @charset, @import and @layer statements at the top
   bool othersSeen_ = false;     // such a rule other than @namespace
   std::vector<std::string> guarded_;  // properties the @supports conditions around tested
+  std::vector<std::string>* declared_ = nullptr;  // the properties the current block declared so far
   bool warningsOnly_ = false;   // inside an @supports condition
   bool inKeyframe_ = false;     // in a keyframe's block, where "!important" voids a declaration
 };

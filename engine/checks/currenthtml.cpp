@@ -68,7 +68,28 @@ bool isCustomName(std::string_view name) {
   return name.size() > 1 && name[0] >= 'a' && name[0] <= 'z' && name.find('-') != std::string_view::npos;
 }
 
+// An attribute of an autonomous custom element other than HTML's global ones: the element defines
+// it ("color" and "size" on <ion-button>), so libtidy's rules for the HTML attribute of that name
+// do not hold.
+bool ownCustomAttribute(std::string_view element, std::string_view attribute) {
+  const std::string name = tagName(attribute);
+  return isCustomName(element) && !isStandardAttribute({}, name);
+}
+
 }  // namespace
+
+bool isCurrentHtmlDocument(TidyDoc doc) {
+  if (tidyOptGetBool(doc, TidyXmlTags)) return false;
+  for (TidyNode n = tidyGetChild(tidyGetRoot(doc)); n; n = tidyGetNext(n)) {
+    if (tidyNodeGetType(n) != TidyNode_DocType) continue;
+    for (TidyAttr a = tidyAttrFirst(n); a; a = tidyAttrNext(a)) {
+      const char* name = tidyAttrName(a);
+      if (name && sameLetters(name, "public")) return false;
+    }
+    return true;
+  }
+  return true;
+}
 
 bool isStandardAttribute(std::string_view element, std::string_view name) {
   const HtmlAttribute* begin = kHtmlAttributes;
@@ -121,6 +142,7 @@ bool CurrentHtmlFilter::drops(TidyMessage report) {
   switch (code) {
     case PROPRIETARY_ATTRIBUTE:
     case BAD_ATTRIBUTE_VALUE:
+    case MISMATCHED_ATTRIBUTE_WARN:
     case PROPRIETARY_ELEMENT:
     case CUSTOM_TAG_DETECTED:
     case MISSING_ENDTAG_BEFORE:
@@ -134,7 +156,10 @@ bool CurrentHtmlFilter::drops(TidyMessage report) {
     case PROPRIETARY_ATTRIBUTE:  // "<element> proprietary attribute "name""
       return args.count >= 2 && isStandardAttribute(subject, tagName(args.text[1]));
     case BAD_ATTRIBUTE_VALUE:  // "<element> attribute "name" has invalid value "value""
+      if (args.count >= 2 && ownCustomAttribute(subject, args.text[1])) return true;
       return args.count >= 3 && isNewerAttributeValue(subject, tagName(args.text[1]), args.text[2]);
+    case MISMATCHED_ATTRIBUTE_WARN:  // "<element> attribute "name" not allowed for HTML5"
+      return args.count >= 2 && ownCustomAttribute(subject, args.text[1]);
     case PROPRIETARY_ELEMENT:  // "<element> is not approved by W3C"
       return isNewerElement(subject);
     case CUSTOM_TAG_DETECTED:  // a note that custom elements are taken as the configuration says

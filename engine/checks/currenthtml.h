@@ -13,6 +13,11 @@
 
 namespace vlmengine {
 
+// Whether libtidy read the document as current HTML: HTML read as HTML (not XML) without a
+// document type or with one that has no public identifier. HTML 4 and XHTML 1 have rules of
+// their own, which libtidy checks.
+bool isCurrentHtmlDocument(TidyDoc doc);
+
 // One per libtidy run: it follows libtidy's repairs of custom elements through the document.
 class CurrentHtmlFilter {
  public:

@@ -159,6 +159,13 @@ TEST_F(EngineChecks, CurrentHtmlThroughTheShippedConfiguration) {
        u"<p tabindex=\"-1\"><time datetime=\"PT4H18M3S\">t</time> <time datetime=\"4h 18m 3s\">u</time> "
        u"<time datetime=\"2011-11-18 14:54:39.929-06:00\">v</time> <ins datetime=\"2024-01-01\">i</ins></p>",
        {}},
+      {"numbers, times and ARIA at the edges of what the standard allows",
+       u"<input type=\"number\" name=\"n\" step=\"any\" min=\"-1.5e3\" max=\"1E+3\"><input type=\"range\" name=\"r\" min=\"-.5\">"
+       u"<input type=\"datetime-local\" name=\"d\" min=\"2024-01-01 10:00\" step=\"0.5\">"
+       u"<input type=\"time\" name=\"t\" step=\"0.001\" min=\"00:00:00.000\"><meter value=\"-0.5\" min=\"-1\" max=\"0\">m</meter>"
+       u"<progress value=\"5\" max=\"1e2\">p</progress><video src=\"v.mp4\" preload></video>"
+       u"<div role=\"none presentation\"><button type=\"button\" aria-haspopup=\"dialog\" aria-expanded=\"\">o</button></div>",
+       {}},
       {"bad values of current attributes are reported as libtidy reports a bad value",
        u"<div popover=\"maybe\">x</div><dialog closedby=\"sometimes\">d</dialog><img src=\"a.png\" alt=\"\" "
        u"loading=\"later\" decoding=\"fast\" fetchpriority=\"urgent\"><button popovertargetaction=\"open\" command=\"open-it\">b</button>"
@@ -198,6 +205,13 @@ TEST_F(EngineChecks, CurrentHtmlThroughTheShippedConfiguration) {
         {2, 5, 154, u"<img> attribute \"width\" has invalid value \"50%\" (expected: a whole number of pixels, without a unit or percent sign)"},
         {2, 5, 190, u"<time> attribute \"datetime\" has invalid value \"2024-02-30\" (expected: a date, time, date and time, week, year, time-zone offset or duration)"},
         {2, 5, 226, u"<del> attribute \"datetime\" has invalid value \"2024-01-01T10:00\" (expected: a date, or a date and time with a time-zone offset)"}}},
+      {"a custom element's own attributes are its own, whatever libtidy holds of an HTML attribute of that name; "
+       "global attributes keep their rules",
+       u"<ion-button color=\"primary\" size=\"large\" shape=\"round\" fill=\"outline\">Go</ion-button>"
+       u"<relative-time datetime=\"2014-04-01T16:30:00-08:00\" prefix=\"on\"></relative-time>"
+       u"<x-grid align=\"center\" span=\"all\"></x-grid><x-tab dir=\"up\" tabindex=\"first\" role=\"tab\">t</x-tab>",
+       {{2, 5, 209, u"<x-tab> attribute \"dir\" has invalid value \"up\""},
+        {2, 5, 209, u"<x-tab> attribute \"tabindex\" has invalid value \"first\""}}},
       {"a custom element holding blocks left open",
        u"<my-card><div>x</div>",
        {{2, 5, 1, u"missing </my-card> before <div>"}, {2, 5, 15, u"inserting implicit <my-card>"}}},
@@ -250,7 +264,9 @@ TEST_F(EngineChecks, ContentModelAndSrcsetFaultsLibtidyMisses) {
       {"srcset and sizes as written today",
        u"<img src=\"a.png\" alt=\"\" srcset=\"a.png, b,c.png 2x, data:image/png;base64,AA== .5x, d.png 1e1x\">"
        u"<img src=\"a.png\" alt=\"\" srcset=\"a.png 100w, b.png 200w\" sizes=\"(max-width: 600px) 100vw, 50vw\">"
-       u"<picture><source srcset=\"a.png 100w\"><img src=\"a.png\" alt=\"\" loading=\"lazy\" sizes=\"auto\"></picture>",
+       u"<picture><source srcset=\"a.png 100w\"><img src=\"a.png\" alt=\"\" loading=\"lazy\" sizes=\"auto\"></picture>"
+       u"<img src=\"a.png\" alt=\"\" srcset=\"a.png 1.5x\"><img src=\"a.png\" alt=\"\" srcset=\"a.png 1x,b.png 2x\">"
+       u"<img src=\"a.png\" alt=\"\" srcset=\"  a.png  1x ,  b.png  2x  \">",
        {}},
       {"a current page: dialog, popover, custom elements, declarative shadow roots",
        u"<dialog id=\"d\"><form method=\"dialog\"><button>ok</button></form></dialog><div popover id=\"p\">p</div>"
@@ -287,6 +303,11 @@ TEST_F(EngineChecks, ContentModelAndSrcsetFaultsLibtidyMisses) {
         {1, 5, 86, u"<span> with tabindex isn't allowed inside <a>"},
         {1, 5, 125, u"<a> isn't allowed inside <button>"},
         {1, 5, 142, u"<img> with usemap isn't allowed inside <button>"}}},
+      {"an image map in a link, a label and its control in a button",
+       u"<p><a href=\"/\"><img src=\"a.png\" alt=\"\" usemap=\"#m\"></a><button type=\"button\"><label>l <input name=\"q\"></label></button></p>",
+       {{1, 5, 16, u"<img> with usemap isn't allowed inside <a>"},
+        {1, 5, 78, u"<label> isn't allowed inside <button>"},
+        {1, 5, 87, u"<input> isn't allowed inside <button>"}}},
       {"srcset candidates at fault",
        u"<img src=\"a.png\" alt=\"\" srcset=\"a.png, b.png 1x\">\n"
        u"<img src=\"a.png\" alt=\"\" srcset=\"a.png 1x, b.png 2x\" sizes=\"100vw\">\n"
@@ -372,6 +393,10 @@ TEST_F(EngineChecks, DateTimeValuesOfTimeInsAndDel) {
       {u"time", u"1W 2d", true},              {u"time", u" 3.25s", true},
       {u"time", u"4h 5h", false},             {u"time", u"3.5m", false},
       {u"time", u"soon", false},              {u"time", u"", false},
+      {u"time", u"2024-W01", true},           {u"time", u"2024-W1", false},
+      {u"time", u"P1DT2H", true},             {u"time", u"PT0.5S", true},
+      {u"time", u"P1D2H", false},             {u"time", u"+0000", true},
+      {u"time", u"275760-09-13", true},       {u"time", u"1W 2D 3.5S", true},
       {u"ins", u"2024-01-01", true},          {u"ins", u"2024-01-01T10:00Z", true},
       {u"del", u"2024-01-01 10:00:00+01:00", true}, {u"del", u"2024-01-01T10:00", false},
       {u"ins", u"10:00", false},              {u"del", u"2024-01", false},
@@ -393,6 +418,40 @@ TEST_F(EngineChecks, DateTimeValuesOfTimeInsAndDel) {
   }
   for (const ReportedMessage& m : messages) EXPECT_NE(m.type, 1) << utf8(m.text);
   e.VLMFreeHandle(result, 0);
+}
+
+// HTML 4.01 and XHTML 1.0 take lengths in percent, colspan 0 and any content type for enctype:
+// there the values are libtidy's to judge, in current HTML the engine's.
+TEST_F(EngineChecks, AttributeValuesFollowTheDocumentType) {
+  struct Row {
+    const char16_t* doctype;
+    bool current;
+  } rows[] = {
+      {u"<!DOCTYPE html>", true},
+      {u"<!DOCTYPE html SYSTEM \"about:legacy-compat\">", true},
+      {u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">", false},
+      {u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+       u"\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">",
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(utf8(row.doctype));
+    const int32_t result = validateLines(
+        config,
+        {row.doctype, u"<html lang=\"en\"><head><title>t</title></head><body>",
+         u"<table summary=\"s\"><tr><td colspan=\"0\">a</td><td>b</td></tr></table>",
+         u"<p><img src=\"a.png\" alt=\"x\" width=\"50%\" height=\"10%\"></p>",
+         u"<form action=\"/x\" method=\"post\" enctype=\"text/xml\"><p><input name=\"a\"></p></form>", u"</body></html>"},
+        api::kJobKindValidate);
+    ASSERT_GT(result, 0);
+    std::vector<int32_t> flagged;
+    for (const ReportedMessage& m : messagesOf(result))
+      if (m.text.find(u"has invalid value") != std::u16string::npos) flagged.push_back(m.line);
+    const std::vector<int32_t> expected = row.current ? std::vector<int32_t>{3, 4, 4, 5} : std::vector<int32_t>{};
+    EXPECT_EQ(flagged, expected)
+        << listMessages(messagesOf(result));
+    e.VLMFreeHandle(result, 0);
+  }
 }
 
 TEST_F(EngineChecks, ResultCodesAndMessageLines) {

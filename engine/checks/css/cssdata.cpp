@@ -511,7 +511,7 @@ const NamedSyntax kProperties[] = {
     {"place-content", "<'align-content'> <'justify-content'>?"},
     {"place-items", "<'align-items'> <'justify-items'>?"},
     {"place-self", "<'align-self'> <'justify-self'>?"},
-    {"pointer-events", "auto | none | visiblePainted | visibleFill | visibleStroke | visible | painted | fill | stroke | all | inherit"},
+    {"pointer-events", "auto | none | bounding-box | visiblePainted | visibleFill | visibleStroke | visible | painted | fill | stroke | all"},
     {"position", "static | relative | absolute | sticky | fixed"},
     {"position-anchor", "normal | auto | none | <anchor-name> | match-parent"},
     {"position-area", "none | <position-area>"},
@@ -674,7 +674,7 @@ const NamedSyntax kProperties[] = {
     {"window-drag", "none | move"},
     {"word-break", "normal | break-all | keep-all | break-word | auto-phrase"},
     {"word-spacing", "normal | <length>"},
-    {"word-wrap", "normal | break-word"},
+    {"word-wrap", "normal | break-word | anywhere"},
     {"writing-mode", "horizontal-tb | vertical-rl | vertical-lr | sideways-rl | sideways-lr | lr | lr-tb | rl | rl-tb | tb | tb-rl"},
     {"x", "<length> | <percentage>"},
     {"y", "<length> | <percentage>"},
@@ -1175,7 +1175,7 @@ const LimitedValue kLimitedValues[] = {
 };
 const size_t kLimitedValueCount = std::size(kLimitedValues);
 
-// 43 media features; each grammar starts with "range" or "discrete".
+// 44 media features; each grammar starts with "range" or "discrete".
 const NamedSyntax kMediaFeatures[] = {
     {"-webkit-device-pixel-ratio", "range <number>"},
     {"-webkit-transform-3d", "discrete <mq-boolean>"},
@@ -1187,8 +1187,9 @@ const NamedSyntax kMediaFeatures[] = {
     {"color-index", "range <integer>"},
     {"device-aspect-ratio", "range <ratio>"},
     {"device-height", "range <length>"},
+    {"device-posture", "discrete continuous | folded"},
     {"device-width", "range <length>"},
-    {"display-mode", "discrete application | fullscreen | standalone | minimal-ui | browser | picture-in-picture"},
+    {"display-mode", "discrete application | fullscreen | standalone | minimal-ui | browser | picture-in-picture | window-controls-overlay"},
     {"display-state", "discrete normal | minimized | maximized | fullscreen"},
     {"dynamic-range", "discrete standard | high"},
     {"environment-blending", "discrete opaque | additive | subtractive"},

@@ -311,6 +311,7 @@ class SelectorChecker {
         depth_ < kMaxNesting) {
       if (const auto inner = SelectorChecker(s_, t_, deep_, depth_ + 1, inHas_ || name == "has").list(argument, t.pair, name == "has")) {
         problem_ = inner;
+        if (name == "is" || name == "where") problem_->forgiven = true;
         return false;
       }
       // ":host()", ":host-context()" and "::slotted()" take one compound selector

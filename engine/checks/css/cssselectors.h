@@ -26,6 +26,7 @@ struct SelectorProblem {
   // offset and length; AfterPseudoElement: the pseudo-element as written
   uint32_t nameOffset = 0;
   uint32_t nameLength = 0;
+  bool forgiven = false;  // inside ":is()" or ":where()", whose lists drop a bad selector and keep the rest
 };
 
 // The first fault of the selector list in tokens [from, to); none when it is well-formed.
