@@ -6,20 +6,14 @@
 
 #include "engine/checks/ariatables.h"
 #include "engine/core/records.h"
+#include "engine/core/textutil.h"
 
 namespace vlmengine {
 
 namespace {
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 const AriaRole* findRole(std::string_view token) {
-  const std::string name = lower(token);
+  const std::string name = lowerAscii(token);
   const AriaRole* end = kAriaRoles + kAriaRoleCount;
   const AriaRole* found = std::lower_bound(kAriaRoles, end, name, [](const AriaRole& r, const std::string& n) { return r.name < n; });
   return found != end && found->name == name ? found : nullptr;

@@ -10,17 +10,11 @@
 #include "engine/checks/ariacheck.h"
 #include "engine/checks/currenthtml.h"
 #include "engine/checks/htmlvalues.h"
+#include "engine/core/textutil.h"
 
 namespace vlmengine {
 
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 struct Attribute {
   std::string name;  // lower case
@@ -52,7 +46,7 @@ void AttributeValueCheck::note(TidyMessage report) {
     TidyMessageArgument arg = tidyGetNextMessageArgument(report, &at);
     if (index++ != 1) continue;
     const char* name = tidyGetArgType(report, &arg) == tidyFormatType_STRING ? tidyGetArgValueString(report, &arg) : nullptr;
-    if (name) reported_.emplace(tidyGetMessageLine(report), tidyGetMessageColumn(report), lower(name));
+    if (name) reported_.emplace(tidyGetMessageLine(report), tidyGetMessageColumn(report), lowerAscii(name));
     return;
   }
 }
@@ -77,7 +71,7 @@ void AttributeValueCheck::collect(TidyDoc doc) {
 
 void AttributeValueCheck::check(TidyNode node, bool& foreign) {
   const char* rawName = tidyNodeGetName(node);
-  const std::string element = lower(rawName ? rawName : "");
+  const std::string element = lowerAscii(rawName ? rawName : "");
   foreign = foreign || isForeignRoot(element);
   std::vector<Attribute> attributes;
   std::string inputType = "text";
@@ -85,8 +79,8 @@ void AttributeValueCheck::check(TidyNode node, bool& foreign) {
     const char* name = tidyAttrName(attr);
     const char* value = tidyAttrValue(attr);
     if (!name) continue;
-    attributes.push_back({lower(name), value ? value : ""});
-    if (attributes.back().name == "type" && element == "input") inputType = lower(attributes.back().value);
+    attributes.push_back({lowerAscii(name), value ? value : ""});
+    if (attributes.back().name == "type" && element == "input") inputType = lowerAscii(attributes.back().value);
   }
   const ValueContext context{element, inputType};
   for (const Attribute& a : attributes) {

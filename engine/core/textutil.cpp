@@ -161,6 +161,13 @@ bool equalsAsciiNoCase(std::u16string_view name, std::string_view word) {
   return true;
 }
 
+std::string lowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
 std::string asciiLower(std::u16string_view name) {
   std::string out;
   out.reserve(name.size());

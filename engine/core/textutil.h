@@ -48,6 +48,7 @@ class FlatText {
 // Case-insensitive ASCII comparison of a UTF-16 name with an ASCII word.
 bool equalsAsciiNoCase(std::u16string_view name, std::string_view word);
 std::string asciiLower(std::u16string_view name);  // non-ASCII names give ""
+std::string lowerAscii(std::string_view s);  // A-Z lowered, every other byte kept
 
 std::u16string u16(std::string_view ascii);
 

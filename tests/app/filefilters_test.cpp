@@ -16,7 +16,7 @@ TEST(FileFilters, MergeTable)
   };
   const Row rows[] = {
     {"empty: All Files first", {}, 0, u"All Files (*.*)", 16},
-    {"empty: Web Files 14th", {}, 13, u"Web Files (*.css;*.htm;*.html;*.php;*.php?;*.asp;*.xht;*.?html;*.shtm;*.asa;*.?spx;*.js;*.jsp;*.cfm;*.cfml;*.dwt;*.smi;*.smil;*.tpl;*.wml;*.htaccess)", 16},
+    {"empty: Web Files 14th", {}, 13, u"Web Files (*.css;*.htm;*.html;*.php;*.php?;*.asp;*.xht;*.?html;*.shtm;*.asa;*.?spx;*.js;*.mjs;*.cjs;*.jsp;*.cfm;*.cfml;*.dwt;*.smi;*.smil;*.tpl;*.wml;*.htaccess)", 16},
     {"edited HTML filter keeps its pattern as the fifth", {u"HTML Files (*.htm)"}, 4, u"HTML Files (*.htm)", 16},
     {"name compared in any case", {u"html files (*.htm)"}, 4, u"html files (*.htm)", 16},
     {"another name stays after the defaults", {u"Markdown Files (*.md)"}, 16, u"Markdown Files (*.md)", 17},

@@ -13,6 +13,7 @@
 
 #include "engine/checks/css/cssdata.h"
 #include "engine/checks/css/cssmath.h"
+#include "engine/core/textutil.h"
 
 namespace vlmengine::css {
 
@@ -45,13 +46,6 @@ constexpr uint16_t kUnbounded = 0xFFFF;
 constexpr std::string_view kSyntaxTypes[] = {"angle", "color", "custom-ident", "image", "integer", "length",
                                              "length-percentage", "number", "percentage", "resolution", "string",
                                              "time", "transform-function", "transform-list", "url"};
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 class Grammars {
  public:
@@ -247,14 +241,14 @@ class Grammars {
       const size_t close = s_.find('>', i_);
       std::string_view inside = s_.substr(i_ + 1, close - i_ - 1);
       i_ = close + 1;
-      if (inside.starts_with('\'')) return make(Node::Prop, lower(inside.substr(1, inside.size() - 2)));
+      if (inside.starts_with('\'')) return make(Node::Prop, lowerAscii(inside.substr(1, inside.size() - 2)));
       const size_t blank = inside.find(' ');  // "<length [0,∞]>"
       Node* type = make(Node::Type, std::string(inside.substr(0, blank)));
       if (blank != std::string_view::npos) rangeOf(inside.substr(blank + 1), *type);
       if (blank != std::string_view::npos && inside.substr(blank + 1).starts_with("except ")) {
         for (std::string_view words = inside.substr(blank + 8); !words.empty();) {
           const size_t comma = words.find(',');
-          type->excluded.push_back(lower(words.substr(0, comma)));
+          type->excluded.push_back(lowerAscii(words.substr(0, comma)));
           words = comma == std::string_view::npos ? std::string_view() : words.substr(comma + 1);
         }
       }
@@ -273,7 +267,7 @@ class Grammars {
     while (k < s_.size() && nameChar(s_[k])) ++k;
     if (k == i_ && c == '(') ++k;  // a bare parenthesis block
     if (k < s_.size() && s_[k] == '(') {
-      Node* f = make(Node::Function, lower(s_.substr(i_, k - i_)));
+      Node* f = make(Node::Function, lowerAscii(s_.substr(i_, k - i_)));
       i_ = k + 1;
       f->kids = {parseOne()};
       take(")");
@@ -283,7 +277,7 @@ class Grammars {
       ++i_;
       return make(Node::Literal, std::string(1, c));
     }
-    Node* n = make(Node::Keyword, lower(s_.substr(i_, k - i_)));
+    Node* n = make(Node::Keyword, lowerAscii(s_.substr(i_, k - i_)));
     i_ = k;
     return n;
   }
