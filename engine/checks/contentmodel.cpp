@@ -81,6 +81,12 @@ class Checker {
   const JobText& text_;
   TidyColumnMap& columns_;
   std::vector<ContentModelFault> faults_;
+  // Where written() last stood: a 1-based line, the UTF-16 character counted up to `at` and the
+  // byte offset `at` in that line.
+  struct {
+    int32_t line = 0, character = 1;
+    size_t at = 0;
+  } cursor_;
 };
 
 bool Checker::written(TidyNode n) {
@@ -90,11 +96,16 @@ bool Checker::written(TidyNode n) {
   const std::string_view bytes = text_.line(static_cast<size_t>(line - 1));
   // The byte offset of the UTF-16 character libtidy's column stands for.
   const int32_t character = columns_.character(line, column);
-  size_t at = 0;
-  for (int32_t units = 1; at < bytes.size() && units < character; ++at) {
+  // The tree is walked in document order: go on from the last place on the same line, so that a
+  // line of many elements (a minified page) is read once, not once per element.
+  if (line != cursor_.line || character < cursor_.character) cursor_ = {line, 1, 0};
+  size_t at = cursor_.at;
+  int32_t units = cursor_.character;
+  for (; at < bytes.size() && units < character; ++at) {
     const auto c = static_cast<unsigned char>(bytes[at]);
     if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
   }
+  cursor_ = {line, units, at};
   while (at < bytes.size() && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80) ++at;
   const std::string_view name = nameOf(n);
   if (at + 1 + name.size() > bytes.size() || bytes[at] != '<') return false;
