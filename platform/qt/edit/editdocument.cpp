@@ -108,6 +108,30 @@ long EditDocument::positionFromOffset(int offset) const
   if (cursor_.lineStart == start && cursor_.units <= relative && cursor_.position <= end) {
     i = cursor_.position - start;
     units = cursor_.units;
+  } else if (cursor_.lineStart == start && cursor_.position <= end && relative > cursor_.units / 2) {
+    // A little way back from where the last call stood (a scan that reads a long line backwards,
+    // character by character): step back over whole characters instead of walking again from the
+    // line's start. Bytes that do not form a character send it back to the start.
+    long j = cursor_.position - start;
+    long v = cursor_.units;
+    bool whole = true;
+    while (v > relative) {
+      long k = j - 1;
+      while (k > 0 && (p[k] & 0xC0) == 0x80 && j - k < 4)
+        --k;
+      const unsigned char b = p[k];
+      const long len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      if (len != j - k) {
+        whole = false;
+        break;
+      }
+      v -= len == 4 ? 2 : 1;
+      j = k;
+    }
+    if (whole) {
+      i = j;
+      units = v;
+    }
   }
   while (start + i < end && units < relative) {
     const unsigned char b = p[i];

@@ -87,6 +87,15 @@ TEST_F(EditDocumentTest, OffsetsOnALongLineStayExactInAnyOrderAndAfterEdits)
     previous = off;
   }
 
+  // Read backwards unit by unit (a scan for a word's or tag's start), inside surrogate pairs too:
+  // each answer is the one a walk from the line's start gives.
+  EditDocument fresh;
+  fresh.setText(whole);
+  for (int off = start + static_cast<int>(line.size()); off >= start; --off) {
+    fresh.positionFromOffset(start);
+    ASSERT_EQ(doc.positionFromOffset(off), fresh.positionFromOffset(off)) << off;
+  }
+
   // An edit before the offset last asked for moves every later character; asking from the middle
   // of the line on shows a stale walk.
   doc.positionFromOffset(offsets[offsets.size() / 2]);
