@@ -1,7 +1,10 @@
 // How deeply the elements of an HTML document nest, estimated from its tags.
 #include "engine/checks/nesting.h"
 
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace vlmengine {
 
@@ -44,11 +47,16 @@ class NestingScanner {
  private:
   enum class State { Text, AfterLt, StartName, EndName, Attributes, Quoted, Bang, Comment, RawText };
   bool endStartTag();
+  void endTag();
 
   int32_t limit_;
   Nesting result_;
   State state_ = State::Text;
-  int32_t depth_ = 0;
+  // The open elements as libtidy will build them, and how many of each name are open: an end
+  // tag closes the innermost element of its name and those opened inside it; libtidy drops an
+  // end tag whose element is not open, so a stray one closes nothing.
+  std::vector<std::string> open_;
+  std::unordered_map<std::string, int32_t> openCount_;
   std::string name_;
   std::string rawName_;    // the element whose text content is being skipped
   size_t rawMatched_ = 0;  // characters of "</" + rawName_ seen
@@ -70,10 +78,27 @@ bool NestingScanner::endStartTag() {
     return true;
   }
   if (previous_ == u'/' || isOneOf(name_, kNotNesting)) return true;
-  if (++depth_ > result_.depth) result_.depth = depth_;
-  if (depth_ <= limit_) return true;
-  result_ = {depth_, tagLine_, tagCharacter_};
+  open_.push_back(name_);
+  ++openCount_[name_];
+  const auto depth = static_cast<int32_t>(open_.size());
+  if (depth > result_.depth) result_.depth = depth;
+  if (depth <= limit_) return true;
+  result_ = {depth, tagLine_, tagCharacter_};
   return false;
+}
+
+void NestingScanner::endTag() {
+  state_ = State::Text;
+  if (name_.empty() || isOneOf(name_, kNotNesting) || isOneOf(name_, kRawText)) return;
+  const auto found = openCount_.find(name_);
+  if (found == openCount_.end() || found->second == 0) return;
+  // Each element is popped once after its push: the scan stays linear.
+  while (!open_.empty()) {
+    const std::string top = std::move(open_.back());
+    open_.pop_back();
+    --openCount_[top];
+    if (top == name_) break;
+  }
 }
 
 bool NestingScanner::feed(char16_t c, int32_t line, int32_t character) {
@@ -131,8 +156,7 @@ bool NestingScanner::feed(char16_t c, int32_t line, int32_t character) {
       break;
     case State::EndName:
       if (c == u'>') {
-        state_ = State::Text;
-        if (!name_.empty() && !isOneOf(name_, kNotNesting) && !isOneOf(name_, kRawText) && depth_ > 0) --depth_;
+        endTag();
       } else if (isNameChar(c) && name_.size() < 32) {
         name_.push_back(lowerAscii(c));
       }

@@ -20,7 +20,9 @@ struct Nesting {
 
 // Counts start tags of elements whose end tag may not be left out against their end tags
 // (comments, declarations, void elements, self-closed tags and the content of script and
-// style do not count). Stops at the first start tag deeper than `limit`.
+// style do not count). An end tag closes the innermost open element of its name and every one
+// opened inside it; one whose element is not open closes nothing, as libtidy drops it. Stops at
+// the first start tag deeper than `limit`.
 Nesting deepestNesting(const JobText& text, int32_t limit);
 
 }  // namespace vlmengine

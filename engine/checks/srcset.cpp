@@ -3,6 +3,7 @@
 #include "engine/checks/srcset.h"
 
 #include <charconv>
+#include <unordered_map>
 #include <vector>
 
 namespace vlmengine {
@@ -119,37 +120,34 @@ std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 std::string srcsetFault(std::string_view srcset, bool hasSizes) {
   const Split parts = split(srcset);
   if (!parts.fault.empty()) return parts.fault;
-  struct Seen {
-    std::string_view url;
-    char kind;  // 'w' or 'x'
-    double value;
-  };
-  std::vector<Seen> seen;
+  // The first candidate's kind holds for all (a mix is a fault), and each value is looked up
+  // once: a value with 100,000 candidates is not compared pair by pair.
+  char kind = 0;  // 'w' or 'x'
+  std::unordered_map<double, std::string_view> urlOf;  // the candidate that gave each value
   for (const Candidate& c : parts.candidates) {
     if (c.descriptors.size() > 1)
       return "more than one descriptor after " + quoted(c.url) + " (" + std::string(c.descriptors[1]) + ")";
-    Seen s{c.url, 'x', 1.0};
+    char thisKind = 'x';
+    double value = 1.0;
     if (!c.descriptors.empty()) {
       const std::string_view d = c.descriptors[0];
       const std::string_view number = d.substr(0, d.size() - 1);
-      const char kind = d.back();
-      if ((kind != 'w' && kind != 'x') || !isFloat(number))
+      thisKind = d.back();
+      if ((thisKind != 'w' && thisKind != 'x') || !isFloat(number))
         return quoted(d) + " is not a width (w) or density (x) descriptor";
-      s.kind = kind;
-      std::from_chars(number.data(), number.data() + number.size(), s.value);  // not the locale's point
-      if (s.value <= 0) return quoted(d) + " is not greater than zero";
-      if (kind == 'w' && !isWidth(number)) return quoted(d) + " is not a whole number of pixels";
+      std::from_chars(number.data(), number.data() + number.size(), value);  // not the locale's point
+      if (value <= 0) return quoted(d) + " is not greater than zero";
+      if (thisKind == 'w' && !isWidth(number)) return quoted(d) + " is not a whole number of pixels";
     }
-    for (const Seen& other : seen) {
-      if ((other.kind == 'w') != (s.kind == 'w'))
-        return "it mixes width (w) descriptors with density (x) descriptors or none";
-      if (other.value == s.value)
-        return quoted(s.url) + " has the same " + (s.kind == 'w' ? "width" : "density") + " as " + quoted(other.url);
-    }
-    if (hasSizes && s.kind != 'w')
+    if (kind != 0 && (kind == 'w') != (thisKind == 'w'))
+      return "it mixes width (w) descriptors with density (x) descriptors or none";
+    if (const auto other = urlOf.find(value); other != urlOf.end())
+      return quoted(c.url) + " has the same " + (thisKind == 'w' ? "width" : "density") + " as " + quoted(other->second);
+    if (hasSizes && thisKind != 'w')
       return "with \"sizes\" every image candidate needs a width (w) descriptor, not " +
              (c.descriptors.empty() ? std::string("none after ") + quoted(c.url) : quoted(c.descriptors[0]));
-    seen.push_back(s);
+    kind = thisKind;
+    urlOf.emplace(value, c.url);
   }
   return {};
 }

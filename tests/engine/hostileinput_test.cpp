@@ -1,6 +1,7 @@
 // Input meant to break the checker: deep nesting, a huge line, a flood of messages, NUL
 // characters and invalid UTF-8. Every job finishes with a result.
 #include <QFile>
+#include <QString>
 #include <algorithm>
 #include <string>
 
@@ -45,6 +46,10 @@ TEST_F(HostileInput, NestingTooDeepIsRefusedWithAMessage) {
        {u"<!DOCTYPE html><title>t</title>", repeat(u"<div>", 60000) + u"x" + repeat(u"</div>", 60000)},
        2,
        10000 * 5 + 1},
+      {"stray end tags, which libtidy drops, keep 60,000 div open",
+       {u"<!DOCTYPE html><title>t</title>", repeat(u"<div></b>", 60000)},
+       2,
+       10000 * 9 + 1},
       {"50,000 unclosed inline elements, one per line",
        [] {
          std::vector<std::u16string> lines(50000, u"<span class=\"a\"><b>");
@@ -77,6 +82,91 @@ TEST_F(HostileInput, NestingTooDeepIsRefusedWithAMessage) {
   ASSERT_NE(fault, nullptr);
   EXPECT_EQ(fault->character, 9999 * 5 + 1);
   EXPECT_EQ(find(messages, u"Nesting too deep"), nullptr);
+  e.VLMFreeHandle(result, 0);
+
+  // An end tag closes what was opened inside its element too: 30,000 blocks that each leave a
+  // <b> open are one level deep for libtidy, and checked.
+  const int32_t flat = validateLines(
+      config, {u"<!DOCTYPE html><title>t</title>", repeat(u"<div><b>x</div>", 30000) + u"<blink2>x</blink2>"},
+      api::kJobKindValidate);
+  ASSERT_GT(flat, 0);
+  const auto flatMessages = messagesOf(flat);
+  EXPECT_EQ(find(flatMessages, u"Nesting too deep"), nullptr);
+  const ReportedMessage* unknown = find(flatMessages, u"<blink2> is not recognized");
+  ASSERT_NE(unknown, nullptr);
+  EXPECT_EQ(unknown->character, 30000 * 15 + 1);
+  e.VLMFreeHandle(flat, 0);
+}
+
+// Pages of a megabyte or more on one line, made to make a check compare everything with
+// everything: each job finishes with exactly the faults that are there, at their places.
+TEST_F(HostileInput, OneLinePagesOfManyElementsAreCheckedWhole) {
+  struct Found {
+    int32_t type, line, character;
+    std::u16string text;
+    bool operator==(const Found&) const = default;
+  };
+  const std::u16string block =
+      u"<dl><dt>a</dt><dd>b</dd></dl><ul><li>x</li></ul><details><summary>s</summary><p>t</p></details>"
+      u"<fieldset><legend>l</legend><input name=\"n\"></fieldset><figure><img src=\"a.png\" alt=\"\"><figcaption>c</figcaption></figure>";
+  const size_t blocks = 6000;  // 1.3 MB
+  const auto at = static_cast<int32_t>(block.size() * blocks);
+  std::u16string candidates;
+  for (int i = 1; i <= 100000; ++i) candidates += u"i" + QString::number(i).toStdU16String() + u".png " + QString::number(i).toStdU16String() + u"w, ";
+  struct Row {
+    const char* name;
+    std::u16string line;  // line 2
+    std::vector<Found> messages;
+  } rows[] = {
+      {"definition lists, lists, details, fieldsets and figures, then faults at the end",
+       repeat(block, blocks) + u"<dl><dd>x</dd></dl><details><p>x</p><summary>s</summary></details><ul><p>p</p></ul>",
+       {{1, 2, at + 5, u"<dd> must follow a <dt> in <dl>"},
+        {1, 2, at + 37, u"<summary> must be the first child of <details>"},
+        {1, 2, at + 71, u"<p> isn't allowed in <ul> elements"}}},
+      {"100,000 image candidates, the last one's width given twice",
+       u"<img src=\"a.png\" alt=\"\" sizes=\"50vw\" srcset=\"" + candidates + u"last.png 7w\">",
+       {{1, 2, 1, u"<img> attribute \"srcset\" has invalid value: \"last.png\" has the same width as \"i7.png\""}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const int32_t result = validateLines(config, {u"<!DOCTYPE html><html lang=\"en\"><head><title>t</title></head><body>", row.line,
+                                                  u"</body></html>"},
+                                         api::kJobKindValidate);
+    ASSERT_GT(result, 0);
+    std::vector<Found> got;
+    for (const ReportedMessage& m : messagesOf(result)) {
+      if (m.type != 1 && m.type != 2) continue;
+      // A srcset message quotes the whole value: it is left out here.
+      std::u16string text = m.text;
+      const std::u16string_view quoting = u"<img> attribute \"srcset\" has invalid value \"";
+      if (const size_t reason = text.rfind(u"\": "); text.starts_with(quoting) && reason != std::u16string::npos)
+        text.erase(quoting.size() - 2, reason + 1 - (quoting.size() - 2));
+      got.push_back({m.type, m.line, m.character, text});
+    }
+    EXPECT_EQ(got, row.messages) << listMessages(messagesOf(result));
+    e.VLMFreeHandle(result, 0);
+  }
+}
+
+// A module exporting 100,000 names in one clause, the last one twice: the duplicate is found.
+TEST_F(HostileInput, AnExportClauseOfManyNamesIsCheckedWhole) {
+  std::u16string declared = u"let ", clause = u"export { ";
+  const int names = 100000;
+  for (int i = 0; i < names; ++i) {
+    const std::u16string name = u"n" + QString::number(i).toStdU16String();
+    declared += (i ? u"," : u"") + name;
+    clause += name + u", ";
+  }
+  const auto at = static_cast<int32_t>(clause.size());
+  clause += u"n7 as n99999 };";
+  const int32_t result = validateLines(config, {declared + u";", clause}, api::kJobKindScript);
+  ASSERT_GT(result, 0);
+  const auto messages = messagesOf(result);
+  ASSERT_EQ(messages.size(), 1u) << listMessages(messages);
+  EXPECT_EQ(messages[0].type, 1);
+  EXPECT_EQ(messages[0].line, 2);
+  EXPECT_EQ(messages[0].character, at + 7);
+  EXPECT_NE(messages[0].text.find(u"duplicate export name 'n99999'"), std::u16string::npos) << utf8(messages[0].text);
   e.VLMFreeHandle(result, 0);
 }
 

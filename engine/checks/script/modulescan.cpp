@@ -3,6 +3,7 @@
 #include "engine/checks/script/modulescan.h"
 
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 namespace vlmengine::script {
@@ -205,11 +206,12 @@ class Scanner {
 
 namespace {
 
+// A set of the names seen so far: a clause of 100,000 names is not compared pair by pair.
 std::optional<DuplicateExport> duplicateIn(const Scanner::Clause& clause) {
-  for (size_t k = 1; k < clause.entries.size(); ++k)
-    for (size_t j = 0; j < k; ++j)
-      if (clause.entries[j].exported == clause.entries[k].exported)
-        return DuplicateExport{clause.entries[k].exportedAt, std::u16string(clause.entries[k].exported)};
+  std::unordered_set<std::u16string_view> seen;
+  seen.reserve(clause.entries.size());
+  for (const Scanner::Entry& entry : clause.entries)
+    if (!seen.insert(entry.exported).second) return DuplicateExport{entry.exportedAt, std::u16string(entry.exported)};
   return std::nullopt;
 }
 
