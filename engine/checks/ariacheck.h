@@ -1,4 +1,5 @@
-// WAI-ARIA in HTML attributes: the tokens of "role" and the keyword values of aria-* attributes.
+// WAI-ARIA in HTML attributes: the tokens of "role", the keyword values of aria-* attributes and
+// the numbers of those that take one.
 #pragma once
 
 #include <optional>

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/checks/currenthtml.h"
@@ -57,18 +58,23 @@ class Checker {
  public:
   Checker(TidyDoc doc, const JobText& text, TidyColumnMap& columns) : doc_(doc), text_(text), columns_(columns) {}
 
+  // Reads every element's start tag once, in the order of their places in the text, so that a
+  // line of many elements (a minified page) is read once, however the checks look back and ahead.
+  void findWritten();
   void run();
   std::vector<ContentModelFault> take() { return std::move(faults_); }
 
  private:
   // Whether the element's start tag stands at its position in the text (libtidy did not make it).
-  bool written(TidyNode n);
+  bool written(TidyNode n) const;
+  bool readWritten(TidyNode n);
   bool hasText(TidyNode n);
   // The element children and the text children that are not white space.
   std::vector<TidyNode> contentOf(TidyNode parent);
   void add(TidyNode at, ContentModelCode code, std::string text);
 
   void checkChildren(TidyNode n, std::string_view name);
+  void checkParent(TidyNode n, std::string_view name);
   void firstChildOnly(TidyNode parent, std::string_view parentName, std::string_view childName);
   void checkFigure(TidyNode figure);
   void checkList(TidyNode list, std::string_view name);
@@ -81,7 +87,8 @@ class Checker {
   const JobText& text_;
   TidyColumnMap& columns_;
   std::vector<ContentModelFault> faults_;
-  // Where written() last stood: a 1-based line, the UTF-16 character counted up to `at` and the
+  std::unordered_map<TidyNode, bool> written_;
+  // Where readWritten() last stood: a 1-based line, the UTF-16 character counted up to `at` and the
   // byte offset `at` in that line.
   struct {
     int32_t line = 0, character = 1;
@@ -89,15 +96,41 @@ class Checker {
   } cursor_;
 };
 
-bool Checker::written(TidyNode n) {
+bool Checker::written(TidyNode n) const {
+  const auto found = written_.find(n);
+  return found != written_.end() && found->second;
+}
+
+void Checker::findWritten() {
+  struct Place {
+    uint line, column;
+    TidyNode node;
+  };
+  std::vector<Place> places;
+  std::vector<TidyNode> stack = {tidyGetRoot(doc_)};
+  while (!stack.empty()) {
+    const TidyNode n = stack.back();
+    stack.pop_back();
+    if (isElement(n)) places.push_back({tidyNodeLine(n), tidyNodeColumn(n), n});
+    for (TidyNode c = tidyGetChild(n); c; c = tidyGetNext(c)) stack.push_back(c);
+  }
+  // libtidy moves some nodes (misplaced table content goes before the table): tree order is not
+  // always text order.
+  std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+  });
+  written_.reserve(places.size());
+  for (const Place& p : places) written_.emplace(p.node, readWritten(p.node));
+}
+
+bool Checker::readWritten(TidyNode n) {
   const auto line = static_cast<int32_t>(tidyNodeLine(n));
   const auto column = static_cast<int32_t>(tidyNodeColumn(n));
   if (line < 1 || column < 1 || static_cast<size_t>(line) > text_.lineCount()) return false;
   const std::string_view bytes = text_.line(static_cast<size_t>(line - 1));
   // The byte offset of the UTF-16 character libtidy's column stands for.
   const int32_t character = columns_.character(line, column);
-  // The tree is walked in document order: go on from the last place on the same line, so that a
-  // line of many elements (a minified page) is read once, not once per element.
+  // Places come in text order: go on from the last place on the same line.
   if (line != cursor_.line || character < cursor_.character) cursor_ = {line, 1, 0};
   size_t at = cursor_.at;
   int32_t units = cursor_.character;
@@ -248,6 +281,26 @@ void Checker::checkSrcset(TidyNode n, std::string_view name, TidyNode next) {
   add(n, kFaultSrcset, element + " attribute \"srcset\" gives widths (w) but the element has no \"sizes\" attribute");
 }
 
+// <summary>, <legend> and <figcaption> stand only in their own parent (a <legend> also in the
+// <optgroup> of a customisable select). Judged only when the parent stands in the text as
+// written (an implied <body> is the browser's too): an element libtidy made around the child
+// says nothing of where the author put it. Template content has no parent to judge by.
+void Checker::checkParent(TidyNode n, std::string_view name) {
+  std::string_view allowed, alsoAllowed;
+  if (name == "summary") allowed = "details";
+  else if (name == "legend") allowed = "fieldset", alsoAllowed = "optgroup";
+  else if (name == "figcaption") allowed = "figure";
+  else return;
+  const TidyNode parent = tidyGetParent(n);
+  if (!parent || !isElement(parent)) return;
+  const std::string_view parentName = nameOf(parent);
+  if (parentName == allowed || parentName == alsoAllowed || parentName == "template" || isCustomName(parentName)) return;
+  if (parentName != "body" && !written(parent)) return;
+  add(n, kFaultChildNotAllowed,
+      "<" + std::string(name) + "> isn't allowed in <" + std::string(parentName) + "> elements (only in <" +
+          std::string(allowed) + ">)");
+}
+
 void Checker::checkChildren(TidyNode n, std::string_view name) {
   if (name == "details") firstChildOnly(n, name, "summary");
   else if (name == "fieldset") firstChildOnly(n, name, "legend");
@@ -279,7 +332,10 @@ void Checker::run() {
       add(n, kFaultSelfClosedCustom,
           "<" + std::string(name) + "/> is not a void element: the slash is ignored and <" + std::string(name) +
               "> stays open");
-    if (written(n)) checkChildren(n, name);
+    if (written(n)) {
+      checkChildren(n, name);
+      checkParent(n, name);
+    }
     std::string_view container = frame.container;
     if (name == "template") container = {};  // its content is a document of its own
     else if (container.empty() && (name == "a" || name == "button")) container = name;
@@ -294,6 +350,7 @@ void Checker::run() {
 std::vector<ContentModelFault> contentModelFaults(TidyDoc doc, const JobText& text, TidyColumnMap& columns) {
   if (!isCurrentHtmlDocument(doc)) return {};
   Checker checker(doc, text, columns);
+  checker.findWritten();
   checker.run();
   return checker.take();
 }

@@ -122,7 +122,7 @@ constexpr NumberRule kNumbers[] = {
     {"meter", "value min max low high optimum", Number::Float, 0, 0, "a number"},
     {"progress", "value", Number::Float, 0, 0, "a number"},
     {"progress", "max", Number::PositiveFloat, 0, 0, "a number above 0"},
-    {"input", "min max", Number::InputBound, 0, 0, ""},
+    {"input", "min max value", Number::InputBound, 0, 0, ""},
     {"input", "step", Number::Step, 0, 0, "\"any\" or a number above 0"},
 };
 
@@ -194,6 +194,8 @@ std::optional<ValueFault> checkNumber(const ValueContext& c, const NumberRule& r
       ok = equalsIgnoringCase(value, "any") || (isFloat(value, positive) && positive);
       break;
     case Number::InputBound:
+      // An empty value is allowed (the control starts empty); min and max must hold one.
+      if (name == "value" && value.empty()) return std::nullopt;
       if (c.inputType == "number" || c.inputType == "range") {
         ok = isFloat(value, positive);
         expected = "a number";
@@ -213,7 +215,7 @@ std::optional<ValueFault> checkNumber(const ValueContext& c, const NumberRule& r
         ok = isLocalDateTimeString(value);
         expected = "a date and time such as 2024-02-29T14:30";
       } else {
-        return std::nullopt;  // min and max mean nothing for other types
+        return std::nullopt;  // min and max mean nothing for other types, and value is text
       }
       break;
   }

@@ -184,6 +184,30 @@ TEST_F(EngineChecks, CurrentHtmlThroughTheShippedConfiguration) {
         {2, 5, 253, u"<input> attribute \"autocapitalize\" has invalid value \"shout\""},
         {2, 5, 331, u"<script> attribute \"blocking\" has invalid value \"later\""},
         {1, 5, 376, u"<video> attribute \"playsinline\" has invalid value \"no\" (a boolean attribute takes \"\" or \"playsinline\"; leave it out for false)"}}},
+      {"ARIA numbers and the values of date, time and number inputs as the standards write them",
+       u"<div role=\"slider\" aria-valuenow=\"-1.5e2\" aria-valuemin=\"-200\" aria-valuemax=\".5\" tabindex=\"0\">s</div>"
+       u"<div role=\"heading\" aria-level=\"2\">h</div><ul><li aria-setsize=\"-1\" aria-posinset=\"3\">a</li></ul>"
+       u"<div role=\"grid\" aria-colcount=\"-1\" aria-rowcount=\"100\"><div role=\"row\" aria-rowindex=\"1\">"
+       u"<div role=\"gridcell\" aria-colindex=\"1\" aria-colspan=\"2\" aria-rowspan=\"0\">c</div></div></div>"
+       u"<input type=\"date\" name=\"d\" value=\"2024-02-29\"><input type=\"week\" name=\"w\" value=\"2020-W53\">"
+       u"<input type=\"time\" name=\"t\" value=\"23:59:59.5\"><input type=\"month\" name=\"m\" value=\"\">"
+       u"<input type=\"datetime-local\" name=\"l\" value=\"2024-02-29T14:30\"><input type=\"number\" name=\"n\" value=\"-1.5\">"
+       u"<input type=\"text\" name=\"x\" value=\"25:00\"><input type=\"range\" name=\"r\" value=\"1e1\">",
+       {}},
+      {"ARIA numbers and date and time input values that are none",
+       u"<div role=\"slider\" aria-valuenow=\"high\" tabindex=\"0\">s</div><h2 aria-level=\"0\">h</h2>"
+       u"<ul><li aria-setsize=\"1.5\" aria-posinset=\"0\">a</li></ul><div role=\"gridcell\" aria-rowspan=\"-1\">c</div>"
+       u"<input type=\"date\" name=\"d\" value=\"2026-02-30\"><input type=\"week\" name=\"w\" value=\"2026-W60\">"
+       u"<input type=\"time\" name=\"t\" value=\"25:00\"><input type=\"number\" name=\"n\" value=\"ten\">",
+       {{2, 5, 1, u"<div> attribute \"aria-valuenow\" has invalid value \"high\" (expected: a number)"},
+        {2, 5, 61, u"<h2> attribute \"aria-level\" has invalid value \"0\" (expected: a whole number of 1 or more)"},
+        {2, 5, 90, u"<li> attribute \"aria-setsize\" has invalid value \"1.5\" (expected: a whole number)"},
+        {2, 5, 90, u"<li> attribute \"aria-posinset\" has invalid value \"0\" (expected: a whole number of 1 or more)"},
+        {2, 5, 142, u"<div> attribute \"aria-rowspan\" has invalid value \"-1\" (expected: a whole number of 0 or more)"},
+        {2, 5, 188, u"<input> attribute \"value\" has invalid value \"2026-02-30\" (expected: a date such as 2024-02-29)"},
+        {2, 5, 235, u"<input> attribute \"value\" has invalid value \"2026-W60\" (expected: a week such as 2024-W09)"},
+        {2, 5, 280, u"<input> attribute \"value\" has invalid value \"25:00\" (expected: a time such as 14:30)"},
+        {2, 5, 322, u"<input> attribute \"value\" has invalid value \"ten\" (expected: a number)"}}},
       {"ARIA roles and state values",
        u"<div role=\"buton\">x</div><div role=\"widget\">y</div><div aria-hidden=\"maybe\" aria-live=\"loud\" "
        u"aria-relevant=\"additions everything\" aria-bogus=\"x\">z</div>",
@@ -324,6 +348,14 @@ TEST_F(EngineChecks, ContentModelAndSrcsetFaultsLibtidyMisses) {
         {1, 9, 1, u"<img> attribute \"srcset\" has invalid value \"a.png 2q\": \"2q\" is not a width (w) or density (x) descriptor"},
         {1, 9, 43, u"<img> attribute \"srcset\" has invalid value \"a.png 1x,, b.png 2x\": it holds an empty image candidate"},
         {1, 10, 10, u"<source> attribute \"srcset\" has invalid value \"a.png 0w\": \"0w\" is not greater than zero"}}},
+      {"summary, legend and figcaption in a template",
+       u"<template><summary>s</summary><legend>l</legend><figcaption>c</figcaption></template>",
+       {}},
+      {"summary, legend and figcaption outside their parents",
+       u"<div><legend>stray</legend></div><figcaption>c</figcaption><section><summary>s</summary></section>",
+       {{1, 5, 6, u"<legend> isn't allowed in <div> elements (only in <fieldset>)"},
+        {1, 5, 34, u"<figcaption> isn't allowed in <body> elements (only in <figure>)"},
+        {1, 5, 69, u"<summary> isn't allowed in <section> elements (only in <details>)"}}},
       {"a self-closed custom element stays open",
        u"<div><x-foo/><p>para</p></div>",
        {{1, 5, 6, u"<x-foo/> is not a void element: the slash is ignored and <x-foo> stays open"}}},
