@@ -6,6 +6,9 @@
 #include <tidy/tidybuffio.h>
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
@@ -16,6 +19,7 @@
 #include "engine/checks/tidytext.h"
 #include "engine/core/largestack.h"
 #include "engine/core/textutil.h"
+#include "engine/worker/htmlworker.h"
 
 namespace vlmengine {
 
@@ -44,6 +48,7 @@ struct TidyRun {
   PendingReport pending;
   CurrentHtmlFilter* current = nullptr;
   AttributeValueCheck* values = nullptr;
+  std::atomic<int32_t>* lastLine = nullptr;  // where the engine sees how far libtidy got
 };
 
 void settle(TidyRun& run) {
@@ -76,6 +81,8 @@ void TIDY_CALL countSinkByte(void* data, byte) { ++static_cast<TidyRun*>(data)->
 
 Bool TIDY_CALL onTidyMessage(TidyMessage report) {
   auto* run = static_cast<TidyRun*>(tidyGetAppData(tidyGetMessageDoc(report)));
+  if (const int line = tidyGetMessageLine(report); line > 0 && run->lastLine)
+    run->lastLine->store(line, std::memory_order_relaxed);
   settle(*run);
   run->values->note(report);
   if (run->current->drops(report)) return no;  // current HTML libtidy predates: not shown
@@ -167,15 +174,42 @@ struct TidyDocDeleter {
   }
 };
 
+// How much processor time the worker may take: generous, so a large page under a sanitized
+// build never reaches it, yet a page that makes libtidy loop does not hold the editor for ever.
+// The wall clock allows four times as much (a loaded machine). VLM_HTML_CHECK_SECONDS sets the
+// processor time (for tests).
+WorkerLimits workerLimits(size_t pageBytes) {
+  std::chrono::milliseconds processor =
+      std::chrono::seconds(60) + std::chrono::milliseconds(int64_t(30) * static_cast<int64_t>(pageBytes) / 1000);
+  if (const char* given = std::getenv("VLM_HTML_CHECK_SECONDS")) {
+    const std::string_view text(given);
+    double seconds = 0;  // read without the locale's decimal separator
+    if (std::from_chars(text.data(), text.data() + text.size(), seconds).ec == std::errc() && seconds > 0 && seconds < 1e6)
+      processor = std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+  }
+  return {processor, processor * 4};
+}
+
+// A fault the worker plays, for the tests of a worker that hangs or dies mid-check
+// (VLM_HTML_WORKER_FAULT=hang or die).
+WorkerFault faultForTests() {
+  const char* fault = std::getenv("VLM_HTML_WORKER_FAULT");
+  if (!fault) return WorkerFault::None;
+  const std::string_view name(fault);
+  return name == "hang" ? WorkerFault::Hang : name == "die" ? WorkerFault::Die : WorkerFault::None;
+}
+
 constexpr std::string_view kAllowedOptions[] = {
     "doctype", "new-blocklevel-tags", "new-empty-tags", "new-inline-tags", "new-pre-tags",
     "custom-tags", "drop-proprietary-attributes", "fix-uri", "literal-attributes",
     "lower-literals", "show-warnings", "show-info", "show-errors", "quiet",
     "warn-proprietary-attributes", "xml", "input-xml", "mute", "mute-id", "accessibility-check"};
 
-void runTidy(const JobText& text, const HtmlCheckOptions& options, MessageCollector& out) {
+void runTidy(const JobText& text, const HtmlCheckOptions& options, MessageCollector& out,
+             std::atomic<int32_t>* lastLine) {
   TidyColumnMap columns(text);
   TidyRun run;
+  run.lastLine = lastLine;
   run.text = &text;
   run.options = &options;
   run.out = &out;
@@ -257,9 +291,55 @@ int32_t accessibilityLevelOf(const std::string& value) {
 
 std::string checkerLibraryVersion() { return tidyLibraryVersion(); }
 
-bool checkHtml(const JobText& text, const HtmlCheckOptions& options, MessageCollector& out,
-               const std::function<void()>& meanwhile) {
-  return runOnLargeStack(kCheckerStackBytes, [&] { runTidy(text, options, out); }, meanwhile);
+bool checkHtmlHere(const JobText& text, const HtmlCheckOptions& options, MessageCollector& out,
+                   std::atomic<int32_t>* lastLine) {
+  return runOnLargeStack(kCheckerStackBytes, [&] { runTidy(text, options, out, lastLine); });
+}
+
+HtmlCheckOutcome checkHtml(const JobText& text, const HtmlCheckOptions& options, MessageCollector& out,
+                           const std::function<void()>& meanwhile) {
+  HtmlRequest request;
+  request.page = text.bytes();
+  request.options = options;
+  request.errorsLeft = out.errorsLeft();
+  request.othersLeft = out.othersLeft();
+  const WorkerLimits limits = workerLimits(text.bytes().size());
+  request.timeLimitSeconds = static_cast<int32_t>(std::chrono::ceil<std::chrono::seconds>(limits.wall).count());
+  request.fault = faultForTests();
+  WorkerOutcome worker = runInHtmlWorker(request, limits, meanwhile);
+  HtmlCheckOutcome outcome;
+  switch (worker.status) {
+    case WorkerOutcome::Status::Answered:
+      if (worker.answer.failed) {
+        outcome.status = HtmlCheckOutcome::Status::NotStarted;
+        outcome.text = u"The HTML checks could not be run (no memory for them).";
+        break;
+      }
+      for (Message& m : worker.answer.messages) out.add(std::move(m));
+      out.countDropped(worker.answer.dropped);
+      break;
+    case WorkerOutcome::Status::NotStarted:
+      outcome.status = HtmlCheckOutcome::Status::NotStarted;
+      outcome.text = u"The HTML checks could not be started: " + fromUtf8(worker.why) + u".";
+      break;
+    case WorkerOutcome::Status::Died:
+    case WorkerOutcome::Status::TimedOut: {
+      const auto lineCount = static_cast<int32_t>(text.lineCount());
+      outcome.status = HtmlCheckOutcome::Status::Stopped;
+      outcome.line = std::min(worker.lastLine, lineCount);
+      const std::u16string where = outcome.line > 0 ? u" at or after this line" : u"";
+      if (outcome.line <= 0 && lineCount > 0) outcome.line = 1;
+      outcome.text = worker.status == WorkerOutcome::Status::Died
+                         ? u"The HTML check stopped: the page makes the HTML parser (libtidy) fail" + where +
+                               u"; no HTML messages are given for this page."
+                         : u"The HTML check stopped: the HTML parser (libtidy) took longer than " +
+                               u16(std::to_string(std::chrono::ceil<std::chrono::seconds>(limits.processor).count())) +
+                               u" seconds on this page" + where +
+                               u"; no HTML messages are given for it.";
+      break;
+    }
+  }
+  return outcome;
 }
 
 }  // namespace vlmengine

@@ -2,6 +2,7 @@
 // the UTF-16 position of the original line.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <utility>
@@ -19,12 +20,25 @@ struct HtmlCheckOptions {
   std::vector<std::pair<std::string, std::string>> checkerOptions;  // vetted libtidy options
 };
 
-// Checks an HTML document and hands the messages to `out`.
-// libtidy runs on a thread with a large stack; false when that thread could not be started.
-// `meanwhile`, when given, runs on the calling thread while libtidy runs (not when the thread
-// could not be started); it must not touch `out`.
-bool checkHtml(const JobText& text, const HtmlCheckOptions& options, MessageCollector& out,
-               const std::function<void()>& meanwhile = {});
+struct HtmlCheckOutcome {
+  enum class Status { Checked, NotStarted, Stopped };
+  Status status = Status::Checked;
+  int32_t line = 0;     // where the HTML check stopped, as far as known; 0 none
+  std::u16string text;  // what went wrong, when not Checked
+};
+
+// Checks an HTML document and hands the messages to `out`. libtidy runs in the engine's worker
+// process (see engine/worker/htmlworker.h): a page that makes it crash, or run past the time
+// limit, stops the HTML check with an outcome that says so, and the caller goes on.
+// `meanwhile`, when given, runs on the calling thread while the worker checks; it must not
+// touch `out`.
+HtmlCheckOutcome checkHtml(const JobText& text, const HtmlCheckOptions& options, MessageCollector& out,
+                           const std::function<void()>& meanwhile = {});
+
+// The check itself, in this process (the worker's side), on a thread with a large stack; false
+// when that thread could not be started. `lastLine` gets the line of each libtidy report.
+bool checkHtmlHere(const JobText& text, const HtmlCheckOptions& options, MessageCollector& out,
+                   std::atomic<int32_t>* lastLine);
 
 // The libtidy options a configuration file may set; any other name is refused.
 bool isAllowedCheckerOption(const std::string& name);

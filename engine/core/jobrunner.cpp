@@ -35,6 +35,7 @@ enum EngineCode : int32_t {
   kEngineNotRegularFile,
   kEngineNestingTooDeep,
   kEngineCheckerNotStarted,
+  kEngineHtmlCheckStopped,
 };
 
 Message engineMessage(int32_t type, int32_t line, int32_t code, std::u16string text) {
@@ -91,9 +92,8 @@ void addAll(std::vector<std::vector<Message>>& found, MessageCollector& out) {
 void checkHtmlText(const JobText& text, const Configuration& config, MessageCollector& out) {
   const bool css = config.flag(api::kFlagCssChecking, 1);
   const bool script = config.flag(api::kFlagScriptChecking, api::kMaskScriptChecking);
-  // The own checks run on this thread while libtidy runs on its own: one new thread per job, as
-  // starting a thread costs a small page about as much as its check. Their messages follow
-  // libtidy's.
+  // The own checks run on this thread while libtidy runs in the engine's worker process. Their
+  // messages follow libtidy's.
   std::vector<std::vector<Message>> embedded;
   bool embeddedChecked = false;
   std::function<void()> ownChecks;
@@ -119,9 +119,11 @@ void checkHtmlText(const JobText& text, const Configuration& config, MessageColl
   options.styleMessages = config.flag(api::kFlagTidyMessages, 1);
   options.accessibilityLevel = accessibilityLevel(config);
   options.checkerOptions = config.checkerOptions;
-  if (!checkHtml(text, options, out, ownChecks)) {
-    out.add(engineMessage(kTypeError, 0, kEngineCheckerNotStarted,
-                          u"The HTML checks could not be started (no memory for their thread)."));
+  HtmlCheckOutcome outcome = checkHtml(text, options, out, ownChecks);
+  if (outcome.status != HtmlCheckOutcome::Status::Checked) {
+    const bool stopped = outcome.status == HtmlCheckOutcome::Status::Stopped;
+    out.add(engineMessage(kTypeError, outcome.line, stopped ? kEngineHtmlCheckStopped : kEngineCheckerNotStarted,
+                          std::move(outcome.text)));
   }
   if (ownChecks && !embeddedChecked) ownChecks();
   addAll(embedded, out);

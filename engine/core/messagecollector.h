@@ -16,7 +16,10 @@ class MessageCollector {
   // False when a message of this type would only be counted (its text need not be built).
   bool wants(int32_t type) const { return type == kTypeError ? errors_ < maxErrors_ : others_ < maxOthers_; }
   void add(Message message);
-  void countDropped() { ++dropped_; }
+  void countDropped(int64_t count = 1) { dropped_ += count; }
+  // How many more messages of each kind are kept.
+  int32_t errorsLeft() const { return maxErrors_ - errors_; }
+  int32_t othersLeft() const { return maxOthers_ - others_; }
 
   int64_t dropped() const { return dropped_; }
   // The kept messages in document order (messages without a line last).

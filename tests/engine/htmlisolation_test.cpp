@@ -1,0 +1,213 @@
+// libtidy runs in the engine's worker process: a page that makes it crash or run too long stops
+// the HTML check with a message on the line it had reached, the job still returns with the style
+// sheet and script messages of the page, and the next page is checked as before.
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engineclient.h"
+
+namespace api = vlm::engineapi;
+using namespace enginetest;
+
+namespace {
+
+// Sets an environment variable the engine reads at each job, for one scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedVariable() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The engine's worker processes: children of this process named vlmhtmlworker.
+std::vector<pid_t> workerProcesses() {
+  std::vector<pid_t> found;
+  DIR* proc = opendir("/proc");
+  if (!proc) return found;
+  while (dirent* entry = readdir(proc)) {
+    const pid_t pid = std::atoi(entry->d_name);
+    if (pid <= 0) continue;
+    std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t open = all.find('('), close = all.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    const std::string name = all.substr(open + 1, close - open - 1);
+    char state = 0;
+    int parent = 0;
+    if (std::sscanf(all.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
+    if (name == "vlmhtmlworker" && parent == getpid() && state != 'Z') found.push_back(pid);
+  }
+  closedir(proc);
+  return found;
+}
+
+enum class HandOver { WholeText, Lines };
+
+class HtmlIsolation : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    config = newConfiguration();
+  }
+  void TearDown() override { e.VLMFreeHandle(config, 0); }
+
+  // Validates `page` handed over as the editor does; the messages, or none when the job failed.
+  std::vector<ReportedMessage> validate(const std::string& page, int32_t accessibility,
+                                        HandOver handOver = HandOver::WholeText) {
+    e.VLMSetFlag(config, api::kFlagAccessibility, api::kMaskAccessibility, accessibility);
+    const int32_t job = e.VLMGetNewHandle(api::kHandleJob);
+    e.VLMSetInteger(job, api::kJobKind, api::kJobKindValidate);
+    if (handOver == HandOver::WholeText) {
+      e.VLMSetTextUtf8(job, api::kJobTextDocument, page.data(), static_cast<intptr_t>(page.size()));
+    } else {
+      size_t start = 0;
+      for (size_t end; (end = page.find('\n', start)) != std::string::npos || start < page.size(); start = end + 1) {
+        if (end == std::string::npos) end = page.size();
+        const QString line = QString::fromUtf8(page.data() + start, static_cast<qsizetype>(end - start));
+        e.VLMSetStringW(job, api::kJobTextLine, line.toStdU16String().c_str());
+      }
+    }
+    e.VLMSetFlag(job, api::kJobFlags, api::kJobFlagLinesSupplied, 1);
+    const int32_t result = e.VLMRunJob(0, config, job, 0);
+    e.VLMFreeHandle(job, 0);
+    EXPECT_GT(result, 0) << "the job gave no result";
+    if (result <= 0) return {};
+    std::vector<ReportedMessage> messages = messagesOf(result);
+    e.VLMFreeHandle(result, 0);
+    return messages;
+  }
+
+  static const ReportedMessage* find(const std::vector<ReportedMessage>& messages, std::u16string_view fragment) {
+    for (const auto& m : messages)
+      if (m.text.find(fragment) != std::u16string::npos) return &m;
+    return nullptr;
+  }
+  static bool hasChecker(const std::vector<ReportedMessage>& messages, int32_t checker) {
+    for (const auto& m : messages)
+      if (m.checker == checker) return true;
+    return false;
+  }
+
+  int32_t config = -1;
+};
+
+// A page with a style sheet fault (line 2) and a script fault (line 3) before `body`.
+std::string pageWith(const std::string& head, const std::string& body) {
+  return head + "<html><head><title>t</title>\n<style>p { colr: red }</style>\n<script>let x = ;</script>\n</head><body>" +
+         body + "\n</body></html>\n";
+}
+
+// An ordinary page, checked between the failing ones: its messages must not change.
+const std::string kOrdinary = pageWith("<!DOCTYPE html>", "<p>one<p>two <img src=x.png> <b><i>x</b></i>");
+
+TEST_F(HtmlIsolation, PagesThatBreakTheParserStopOnlyTheHtmlCheck) {
+  const std::vector<ReportedMessage> before = validate(kOrdinary, 0);
+  ASSERT_TRUE(hasChecker(before, 1)) << listMessages(before);
+  // A crash under a sanitizer takes a while: the rows that crash get a time limit far beyond it.
+  constexpr const char* kAmple = "3600";
+  struct Row {
+    const char* name;
+    std::string page;
+    HandOver handOver;
+    int32_t accessibility;
+    const char* fault;    // VLM_HTML_WORKER_FAULT
+    const char* seconds;  // VLM_HTML_CHECK_SECONDS
+    int32_t line;         // where the stop is reported: libtidy's last report before it
+    const char16_t* why;
+    bool ownChecks;  // the page has a style sheet and a script with faults
+  } rows[] = {
+      {"the 87-byte page of issue 54 (no DOCTYPE, a start tag cut by <ul\", then <!D...>), whole text",
+       "<html><head><title>t</title></head><body><p>text</p><button <ul\"<!D d>>\n</body></html>\n",
+       HandOver::WholeText, 0, nullptr, kAmple, 2, u"makes the HTML parser (libtidy) fail", false},
+      {"the same cut by <dl\", after a style sheet and a script, in lines",
+       pageWith("", "<p>text</p><button <dl\"<!D d>>"), HandOver::Lines, 0, nullptr, kAmple, 5,
+       u"makes the HTML parser (libtidy) fail", true},
+      {"accessibility checks and <th colspan> without a value, whole text",
+       "<!DOCTYPE html><html><head><title>t</title></head><body><table><tr><th colspan>a</th></tr></table></body></html>",
+       HandOver::WholeText, 1, nullptr, kAmple, 1, u"makes the HTML parser (libtidy) fail", false},
+      {"accessibility checks and <th rowspan> without a value, after a style sheet and a script, in lines",
+       pageWith("<!DOCTYPE html>", "<table>\n<tr><th rowspan>a</th></tr></table>"), HandOver::Lines, 1, nullptr,
+       kAmple, 3, u"makes the HTML parser (libtidy) fail", true},
+      {"a worker that is killed in the middle of a check", kOrdinary, HandOver::WholeText, 0, "die", kAmple, 1,
+       u"makes the HTML parser (libtidy) fail", true},
+      {"a worker that takes longer than the time limit", kOrdinary, HandOver::Lines, 0, "hang", "1", 1,
+       u"took longer than 1 seconds", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<ReportedMessage> messages;
+    {
+      ScopedVariable fault("VLM_HTML_WORKER_FAULT", row.fault);
+      ScopedVariable seconds("VLM_HTML_CHECK_SECONDS", row.seconds);
+      messages = validate(row.page, row.accessibility, row.handOver);
+    }
+    const ReportedMessage* stop = find(messages, u"The HTML check stopped:");
+    ASSERT_NE(stop, nullptr) << listMessages(messages);
+    EXPECT_EQ(stop->type, 1);
+    EXPECT_EQ(stop->checker, 4);
+    EXPECT_EQ(stop->line, row.line) << listMessages(messages);
+    EXPECT_NE(stop->text.find(row.why), std::u16string::npos) << utf8(stop->text);
+    EXPECT_FALSE(hasChecker(messages, 1)) << "no HTML messages from a stopped check" << listMessages(messages);
+    if (row.ownChecks) {
+      EXPECT_TRUE(hasChecker(messages, 2)) << "the style sheet check still runs" << listMessages(messages);
+      EXPECT_TRUE(hasChecker(messages, 3)) << "the script check still runs" << listMessages(messages);
+    }
+    // A fresh worker checks the next page as before.
+    EXPECT_EQ(listMessages(validate(kOrdinary, 0)), listMessages(before));
+  }
+}
+
+TEST_F(HtmlIsolation, AWorkerThatEndedBetweenChecksIsStartedAgain) {
+  const std::vector<ReportedMessage> before = validate(kOrdinary, 0);
+  const std::vector<pid_t> workers = workerProcesses();
+  ASSERT_EQ(workers.size(), 1u);
+  ASSERT_EQ(kill(workers[0], SIGKILL), 0);
+  // The engine reaps it at its next check; until then it is gone or a zombie.
+  const std::vector<ReportedMessage> after = validate(kOrdinary, 0);
+  EXPECT_EQ(listMessages(after), listMessages(before));
+  const std::vector<pid_t> now = workerProcesses();
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_NE(now[0], workers[0]);
+}
+
+TEST_F(HtmlIsolation, AMissingWorkerProgramIsAnErrorOfTheJob) {
+  validate(kOrdinary, 0);
+  for (pid_t worker : workerProcesses()) kill(worker, SIGKILL);
+  std::vector<ReportedMessage> messages;
+  {
+    ScopedVariable program("VLM_HTML_WORKER_PROGRAM", "/nonexistent/vlmhtmlworker");
+    messages = validate(kOrdinary, 0);
+  }
+  const ReportedMessage* failure = find(messages, u"The HTML checks could not be started: the HTML checker program");
+  ASSERT_NE(failure, nullptr) << listMessages(messages);
+  EXPECT_NE(failure->text.find(u"/nonexistent/vlmhtmlworker is missing"), std::u16string::npos) << utf8(failure->text);
+  EXPECT_EQ(failure->type, 1);
+  EXPECT_FALSE(hasChecker(messages, 1)) << listMessages(messages);
+  EXPECT_TRUE(hasChecker(messages, 2)) << listMessages(messages);
+  EXPECT_TRUE(hasChecker(messages, 3)) << listMessages(messages);
+  // With the program back the next check runs.
+  EXPECT_TRUE(hasChecker(validate(kOrdinary, 0), 1));
+}
+
+}  // namespace
