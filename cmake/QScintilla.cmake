@@ -14,7 +14,9 @@ execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/qscintilla-source.sh ${VLM
 if(NOT qsci_fetch EQUAL 0)
   message(FATAL_ERROR "The editor component source could not be fetched; run scripts/deps.sh")
 endif()
-file(GLOB qsci_own_patches ${PROJECT_SOURCE_DIR}/scripts/qscintilla-patches/*.patch)
+# A patch changed, added or removed configures again on the next build, and so unpacks again:
+# an existing build folder and .deps get the new patch set without a fresh configure.
+file(GLOB qsci_own_patches CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scripts/qscintilla-patches/*.patch)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${qsci_own_patches})
 
 # The same source list the component's own project file builds.

@@ -66,9 +66,11 @@ fi
 echo "Unpacking $package $version into $source_dir"
 rm -rf "$source_dir" "$dest/unpack.tmp"
 mkdir -p "$dest/unpack.tmp"
-tar -xzf "$downloads/${package}_${upstream}.orig.tar.gz" -C "$dest/unpack.tmp"
+# Files dated now (-m): after a patch set changes, a file a patch no longer touches is compiled
+# again too, not left as the build folders compiled it.
+tar -xmzf "$downloads/${package}_${upstream}.orig.tar.gz" -C "$dest/unpack.tmp"
 unpacked=$dest/unpack.tmp/$package-$upstream
-tar -xJf "$downloads/${package}_${version}.debian.tar.xz" -C "$unpacked"
+tar -xmJf "$downloads/${package}_${version}.debian.tar.xz" -C "$unpacked"
 if [ -f "$unpacked/debian/patches/series" ]; then
   while read -r p _; do
     case "$p" in ''|'#'*) continue ;; esac

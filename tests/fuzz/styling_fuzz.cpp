@@ -1,7 +1,8 @@
 // Fuzz target: the editor component's lexers styling pages while they are edited. The input
-// picks a syntax scheme of the shipped ones and a page (empty, or a real-size HTML, PHP or ASP
-// page), then a list of edits and stylings: markup openers and closers (comments, scripts, "<%",
-// "<?php", CDATA, heredocs, quotes, line breaks) and literal text put anywhere, text deleted, and
+// picks a syntax scheme of the shipped ones and a page (empty, a real-size HTML, PHP or ASP page,
+// or a style sheet with nested rules), then a list of edits and stylings: markup openers and closers (comments, scripts, "<%",
+// "<?php", CDATA, heredocs, quotes, line breaks; in a style sheet braces, "&", "@media", custom
+// properties, strings and comments) and literal text put anywhere, text deleted, and
 // styling from the line that holds the styled end to a point, as painting and background
 // styling ask; at the end the page is styled whole, and once more from the start. Nothing in the
 // component may crash, read or write out of bounds, or end the program.
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "fuzzsupport.h"
 #include "platform/qt/edit/editdocument.h"
@@ -26,7 +28,7 @@ namespace {
 
 using SB = QsciScintillaBase;
 
-const char16_t* const kSchemes[] = {u"HTML", u"PHP", u"xml"};
+const char16_t* const kSchemes[] = {u"HTML", u"PHP", u"xml", u"CSS"};
 
 // What the edits put into a page: the openers and closers that move a lexer between its states.
 const char16_t* const kSnippets[] = {
@@ -36,12 +38,19 @@ const char16_t* const kSnippets[] = {
     u"</style>", u"/*", u"*/", u"//", u"{", u"}", u"$x", u"#", u"&amp;", u"<!DOCTYPE html>", u"\\",
     u"<%@ language=\"python\" %>", u"<%@ language=\"vbscript\" %>", u"{{", u"}}", u"{%", u"%}"};
 
+// What the edits put into a style sheet: what moves the CSS lexer between rules, nested rules,
+// at-rules and declarations.
+const char16_t* const kCssSnippets[] = {
+    u"{", u"}", u";", u":", u"& ", u"&:hover {", u"> p {", u"--x: ", u"var(--x)", u"@media (x) {", u"@import \"a\";",
+    u"/*", u"*/", u"\"", u"'", u"\\", u"\n", u"\r\n", u"a", u".c", u"#i", u"[x]", u"::before", u"!important", u"(", u")",
+    u"url(data:x;y)", u"*", u"+", u"~", u",", u"@"};
+
 std::u16string pageOf(int which)
 {
   // Real-size pages: a few tens of kilobytes of the markup an author writes, so that styling
   // happens in many slices.
   std::u16string page;
-  switch (which % 4) {
+  switch (which % 5) {
   case 0:
     return page;
   case 1:
@@ -57,12 +66,17 @@ std::u16string pageOf(int which)
       page += u"<p><?php echo $title . \"<b>\" . $row['x']; /* c */ ?></p>\n<?php $t = <<<EOT\nheredoc {$v}\nEOT;\n"
               u"?>\n<div><![CDATA[ raw ]]></div>\n";
     return page + u"</body></html>\n";
-  default:
+  case 3:
     page = u"<%@ language=\"vbscript\" %>\r\n<html><body>\r\n";
     for (int i = 0; i < 400; ++i)
       page += u"<p><%= count %> rows</p>\r\n<% If a Then\r\n  Response.Write \"<b>\"\r\nEnd If %>\r\n<script>\r\n"
               u"var n = <%= count %>;\r\n</script>\r\n";
     return page + u"</body></html>\r\n";
+  default:
+    for (int i = 0; i < 400; ++i)
+      page += u":root { --brand: red; }\n.card {\n  color: var(--brand);\n  & a { color: blue; }\n"
+              u"  @media (min-width: 600px) {\n    padding: 2em; /* { */\n    > p { content: \"}\"; }\n  }\n}\n";
+    return page;
   }
 }
 
@@ -118,6 +132,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::abort();
   vlm::EditView view;
   view.attachDocument(&document);
+  // A style sheet gets its own snippets; the others' stay as the seed inputs were found with.
+  const bool css = kSchemes[data[0] % std::size(kSchemes)] == std::u16string_view(u"CSS");
+  const auto snippet = [css](size_t n) {
+    return css ? kCssSnippets[n % std::size(kCssSnippets)] : kSnippets[n % std::size(kSnippets)];
+  };
   size_t at = 2;
   int records = 0;
   while (at + 4 <= size && records++ < 256) {
@@ -129,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     at += 4;
     switch (what % 5) {
     case 0:
-      document.insertText(offset, kSnippets[argument % std::size(kSnippets)]);
+      document.insertText(offset, snippet(argument));
       break;
     case 1:
       document.deleteText(offset, argument % 64);
@@ -138,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       styleTo(view, bytePosition);
       break;
     case 3:
-      document.replaceText(offset, argument % 8, kSnippets[(argument / 8) % std::size(kSnippets)]);
+      document.replaceText(offset, argument % 8, snippet(argument / 8u));
       break;
     default: {
       const size_t count = std::min<size_t>(argument, size - at);
