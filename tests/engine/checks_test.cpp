@@ -386,7 +386,7 @@ TEST_F(EngineChecks, ContentModelAndSrcsetFaultsLibtidyMisses) {
 
 // Real pages written in current HTML, valid for the HTML standard: not one error or warning.
 TEST_F(EngineChecks, CurrentPagesGiveNoErrorsOrWarnings) {
-  for (const char* fixture : {"current_widgets.html"}) {
+  for (const char* fixture : {"current_widgets.html", "current_forms.html", "current_aria_widgets.html"}) {
     SCOPED_TRACE(fixture);
     const int32_t result = validateLines(config, fixtureLines(fixture), api::kJobKindValidate);
     ASSERT_GT(result, 0);
