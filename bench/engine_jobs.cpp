@@ -8,6 +8,13 @@
 //   Both builds' medians (wall clock and process CPU time) and NEW / OLD are printed.
 //   With one library (or none: the engine beside this program) only its figures are printed.
 // For a profile of one input: engine_jobs --child LIB [name-fragment] [jobs].
+//
+// Usage: engine_jobs --minified [LIB]
+//   A page of definition lists, lists, details, fieldsets and figures of 1 MB and of 4 MB, all on
+//   one line (a minified page) against the same page with one element per line: each side in
+//   three fresh processes, alternating, three timed jobs after one untimed; prints both medians
+//   and one line / per line (the goal: at most 1.5). Each job must report the one fault placed at
+//   the page's end, so a check that stopped early gives no figures.
 // An engine that lacks VLMSetTextUtf8 (older builds) gets the lines one by one, as the editor
 // sends them to such an engine.
 #include <dlfcn.h>
@@ -96,6 +103,30 @@ struct Input {
   QByteArray text;
 };
 
+// Blocks whose checks look at their children until the text holds `bytes`, then one fault (a
+// <dd> before any <dt>); with `perLine` every tag starts a line of its own.
+QByteArray makeMinified(qsizetype bytes, bool perLine) {
+  const QByteArray block =
+      "<dl><dt>term</dt><dd>definition</dd></dl><ul><li>one</li><li>two</li></ul>"
+      "<details><summary>more</summary><p>text</p></details><fieldset><legend>group</legend><input name=\"n\"></fieldset>"
+      "<figure><img src=\"a.png\" alt=\"a\"><figcaption>caption</figcaption></figure>";
+  QByteArray body;
+  while (body.size() < bytes) body += block;
+  body += "<dl><dd>x</dd></dl>";
+  if (perLine) body.replace("><", ">\n<");
+  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Minified</title>\n</head>\n<body>\n" +
+         body + "\n</body>\n</html>";
+}
+
+std::vector<Input> minifiedInputs() {
+  return {
+      {"1 MB one line", api::kJobKindValidate, makeMinified(1 << 20, false)},
+      {"1 MB per line", api::kJobKindValidate, makeMinified(1 << 20, true)},
+      {"4 MB one line", api::kJobKindValidate, makeMinified(4 << 20, false)},
+      {"4 MB per line", api::kJobKindValidate, makeMinified(4 << 20, true)},
+  };
+}
+
 std::vector<Input> inputs() {
   return {
       {"tiny page", api::kJobKindValidate,
@@ -122,6 +153,7 @@ double cpuMs() {
 struct JobOutcome {
   int32_t inputLines = -1;
   int32_t messages = -1;
+  int32_t errors = -1;
 };
 
 // One job as the editor runs it: the document handed over, the job run, every message read.
@@ -141,6 +173,7 @@ JobOutcome runJob(const api::EntryPoints& e, int32_t config, const Input& input,
   if (result < 0) return outcome;
   outcome.inputLines = e.VLMGetIntegerEZ(result, api::kResultInputLines);
   outcome.messages = e.VLMGetIntegerEZ(result, api::kResultMessages);
+  outcome.errors = e.VLMGetIntegerEZ(result, api::kResultErrors);
   for (int32_t i = 1; i <= outcome.messages; ++i) {
     volatile int32_t sink = e.VLMGetInteger2EZ(result, api::kMsgType, i) + e.VLMGetInteger2EZ(result, api::kMsgLine, i) +
                             e.VLMGetInteger2EZ(result, api::kMsgCharacter, i);
@@ -153,7 +186,7 @@ JobOutcome runJob(const api::EntryPoints& e, int32_t config, const Input& input,
 
 // The child: loads `library`, times every input, prints one line per input:
 // name<TAB>input lines<TAB>messages<TAB>wall ms ...<TAB>cpu ms ...
-int child(const char* library, const std::string& only, int timedJobs) {
+int child(const char* library, const std::string& only, int timedJobs, bool minified) {
   void* module = dlopen(library, RTLD_NOW | RTLD_LOCAL);
   api::EntryPoints e;
   if (!module || BindEngineEntryPoints(module, e) != 0) {
@@ -165,12 +198,13 @@ int child(const char* library, const std::string& only, int timedJobs) {
     std::fprintf(stderr, "the engine %s has no configuration\n", library);
     return 1;
   }
-  for (const Input& input : inputs()) {
+  for (const Input& input : minified ? minifiedInputs() : inputs()) {
     if (input.text.isEmpty()) return 1;
     if (!only.empty() && std::string(input.name).find(only) == std::string::npos) continue;
     const std::vector<std::u16string> lines = linesOf(input.text);
     JobOutcome outcome;
-    for (int i = 0; i < kWarmJobs; ++i) outcome = runJob(e, config, input, lines);
+    for (int i = 0; i < (minified ? 1 : kWarmJobs); ++i) outcome = runJob(e, config, input, lines);
+    if (minified && outcome.errors != 1) outcome.inputLines = -1;  // the fault at the end was not seen
     std::string wall, cpu;
     for (int i = 0; i < timedJobs; ++i) {
       QElapsedTimer timer;
@@ -203,8 +237,9 @@ std::vector<double> numbers(const std::string& text) {
 }
 
 // Runs one child on `library` and adds its figures to `rows` (false when it failed).
-bool runChild(const std::string& self, const std::string& library, std::vector<Row>& rows) {
-  const std::string command = "'" + self + "' --child '" + library + "'";
+bool runChild(const std::string& self, const std::string& library, std::vector<Row>& rows,
+              const std::string& childArguments = "") {
+  const std::string command = "'" + self + "' --child '" + library + "'" + childArguments;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return false;
   QByteArray output;
@@ -232,11 +267,46 @@ double median(std::vector<double> values) {
   return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+// The minified pages against their one-element-per-line copies, with one library.
+int compareMinified(const std::string& self, const std::string& library) {
+  constexpr int kMinifiedJobs = 3;
+  const char* const sizes[] = {"1 MB", "4 MB"};
+  std::printf("engine: %s\nmedian of %d jobs per row, milliseconds (wall clock / process CPU)\n", library.c_str(),
+              kProcessesPerLibrary * kMinifiedJobs);
+  std::printf("%-6s %9s %9s %7s %9s %9s %7s %9s\n", "page", "one line", "per line", "ratio", "one cpu", "per cpu",
+              "ratio", "messages");
+  bool sound = true;
+  for (const char* size : sizes) {
+    std::vector<Row> sides[2];  // one line, per line
+    for (int round = 0; round < kProcessesPerLibrary; ++round) {
+      for (int k = 0; k < 2; ++k) {
+        const int side = round % 2 ? 1 - k : k;  // alternate which goes first
+        const std::string name = std::string(size) + (side == 0 ? " one line" : " per line");
+        if (!runChild(self, library, sides[side], " '" + name + "' " + std::to_string(kMinifiedJobs) + " minified")) {
+          std::fprintf(stderr, "the run of %s on the %s page failed\n", library.c_str(), name.c_str());
+          return 1;
+        }
+      }
+    }
+    const Row &one = sides[0][0], &per = sides[1][0];
+    if (one.lines < 0 || per.lines < 0 || one.messages != per.messages) sound = false;
+    const double oneWall = median(one.wall), perWall = median(per.wall), oneCpu = median(one.cpu), perCpu = median(per.cpu);
+    std::printf("%-6s %9.2f %9.2f %7.2f %9.2f %9.2f %7.2f %9d\n", size, oneWall, perWall, perWall > 0 ? oneWall / perWall : 0.0,
+                oneCpu, perCpu, perCpu > 0 ? oneCpu / perCpu : 0.0, one.messages);
+  }
+  if (!sound) {
+    std::fprintf(stderr, "a job did not read its whole page or missed the fault at its end, or the two copies differ\n");
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "--child")
-    return child(argv[2], argc > 3 ? argv[3] : "", argc > 4 ? std::atoi(argv[4]) : kTimedJobs);
+    return child(argv[2], argc > 3 ? argv[3] : "", argc > 4 ? std::atoi(argv[4]) : kTimedJobs,
+                 argc > 5 && std::string(argv[5]) == "minified");
   std::vector<std::string> libraries;
   for (int i = 1; i < argc; ++i) libraries.push_back(argv[i]);
   if (libraries.empty()) libraries.push_back(VLM_BIN_DIR "/vlmvalidatorliteV120.so");
@@ -246,6 +316,8 @@ int main(int argc, char** argv) {
   }
   char selfPath[4096] = {};
   if (readlink("/proc/self/exe", selfPath, sizeof selfPath - 1) <= 0) return 1;
+  if (argc >= 2 && std::string(argv[1]) == "--minified")
+    return compareMinified(selfPath, argc > 2 ? argv[2] : VLM_BIN_DIR "/vlmvalidatorliteV120.so");
 
   std::vector<std::vector<Row>> sides(libraries.size());
   for (int round = 0; round < kProcessesPerLibrary; ++round) {
