@@ -51,6 +51,61 @@ void AttributeValueCheck::note(TidyMessage report) {
   }
 }
 
+void AttributeValueCheck::collect(TidyDoc doc, const JobText& text, TidyColumnMap& columns) {
+  text_ = &text;
+  columns_ = &columns;
+  collect(doc);
+  text_ = nullptr;
+  columns_ = nullptr;
+}
+
+std::optional<std::string_view> AttributeValueCheck::writtenValue(int line, int column, std::string_view name) {
+  if (!text_ || line < 1 || column < 1 || static_cast<size_t>(line) > text_->lineCount()) return std::nullopt;
+  const std::string_view bytes = text_->line(static_cast<size_t>(line - 1));
+  const int32_t character = columns_->character(line, column);
+  if (line != cursor_.line || character < cursor_.character) cursor_ = {line, 1, 0};
+  size_t at = cursor_.at;
+  int32_t units = cursor_.character;
+  for (; at < bytes.size() && units < character; ++at) {
+    const auto c = static_cast<unsigned char>(bytes[at]);
+    if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+  }
+  cursor_ = {line, units, at};
+  // The tag may go on over further lines: read on in the whole text, up to its '>'.
+  const std::string_view all = text_->bytes();
+  size_t i = static_cast<size_t>(bytes.data() - all.data()) + at;
+  if (i >= all.size() || all[i] != '<') return std::nullopt;
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+  ++i;
+  while (i < all.size() && !blank(all[i]) && all[i] != '>' && all[i] != '/') ++i;  // the element's name
+  while (i < all.size() && all[i] != '>') {
+    while (i < all.size() && (blank(all[i]) || all[i] == '/')) ++i;
+    const size_t nameStart = i;
+    while (i < all.size() && !blank(all[i]) && all[i] != '=' && all[i] != '>' && all[i] != '/') ++i;
+    const std::string_view attribute = all.substr(nameStart, i - nameStart);
+    size_t next = i;
+    while (next < all.size() && blank(all[next])) ++next;
+    std::string_view value;
+    if (next < all.size() && all[next] == '=') {
+      i = next + 1;
+      while (i < all.size() && blank(all[i])) ++i;
+      if (i < all.size() && (all[i] == '"' || all[i] == '\'')) {
+        const size_t close = all.find(all[i], i + 1);
+        if (close == std::string_view::npos) return std::nullopt;
+        value = all.substr(i + 1, close - i - 1);
+        i = close + 1;
+      } else {
+        const size_t valueStart = i;
+        while (i < all.size() && !blank(all[i]) && all[i] != '>') ++i;
+        value = all.substr(valueStart, i - valueStart);
+      }
+    }
+    if (equalsIgnoringCase(attribute, name)) return value;
+    if (attribute.empty() && i == nameStart) ++i;  // a stray character: step over it
+  }
+  return std::nullopt;
+}
+
 void AttributeValueCheck::collect(TidyDoc doc) {
   currentHtml_ = isCurrentHtmlDocument(doc);
   // Depth first without recursion: documents nest up to the engine's limit.
@@ -85,7 +140,14 @@ void AttributeValueCheck::check(TidyNode node, bool& foreign) {
   const ValueContext context{element, inputType};
   for (const Attribute& a : attributes) {
     std::optional<ValueFault> fault = ariaFault(element, a.name, a.value);
-    if (!fault && !foreign && currentHtml_) fault = htmlValueFault(context, a.name, a.value);
+    if (!fault && !foreign && currentHtml_) {
+      fault = htmlValueFault(context, a.name, a.value);
+      // libtidy trims blanks: an attribute that takes "" but not " " is read as written.
+      if (!fault && a.value.empty() && htmlValueFault(context, a.name, " ")) {
+        const auto written = writtenValue(static_cast<int>(tidyNodeLine(node)), static_cast<int>(tidyNodeColumn(node)), a.name);
+        if (written && !written->empty()) fault = htmlValueFault(context, a.name, *written);
+      }
+    }
     if (!fault) continue;
     const int line = static_cast<int>(tidyNodeLine(node)), column = static_cast<int>(tidyNodeColumn(node));
     found_.push_back({line, column, a.name, std::move(*fault)});

@@ -5,13 +5,16 @@
 
 #include <tidy/tidy.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "engine/checks/tidytext.h"
 #include "engine/checks/valuefault.h"
+#include "engine/core/jobtext.h"
 
 namespace vlmengine {
 
@@ -30,6 +33,10 @@ class AttributeValueCheck {
   void note(TidyMessage report);
   // Checks every element of the parsed document (before libtidy cleans it up).
   void collect(TidyDoc doc);
+  // The same, and where libtidy hands over an empty value of an attribute that takes the empty
+  // value but no blanks (popover, hidden, boolean attributes), reads it as written in `text`:
+  // libtidy trims `popover=" "` to "".
+  void collect(TidyDoc doc, const JobText& text, TidyColumnMap& columns);
   // The faults found, less those libtidy reported itself.
   std::vector<PlacedFault> faults() const;
 
@@ -37,7 +44,18 @@ class AttributeValueCheck {
   // Checks one element's attributes; `foreign` becomes true at the root of SVG or MathML.
   void check(TidyNode node, bool& foreign);
 
+  // The value of `name` as written in the start tag libtidy placed at line and column.
+  std::optional<std::string_view> writtenValue(int line, int column, std::string_view name);
+
   std::vector<PlacedFault> found_;
+  const JobText* text_ = nullptr;
+  TidyColumnMap* columns_ = nullptr;
+  // Where writtenValue() last found a tag: the tree comes mostly in text order, so a line of many
+  // tags is walked once.
+  struct {
+    int line = 0, character = 1;
+    size_t at = 0;
+  } cursor_;
   // HTML's own value rules hold in current HTML only: HTML 4 and XHTML 1 values are libtidy's.
   bool currentHtml_ = true;
   std::set<std::tuple<int, int, std::string>> reported_;  // line, column, attribute

@@ -258,7 +258,7 @@ void runTidy(const JobText& text, const HtmlCheckOptions& options, MessageCollec
   tidyBufDetach(&input);
   std::vector<ContentModelFault> placement;
   if (status >= 0) {  // the tree as written, before libtidy's repairs
-    values.collect(tdoc);
+    values.collect(tdoc, text, columns);
     placement = contentModelFaults(tdoc, text, columns);
   }
   if (status >= 0) status = tidyCleanAndRepair(tdoc);

@@ -208,6 +208,16 @@ TEST_F(EngineChecks, CurrentHtmlThroughTheShippedConfiguration) {
         {2, 5, 235, u"<input> attribute \"value\" has invalid value \"2026-W60\" (expected: a week such as 2024-W09)"},
         {2, 5, 280, u"<input> attribute \"value\" has invalid value \"25:00\" (expected: a time such as 14:30)"},
         {2, 5, 322, u"<input> attribute \"value\" has invalid value \"ten\" (expected: a number)"}}},
+      {"empty values where the attribute takes one",
+       u"<div hidden>h</div><div hidden=\"\">i</div><div popover=\"\">p</div><input type=\"checkbox\" name=\"c\" checked=\"\">"
+       u"<details open=\"\"><summary>s</summary>x</details><div role=\"\" aria-hidden=\"\">r</div><input name=\"v\" value=\" \">",
+       {}},
+      {"blanks where the attribute takes the empty value but no blanks; a blank role stays a left-out one",
+       u"<div popover=\" \">x</div><input type=\"checkbox\" name=\"c\" checked=\" \"><div\n  hidden=\"  \">h</div>"
+       u"<div role=\" \">r</div>",
+       {{2, 5, 1, u"<div> attribute \"popover\" has invalid value \" \""},
+        {1, 5, 25, u"<input> attribute \"checked\" has invalid value \" \" (a boolean attribute takes \"\" or \"checked\"; leave it out for false)"},
+        {2, 5, 69, u"<div> attribute \"hidden\" has invalid value \"  \""}}},
       {"ARIA roles and state values",
        u"<div role=\"buton\">x</div><div role=\"widget\">y</div><div aria-hidden=\"maybe\" aria-live=\"loud\" "
        u"aria-relevant=\"additions everything\" aria-bogus=\"x\">z</div>",
