@@ -190,13 +190,14 @@ WorkerLimits workerLimits(size_t pageBytes) {
   return {processor, processor * 4};
 }
 
-// A fault the worker plays, for the tests of a worker that hangs or dies mid-check
-// (VLM_HTML_WORKER_FAULT=hang or die).
+// A fault the worker plays, for the tests of a worker that waits, dies or works without end in
+// the middle of a check (VLM_HTML_WORKER_FAULT=hang, die or spin).
 WorkerFault faultForTests() {
   const char* fault = std::getenv("VLM_HTML_WORKER_FAULT");
   if (!fault) return WorkerFault::None;
   const std::string_view name(fault);
-  return name == "hang" ? WorkerFault::Hang : name == "die" ? WorkerFault::Die : WorkerFault::None;
+  return name == "hang" ? WorkerFault::Hang : name == "die" ? WorkerFault::Die : name == "spin" ? WorkerFault::Spin
+                                                                                               : WorkerFault::None;
 }
 
 constexpr std::string_view kAllowedOptions[] = {
@@ -323,19 +324,22 @@ HtmlCheckOutcome checkHtml(const JobText& text, const HtmlCheckOptions& options,
       outcome.text = u"The HTML checks could not be started: " + fromUtf8(worker.why) + u".";
       break;
     case WorkerOutcome::Status::Died:
+    case WorkerOutcome::Status::Overworked:
     case WorkerOutcome::Status::TimedOut: {
       const auto lineCount = static_cast<int32_t>(text.lineCount());
       outcome.status = HtmlCheckOutcome::Status::Stopped;
       outcome.line = std::min(worker.lastLine, lineCount);
       const std::u16string where = outcome.line > 0 ? u" at or after this line" : u"";
       if (outcome.line <= 0 && lineCount > 0) outcome.line = 1;
-      outcome.text = worker.status == WorkerOutcome::Status::Died
-                         ? u"The HTML check stopped: the page makes the HTML parser (libtidy) fail" + where +
-                               u"; no HTML messages are given for this page."
-                         : u"The HTML check stopped: the HTML parser (libtidy) took longer than " +
-                               u16(std::to_string(std::chrono::ceil<std::chrono::seconds>(limits.processor).count())) +
-                               u" seconds on this page" + where +
-                               u"; no HTML messages are given for it.";
+      auto seconds = [](std::chrono::milliseconds limit) {
+        return u16(std::to_string(std::chrono::ceil<std::chrono::seconds>(limit).count()));
+      };
+      const std::u16string what =
+          worker.status == WorkerOutcome::Status::Died ? u"the page makes the HTML parser (libtidy) fail"
+          : worker.status == WorkerOutcome::Status::Overworked
+              ? u"the HTML parser (libtidy) worked longer than " + seconds(limits.processor) + u" seconds on this page"
+              : u"the HTML parser (libtidy) did not answer within " + seconds(limits.wall) + u" seconds";
+      outcome.text = u"The HTML check stopped: " + what + where + u"; no HTML messages are given for this page.";
       break;
     }
   }

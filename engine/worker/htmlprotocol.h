@@ -15,8 +15,9 @@
 
 namespace vlmengine {
 
-// What the worker does with a request besides checking it; only tests ask for a fault.
-enum class WorkerFault : int32_t { None = 0, Hang = 1, Die = 2 };
+// What the worker does with a request besides checking it; only tests ask for a fault: wait
+// for ever, end at once, or work for ever.
+enum class WorkerFault : int32_t { None = 0, Hang = 1, Die = 2, Spin = 3 };
 
 struct HtmlRequest {
   std::string_view page;  // the JobText bytes (valid UTF-8 without NUL)

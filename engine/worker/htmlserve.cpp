@@ -64,6 +64,7 @@ int serveHtmlRequests(int socketFd, int progressFd) {
     if (request->fault == WorkerFault::Die) raise(SIGKILL);
     if (request->fault == WorkerFault::Hang)
       for (;;) pause();
+    for (volatile uint64_t turns = 0; request->fault == WorkerFault::Spin;) turns = turns + 1;
     const HtmlAnswer answer = check(*request, lastLine);
     alarm(0);
     if (sendFrame(socketFd, encodeAnswer(answer), {}) != FrameStatus::Ok) return 0;

@@ -83,8 +83,9 @@ class WorkerProcess {
       progress_->store(kNotReceived, std::memory_order_relaxed);
       Patience patience{deadline, {}};
       const std::chrono::nanoseconds startedAt = processorTime();
+      bool overworked = false;
       if (startedAt.count() >= 0)
-        patience.more = [&] { return processorTime() - startedAt < limits.processor; };
+        patience.more = [&] { return !(overworked = processorTime() - startedAt >= limits.processor); };
       FrameStatus status = sendFrame(fd_, encodeRequestHead(request), request.page, patience);
       runOwnChecks();
       std::string payload;
@@ -98,7 +99,9 @@ class WorkerProcess {
       }
       const int32_t reached = progress_->load(std::memory_order_relaxed);
       stop();
-      outcome.status = status == FrameStatus::TimedOut ? WorkerOutcome::Status::TimedOut : WorkerOutcome::Status::Died;
+      outcome.status = status != FrameStatus::TimedOut ? WorkerOutcome::Status::Died
+                       : overworked                    ? WorkerOutcome::Status::Overworked
+                                                       : WorkerOutcome::Status::TimedOut;
       outcome.lastLine = std::max(reached, 0);
       if (status == FrameStatus::TimedOut || reached != kNotReceived) break;
     }

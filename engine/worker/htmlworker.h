@@ -16,7 +16,7 @@ namespace vlmengine {
 inline constexpr const char* kHtmlWorkerFileName = "vlmhtmlworker";
 
 struct WorkerOutcome {
-  enum class Status { Answered, NotStarted, Died, TimedOut };
+  enum class Status { Answered, NotStarted, Died, Overworked, TimedOut };  // Overworked: past the processor time
   Status status = Status::NotStarted;
   HtmlAnswer answer;      // when Answered
   int32_t lastLine = 0;   // the line of libtidy's last report before it stopped; 0 none

@@ -151,8 +151,10 @@ TEST_F(HtmlIsolation, PagesThatBreakTheParserStopOnlyTheHtmlCheck) {
        kAmple, 3, u"makes the HTML parser (libtidy) fail", true},
       {"a worker that is killed in the middle of a check", kOrdinary, HandOver::WholeText, 0, "die", kAmple, 1,
        u"makes the HTML parser (libtidy) fail", true},
-      {"a worker that takes longer than the time limit", kOrdinary, HandOver::Lines, 0, "hang", "1", 1,
-       u"took longer than 1 seconds", true},
+      {"a worker that works past its processor time", kOrdinary, HandOver::Lines, 0, "spin", "1", 1,
+       u"the HTML parser (libtidy) worked longer than 1 seconds on this page", true},
+      {"a worker that waits past the wall clock's limit (four times the processor time)", kOrdinary,
+       HandOver::WholeText, 0, "hang", "1", 1, u"the HTML parser (libtidy) did not answer within 4 seconds", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -175,6 +177,21 @@ TEST_F(HtmlIsolation, PagesThatBreakTheParserStopOnlyTheHtmlCheck) {
     }
     // A fresh worker checks the next page as before.
     EXPECT_EQ(listMessages(validate(kOrdinary, 0)), listMessages(before));
+  }
+}
+
+// Inputs the fuzzer found slow (under a sanitizer): the time limit leaves them room, and they are
+// checked whole. Each file's first byte is the fuzz target's selector (here 0: a page in lines).
+TEST_F(HtmlIsolation, PagesFoundSlowAreCheckedWhole) {
+  for (const char* name : {"slow_stray_end_tags_in_nested_div.bin"}) {
+    SCOPED_TRACE(name);
+    std::ifstream file(std::string(VLM_SOURCE_DIR) + "/tests/fuzz/corpus/enginejob/" + name, std::ios::binary);
+    const std::string input((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(input.size(), 1u);
+    ASSERT_EQ(input[0], '\0');
+    const std::vector<ReportedMessage> messages = validate(input.substr(1), 0, HandOver::Lines);
+    EXPECT_EQ(find(messages, u"The HTML check stopped"), nullptr) << listMessages(messages);
+    EXPECT_TRUE(hasChecker(messages, 1)) << listMessages(messages);
   }
 }
 
