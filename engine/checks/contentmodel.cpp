@@ -50,6 +50,14 @@ bool lowerEquals(std::string_view value, std::string_view lower) {
                     [](char x, char y) { return (x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x) == y; });
 }
 
+// The elements judged by their children or by their parent (most of a page is neither: the
+// name spares them the look-up of where they stand).
+bool isJudged(std::string_view name) {
+  constexpr std::string_view kJudged[] = {"details", "fieldset", "figure", "ul", "ol", "menu", "dl",
+                                          "picture", "summary", "legend", "figcaption"};
+  return std::find(std::begin(kJudged), std::end(kJudged), name) != std::end(kJudged);
+}
+
 bool isCustomName(std::string_view name) {
   return name.size() > 1 && name[0] >= 'a' && name[0] <= 'z' && name.find('-') != std::string_view::npos;
 }
@@ -332,7 +340,7 @@ void Checker::run() {
       add(n, kFaultSelfClosedCustom,
           "<" + std::string(name) + "/> is not a void element: the slash is ignored and <" + std::string(name) +
               "> stays open");
-    if (written(n)) {
+    if (isJudged(name) && written(n)) {
       checkChildren(n, name);
       checkParent(n, name);
     }
