@@ -21,6 +21,8 @@ namespace {
 // Scintilla marker number that shows the user's bookmarks on the bookmark bar.
 constexpr int kBookmarkSymbolMarker = 24;
 constexpr int kBeforeChangeEvents = SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE;
+// The least room left free for typing after a page is loaded, in bytes.
+constexpr long kMinRoom = 4096;
 
 // Lets the program edit a read-only document for the scope.
 class WriteAccess {
@@ -291,6 +293,7 @@ void EditDocument::setText(std::u16string_view text)
   std::string utf8;
   edit_detail::appendUtf8CrLf(text, utf8);
   replaceBytes(0, scintillaCall(host_, SB::SCI_GETLENGTH), utf8);
+  reserveRoom(static_cast<long>(utf8.size()));
 }
 
 void EditDocument::insertText(int offset, std::u16string_view text)
@@ -607,6 +610,7 @@ void EditDocument::setTextFromUtf8(const std::string &utf8CrLf, bool asLoad)
       scintillaCall(host_, SB::SCI_SETUNDOCOLLECTION, 0);
     ++quietDepth_;
     scintillaCall(host_, SB::SCI_CLEARALL);
+    reserveRoom(static_cast<long>(utf8CrLf.size()));
     scintillaCall(host_, SB::SCI_APPENDTEXT, utf8CrLf.size(), reinterpret_cast<std::intptr_t>(utf8CrLf.data()));
     --quietDepth_;
     if (asLoad) {
@@ -617,6 +621,15 @@ void EditDocument::setTextFromUtf8(const std::string &utf8CrLf, bool asLoad)
     }
   }
   notify(docTextChanged | docReloaded);
+}
+
+void EditDocument::reserveRoom(long bytes)
+{
+  // Text put into an empty buffer (deleting all the text empties it) fills it to within a few
+  // bytes: a few keys later both the text and its styles were copied whole into larger buffers,
+  // half a second for a large page. The room kept free grows with the page, as it does when the
+  // buffers grow by editing. Before the text goes in this costs nothing; after, one copy.
+  scintillaCall(host_, SB::SCI_ALLOCATE, static_cast<std::uintptr_t>(bytes + std::max(kMinRoom, bytes / 8)));
 }
 
 void EditDocument::copyLinesFrom(const EditDocument &other)

@@ -252,6 +252,8 @@ private:
   std::unique_ptr<SpanRemap> spanRemap_;
   bool bookmarkSymbolsStale_ = false;
   void setTextFromUtf8(const std::string &utf8CrLf, bool asLoad);
+  // Makes the buffers hold text of the given length with room to spare for typing.
+  void reserveRoom(long bytes);
   bool loadFile(const std::u16string &path, int defaultCodePage, bool asEdit, std::u16string &error);
   int snapOffset(int offset) const;
   void applyLexer();

@@ -71,10 +71,12 @@ bool EditDocument::loadFile(const std::u16string &path, int defaultCodePage, boo
   codePage_ = how.codePage;
   bom_ = how.bom;
   lossy_ = how.lossy;
-  if (asEdit)
+  if (asEdit) {
     replaceBytes(0, scintillaCall(host_, SB::SCI_GETLENGTH), utf8);
-  else
+    reserveRoom(static_cast<long>(utf8.size()));
+  } else {
     setTextFromUtf8(utf8, true);
+  }
   return true;
 }
 
