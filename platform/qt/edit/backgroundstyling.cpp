@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QEvent>
 
 #include <algorithm>
 
@@ -23,12 +24,31 @@ constexpr long kMaxCompared = 4 * 1024;
 constexpr long kHtmlDefaultStyle = 0;
 // How many of a slice's last lines are searched for one to compare.
 constexpr long kLinesSought = 64;
+// Text styled above the screen when it is styled provisionally, so that markup spanning lines
+// into the screen comes out as it does in a whole styling most of the time.
+constexpr long kScreenContext = 128 * 1024;
+// The HTML lexer's state at the start of a page: scripts in JavaScript unless told otherwise.
+constexpr long kHtmlScriptJs = 1;
+
+long lineStartOf(const QsciScintillaBase &e, long position)
+{
+  return scintillaCall(&e, SB::SCI_POSITIONFROMLINE,
+                       static_cast<std::uintptr_t>(scintillaCall(&e, SB::SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(position))));
+}
+
+// The start of a line, or the text's length past the last line.
+long lineStartOrEnd(const QsciScintillaBase &e, long line, long length)
+{
+  const long p = scintillaCall(&e, SB::SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line));
+  return p < 0 ? length : std::min(p, length);
+}
 
 } // namespace
 
 BackgroundStyling::BackgroundStyling(QsciScintillaBase &editor) : QObject(&editor), editor_(editor)
 {
   timer_.setSingleShot(true);
+  editor_.installEventFilter(this);
   connect(&editor_, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int position, int type, const char *, int length, int, int, int, int, int, int) {
             if (type & (SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE)) {
@@ -54,13 +74,27 @@ void BackgroundStyling::postpone()
     timer_.start(kAfterInput);
 }
 
+bool BackgroundStyling::eventFilter(QObject *watched, QEvent *event)
+{
+  // A hidden view styles nothing: the document, which another view may show, keeps no styled end
+  // past styles that are not the lexer's.
+  if (watched == &editor_ && event->type() == QEvent::Hide)
+    dropProvisional();
+  return QObject::eventFilter(watched, event);
+}
+
 bool BackgroundStyling::styleSlice()
 {
-  if (!editor_.isVisible())
+  if (!editor_.isVisible()) {
+    dropProvisional();
     return false;  // showing the view schedules it again
+  }
   const long length = scintillaCall(&editor_, SB::SCI_GETLENGTH);
-  long styled = scintillaCall(&editor_, SB::SCI_GETENDSTYLED);
+  const long styledEnd = scintillaCall(&editor_, SB::SCI_GETENDSTYLED);
+  long styled = provisionalFrom_ >= 0 ? std::min(styledEnd, provisionalFrom_) : styledEnd;
   if (styled >= length) {
+    provisionalFrom_ = -1;
+    pieces_.clear();
     stylesAreOneRun();
     return false;
   }
@@ -86,7 +120,8 @@ bool BackgroundStyling::styleSlice()
     end = lineStart > styled && lineEnd - styled > 4 * sliceBytes_ ? lineStart : lineEnd;
   // A line near the slice's end as it is styled now, to see whether it comes out the same.
   const bool htmlFamily = lexer == SB::SCLEX_HTML || lexer == SB::SCLEX_XML || lexer == SB::SCLEX_PHPSCRIPT;
-  const LineStyles before = stylesKnown_ && htmlFamily && end < length ? restartLine(styled, end) : LineStyles{};
+  const LineStyles before =
+      stylesKnown_ && provisionalFrom_ < 0 && htmlFamily && end < length ? restartLine(styled, end) : LineStyles{};
   // Scintilla repaints the whole view after styling on request. Text below the screen changes no
   // pixel, so that repaint is left out; styling that reaches the screen repaints as asked.
   QWidget *viewport = editor_.viewport();
@@ -95,7 +130,13 @@ bool BackgroundStyling::styleSlice()
                                                                   scintillaCall(&editor_, SB::SCI_LINESONSCREEN) + 1));
   const long afterScreen = scintillaCall(&editor_, SB::SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(lastLine + 1));
   const bool offScreen = afterScreen >= 0 && styled >= afterScreen;
-  const bool quiet = offScreen && viewport->updatesEnabled();
+  // Above the screen too, while a provisional styling waits for the slices: without wrapping
+  // changes, styles of lines above the screen change no pixel either.
+  const long screenStart = scintillaCall(&editor_, SB::SCI_POSITIONFROMLINE,
+                                         static_cast<std::uintptr_t>(scintillaCall(&editor_, SB::SCI_DOCLINEFROMVISIBLE,
+                                                                                   static_cast<std::uintptr_t>(scintillaCall(&editor_, SB::SCI_GETFIRSTVISIBLELINE)))));
+  const bool aboveScreen = provisionalFrom_ >= 0 && end <= screenStart;
+  const bool quiet = (offScreen || aboveScreen) && viewport->updatesEnabled();
   if (quiet)
     viewport->setAttribute(Qt::WA_UpdatesDisabled, true);
   QElapsedTimer clock;
@@ -108,6 +149,22 @@ bool BackgroundStyling::styleSlice()
   const long done = std::max(1L, end - styled);
   const double perMicro = static_cast<double>(done) / static_cast<double>(spent);
   sliceBytes_ = std::clamp(static_cast<long>(perMicro * kSliceBudget * 1000), kMinSlice, kMaxSlice);
+  if (provisionalFrom_ >= 0) {
+    // The run reached the slice's end and took in the pieces before it. Scintilla's styled end
+    // goes back past the pieces after it.
+    const long reached = scintillaCall(&editor_, SB::SCI_GETENDSTYLED);
+    provisionalFrom_ = std::max(provisionalFrom_, reached);
+    std::erase_if(pieces_, [&](const std::pair<long, long> &p) { return p.second <= provisionalFrom_; });
+    if (reached < styledEnd)
+      scintillaCall(&editor_, SB::SCI_STARTSTYLING, static_cast<std::uintptr_t>(styledEnd), 0);
+    if (provisionalFrom_ >= length) {
+      provisionalFrom_ = -1;
+      pieces_.clear();
+      stylesAreOneRun();
+      return false;
+    }
+    return reached > styled;
+  }
   const long after = scintillaCall(&editor_, SB::SCI_GETENDSTYLED);
   if (before.line >= 0 && after == end && stylesOfLine(before.line) == before) {
     // The lexer would carry on from here exactly as it did before the edits: the styles, line
@@ -126,6 +183,16 @@ void BackgroundStyling::textChanging(long position, long length, bool inserting)
   // styling: when the page is styled to its end, those are all one run of the lexer; after that,
   // whatever was styled up to the styled end of each edit joins what came before only where its
   // state happens to match, so only what lies past all of those is still one run.
+  if (provisionalFrom_ >= 0) {
+    // Past the edit the lexer's run is not known to go on; the pieces move with their text.
+    provisionalFrom_ = std::min(provisionalFrom_, position);
+    for (auto &[start, end] : pieces_) {
+      start = shifted(start, position, length, inserting, false);
+      end = shifted(end, position, length, inserting, true);
+    }
+    std::erase_if(pieces_, [&](const std::pair<long, long> &p) { return p.second <= std::max(p.first, provisionalFrom_); });
+    return;  // stylesKnown_ is false while styling is provisional
+  }
   const long styledEnd = scintillaCall(&editor_, SB::SCI_GETENDSTYLED);
   if (styledEnd >= scintillaCall(&editor_, SB::SCI_GETLENGTH)) {
     stylesAreOneRun();
@@ -154,8 +221,122 @@ void BackgroundStyling::stylesAreOneRun()
 
 void BackgroundStyling::forgetStyles()
 {
+  dropProvisional();
   stylesKnown_ = false;
   changedEnd_ = 0;
+}
+
+void BackgroundStyling::dropProvisional()
+{
+  if (provisionalFrom_ < 0)
+    return;
+  if (scintillaCall(&editor_, SB::SCI_GETENDSTYLED) > provisionalFrom_)
+    scintillaCall(&editor_, SB::SCI_STARTSTYLING, static_cast<std::uintptr_t>(provisionalFrom_), 0);
+  provisionalFrom_ = -1;
+  pieces_.clear();
+  stylesKnown_ = false;
+  changedEnd_ = 0;
+}
+
+long BackgroundStyling::shifted(long at, long position, long length, bool inserting, bool extend)
+{
+  if (inserting)
+    return at > position || (extend && at == position) ? at + length : at;
+  if (at <= position)
+    return at;
+  return std::max(position, at - length);
+}
+
+void BackgroundStyling::colourise(long from, long to, long styledEnd)
+{
+  scintillaCall(&editor_, SB::SCI_COLOURISE, static_cast<std::uintptr_t>(from), to);
+  if (scintillaCall(&editor_, SB::SCI_GETENDSTYLED) < styledEnd)
+    scintillaCall(&editor_, SB::SCI_STARTSTYLING, static_cast<std::uintptr_t>(styledEnd), 0);
+}
+
+bool BackgroundStyling::styleScreen()
+{
+  if (!editor_.isVisible() || scintillaCall(&editor_, SB::SCI_GETLEXER) == SB::SCLEX_CONTAINER)
+    return false;
+  const long length = scintillaCall(&editor_, SB::SCI_GETLENGTH);
+  const long styledEnd = scintillaCall(&editor_, SB::SCI_GETENDSTYLED);
+  // The styles before `runEnd` are the lexer's run from the text's start.
+  const long runEnd = lineStartOf(editor_, provisionalFrom_ >= 0 ? std::min(styledEnd, provisionalFrom_) : styledEnd);
+  // The lines on screen, and two more, as painting wraps a line or two past the screen.
+  const long firstShown = scintillaCall(&editor_, SB::SCI_GETFIRSTVISIBLELINE);
+  const long top = lineStartOrEnd(editor_, scintillaCall(&editor_, SB::SCI_DOCLINEFROMVISIBLE, static_cast<std::uintptr_t>(firstShown)), length);
+  const long lastLine = scintillaCall(&editor_, SB::SCI_DOCLINEFROMVISIBLE,
+                                      static_cast<std::uintptr_t>(firstShown + scintillaCall(&editor_, SB::SCI_LINESONSCREEN) + 1));
+  const long bottom = lineStartOrEnd(editor_, lastLine + 3, length);
+  // The first position on screen styled neither by the run nor by a piece.
+  long unstyled = std::max(top, runEnd);
+  if (provisionalFrom_ < 0 && styledEnd > unstyled)
+    unstyled = styledEnd;
+  for (const auto &[start, end] : pieces_)
+    if (start <= unstyled && unstyled < end)
+      unstyled = end;
+  if (unstyled >= bottom)
+    return false;
+  // The repaints Scintilla asks for while styling are left out: the caller paints.
+  struct Quiet {
+    QWidget *viewport;
+    bool was;
+    explicit Quiet(QWidget *v) : viewport(v), was(v->updatesEnabled()) { viewport->setAttribute(Qt::WA_UpdatesDisabled, true); }
+    ~Quiet() { viewport->setAttribute(Qt::WA_UpdatesDisabled, !was); }
+  } quiet(editor_.viewport());
+  // Near the run's end the lexer goes on up to the screen, as a whole styling does; what that
+  // takes at the lexer's measured pace is still a short wait.
+  const long near = std::max(2 * kScreenContext, sliceBytes_ * 4);
+  if (bottom - runEnd <= near) {
+    colourise(runEnd, bottom, styledEnd);
+    if (provisionalFrom_ >= 0) {
+      provisionalFrom_ = std::max(provisionalFrom_, bottom);
+      std::erase_if(pieces_, [&](const std::pair<long, long> &p) { return p.second <= provisionalFrom_; });
+      if (provisionalFrom_ >= length) {
+        provisionalFrom_ = -1;
+        pieces_.clear();
+      }
+    }
+    return true;
+  }
+  // Far past it: a piece from a line a little above, taken as a fresh start unless the text
+  // before it was styled (by a piece) just before.
+  const long start = std::max(runEnd, lineStartOf(editor_, std::max(0L, unstyled - kScreenContext)));
+  if (provisionalFrom_ < 0) {
+    provisionalFrom_ = runEnd;
+    stylesKnown_ = false;
+    changedEnd_ = 0;
+  }
+  const bool afterPiece = std::any_of(pieces_.begin(), pieces_.end(), [&](const std::pair<long, long> &p) {
+    return p.first < start && start <= p.second;
+  });
+  if (start > runEnd && !afterPiece) {
+    // The line before holds no styles of the lexer: it ends in plain text in the page's first state.
+    const long line = scintillaCall(&editor_, SB::SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(start));
+    const long lexer = scintillaCall(&editor_, SB::SCI_GETLEXER);
+    long state = 0;
+    if (lexer == SB::SCLEX_HTML || lexer == SB::SCLEX_XML || lexer == SB::SCLEX_PHPSCRIPT) {
+      const long asp = scintillaCall(&editor_, SB::SCI_GETPROPERTYINT, reinterpret_cast<std::uintptr_t>("asp.default.language"),
+                                     kHtmlScriptJs);
+      state = (kHtmlScriptJs << 8) | (asp << 4);
+    }
+    scintillaCall(&editor_, SB::SCI_SETLINESTATE, static_cast<std::uintptr_t>(line - 1), state);
+    scintillaCall(&editor_, SB::SCI_STARTSTYLING, static_cast<std::uintptr_t>(start - 1), 0);
+    scintillaCall(&editor_, SB::SCI_SETSTYLING, 1, kHtmlDefaultStyle);
+  }
+  colourise(start, bottom, styledEnd);
+  // The pieces, merged.
+  pieces_.emplace_back(start, bottom);
+  std::sort(pieces_.begin(), pieces_.end());
+  std::vector<std::pair<long, long>> merged;
+  for (const auto &p : pieces_) {
+    if (!merged.empty() && p.first <= merged.back().second)
+      merged.back().second = std::max(merged.back().second, p.second);
+    else
+      merged.push_back(p);
+  }
+  pieces_ = std::move(merged);
+  return true;
 }
 
 BackgroundStyling::LineStyles BackgroundStyling::stylesOfLine(long line) const

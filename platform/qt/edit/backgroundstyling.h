@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class QsciScintillaBase;
 
@@ -33,9 +35,21 @@ public:
   bool styleSlice();
   bool pending() const { return timer_.isActive(); }
 
+  // Before a paint: the lines on screen get styles. Near the styled end the lexer styles on up to
+  // them; far past it (a jump into a page styled only part of the way) it styles them from a line
+  // a little above them, as if the page started there, and the slices style everything from the
+  // styled end again in order, so that what is shown ends up as a whole styling colours it.
+  // True when it styled anything.
+  bool styleScreen();
+  // The text from here on is styled only in parts, provisionally (-1: none).
+  long provisionalFrom() const { return provisionalFrom_; }
+
   // The lexer, its settings or the document changed: the styles past the styled end are no
   // longer the lexer's.
   void forgetStyles();
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   // The text is about to change (the editor's before-insert and before-delete notices).
@@ -55,6 +69,15 @@ private:
   // when the text after it was styled, if it comes out styled as it is now; none when there is none.
   LineStyles restartLine(long from, long to) const;
 
+  // Styles [from, to) as the lexer goes on from the line before. Leaves the styled end at
+  // styledEnd when that is further.
+  void colourise(long from, long to, long styledEnd);
+  // Ends the provisional styling: the styled end goes back to where the styles are the lexer's
+  // run, so that whatever shows the document next styles the rest.
+  void dropProvisional();
+  // Moves a position of the text as an edit moves the text there.
+  static long shifted(long at, long position, long length, bool inserting, bool extend);
+
   QsciScintillaBase &editor_;
   QTimer timer_;
   long sliceBytes_ = 64 * 1024;  // bytes per slice, adapted to the lexer's measured pace
@@ -64,6 +87,12 @@ private:
   // everything after it.
   bool stylesKnown_ = false;
   long changedEnd_ = 0;
+  // After a jump far past the styled end: the styles before provisionalFrom_ (and before the
+  // styled end) are one run of the lexer; after it only the pieces_ were styled, each from a line
+  // taken as a fresh start. Scintilla's styled end is left past them, so that its own paints do
+  // not style everything up to the screen; the slices go on from provisionalFrom_.
+  long provisionalFrom_ = -1;
+  std::vector<std::pair<long, long>> pieces_;  // [start, end), in order, apart
 };
 
 } // namespace vlm

@@ -91,6 +91,9 @@ EditView::EditView(QWidget *parent) : QsciScintilla(parent)
   // their text again.
   scintillaCall(this, SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
   scintillaCall(this, SCI_SETMULTIPLESELECTION, 0);
+  // A jump far past the styled end styles only a little on the way; the paint that follows has
+  // the lines on screen styled (BackgroundStyling::styleScreen) instead of everything before them.
+  scintillaCall(this, SCI_SETIDLESTYLING, SC_IDLESTYLING_TOVISIBLE);
   scintillaCall(this, SCI_SETPASTECONVERTENDINGS, 1);
   // No after-change notices: QScintilla answers each with a character count from the text's
   // start, a cost in proportion to the document's length per edit (the document tracks changes
@@ -753,6 +756,9 @@ QByteArray EditView::fromMimeData(const QMimeData *source, bool &rectangular) co
 
 void EditView::paintEvent(QPaintEvent *e)
 {
+  // Styles that change outside the area asked for are painted next.
+  if (styling_->styleScreen() && !e->region().contains(viewport()->rect()))
+    viewport()->update();
   applyLineColors();
   QsciScintilla::paintEvent(e);
   // A caret just scrolled to can be pushed off the screen when the paint wraps the lines above it

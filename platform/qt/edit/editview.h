@@ -121,6 +121,8 @@ public:
   // Schedules a repaint of one display line / paints what is pending at once.
   void invalidateDisplayLine(int displayLine);
   void repaintNow();
+  // Styles the page in the background and the screen before each paint.
+  BackgroundStyling &backgroundStyling() const { return *styling_; }
 
   // --- settings and look ---
   const EditViewSettings &settings() const { return settings_; }

@@ -11,6 +11,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QWindow>
+
+#include <functional>
 
 namespace vlm {
 namespace {
@@ -31,7 +35,7 @@ protected:
                                          error));
     // Far more than a screen, with markup that spans lines (a comment, a script element), and
     // the page's last line after them.
-    std::u16string text;
+    std::u16string &text = pageText;
     for (int i = 0; i < kLines; ++i) {
       text += u"<p class=\"row\">Row <b>bold</b> <a href=\"#x\">link</a></p><!-- note\r\n";
       text += u"still the note --><script>var a = \"<p>\";\r\n</script>\r\n";
@@ -104,7 +108,19 @@ protected:
     const std::size_t at = text.find(what, static_cast<std::size_t>(shown.lineStart(fromLine)));
     return at == std::u16string::npos ? -1 : static_cast<long>(at);
   }
+  // Shows the view's window and paints it, with the view's own slices held back: the test styles
+  // slice by slice itself.
+  void paintShown()
+  {
+    view.backgroundStyling().schedule(24 * 3600 * 1000);
+    for (int i = 0; i < 500 && !(view.windowHandle() && view.windowHandle()->isExposed()); ++i)
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_TRUE(view.windowHandle() && view.windowHandle()->isExposed());
+    view.repaintNow();
+  }
+  long styleAt(long position) { return view.SendScintilla(SB::SCI_GETSTYLEAT, static_cast<unsigned long>(position)); }
   static constexpr int kLines = 6000;
+  std::u16string pageText;
   // The application comes before the widgets.
   struct Application {
     Application() { test::ensureApplication(); }
@@ -261,6 +277,86 @@ TEST_F(BackgroundStylingTest, SlicesPassALineOfMegabytes)
   }
   EXPECT_FALSE(slices.styleSlice()) << "nothing left after a bounded number of slices";
   expectEverythingAsReference("a line of megabytes");
+}
+
+// A jump far past the styled end (to the end of a large page opened a moment ago): the paint
+// styles the lines on screen instead of the whole page up to them. The slices then style the page
+// in order, and everything ends up as a whole styling gives it, whatever happened meanwhile.
+TEST_F(BackgroundStylingTest, AJumpFarPastTheStyledEndStylesTheScreenThenEndsAsAWholeStyling)
+{
+  struct Case {
+    const char *what;
+    const char16_t *opening;           // put at the page's start before the jump
+    bool wrap;
+    std::function<void()> meanwhile;   // after the jump, before the slices
+  };
+  auto both = [&](const std::function<void(EditDocument &)> &edit) {
+    for (EditDocument *d : {&shown, &reference})
+      edit(*d);
+    view.repaintNow();
+  };
+  const int middle = kLines / 2 * 3;  // a line that starts with a paragraph's tag
+  const Case cases[] = {
+      {"a jump to the end", u"", false, [] {}},
+      {"a jump to the end with word wrap", u"", true, [] {}},
+      {"a jump to the end of a page inside a comment opened at its start", u"<?php /* ", false, [] {}},
+      {"a jump to the end inside a script", u"<script>\r\n", true, [] {}},
+      {"typing at the end", u"", false,
+       [&] { both([](EditDocument &d) { d.insertText(d.length(), u"<i>typed</i>"); }); }},
+      {"a comment opened at the start", u"", false,
+       [&] { both([](EditDocument &d) { d.replaceText(0, 0, u"<!-- "); }); }},
+      {"a comment opened on the screen", u"", false,
+       [&] { both([](EditDocument &d) { d.insertText(d.length() - 18, u"<!-- "); }); }},
+      {"a jump back into the middle", u"", false,
+       [&] {
+         view.setTopLine(middle);
+         view.repaintNow();
+         EXPECT_NE(styleAt(view.SendScintilla(SB::SCI_POSITIONFROMLINE, static_cast<unsigned long>(middle)) + 1), 0)
+             << "the screen in the middle is styled at once";
+       }},
+      {"the view hidden and shown again", u"", false,
+       [&] {
+         view.hide();
+         const long length = view.SendScintilla(SB::SCI_GETLENGTH);
+         EXPECT_LT(view.SendScintilla(SB::SCI_GETENDSTYLED), length / 2)
+             << "a hidden view leaves the document no styled end past what the slices styled";
+         view.show();
+         paintShown();
+         for (int i = 0; i < 500 && styleAt(length - 3) == 0; ++i)
+           QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+         EXPECT_NE(styleAt(length - 3), 0) << "shown again, the screen is styled";
+       }},
+  };
+  for (const Case &c : cases) {
+    view.attachDocument(nullptr);
+    EditViewSettings settings = view.settings();
+    settings.wrap = c.wrap ? EditWrapMode::Window : EditWrapMode::None;
+    view.applySettings(settings);
+    for (EditDocument *d : {&shown, &reference})
+      d->setText(c.opening + pageText);
+    view.attachDocument(&shown);
+    view.SendScintilla(SB::SCI_GOTOPOS, 0UL);  // not where the last case left it
+    paintShown();
+    const long length = view.SendScintilla(SB::SCI_GETLENGTH);
+    ASSERT_NE(styleAt(1), 0) << c.what << ": the first screen is styled";
+    ASSERT_LT(view.SendScintilla(SB::SCI_GETENDSTYLED), length / 4) << c.what << ": the first screen only";
+    QKeyEvent ctrlEnd(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(&view, &ctrlEnd);
+    view.repaintNow();
+    ASSERT_EQ(view.SendScintilla(SB::SCI_GETCURRENTPOS), length) << c.what;
+    // The last line's end tag is styled (as a tag, or as what the markup above makes it), while
+    // a tag in the middle of the page is not styled yet.
+    EXPECT_NE(styleAt(length - 3), 0) << c.what << ": the screen after the jump is styled";
+    const long middleTag = view.SendScintilla(SB::SCI_POSITIONFROMLINE, static_cast<unsigned long>(middle)) + 1;
+    EXPECT_EQ(styleAt(middleTag), 0) << c.what << ": the page up to the screen is left to the slices";
+    c.meanwhile();
+    BackgroundStyling &slices = view.backgroundStyling();
+    for (int i = 0; i < 100000 && slices.styleSlice(); ++i) {
+    }
+    EXPECT_FALSE(slices.styleSlice()) << c.what << ": nothing left";
+    EXPECT_LT(slices.provisionalFrom(), 0) << c.what;
+    expectEverythingAsReference(c.what);
+  }
 }
 
 } // namespace
