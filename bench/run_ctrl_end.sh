@@ -2,14 +2,17 @@
 # The first jump to the end of a 50 MB page (gen_big_html.py), beside FeatherPad, in a real X
 # session (Xvfb with a window manager), both windows 1200x800: each program starts in a fresh
 # private world (a first start's defaults: word wrap and live spelling on) on the page; 10 s
-# after its window is shown (what a first start shows besides it is closed with Escape), Ctrl+End
-# is pressed, then Ctrl+Home. Per press: time from the key press to the first repaint of the text
+# (VLM_JUMP_AFTER_MS) after its window is shown (what a first start shows besides it is closed
+# with Escape), Ctrl+End is pressed, then Ctrl+Home. Per press: time from the key press to the first repaint of the text
 # area (key_repaint.py: a damage rectangle at least 200 pixels high) and the processor time used
 # meanwhile. Includes whatever the program still owes the page at that moment (styling, wrapping
 # the lines reached); excludes the start itself. Rounds rotate which program goes first; prints
 # medians and the medians of per-round ratios.
 # Usage: run_ctrl_end.sh [rounds]   (default 3; VLM_EDITOR names another build of the editor;
-#                                    VLM_PAGE_BYTES another page size, default 50000000)
+#                                    VLM_PAGE_BYTES another page size, default 50000000;
+#                                    VLM_JUMP_AFTER_MS the time from the window to Ctrl+End,
+#                                    default 10000; VLM_SHOT a path prefix for screenshots right
+#                                    after Ctrl+End's repaint and 3 s after it)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-3}
@@ -25,6 +28,7 @@ peer=$(command -v featherpad)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 bytes=${VLM_PAGE_BYTES:-50000000}
+after=${VLM_JUMP_AFTER_MS:-10000}
 python3 "$(big_page_tool)" "$bytes" > "$work/jump.html"
 
 # One program's figures: "end-ms end-cpu home-ms home-cpu".
@@ -36,13 +40,19 @@ measure() { # program args...
   pid=$started_pid
   wid=$(wait_window 'jump\.html' 300) || { echo "$1: no window" >&2; return 1; }
   t0=$(now_ms)
-  sleep 1
+  sleep "$(awk -v ms="$after" 'BEGIN { printf "%.3f", (ms < 2000 ? ms / 2 : 1000) / 1000 }')"
   dismiss_others "$pid" "$wid"
   xdotool windowsize --sync "$wid" 1200 800 > /dev/null 2>&1 || true
   xdotool windowactivate --sync "$wid" > /dev/null 2>&1 || true
-  left=$((10000 - ($(now_ms) - t0)))
+  left=$((after - ($(now_ms) - t0)))
   [ "$left" -le 0 ] || sleep "$(awk -v ms="$left" 'BEGIN { printf "%.3f", ms / 1000 }')"
   read -r a b < <(/usr/bin/python3 "$root/bench/key_repaint.py" "$wid" "$pid" ctrl+End)
+  if [ -n "${VLM_SHOT:-}" ]; then
+    local side; side=$(basename "$1")
+    import -window root "$VLM_SHOT-$side-jump.png"
+    sleep 3
+    import -window root "$VLM_SHOT-$side-3s.png"
+  fi
   sleep 1
   read -r c d < <(/usr/bin/python3 "$root/bench/key_repaint.py" "$wid" "$pid" ctrl+Home)
   # What the keys do, after the timing: a marker typed after Ctrl+Home stands first in the saved
@@ -75,7 +85,7 @@ show() { # label index unit
   printf '  %-30s velmora-lite %8s%s  featherpad %8s%s  ratio %6s   (ours per round: %s)\n' "$1" \
     "$(median "${o[@]}")" "$3" "$(median "${p[@]}")" "$3" "$(median "${q[@]}")" "${o[*]}"
 }
-echo "Jumps in a $((bytes / 1000000)) MB page 10 s after its window was shown, windows 1200x800, Xvfb + openbox ($rounds rounds):"
+echo "Jumps in a $((bytes / 1000000)) MB page $(awk -v ms="$after" 'BEGIN { print ms / 1000 }') s after its window was shown, windows 1200x800, Xvfb + openbox ($rounds rounds):"
 show "Ctrl+End, key to repaint" 1 " ms"
 show "  processor time" 2 " ms"
 show "Ctrl+Home, key to repaint" 3 " ms"
