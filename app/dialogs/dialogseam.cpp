@@ -85,6 +85,22 @@ public:
     dialog.exec();
     return dialog.answer();
   }
+  void showTaskDialogWithoutFocus(const TaskDialogSpec &desc, QWidget *parent,
+                                  std::function<void(const TaskDialogAnswer &)> answered) override
+  {
+    // Neither modal nor activated: keys typed for the page stay in the page, and the window
+    // manager is told not to give it the focus (a zero user time).
+    auto *dialog = new TaskDialogWidget(desc, parent);
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answered = std::move(answered)] {
+      const TaskDialogAnswer answer = dialog->answer();
+      dialog->deleteLater();
+      if (answered)
+        answered(answer);
+    });
+    dialog->show();
+  }
   int runModal(QDialog &dialog) override
   {
     ModalDialogScope counted;
@@ -108,6 +124,14 @@ std::vector<std::function<void()>> &waitingForNoModal()
 }
 
 } // namespace
+
+void DialogSeam::showTaskDialogWithoutFocus(const TaskDialogSpec &desc, QWidget *parent,
+                                            std::function<void(const TaskDialogAnswer &)> answered)
+{
+  const TaskDialogAnswer answer = showTaskDialog(desc, parent, {});
+  if (answered)
+    answered(answer);
+}
 
 DialogSeam &dialogSeam()
 {

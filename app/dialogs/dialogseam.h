@@ -18,6 +18,12 @@ public:
   // verifyClicked is called each time the verification box changes while the dialog is open.
   virtual TaskDialogAnswer showTaskDialog(const TaskDialogSpec &desc, QWidget *parent,
                                           const std::function<void(bool)> &verifyClicked) = 0;
+  // Shows the dialog without taking the keyboard and without holding any window: a question the
+  // program asks by itself, while the user may be typing. The user clicks it (or brings it
+  // forward); answered gets how it was closed. Nothing is called when parent goes first. A seam
+  // without its own way answers it as showTaskDialog does, before returning.
+  virtual void showTaskDialogWithoutFocus(const TaskDialogSpec &desc, QWidget *parent,
+                                          std::function<void(const TaskDialogAnswer &)> answered);
   // Runs one of the program's own modal forms (exec) and returns its result code.
   virtual int runModal(QDialog &dialog) = 0;
   // Hands an address (http, https, mailto, or a file: URL of a checked local file) to the

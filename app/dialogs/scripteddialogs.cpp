@@ -49,6 +49,15 @@ TaskDialogAnswer ScriptedDialogs::showTaskDialog(const TaskDialogSpec &desc, QWi
   return result;
 }
 
+void ScriptedDialogs::showTaskDialogWithoutFocus(const TaskDialogSpec &desc, QWidget *parent,
+                                                 std::function<void(const TaskDialogAnswer &)> answered)
+{
+  m_withoutFocus.push_back(desc.title);
+  const TaskDialogAnswer answer = showTaskDialog(desc, parent, {});
+  if (answered)
+    answered(answer);
+}
+
 int ScriptedDialogs::runModal(QDialog &dialog)
 {
   m_modalForms.push_back(dialog.windowTitle());

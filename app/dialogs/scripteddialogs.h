@@ -39,6 +39,9 @@ public:
   // Every task dialog and message box shown, in order.
   const std::vector<TaskDialogSpec> &shown() const { return m_shown; }
   const TaskDialogSpec &last() const { return m_shown.back(); }
+  // Titles of the dialogs shown without taking the keyboard (they are in shown() too, answered
+  // from the same queue at once).
+  const std::vector<std::u16string> &shownWithoutFocus() const { return m_withoutFocus; }
   // Window titles of the modal forms run, in order.
   const std::vector<QString> &modalForms() const { return m_modalForms; }
   // Addresses handed to the desktop, in order.
@@ -54,6 +57,8 @@ public:
 
   TaskDialogAnswer showTaskDialog(const TaskDialogSpec &desc, QWidget *parent,
                                   const std::function<void(bool)> &verifyClicked) override;
+  void showTaskDialogWithoutFocus(const TaskDialogSpec &desc, QWidget *parent,
+                                  std::function<void(const TaskDialogAnswer &)> answered) override;
   int runModal(QDialog &dialog) override;
   bool openUrl(const QUrl &url) override;
 
@@ -67,6 +72,7 @@ private:
   std::deque<Scripted> m_answers;
   std::deque<std::function<int(QDialog &)>> m_modalHandlers;
   std::vector<TaskDialogSpec> m_shown;
+  std::vector<std::u16string> m_withoutFocus;
   std::vector<QString> m_modalForms;
   std::vector<QUrl> m_opened;
   std::vector<std::string> m_wrongAnswers;

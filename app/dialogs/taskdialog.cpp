@@ -45,6 +45,18 @@ int ShowTaskDialog(QWidget *owner, const char16_t *content, const char16_t *capt
   return showThroughSeam(Flavour::task, owner, content, caption, type, instruction, extras);
 }
 
+void ShowTaskDialogWithoutFocus(QWidget *owner, const char16_t *content, const char16_t *caption, unsigned type,
+                                const char16_t *instruction, ZRTDInfo *extras,
+                                std::function<void(int button)> answered)
+{
+  QWidget *parent = owner ? owner->window() : GetTaskDialogOwnerWindow(owner, extras);
+  const TaskDialogSpec desc = buildTaskDialogSpec(content, caption, type, instruction, extras);
+  dialogSeam().showTaskDialogWithoutFocus(desc, parent, [answered = std::move(answered)](const TaskDialogAnswer &answer) {
+    if (answered)
+      answered(answer.button);
+  });
+}
+
 int ShowInputTaskDialog(QWidget *owner, const char16_t *content, const char16_t *caption, unsigned type,
                         const char16_t *instruction, ZRTDInfo *extras)
 {

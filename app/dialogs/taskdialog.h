@@ -6,6 +6,8 @@
 #include "app/dialogs/taskdialogdescription.h"
 #include "app/dialogs/zrtdinfo.h"
 
+#include <functional>
+
 class QWidget;
 
 // Shows a task dialog and returns the pressed button's identifier (1 OK, 2 Cancel or Escape,
@@ -15,6 +17,13 @@ class QWidget;
 // falls back to the caption. Extras with an input kind (inputType != 6) give an input dialog.
 int ShowTaskDialog(QWidget *owner, const char16_t *content, const char16_t *caption, unsigned type,
                    const char16_t *instruction, ZRTDInfo *extras);
+
+// A question the program asks by itself (no command of the user opened it): as ShowTaskDialog,
+// but shown without taking the keyboard or holding any window, and answered later: answered gets
+// the pressed button's identifier once the user clicks it. Keys typed for the page stay there.
+void ShowTaskDialogWithoutFocus(QWidget *owner, const char16_t *content, const char16_t *caption, unsigned type,
+                                const char16_t *instruction, ZRTDInfo *extras,
+                                std::function<void(int button)> answered);
 
 // The input dialog: as ShowTaskDialog, with an input field of kind extras->inputType holding
 // extras->inputText; the typed text comes back in extras->inputText.

@@ -78,9 +78,13 @@ TZRTipForm::~TZRTipForm()
 void TZRTipForm::showEvent(QShowEvent *event)
 {
   QDialog::showEvent(event);
-  // A notice is read and closed from the keyboard: it takes the keys from the window beneath,
-  // so Enter closes it instead of going into the page.
   raise();
+  // A notice the program shows by itself (a completed end tag, a long line) leaves the keys in
+  // the page: its OK waits for the pointer, or for the keyboard once the user brings it forward.
+  if (testAttribute(Qt::WA_ShowWithoutActivating)) {
+    OKBtn->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   activateWindow();
   OKBtn->setFocus(Qt::ActiveWindowFocusReason);
 }
@@ -201,7 +205,10 @@ void ShowOneTimeTip(QWidget *ownerForm, const char16_t *text, uint32_t *flagWord
     if (ownerForm && ZRTipForm == form)
       DeleteTipForm();
   } else {
+    // Modeless notices come while the user works (typing an end tag, opening a page): they never
+    // take the keyboard, or the next Return or letter would close them instead of reaching the page.
     form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setAttribute(Qt::WA_ShowWithoutActivating);
     form->show();
   }
 }

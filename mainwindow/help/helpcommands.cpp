@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
 
 namespace api = vlm::engineapi;
@@ -123,15 +124,38 @@ void ShowDynamicHelp(TVLMQEForm& form)
     form.SetStatusText(u"A problem occurred opening the help page.", 2);
 }
 
+namespace {
+
+int testedGettingStartedWait()
+{
+  bool ok = false;
+  const int ms = qEnvironmentVariableIntValue("VLM_TEST_GETTING_STARTED_MS", &ok);
+  return ok && ms > 0 ? ms : 0;
+}
+
+} // namespace
+
+int gettingStartedDelayMs()
+{
+  const int tested = testedGettingStartedWait();
+  return tested ? tested : kGettingStartedDelay;
+}
+
+int gettingStartedRetryMs()
+{
+  const int tested = testedGettingStartedWait();
+  return tested ? tested : kGettingStartedRetry;
+}
+
 void GettingStartedTimerTick(TVLMQEForm& form, QTimer& timer)
 {
   if (formstate::closing())
     return;
-  // A key typed into the editor a moment ago counts as the focus being elsewhere: the question
-  // would take the next Space or Return as its answer.
+  // Asked while the user works elsewhere it would go unseen; asked in the middle of a line it
+  // would be in the way. Neither moment loses a key: the question never takes the keyboard.
   const EditorTypingWatch* typing = EditorTypingWatch::of(form);
   if (!focusIsInside(&form) || (typing && typing->typedWithin(kRecentTypingMs))) {
-    timer.start(kGettingStartedRetry);
+    timer.start(gettingStartedRetryMs());
     return;
   }
   timer.stop();
@@ -139,11 +163,15 @@ void GettingStartedTimerTick(TVLMQEForm& form, QTimer& timer)
   extras.setFooterInfo(u"The 'Getting Started' documentation page can be viewed at any time from the 'Help->Getting "
                        u"Started' menu option. This question is asked only once.",
                        0);
-  const int answer = ShowTaskDialog(&form, u"", u"Velmora: View Getting Started Page?", 0x10024,
-                                    u"Would you like to view the 'Getting Started' documentation page (recommended)?",
-                                    &extras);
-  if (answer == IDYES)
-    OpenHelpTopic(form, u"getting_started.htm");
+  // The program asks it by itself: shown without the keyboard, so the next Space or Return of a
+  // line being typed stays in the page; the user clicks an answer.
+  QPointer<TVLMQEForm> asking(&form);
+  ShowTaskDialogWithoutFocus(&form, u"", u"Velmora: View Getting Started Page?", 0x10024,
+                             u"Would you like to view the 'Getting Started' documentation page (recommended)?", &extras,
+                             [asking](int answer) {
+                               if (answer == IDYES && asking && !formstate::closing())
+                                 OpenHelpTopic(*asking, u"getting_started.htm");
+                             });
 }
 
 QString taskDialogLayerVersion()

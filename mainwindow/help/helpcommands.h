@@ -36,8 +36,14 @@ void TidyHelpClick(TVLMQEForm& form);
 void ShowDynamicHelp(TVLMQEForm& form);
 
 // The first-run question about the Getting Started page; re-armed while the focus is elsewhere
-// or a key was typed into an edit view a moment ago (EditorTypingWatch).
-inline constexpr int kGettingStartedRetry = 20000;  // ms
+// or a key was typed into an edit view a moment ago (EditorTypingWatch). It is shown without
+// taking the keyboard and answered with the pointer.
+inline constexpr int kGettingStartedDelay = 180000;  // ms after a first start
+inline constexpr int kGettingStartedRetry = 20000;   // ms
+// The two waits in use. The real-window tests bring the question early: a positive number of ms
+// in VLM_TEST_GETTING_STARTED_MS stands for both; nothing else sets that variable.
+int gettingStartedDelayMs();
+int gettingStartedRetryMs();
 void GettingStartedTimerTick(TVLMQEForm& form, QTimer& timer);
 
 // The text Help > Copy Program Info to Clipboard puts on the clipboard.

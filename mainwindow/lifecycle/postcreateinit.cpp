@@ -4,6 +4,7 @@
 #include "mainwindow/encoding/textencodinglist.h"
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/help/editortyping.h"
+#include "mainwindow/help/helpcommands.h"
 #include "mainwindow/lifecycle/lifecyclehooks.h"
 #include "mainwindow/status/statusgate.h"
 
@@ -24,7 +25,6 @@ namespace {
 
 constexpr char kSmallImages[] = "vlmSmallImages";
 constexpr char kGettingStartedTimer[] = "GettingStartedTimer";
-constexpr int kGettingStartedDelayMs = 180000;
 
 } // namespace
 
@@ -56,7 +56,7 @@ void PostCreateInit(TVLMQEForm& form)
     new EditorTypingWatch(form);  // owned by the form; the question waits while the user types
     auto* timer = new QTimer(&form);  // owned by the form
     timer->setObjectName(kGettingStartedTimer);
-    timer->setInterval(kGettingStartedDelayMs);
+    timer->setInterval(gettingStartedDelayMs());
     QObject::connect(timer, &QTimer::timeout, &form, [&form, timer] {
       if (lifecycleHooks().gettingStartedTimerTick)
         lifecycleHooks().gettingStartedTimerTick(form, *timer);

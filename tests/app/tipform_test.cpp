@@ -8,11 +8,11 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -76,19 +76,24 @@ TEST_F(TipFormTest, ModelessNoticeTickedClearsItsBitAndUntickedKeepsIt)
   TZRTipForm *form = ZRTipForm;
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Velmora Lite")) << "never the program file's name";
-  // It takes the keys: Enter closes it instead of going into the window beneath.
+  // It leaves the keys in the window beneath: a Return typed right after an end tag completed
+  // goes into the page, it does not close the notice. So the notice holds no window and asks the
+  // window system not to activate it (which a real window manager honours and the offscreen
+  // platform does not: the real-window scenario notice_leaves_the_keys types into the page).
   QWidget beneath;
   beneath.show();
   beneath.activateWindow();
   QCoreApplication::processEvents();
   ShowOneTimeTip(nullptr, u"First line\nSecond line", &word, 0, 0x800);
   form = ZRTipForm;
-  QElapsedTimer waited;
-  waited.start();
-  while (!form->isActiveWindow() && waited.elapsed() < 120000)
-    QCoreApplication::processEvents();
-  EXPECT_TRUE(form->isActiveWindow());
-  EXPECT_EQ(QApplication::focusWidget(), form->OKBtn);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->testAttribute(Qt::WA_ShowWithoutActivating));
+  ASSERT_NE(form->windowHandle(), nullptr);
+  EXPECT_TRUE(form->windowHandle()->property("_q_showWithoutActivating").toBool());
+  EXPECT_FALSE(form->isModal());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(form->focusWidget(), form->OKBtn) << "OK takes the keys once the user brings the notice forward";
   EXPECT_FALSE(form->NextTipButton->isVisible());
   EXPECT_EQ(form->TipTextBox->toPlainText(), QStringLiteral("\nFirst line\nSecond line"));
   EXPECT_EQ(form->NotAgainCheckBox->text(), QStringLiteral("&Do not show this again"));

@@ -11,6 +11,8 @@ Exit status 0 when the scenario passed; a failure leaves a screenshot in ARTIFAC
 
 import os
 import re
+import socket
+import subprocess
 import sys
 import time
 
@@ -19,6 +21,9 @@ from xsession import Failure, Session, contrast, wait_until  # noqa: E402
 
 MAIN = r"^Velmora Lite v[0-9.]+ - "
 TIPS = r"^Tip #\d+ of \d+$"
+NOTICE = r"^Velmora Lite$"
+QUESTION = r"^Velmora: View Getting Started Page\?$"
+PROGRESS = r"^Velmora: Open Progress - "
 CRLF_PAGE = b"<html>\r\n<body>\r\n<p>text</p>\r\n</body>\r\n</html>\r\n"
 # Line 1 lacks a doctype and line 4 holds an element the validator warns about: F6 leaves
 # message lines to highlight.
@@ -89,9 +94,9 @@ def text_contrast(s, rows, left):
 
 # ---- starting the program ----
 
-def start_editor(s, page=None, name="page.html", close_tips=True):
+def start_editor(s, page=None, name="page.html", close_tips=True, env=None):
     """A new user's first start on a page; the start-up tips closed. Returns (program, main
-    window, page path)."""
+    window, page path). env: variables added to the program's environment."""
     home = s.folder("home")
     args = []
     path = None
@@ -100,7 +105,7 @@ def start_editor(s, page=None, name="page.html", close_tips=True):
         with open(path, "wb") as f:
             f.write(page)
         args.append(path)
-    program = s.start(*args, home=home)
+    program = s.start(*args, home=home, env=env)
     main = s.wait_window(MAIN, timeout=60)
     if close_tips:
         s.wait_window(TIPS, timeout=30)
@@ -290,23 +295,156 @@ def scenario_f6_after_startup_tips(s, _):
     wait_until("F6 to validate the page", lambda: validated(s, main), timeout=20)
 
 
-def scenario_notice_takes_the_keys(s, _):
-    """A one-time notice (the same insertion twice: F4 would repeat it) is titled with the
-    program's name and takes the keys: Enter closes it instead of going into the page."""
-    program, main, path = start_editor(s, CRLF_PAGE)
-    s.key("alt+b", "alt+b")  # Tags > br, at the start of the page
-    s.wait_window(r"^Velmora Lite$")
-    s.wait_active(r"^Velmora Lite$")
-    s.screenshot_png("notice")
-    s.key("Return")
-    s.wait_no_window(r"^Velmora Lite$")
-    s.wait_active(MAIN)
+def saved_page(s, path):
+    """Ctrl+S, then the page's bytes with LF line breaks."""
     s.key("ctrl+s")
     wait_until("the save", lambda: not modified(s) or None, timeout=15)
     with open(path, "rb") as f:
-        saved = f.read()
-    if saved != b"<br><br>" + CRLF_PAGE:
+        return f.read().replace(b"\r\n", b"\n")
+
+
+def recording_opener(s):
+    """A stand-in for the desktop's opener (xdg-open) that notes what it was asked to open.
+    Returns the PATH that finds it first and the file it writes to."""
+    folder = s.folder("opener")
+    record = os.path.join(folder, "opened.txt")
+    script = os.path.join(folder, "xdg-open")
+    with open(script, "w") as f:
+        f.write(f'#!/bin/sh\necho "$@" >> "{record}"\n')
+    os.chmod(script, 0o755)
+    return folder + os.pathsep + os.environ.get("PATH", ""), record
+
+
+def opened_so_far(record):
+    if not os.path.exists(record):
+        return ""
+    with open(record) as f:
+        return f.read()
+
+
+def scenario_notice_leaves_the_keys(s, _):
+    """The one-time F4 notice opens on the second end tag completed after "</"; the Return typed
+    right after it goes into the page, not to the notice, which waits (titled with the program's
+    name) until the user brings it forward and closes it."""
+    program, main, path = start_editor(s, b"")
+    for _ in range(2):
+        s.xdotool("type", "--delay", "40", "<p>a</")
+        s.xdotool("key", "Return")
+    notice = s.wait_window(NOTICE)
+    s.type("end")
+    s.screenshot_png("notice")
+    if s.active() != main:
+        raise Failure(f"the notice took the activation ({s.active_title()!r} is active)")
+    saved = saved_page(s, path)
+    if saved != b"<p>a</p>\n<p>a</p>\nend":
         raise Failure(f"the page holds {saved!r}")
+    if s.window_named(NOTICE) != notice:
+        raise Failure("a typed key closed the notice")
+    s.activate(notice)
+    s.wait_active(NOTICE)
+    s.key("Return")
+    s.wait_no_window(NOTICE)
+    s.wait_active(MAIN)
+    keys_reach_editor(s, main)
+
+
+def scenario_getting_started_question_leaves_keys(s, _):
+    """The first-run question to open Getting Started (brought early by the tests' variable)
+    comes in a pause of the typing; the words and Return typed next go into the page, the main
+    window stays active and no browser is asked. Brought forward and answered Yes, it opens the
+    page."""
+    path_variable, record = recording_opener(s)
+    program, main, path = start_editor(s, b"", env={"VLM_TEST_GETTING_STARTED_MS": "2000", "PATH": path_variable})
+    s.type("first line")
+    s.key("Return")
+    question = s.wait_window(QUESTION, timeout=60)
+    s.type("next word ")
+    s.key("Return")
+    s.type("end")
+    s.screenshot_png("question")
+    if s.active() != main:
+        raise Failure(f"the question took the activation ({s.active_title()!r} is active)")
+    saved = saved_page(s, path)
+    if saved != b"first line\nnext word \nend":
+        raise Failure(f"the page holds {saved!r}")
+    if s.window_named(QUESTION) != question:
+        raise Failure("a typed key answered the question")
+    if opened_so_far(record):
+        raise Failure(f"the desktop was asked to open {opened_so_far(record)!r}")
+    s.activate(question)
+    s.wait_active(QUESTION)
+    s.key("alt+y")
+    s.wait_no_window(QUESTION)
+    wait_until("Yes to open Getting Started", lambda: "getting_started.htm" in opened_so_far(record) or None,
+               timeout=20)
+    s.wait_active(MAIN)
+    keys_reach_editor(s, main)
+
+
+def local_web_server(s, files):
+    """python3 -m http.server on 127.0.0.1 serving these files (name: bytes) from a folder.
+    Returns the base address, the folder and a function counting the fetches of a name."""
+    folder = s.folder("web")
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+    log_path = os.path.join(s.folder("web-log"), "requests.log")
+    with open(log_path, "wb") as log:
+        s.processes.append(subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
+                                             "--directory", folder], stdout=subprocess.DEVNULL, stderr=log))
+
+    def listening():
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=1):
+                return True
+        except OSError:
+            return False
+    wait_until("the web server", listening, timeout=20)
+
+    def fetched(name):
+        with open(log_path, "rb") as f:
+            return f.read().count(f'"GET /{name} '.encode())
+    return f"http://127.0.0.1:{port}/", folder, fetched
+
+
+def scenario_typed_keys_after_web_reload(s, _):
+    """A page opened from a local web server, then reloaded from the web (Ctrl+Shift+R): a click
+    into the text and a typed Q reach the page, and Ctrl+A, Ctrl+C copy the reloaded text."""
+    base, folder, fetched = local_web_server(s, {"page.html": b"<p>first</p>\n"})
+    program, main, path = start_editor(s)
+    s.key("ctrl+shift+o")
+    dialog = wait_until("the Open from the Web dialog", lambda: s.active() if s.active() != main else None,
+                        timeout=20)
+    s.type(base + "page.html")
+    s.key("Return")
+    wait_until("the dialog to close", lambda: dialog not in s.clients() or None, timeout=20)
+    wait_until("the page to open", lambda: "page.html" in s.title(main) or None, timeout=30)
+    # The transfer's window stays open to be read (DONE); the user closes it.
+    progress = s.window_named(PROGRESS)
+    if progress:
+        s.activate(progress)
+        s.wait_active(PROGRESS)
+        s.key("Escape")
+        s.wait_no_window(PROGRESS)
+    s.wait_active(MAIN)
+    with open(os.path.join(folder, "page.html"), "wb") as f:
+        f.write(b"<p>second</p>\n")
+    s.key("ctrl+shift+r")
+    wait_until("the reload's fetch", lambda: fetched("page.html") >= 2 or None, timeout=30)
+    wait_until("the reload's progress window to go", lambda: s.window_named(PROGRESS) is None or None, timeout=30)
+    s.wait_active(MAIN)
+    s.screenshot_png("reloaded")
+    x, y, w, h = s.geometry(main)
+    s.click(x + w // 2, y + 160)  # into the text, above where the progress window was
+    s.type("Q")
+    wait_until("the typed Q to reach the page", lambda: main_title(s).endswith("**") or None, timeout=15)
+    s.key("ctrl+a", "ctrl+c")
+    clip = wait_until("Ctrl+C to copy the page", lambda: s.clipboard() or None, timeout=10)
+    if "Q" not in clip or "second" not in clip:
+        raise Failure(f"the clipboard holds {clip!r}")
 
 
 def scenario_validate_full_alt_1(s, _):

@@ -82,7 +82,7 @@ def contrast(a, b):
 class Program:
     """One start of the program with its own home."""
 
-    def __init__(self, session, args, home, runtime, log):
+    def __init__(self, session, args, home, runtime, log, extra_env=None):
         self.session = session
         self.home = home
         self.runtime = runtime
@@ -91,6 +91,7 @@ class Program:
         env.update(HOME=home, XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_DATA_HOME=os.path.join(home, ".local", "share"),
                    XDG_CACHE_HOME=os.path.join(home, ".cache"))
+        env.update(extra_env or {})
         self.process = subprocess.Popen([session.program] + list(args), env=env, cwd=home,
                                         stdout=log, stderr=subprocess.STDOUT)
 
@@ -197,13 +198,14 @@ class Session:
         self.folders.append(path)
         return path
 
-    def start(self, *args, home=None):
-        """Starts the program with a fresh home (or the given one) and a private runtime folder."""
+    def start(self, *args, home=None, env=None):
+        """Starts the program with a fresh home (or the given one) and a private runtime folder;
+        env: variables added to its environment."""
         home = home or self.folder("home")
         runtime = self.folder("run")
         os.chmod(runtime, 0o700)
         log = open(os.path.join(self.artifacts, f"program-{len(self.programs)}.log"), "wb")
-        program = Program(self, args, home, runtime, log)
+        program = Program(self, args, home, runtime, log, env)
         self.programs.append(program)
         return program
 
