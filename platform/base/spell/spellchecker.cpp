@@ -53,11 +53,16 @@ SpellChecker::SpellChecker() = default;
 
 namespace {
 
-// A word list's lines: words (UTF-8), and the lines to write back as they were (comments, and
-// lines that are not UTF-8, whose bytes we cannot read as words but must not change).
+// A word list's lines in the file's order: each line's bytes as read, and the word it holds (empty
+// for comments, blank lines and lines that are not UTF-8, whose bytes we cannot read as words but
+// must not change).
+struct WordListLine {
+  std::string raw;
+  std::u16string word;
+};
 struct WordListLines {
   std::set<std::u16string> words;
-  std::vector<std::string> kept;
+  std::vector<WordListLine> lines;
 };
 
 void parseWordList(std::string_view bytes, WordListLines &out) {
@@ -67,19 +72,17 @@ void parseWordList(std::string_view bytes, WordListLines &out) {
     if (end == std::string_view::npos) end = bytes.size();
     const std::string_view raw = bytes.substr(start, end - start);
     start = end + 1;
-    if (!isValidUtf8(raw.data(), raw.size())) {
-      out.kept.emplace_back(raw);
-      continue;
-    }
+    out.lines.push_back({std::string(raw), {}});
+    if (!isValidUtf8(raw.data(), raw.size())) continue;
     std::u16string line;
     decodeCodePage(raw, kCodePageUtf8, line);
     // Blanks off both ends in one pass each (a long run of them must not cost its square).
     size_t first = 0, last = line.size();
     while (last > first && (line[last - 1] == u'\r' || isSpaceChar(line[last - 1]))) --last;
     while (first < last && isSpaceChar(line[first])) ++first;
-    if (first == last) continue;
-    if (line[first] == u'#') out.kept.emplace_back(raw);
-    else out.words.insert(line.substr(first, last - first));
+    if (first == last || line[first] == u'#') continue;
+    out.lines.back().word = line.substr(first, last - first);
+    out.words.insert(out.lines.back().word);
   }
 }
 
@@ -110,14 +113,37 @@ bool writeWordListBytes(const std::string &path, const std::string &bytes) {
   return writer.commit();
 }
 
-std::string wordListBytes(const std::set<std::u16string> &added, const std::set<std::u16string> &excluded,
-                          const std::vector<std::string> &kept) {
+std::string wordListBytes(const std::set<std::u16string> &added, const std::set<std::u16string> &excluded) {
   std::u16string text;
   for (const auto &w : added) text += w + u"\n";
   for (const auto &w : excluded) text += u"-" + w + u"\n";
   std::string bytes;
   encodeCodePage(text, kCodePageUtf8, bytes);
-  for (const auto &line : kept) bytes += line + "\n";
+  return bytes;
+}
+
+// A change made on the list's lines where the user keeps them: the word's other lines go, a line
+// it keeps stays where it is, and a new one is appended.
+void applyChangeToLines(std::vector<WordListLine> &lines, const std::u16string *wanted, const std::u16string &word) {
+  const std::u16string excluded = u"-" + word;
+  bool kept = false;
+  std::erase_if(lines, [&](const WordListLine &line) {
+    if (line.word != word && line.word != excluded) return false;
+    if (wanted && line.word == *wanted && !kept) {
+      kept = true;
+      return false;
+    }
+    return true;
+  });
+  if (!wanted || kept) return;
+  std::string raw;
+  encodeCodePage(*wanted, kCodePageUtf8, raw);
+  lines.push_back({raw, *wanted});
+}
+
+std::string linesBytes(const std::vector<WordListLine> &lines) {
+  std::string bytes;
+  for (const auto &line : lines) bytes += line.raw + "\n";
   return bytes;
 }
 
@@ -133,7 +159,7 @@ void splitUserWords(std::set<std::u16string> &words, std::set<std::u16string> &a
 
 bool WriteWordList(const std::string &path, const std::set<std::u16string> &added,
                    const std::set<std::u16string> &excluded) {
-  return writeWordListBytes(path, wordListBytes(added, excluded, {}));
+  return writeWordListBytes(path, wordListBytes(added, excluded));
 }
 
 std::string SpellChecker::userWordsPath() const {
@@ -231,15 +257,24 @@ bool SpellChecker::SaveUserWords() {
   std::string bytes;
   int error = 0;
   if (!readWholeFile(pathFromNative(path), bytes, &error) && error != ENOENT) return false; // never replace what we cannot read
-  WordListLines lines;
-  parseWordList(bytes, lines);
-  std::set<std::u16string> added, excluded;
-  splitUserWords(lines.words, added, excluded);
-  for (const auto &change : pending_) applyChange(change, added, excluded);
+  WordListLines list;
+  parseWordList(bytes, list);
+  // The file keeps its order: comments and words stay where the user wrote them.
+  for (const auto &change : pending_) {
+    const std::u16string excludedForm = u"-" + change.word;
+    const std::u16string *wanted = change.kind == UserWordChange::add       ? &change.word
+                                   : change.kind == UserWordChange::exclude ? &excludedForm
+                                                                            : nullptr;
+    applyChangeToLines(list.lines, wanted, change.word);
+  }
+  std::set<std::u16string> words, added, excluded;
+  for (const auto &line : list.lines)
+    if (!line.word.empty()) words.insert(line.word);
+  splitUserWords(words, added, excluded);
   added_ = added;
   excluded_ = excluded;
   ++revision_;
-  if (!writeWordListBytes(path, wordListBytes(added, excluded, lines.kept))) return false;
+  if (!writeWordListBytes(path, linesBytes(list.lines))) return false;
   pending_.clear();
   return true;
 }

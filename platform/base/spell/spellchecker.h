@@ -59,9 +59,10 @@ public:
   std::vector<std::u16string> Suggestions(std::u16string_view word) const;
 
   // The user's words; each change is saved at once (a temporary file and a rename), merged
-  // under a lock into what the file holds then (another editor's words stay), lines that are not
-  // UTF-8 and comments kept as they were. False when the file cannot be read or written (the
-  // change is kept for this run and written with the next change that can be).
+  // under a lock into what the file holds then (another editor's words stay). The file keeps its
+  // order: a new word is appended, comments and lines that are not UTF-8 stay as and where they
+  // were. False when the file cannot be read or written (the change is kept for this run and
+  // written with the next change that can be).
   bool AddWord(std::u16string_view word);
   bool ExcludeWord(std::u16string_view word);
   bool RemoveUserWord(std::u16string_view word);    // from the added or the excluded words

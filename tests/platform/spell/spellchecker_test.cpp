@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "platform/base/settings/storefile.h"
@@ -164,6 +165,43 @@ TEST_F(SpellCheckerTest, ListLinesAreTrimmedAndBytesThatAreNotUtf8KeptAsTheyWere
       EXPECT_NE(bytes.find(row.line + "\n"), std::string::npos) << bytes;
     }
     EXPECT_EQ(bytes.find("\xef\xbf\xbd"), std::string::npos) << "no U+FFFD written";
+  }
+}
+
+// The user's list keeps its order: comments stay where they were written, a new word is appended,
+// an excluded or removed word leaves only its own line, and a word already there stays in place.
+TEST_F(SpellCheckerTest, TheListKeepsItsOrderAndItsCommentsWhereTheUserWroteThem)
+{
+  const std::string written = "# my words, kept in order\n"
+                              "zebra\n"
+                              "\n"
+                              "# names from work\n"
+                              "Qorvel\n"
+                              "-teh\n"
+                              "apple\n"
+                              "# end of the list\n";
+  const struct {
+    const char *name;
+    std::function<bool(vlm::SpellChecker &)> change;
+    std::string expected;
+  } rows[] = {
+      {"a new word is appended", [](vlm::SpellChecker &c) { return c.AddWord(u"mango"); }, written + "mango\n"},
+      {"a word already there stays in place", [](vlm::SpellChecker &c) { return c.AddWord(u"Qorvel"); }, written},
+      {"an excluded word leaves its line and is appended excluded",
+       [](vlm::SpellChecker &c) { return c.ExcludeWord(u"zebra"); },
+       "# my words, kept in order\n\n# names from work\nQorvel\n-teh\napple\n# end of the list\n-zebra\n"},
+      {"a removed word takes only its own line", [](vlm::SpellChecker &c) { return c.RemoveUserWord(u"teh"); },
+       "# my words, kept in order\nzebra\n\n# names from work\nQorvel\napple\n# end of the list\n"},
+  };
+  const fs::path list = folder / "user/Dictionary/userwords.txt";
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::create_directories(list.parent_path());
+    std::ofstream(list, std::ios::binary | std::ios::trunc) << written;
+    auto c = make();
+    ASSERT_TRUE(row.change(*c));
+    EXPECT_EQ(readBytes(list), row.expected);
+    EXPECT_TRUE(c->WordAcceptable(u"apple")) << "the words the list holds still count";
   }
 }
 
