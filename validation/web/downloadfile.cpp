@@ -1,8 +1,10 @@
 // Private download files.
 #include "validation/web/downloadfile.h"
 
+#include "engine/vlmengineapi.h"
 #include "platform/qt/instance/instancefolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,10 +14,59 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+// A folder of this run made where no name can be planted first (mkdtemp picks a fresh one), and
+// removed at the end of the run once its downloads are gone.
+struct RunFolder {
+  QByteArray path;
+  ~RunFolder()
+  {
+    if (!path.isEmpty())
+      ::rmdir(path.constData());
+  }
+};
+
+QString runFolder(QString *why)
+{
+  static RunFolder made;
+  if (made.path.isEmpty()) {
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/velmora-lite-downloads-XXXXXX"));
+    if (!::mkdtemp(pattern.data())) {
+      *why = QString::fromLocal8Bit(std::strerror(errno));
+      return {};
+    }
+    made.path = pattern;
+  }
+  return QFile::decodeName(made.path);
+}
+
+} // namespace
+
+QString DownloadFolder(QString *error)
+{
+  // A portable copy writes nothing into the home: its user-data folder, which the engine is told of.
+  const QByteArray portable = qgetenv(vlm::engineapi::kUserFolderVariable);
+  const QString cache = vlm::userCacheFolder();
+  const QString folder = portable.startsWith('/') ? QFile::decodeName(portable) + QStringLiteral("/downloads")
+                         : cache.isEmpty()        ? QString()
+                                                  : cache + QStringLiteral("/velmora-lite/downloads");
+  const QString why = folder.isEmpty() ? QString() : vlm::makeUserFolder(folder);
+  if (!folder.isEmpty() && why.isEmpty())
+    return folder;
+  QString alsoWhy;
+  const QString fallback = runFolder(&alsoWhy);
+  if (fallback.isEmpty() && error)
+    *error = QStringLiteral("No private folder for downloads could be made (%1; in \"%2\": %3).")
+                 .arg(folder.isEmpty() ? QStringLiteral("no home folder") : u'"' + folder + QStringLiteral("\": ") + why,
+                      QDir::tempPath(), alsoWhy);
+  return fallback;
+}
+
 QString CreateDownloadFile(const QString &baseName, QString *error)
 {
   QString why;
-  const QString folder = vlm::ensureInstanceFolder(&why);
+  const QString folder = DownloadFolder(&why);
   if (folder.isEmpty()) {
     if (error)
       *error = why;

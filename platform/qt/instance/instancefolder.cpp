@@ -111,13 +111,27 @@ QString makePrivateFolder(const QString& folder)
 
 } // namespace
 
+QString makeUserFolder(const QString& folder)
+{
+  makeParents(folder);
+  return makePrivateFolder(folder);
+}
+
 QString ensureInstanceFolder(QString* error)
 {
   const QString path = instanceFolderPath();
   const QString shared = sharedInstanceFolder(::getuid());
   auto fail = [&](const QString& folder, const QString& why) {
-    if (error)
-      *error = QStringLiteral("The folder \"%1\" cannot be used for finding other instances: %2").arg(folder, why);
+    if (!error)
+      return QString();
+    // What the user can do about it: a folder in the way goes, or the hand-over is pointed elsewhere.
+    struct stat st {};
+    const bool there = ::lstat(QFile::encodeName(folder).constData(), &st) == 0;
+    const QString remedy = there ? QStringLiteral("Remove it (its owner or an administrator can), or set")
+                                 : QStringLiteral("Set");
+    *error = QStringLiteral("The folder \"%1\" cannot be used for finding other instances: %2. %3 XDG_RUNTIME_DIR to "
+                            "a folder of yours alone, then start Velmora Lite again.")
+                 .arg(folder, why, remedy);
     return QString();
   };
   // The cache folder and ours inside it may be missing yet (a fresh home).

@@ -8,8 +8,12 @@
 namespace vlm {
 
 // Creates the folder when missing and makes sure it is a folder of this user with mode 0700.
-// Returns its path, or an empty text with the reason in *error when it cannot be used safely.
+// Returns its path, or an empty text in *error when it cannot be used safely: the reason and
+// what the user can do about it.
 QString ensureInstanceFolder(QString* error = nullptr);
+// Makes folder (and its missing parents, each for the user alone) and makes sure it is a real
+// folder of this user with mode 0700: empty, or the reason it cannot be used.
+QString makeUserFolder(const QString& folder);
 
 // The folder by the rule, from its inputs: the value of XDG_RUNTIME_DIR (may be empty), the
 // session's runtime folder of this user (/run/user/<uid>), the user's cache folder (may be empty)

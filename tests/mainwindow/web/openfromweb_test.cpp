@@ -11,19 +11,26 @@
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/http/makerwebsite.h"
 #include "app/network/networkconfig.h"
+#include "platform/qt/instance/instancefolder.h"
 #include "validation/documents/fileinfoclass.h"
+#include "validation/web/downloadfile.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -397,6 +404,117 @@ TEST_F(OpenFromWebRoad, TwoDownloadsAtOnceAndAnAddressOnTheCommandLine)
   ASSERT_TRUE(vlmtest::waitUntil([&] { return documentFrom(c) != nullptr; }));
   EXPECT_TRUE(textOf(documentFrom(c)).contains("page /c.html"));
   EXPECT_TRUE(documentFrom(c)->IsFromWeb());
+}
+
+// A hand-over folder another user planted (a link, a file, a folder of another owner) turns the
+// hand-over off, and says what to do; pages from the web still download, into a private folder
+// of their own.
+TEST_F(OpenFromWebRoad, APlantedHandOverFolderLeavesOpenFromTheWebWorking)
+{
+  const QString handOver = path("run") + "/velmora-lite";
+  QTemporaryDir elsewhere;
+  const struct {
+    const char *name;
+    std::function<bool()> plant;
+  } rows[] = {
+      {"a link to a folder elsewhere", [&] { return QFile::link(elsewhere.path(), handOver); }},
+      {"a file", [&] {
+         QFile file(handOver);
+         return file.open(QIODevice::WriteOnly);
+       }},
+      {"another user's folder", [&] {
+         return QDir().mkdir(handOver) && ::chown(QFile::encodeName(handOver).constData(), 4242, 4242) == 0;
+       }},
+  };
+  vlmtest::LoopbackHttpServer server([](const HttpRequestSeen &seen) {
+    return HttpAnswer{200, "OK", {{"Content-Type", "text/html"}}, "<p>page " + seen.path + "</p>"};
+  });
+  int n = 0;
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    if (std::string(row.name) == "another user's folder" && ::getuid() != 0)
+      continue;  // only root can give a folder to another user
+    QFile::remove(handOver);  // a link or a file; a folder below
+    QDir(handOver).removeRecursively();
+    ASSERT_TRUE(row.plant());
+    QString why;
+    EXPECT_TRUE(vlm::ensureInstanceFolder(&why).isEmpty());
+    EXPECT_TRUE(why.contains("\"" + handOver + "\"")) << why.toStdString();
+    EXPECT_TRUE(why.contains("Remove it")) << why.toStdString();
+    EXPECT_TRUE(why.contains("XDG_RUNTIME_DIR")) << why.toStdString();
+
+    const size_t boxes = dialogs().shown().size();
+    const QString address = server.url(QStringLiteral("/page%1.html").arg(++n));
+    auto *request = new fileinfoextraclass;
+    request->URL.setString(address.toStdU16String().c_str());
+    ASSERT_EQ(StartOpenFromWeb(request, u"VLMOpenFromWeb.txt", kStartWebNoCopy), 0);
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return documentFrom(address) != nullptr; }));
+    EXPECT_TRUE(textOf(documentFrom(address)).contains(QStringLiteral("page /page%1.html").arg(n)));
+    EXPECT_EQ(dialogs().shown().size(), boxes);
+    const QString downloads = DownloadFolder();
+    EXPECT_EQ(downloads, vlm::userCacheFolder() + "/velmora-lite/downloads");
+    EXPECT_TRUE(vlm::isPrivateFolderOf(downloads, ::getuid()));
+    EXPECT_TRUE(QDir(downloads).isEmpty()) << "the download is deleted once read";
+  }
+  QFile::remove(handOver);
+  QDir(handOver).removeRecursively();
+}
+
+// Where downloads go: the cache folder, a portable copy's own folder, and where the cache folder
+// cannot be used a private folder of the run under the temporary folder.
+TEST_F(OpenFromWebRoad, DownloadsGoToAPrivateFolderOfTheirOwn)
+{
+  const QString cacheFolder = path("home") + "/.cache";
+  struct CacheHome {
+    QByteArray saved = qgetenv("XDG_CACHE_HOME");
+    ~CacheHome()
+    {
+      if (saved.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+      else
+        qputenv("XDG_CACHE_HOME", saved);
+    }
+  } restored;
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheFolder));
+  struct Row {
+    const char *name;
+    QByteArray portable;  // VLM_ENGINE_USER_DIR
+    bool cacheIsAFile;
+    QString expected;     // empty: a fresh folder in the temporary folder
+  };
+  const Row rows[] = {
+      {"the user's cache folder", {}, false, cacheFolder + "/velmora-lite/downloads"},
+      {"a portable copy's user-data folder", QFile::encodeName(path("prog") + "/PortableUserData"), false,
+       path("prog") + "/PortableUserData/downloads"},
+      {"a cache folder that cannot be made", {}, true, {}},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    QDir(cacheFolder).removeRecursively();
+    QFile::remove(cacheFolder);
+    if (row.cacheIsAFile) {
+      QFile file(cacheFolder);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    if (row.portable.isEmpty())
+      qunsetenv("VLM_ENGINE_USER_DIR");
+    else
+      qputenv("VLM_ENGINE_USER_DIR", row.portable);
+    QString why;
+    const QString folder = DownloadFolder(&why);
+    ASSERT_FALSE(folder.isEmpty()) << why.toStdString();
+    if (row.expected.isEmpty())
+      EXPECT_TRUE(folder.startsWith(QDir::tempPath() + "/velmora-lite-downloads-")) << folder.toStdString();
+    else
+      EXPECT_EQ(folder, row.expected);
+    EXPECT_TRUE(vlm::isPrivateFolderOf(folder, ::getuid()));
+    const QString file = CreateDownloadFile(QStringLiteral("VLMAddNewHTTP.txt"), &why);
+    EXPECT_EQ(QFileInfo(file).absolutePath(), folder) << why.toStdString();
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("VLMAddNewHTTP-")));
+    QFile::remove(file);
+  }
+  qunsetenv("VLM_ENGINE_USER_DIR");
+  QFile::remove(cacheFolder);
 }
 
 } // namespace
