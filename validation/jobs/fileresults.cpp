@@ -5,6 +5,7 @@
 #include "validation/messages/messagetext.h"
 #include "validation/messages/validatormessages.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -35,7 +36,13 @@ bool writeReport(const std::u16string &reportPath, const std::u16string &text)
 
 std::u16string FileResultsReportPath(const std::u16string &folder, const std::u16string &path)
 {
-  return folder + u"/" + fileNameOf(path) + u".results.txt";
+  // Files of the same name from other folders must not share a report: the name carries a short
+  // hash of the file's folder, the same every time, so a file dropped again replaces its own.
+  const std::size_t slash = path.rfind(u'/');
+  const QString fileFolder =
+      QString::fromStdU16String(slash == std::u16string::npos ? std::u16string() : path.substr(0, slash));
+  const QByteArray hash = QCryptographicHash::hash(fileFolder.toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
+  return folder + u"/" + fileNameOf(path) + u"." + QString::fromLatin1(hash).toStdU16String() + u".results.txt";
 }
 
 FileResults KeepFileResults(const api::EntryPoints &engine, int result, const std::u16string &path,

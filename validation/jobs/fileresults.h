@@ -13,7 +13,8 @@ struct FileResults {
   std::u16string statusText;  // what the status line says of the run
 };
 
-// The report of a file: "<folder>/<file name>.results.txt".
+// The report of a file: "<folder>/<file name>.<hash>.results.txt", the hash (8 hex digits) that
+// of the file's folder, so that same-named files of other folders keep reports of their own.
 std::u16string FileResultsReportPath(const std::u16string &folder, const std::u16string &path);
 
 // Reads the result's counts and messages and writes the report into folder (made when missing;

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QApplication>
 #include <QDropEvent>
@@ -75,6 +76,11 @@ protected:
   }
   TVLMQEForm& form() { return *form_; }
   interfaceclass& ui() { return *prg->interfaceSettings; }
+  static QString resultsFolder()
+  {
+    const StrStoreW& data = prg->dataFolder.isEmpty() ? prg->userDataFolder : prg->dataFolder;
+    return QString::fromStdU16String(data.toU16String()) + QStringLiteral("/Validation Results");
+  }
 
   std::unique_ptr<TVLMQEForm> form_;
   std::vector<std::pair<std::u16string, unsigned>> asked;
@@ -187,10 +193,9 @@ TEST_F(DropWindow, ADroppedStyleSheetIsCheckedAsOneAndItsResultsAreSeen)
   const QString said = form().StatusTextStatusBarLabel->message();
   EXPECT_TRUE(said.startsWith(QStringLiteral("bad.css: "))) << said.toStdString();
   EXPECT_FALSE(said.startsWith(QStringLiteral("bad.css: 0 errors, 0 warnings"))) << said.toStdString();
-  const StrStoreW& data = prg->dataFolder.isEmpty() ? prg->userDataFolder : prg->dataFolder;
-  const QString report =
-      QString::fromStdU16String(data.toU16String()) + QStringLiteral("/Validation Results/bad.css.results.txt");
-  EXPECT_TRUE(said.endsWith(QStringLiteral("Messages in ") + report)) << said.toStdString();
+  const QString report = said.mid(said.indexOf(QStringLiteral("Messages in ")) + 12);
+  EXPECT_TRUE(report.startsWith(resultsFolder() + QStringLiteral("/bad.css."))) << said.toStdString();
+  EXPECT_TRUE(report.endsWith(QStringLiteral(".results.txt"))) << said.toStdString();
   // Cut by the status bar's width, the whole text (the report's path with it) is the tooltip.
   StatusTextLabel* item = form().StatusTextStatusBarLabel;
   item->resize(160, item->height());
@@ -199,6 +204,41 @@ TEST_F(DropWindow, ADroppedStyleSheetIsCheckedAsOneAndItsResultsAreSeen)
   EXPECT_TRUE(text.contains(QStringLiteral("colr"))) << text.toStdString();
   EXPECT_TRUE(text.contains(sheet)) << "the report names the file";
   EXPECT_FALSE(text.contains(QStringLiteral("DOCTYPE"), Qt::CaseInsensitive)) << "checked as a page";
+}
+
+// Files of the same name from two folders dropped together keep a report each, with their own
+// messages; dropped again, each replaces its own report. The status line names the last one.
+TEST_F(DropWindow, SameNamedFilesFromTwoFoldersKeepAReportEach)
+{
+  ui().Flags40 |= kF40DragDropWindow;
+  ShowDragDropWindow(form());
+  ASSERT_NE(DragDropForm, nullptr);
+  prgconfigclass& config = *prg->editorConfig;
+  config.Flags40 = (config.Flags40 | kDropUseValidator) & ~kDropUseTool;
+  ASSERT_TRUE(QDir().mkpath(path("home") + "/one") && QDir().mkpath(path("home") + "/two"));
+  const QString first = writeFile("one/same.css", "p { colr: red; }\n");
+  const QString second = writeFile("two/same.css", "p { widht: 1px; }\n");
+  const std::vector<std::u16string> dropped = {first.toStdU16String(), second.toStdU16String()};
+  for (int drop = 1; drop <= 2; ++drop) {
+    SCOPED_TRACE(drop);
+    EXPECT_TRUE(RunDroppedFiles(form(), *DragDropForm, dropped));
+    for (const TaskDialogSpec& shown : dialogs().shown())
+      ADD_FAILURE() << QString::fromStdU16String(shown.title + u": " + shown.content).toStdString();
+    const QStringList reports = QDir(resultsFolder()).entryList({QStringLiteral("same.css*")}, QDir::Files);
+    ASSERT_EQ(reports.size(), 2) << reports.join(u' ').toStdString();
+    QString ofFirst, ofSecond;
+    for (const QString& name : reports) {
+      const QString text = QString::fromUtf8(readFile(resultsFolder() + "/" + name));
+      (text.contains(first) ? ofFirst : ofSecond) = resultsFolder() + "/" + name;
+      EXPECT_NE(text.contains(QStringLiteral("colr")), text.contains(QStringLiteral("widht"))) << text.toStdString();
+      EXPECT_EQ(text.contains(QStringLiteral("colr")), text.contains(first)) << "each file's own messages";
+    }
+    ASSERT_FALSE(ofFirst.isEmpty());
+    ASSERT_FALSE(ofSecond.isEmpty());
+    const QString said = form().StatusTextStatusBarLabel->message();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("same.css: "))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("Messages in ") + ofSecond)) << said.toStdString();
+  }
 }
 
 TEST_F(DropWindow, TheSelectedToolRewritesTheDroppedFileAndAnOpenCopyIsOfferedForReload)
