@@ -440,6 +440,9 @@ void DocumentFiles::OpenDroppedFiles(const QStringList &paths)
 {
   if (!prg || host_.closing())
     return;
+  // Several large files take a while to load: the busy cursor says so, as File > Open's does.
+  WindowControl hourglass(0x1, nullptr);
+  hourglass.setScreenCursor(vlm::crHourGlass);
   const qsizetype count = paths.size();
   for (qsizetype i = 0; i < count; ++i) {
     const QFileInfo info(paths[i]);

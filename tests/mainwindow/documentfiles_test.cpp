@@ -35,6 +35,7 @@ class FilesForm : public panetest::TestForm {
 public:
   DocumentFiles files{tabs, &window};
   std::vector<std::pair<std::u16string, unsigned>> allStatus;
+  std::vector<int16_t> cursorAtStatus;  // the screen cursor when each status text came
 
   int addNewFileTab(QTabBar *tabControl, const std::u16string &path, int codePage, unsigned addFlags) override
   {
@@ -52,6 +53,7 @@ public:
   void setStatusText(const std::u16string &text, unsigned kind) override
   {
     allStatus.emplace_back(text, kind);
+    cursorAtStatus.push_back(vlm::screenCursorHost() ? vlm::screenCursorHost()->screenCursor() : int16_t(-1));
     TestForm::setStatusText(text, kind);
   }
 };
@@ -167,12 +169,18 @@ TEST_F(DocumentFilesTest, DroppedFilesOpenInOrderWithTheirWholePaths)
   }
   // No file types are set up here: each file gets the unrecognised-type question.
   dialogs().answer(kYes).answer(kYes).answer(kYes);
+  CursorRecorder cursor;
   form->files.OpenDroppedFiles({QString::fromStdU16String(a), path("data"), QString::fromStdU16String(b), c});
   std::vector<std::u16string> progress;
-  for (const auto &[text, kind] : form->allStatus)
+  for (size_t i = 0; i < form->allStatus.size(); ++i) {
+    const auto &[text, kind] = form->allStatus[i];
     if (kind == 0)
       progress.push_back(text);
+    // Each file is read and opened under the busy cursor, as File > Open does.
+    EXPECT_EQ(form->cursorAtStatus[i], vlm::crHourGlass) << QString::fromStdU16String(text).toStdString();
+  }
   EXPECT_EQ(progress, (std::vector<std::u16string>{u"[1<>4] a.htm", u"[3<>4] b.htm", u"[4<>4] c.htm"}));
+  EXPECT_EQ(cursor.screenCursor(), vlm::crDefault) << "the cursor comes back";
   ASSERT_EQ(form->documentList.getCount(), 3u);
   fileinfoclass *last = form->files.FindOpenDocument(c.toStdU16String().c_str());
   ASSERT_NE(last, nullptr);  // the long path came through whole
