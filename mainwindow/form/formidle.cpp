@@ -1,6 +1,7 @@
 // The application's idle call: start-up finished in stages, the command queue drained, the quit
 // carried out and the command states kept in step with the view and the document.
 #include "mainwindow/form/runstate.h"
+#include "mainwindow/form/startupdelays.h"
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/idle/commandstates.h"
 
@@ -33,6 +34,7 @@ constexpr uint32_t kRunQuitAtFirstIdle = 0x100;
 constexpr uint32_t kOptionReopenLastDocuments = 0x400000;  // editor option word
 constexpr uint32_t kOptionUpdateCheck = 0x08000000;        // editor option word
 constexpr uint32_t kValidateOnOpen = 0x2;                  // Flags2V45
+constexpr char kQuickCheckStarted[] = "vlmQuickCheckStarted";
 
 // Some character other than white space, read in pieces: the idle call asks after every key, and
 // a page on one long line must not be copied whole each time.
@@ -54,6 +56,12 @@ bool holdsText(const vlm::EditDocument* doc)
 bool viewWritable(const vlm::EditView* view) { return view && view->isEditable(); }
 
 } // namespace
+
+int& quickUpdateCheckDelayMs()
+{
+  static int delayMs = 5000;
+  return delayMs;
+}
 
 void TVLMQEForm::ApplicationEvents1Idle()
 {
@@ -86,11 +94,21 @@ void TVLMQEForm::ApplicationEvents1Idle()
       break;
     case 10:
       step("stage 10");
-      if (hooks.startQuickUpdateCheck)
-        hooks.startQuickUpdateCheck(*this);
+      // The quick update check waits until the start is over: its request sets up the network
+      // stack, which the first window does not need.
+      QTimer::singleShot(quickUpdateCheckDelayMs(), this, [this] {
+        setProperty(kQuickCheckStarted, true);
+        if (mainFormHooks().startQuickUpdateCheck)
+          mainFormHooks().startQuickUpdateCheck(*this);
+        // The update question of idle call 50 follows the quick check (which may ask for it).
+        if (idleCalls_ >= 50)
+          IdleStage50();
+      });
       break;
     case 50:
-      IdleStage50();
+      step("stage 50");
+      if (property(kQuickCheckStarted).toBool())
+        IdleStage50();
       break;
     default:
       break;
@@ -241,7 +259,6 @@ void TVLMQEForm::IdleStage3()
 
 void TVLMQEForm::IdleStage50()
 {
-  step("stage 50");
   const uint32_t flags = formstate::runFlags();
   if ((flags & kRunAskUpdateCheck) && (formstate::editorOptions() & kOptionUpdateCheck) && !(flags & kRunQuietStart) &&
       StartupPromptAllowed())

@@ -15,6 +15,7 @@
 #include "mainwindow/panes/panelinks.h"
 #include "mainwindow/wiring/formpanes.h"
 #include "app/dialogs/errorreports.h"
+#include "platform/base/charclass.h"
 #include "platform/base/nativepath.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
@@ -29,6 +30,7 @@
 #include <cstdio>
 
 #include <QAction>
+#include <QMetaObject>
 #include <QTabBar>
 
 #include <algorithm>
@@ -146,6 +148,75 @@ int checkOneView(TVLMQEForm &form, unsigned mode)
   return 0;
 }
 
+// The ranges of the visible lines live spelling checks.
+std::vector<std::pair<size_t, size_t>> liveCheckRanges(vlm::EditView &view, int firstLine, const std::u16string &block)
+{
+  constexpr int kLookBack = 5000;
+  vlm::EditDocument *document = view.document();
+  const bool skipMarkup = spelling && (spelling->checker.options & vlm::soIgnoreHtml);
+  if (!skipMarkup)
+    return SmartCheckRanges(block, false);
+  if (const int type = fileTypeOf(document); type == kFileTypeCss || type == kFileTypeJavaScript) {
+    // Only comments and strings hold words; a block comment opened above the visible lines
+    // is looked for as far as script and style elements are.
+    bool inComment = false;
+    for (int line = firstLine - 1; line >= 0 && line >= firstLine - kLookBack; --line)
+      if (const int mark = LastBlockCommentMark(document->lineText(line))) {
+        inComment = mark > 0;
+        break;
+      }
+    return CodeCheckRanges(block, type == kFileTypeCss ? CodeLanguage::StyleSheet : CodeLanguage::Script, inComment);
+  }
+  if (!htmlLike(document))
+    return SmartCheckRanges(block, false);
+  // A script or style element opened above the visible lines holds no text to check either;
+  // the look upwards stops at the nearest such tag (or after a long stretch without one).
+  std::string open;
+  for (int line = firstLine - 1; line >= 0 && line >= firstLine - kLookBack; --line) {
+    std::string element;
+    if (const int mark = LastRawElementTag(document->lineText(line), element)) {
+      if (mark > 0)
+        open = element;
+      break;
+    }
+  }
+  if (open.empty())
+    return SmartCheckRanges(block, true);
+  const std::u16string prefix = u"<" + std::u16string(open.begin(), open.end()) + u">";
+  std::vector<std::pair<size_t, size_t>> ranges;
+  for (const auto &[begin, end] : SmartCheckRanges(prefix + block, true))
+    if (end > prefix.size())
+      ranges.emplace_back(std::max(begin, prefix.size()) - prefix.size(), end - prefix.size());
+  return ranges;
+}
+
+bool holdsLetter(const std::u16string &block, const std::vector<std::pair<size_t, size_t>> &ranges)
+{
+  for (const auto &[begin, end] : ranges)
+    for (size_t i = begin; i < end && i < block.size(); ++i)
+      if (vlm::isAlphaUnit(block[i]))
+        return true;
+  return false;
+}
+
+// The dictionary read on a worker thread; once it is in, the visible words are checked again.
+void readDictionaryInBackground()
+{
+  FormSpelling *reading = spelling.get();
+  reading->checker.dictionary().ReadInBackground([reading] {
+    QMetaObject::invokeMethod(
+        qApp,
+        [reading] {
+          if (spelling.get() != reading)
+            return;  // the run's spelling went meanwhile
+          spelling->checker.dictionary().WaitRead();
+          if (spelling->live)
+            spelling->live->refreshNow();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
 } // namespace
 
 FormSpelling *formSpelling() { return spelling.get(); }
@@ -165,6 +236,8 @@ void SetupSpellChecker(TVLMQEForm &)
   if (const uint32_t *word = flags3())
     checker.options = (*word & kF3LiveSpelling) ? (checker.options | vlm::soLiveSpelling)
                                                    : (checker.options & ~vlm::soLiveSpelling);
+  // The dictionary itself is read when a check first needs it, not while the window is made.
+  checker.dictionaryWhenNeeded = true;
   checker.LoadDictionaries(); // without a dictionary every word passes; F7 says why
   SetServiceSpellChecker(&checker);
   SetServiceSetupHandlers(runSetupDialog, saveConfiguration);
@@ -177,42 +250,13 @@ void RegisterLiveSpellingViews(TVLMQEForm &form)
     return;
   spelling->live = std::make_unique<vlm::LiveSpelling>(spelling->checker);
   spelling->live->rangesOf = [](vlm::EditView &view, int firstLine, const std::u16string &block) {
-    constexpr int kLookBack = 5000;
-    vlm::EditDocument *document = view.document();
-    const bool skipMarkup = spelling && (spelling->checker.options & vlm::soIgnoreHtml);
-    if (!skipMarkup)
-      return SmartCheckRanges(block, false);
-    if (const int type = fileTypeOf(document); type == kFileTypeCss || type == kFileTypeJavaScript) {
-      // Only comments and strings hold words; a block comment opened above the visible lines
-      // is looked for as far as script and style elements are.
-      bool inComment = false;
-      for (int line = firstLine - 1; line >= 0 && line >= firstLine - kLookBack; --line)
-        if (const int mark = LastBlockCommentMark(document->lineText(line))) {
-          inComment = mark > 0;
-          break;
-        }
-      return CodeCheckRanges(block, type == kFileTypeCss ? CodeLanguage::StyleSheet : CodeLanguage::Script, inComment);
+    std::vector<std::pair<size_t, size_t>> ranges = liveCheckRanges(view, firstLine, block);
+    // The first words to check start the dictionary's read, on a worker thread so typing goes
+    // on; they are marked once it is in.
+    if (spelling && !spelling->checker.dictionary().IsRead() && holdsLetter(block, ranges)) {
+      readDictionaryInBackground();
+      return std::vector<std::pair<size_t, size_t>>();
     }
-    if (!htmlLike(document))
-      return SmartCheckRanges(block, false);
-    // A script or style element opened above the visible lines holds no text to check either;
-    // the look upwards stops at the nearest such tag (or after a long stretch without one).
-    std::string open;
-    for (int line = firstLine - 1; line >= 0 && line >= firstLine - kLookBack; --line) {
-      std::string element;
-      if (const int mark = LastRawElementTag(document->lineText(line), element)) {
-        if (mark > 0)
-          open = element;
-        break;
-      }
-    }
-    if (open.empty())
-      return SmartCheckRanges(block, true);
-    const std::u16string prefix = u"<" + std::u16string(open.begin(), open.end()) + u">";
-    std::vector<std::pair<size_t, size_t>> ranges;
-    for (const auto &[begin, end] : SmartCheckRanges(prefix + block, true))
-      if (end > prefix.size())
-        ranges.emplace_back(std::max(begin, prefix.size()) - prefix.size(), end - prefix.size());
     return ranges;
   };
   spelling->live->registerView(form.LMDEdit1);

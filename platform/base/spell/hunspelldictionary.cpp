@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace vlm {
@@ -28,12 +29,50 @@ bool convert(const char *to, const char *from, const char *bytes, size_t count, 
   return true;
 }
 
+bool knownEncoding(const std::string &encoding) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter *probe = ucnv_open(encoding.c_str(), &status);
+  if (U_FAILURE(status)) return false;
+  ucnv_close(probe);
+  return true;
+}
+
+// The encoding an .aff file names, as Hunspell reads it: the word after "SET" at a line's start,
+// ISO8859-1 without one.
+std::string affEncoding(const std::string &aff) {
+  std::ifstream in(aff, std::ios::binary);
+  std::string line;
+  for (bool first = true; std::getline(in, line); first = false) {
+    if (first && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    if (!line.starts_with("SET") || line.size() < 4 || (line[3] != ' ' && line[3] != '\t')) continue;
+    const size_t begin = line.find_first_not_of(" \t", 3);
+    if (begin == std::string::npos) break;
+    return line.substr(begin, line.find_first_of(" \t\r", begin) - begin);
+  }
+  return "ISO8859-1";
+}
+
+std::unique_ptr<Hunspell> readHunspell(const std::string &base) {
+  try {
+    return std::make_unique<Hunspell>((base + ".aff").c_str(), (base + ".dic").c_str());
+  } catch (const std::exception &) {
+    return nullptr;  // out of memory: no dictionary, so nothing is reported
+  }
+}
+
 } // namespace
 
 HunspellDictionary::HunspellDictionary() = default;
-HunspellDictionary::~HunspellDictionary() = default;
+HunspellDictionary::~HunspellDictionary() { dropRead(); }
+
+void HunspellDictionary::dropRead() {
+  if (reader_.joinable()) reader_.join();
+  reading_ = {};
+  unread_.clear();
+}
 
 bool HunspellDictionary::Load(const std::string &base) {
+  dropRead();
   hunspell_.reset();
   const std::string aff = base + ".aff", dic = base + ".dic";
   if (!isRegularFile(aff) || !isRegularFile(dic)) {
@@ -44,17 +83,58 @@ bool HunspellDictionary::Load(const std::string &base) {
   std::string encoding = hunspell->get_dict_encoding();
   if (encoding.empty()) encoding = "ISO8859-1";
   // The dictionary's encoding must be one ICU converts, or no word could be asked.
-  UErrorCode status = U_ZERO_ERROR;
-  UConverter *probe = ucnv_open(encoding.c_str(), &status);
-  if (U_FAILURE(status)) {
+  if (!knownEncoding(encoding)) {
     error_ = u"The dictionary's encoding is not known.";
     return false;
   }
-  ucnv_close(probe);
   hunspell_ = std::move(hunspell);
   encoding_ = encoding;
   error_.clear();
   return true;
+}
+
+bool HunspellDictionary::LoadLater(const std::string &base) {
+  dropRead();
+  hunspell_.reset();
+  const std::string aff = base + ".aff", dic = base + ".dic";
+  if (!isRegularFile(aff) || !isRegularFile(dic)) {
+    error_ = u"The dictionary files are missing or not regular files.";
+    return false;
+  }
+  const std::string encoding = affEncoding(aff);
+  if (!knownEncoding(encoding)) {
+    error_ = u"The dictionary's encoding is not known.";
+    return false;
+  }
+  unread_ = base;
+  encoding_ = encoding;
+  error_.clear();
+  return true;
+}
+
+void HunspellDictionary::ReadInBackground(std::function<void()> done) {
+  if (unread_.empty() || reading_.valid()) return;
+  std::promise<std::unique_ptr<Hunspell>> promise;
+  reading_ = promise.get_future();
+  reader_ = std::thread([base = unread_, promise = std::move(promise), done = std::move(done)]() mutable {
+    promise.set_value(readHunspell(base));
+    if (done) done();
+  });
+}
+
+void HunspellDictionary::WaitRead() const {
+  if (unread_.empty()) return;
+  std::unique_ptr<Hunspell> hunspell = reading_.valid() ? reading_.get() : readHunspell(unread_);
+  if (reader_.joinable()) reader_.join();
+  reading_ = {};
+  unread_.clear();
+  ++readsTakenIn_;
+  // Hunspell names the encoding the check above found; should it differ, ask in Hunspell's.
+  std::string encoding = hunspell ? hunspell->get_dict_encoding() : std::string();
+  if (encoding.empty()) encoding = "ISO8859-1";
+  if (hunspell && encoding != encoding_ && !knownEncoding(encoding)) hunspell.reset();
+  if (hunspell) encoding_ = encoding;
+  hunspell_ = std::move(hunspell);
 }
 
 bool HunspellDictionary::encode(std::u16string_view word, std::string &out) const {
@@ -72,11 +152,15 @@ std::u16string HunspellDictionary::decode(const std::string &bytes) const {
 }
 
 bool HunspellDictionary::Spell(std::u16string_view word) const {
+  WaitRead();
+  // A dictionary read late that could not be read is no dictionary: nothing is reported.
+  if (!hunspell_ && readsTakenIn_ > 0) return true;
   std::string bytes;
   return hunspell_ && !word.empty() && encode(word, bytes) && hunspell_->spell(bytes);
 }
 
 std::vector<std::u16string> HunspellDictionary::Suggest(std::u16string_view word) const {
+  WaitRead();
   std::vector<std::u16string> out;
   std::string bytes;
   if (!hunspell_ || !encode(word, bytes)) return out;

@@ -184,7 +184,8 @@ bool SpellChecker::LoadDictionaries() {
   // A dictionary name is a plain file name in the dictionary folder, never a path.
   const bool plainName = !dictionaryName.empty() && dictionaryName.find('/') == std::string::npos &&
                          dictionaryName[0] != '.';
-  if (!plainName || !dictionary_.Load(systemFolder + "/" + dictionaryName)) {
+  const std::string base = systemFolder + "/" + dictionaryName;
+  if (!plainName || !(dictionaryWhenNeeded ? dictionary_.LoadLater(base) : dictionary_.Load(base))) {
     error_ = u"The spelling dictionary \"" + pathFromNative(dictionaryName) + u"\" could not be loaded from " +
              pathFromNative(systemFolder) + u" (install the package hunspell-en-us or choose another " +
              u"dictionary in the spelling options). Spell checking is off." +

@@ -42,11 +42,15 @@ public:
   // user's list ("userwords.txt" in the data folder).
   std::string programDictionaryFolder;
   std::string userDictionaryFolder;
+  // LoadDictionaries reads the word lists at once and the dictionary when it is first needed
+  // (see HunspellDictionary::LoadLater): the program's start does not wait for it.
+  bool dictionaryWhenNeeded = false;
 
   // Loads the chosen dictionary and the word lists. False, with error() saying why, when the
   // dictionary cannot be used: the checker then accepts every word (no spell checking).
   bool LoadDictionaries();
   bool HasDictionary() const { return dictionary_.IsLoaded(); }
+  HunspellDictionary &dictionary() { return dictionary_; }
   const std::u16string &error() const { return error_; }
 
   // --- words ---
@@ -76,7 +80,7 @@ public:
   }
   // Grows with every change of the words known (dictionary loaded, words added, excluded or
   // ignored): answers kept from before are stale. The options are not counted.
-  unsigned long revision() const { return revision_; }
+  unsigned long revision() const { return revision_ + dictionary_.readsTakenIn(); }
   bool SaveUserWords();
   // Changes of the user's words not in the file yet (they are written with the next change).
   bool hasUnsavedWords() const { return !pending_.empty(); }

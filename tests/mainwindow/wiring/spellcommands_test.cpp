@@ -46,6 +46,8 @@ protected:
     ASSERT_NE(formSpelling(), nullptr);
     if (!formSpelling()->checker.HasDictionary())
       GTEST_SKIP() << "no en_US dictionary installed";
+    // The tests below spell with the dictionary in (the program reads it on first need).
+    formSpelling()->checker.dictionary().WaitRead();
   }
   void TearDown() override
   {
