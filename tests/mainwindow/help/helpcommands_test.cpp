@@ -12,23 +12,30 @@
 #include "app/core/prgclass.h"
 #include "app/dialogs/dialoghost.h"
 #include "app/core/volatileclass.h"
+#include "app/dialogs/dialogseam.h"
 #include "app/dialogs/taskdialogdescription.h"
+#include "app/dialogs/taskdialogwidget.h"
 #include "app/settings/interfaceclass.h"
 #include "app/ui/shellopen.h"
 #include "engine/vlmengineapi.h"
 #include "foundation/text/strconv.h"
+#include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -161,7 +168,66 @@ TEST_F(HelpCommands, GettingStartedWaitsForTheFocusThenOpensThePage)
   EXPECT_EQ(dialogs().last().title, u"Velmora: View Getting Started Page?");
   EXPECT_EQ(dialogs().last().instruction,
             u"Would you like to view the 'Getting Started' documentation page (recommended)?");
+  // Asked by the program itself: never with the keyboard.
+  EXPECT_EQ(dialogs().shownWithoutFocus(), std::vector<std::u16string>{u"Velmora: View Getting Started Page?"});
   EXPECT_TRUE(lastDisplayed().ends_with(u"/help/getting_started.htm"));
+}
+
+// The real question, as the Qt seam shows it: it holds no window and takes no key. Keys typed
+// while it is open reach the page (a Space no longer answers Yes); the page opens only when the
+// user clicks Yes.
+TEST_F(HelpCommands, GettingStartedQuestionLeavesTheKeysInThePage)
+{
+  TVLMQEForm& f = makeRecordingForm();
+  f.show();
+  f.activateWindow();
+  f.LMDEdit1->setFocus();
+  QApplication::processEvents();
+  if (QApplication::focusWidget() != f.LMDEdit1)
+    GTEST_SKIP() << "the platform gives no focus to the main window";
+  DialogSeam* scripted = installDialogSeam(nullptr);  // the Qt seam shows it for real
+  engine().VLMDisplayHelpW(0, vlm::engineapi::kHelpAddress, u"https://example.com/", 0);
+  // A question run modally would hold the test here: the first turn of its loop notes it and
+  // answers No.
+  QPointer<QWidget> modal;
+  QTimer::singleShot(0, [&modal] {
+    modal = QApplication::activeModalWidget();
+    if (auto* dialog = qobject_cast<QDialog*>(modal.data()))
+      dialog->done(IDNO);
+  });
+  QTimer timer;
+  timer.setSingleShot(true);
+  GettingStartedTimerTick(f, timer);
+  QApplication::processEvents();
+  EXPECT_EQ(modal, nullptr) << "the question holds the main window";
+  TaskDialogWidget* question = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible() && window->windowTitle() == QStringLiteral("Velmora: View Getting Started Page?"))
+      question = qobject_cast<TaskDialogWidget*>(window);
+  ASSERT_NE(question, nullptr);
+  // Not activated where a window manager decides (the offscreen platform activates every window
+  // it shows; the real-window scenario getting_started_question_leaves_keys types on).
+  EXPECT_TRUE(question->testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_FALSE(question->isModal());
+
+  // Keys the window system delivers to the main window (a word, a Space, a Return) go into the page.
+  const std::u16string before = f.LMDEdit1->document()->text();
+  QTest::keyClick(f.windowHandle(), Qt::Key_W);
+  QTest::keyClick(f.windowHandle(), Qt::Key_Space);
+  QTest::keyClick(f.windowHandle(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(question->isVisible()) << "a typed key answered the question";
+  const std::u16string after = f.LMDEdit1->document()->text();
+  EXPECT_NE(after.find(u"w "), std::u16string::npos) << QString::fromStdU16String(after).toStdString();
+  EXPECT_GE(after.size(), before.size() + 3) << "the Return is in the page too";
+  EXPECT_EQ(lastDisplayed(), u"https://example.com/");
+
+  QPointer<TaskDialogWidget> asked(question);
+  question->buttonFor(IDYES)->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(lastDisplayed().ends_with(u"/help/getting_started.htm"));
+  EXPECT_TRUE(asked.isNull());
+  installDialogSeam(scripted);
 }
 
 // A key typed into the editor a moment ago holds the question back like focus elsewhere: its
