@@ -7,7 +7,7 @@
 
 #include <QFile>
 
-#include "engine/checks/htmlcheck.h"
+#include "engine/checks/html/htmlcheck.h"
 #include "engine/checks/tables.h"
 #include "engine/core/jobtext.h"
 #include "engine/core/paths.h"

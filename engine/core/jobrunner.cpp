@@ -7,11 +7,11 @@
 #include <functional>
 #include <optional>
 
-#include "engine/checks/embedded.h"
+#include "engine/checks/html/embedded.h"
 #include "engine/checks/fileinput.h"
-#include "engine/checks/htmlcheck.h"
-#include "engine/checks/inlinecode.h"
-#include "engine/checks/nesting.h"
+#include "engine/checks/html/htmlcheck.h"
+#include "engine/checks/html/inlinecode.h"
+#include "engine/checks/html/nesting.h"
 #include "engine/checks/syntaxcheck.h"
 #include "engine/core/engine.h"
 #include "engine/core/jobtext.h"

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "engine/checks/htmlcheck.h"
+#include "engine/checks/html/htmlcheck.h"
 #include "engine/vlmengineapi.h"
 
 namespace vlmengine {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/checks/htmlcheck.h"
+#include "engine/checks/html/htmlcheck.h"
 #include "engine/core/records.h"
 
 namespace vlmengine {

@@ -1,5 +1,5 @@
 // The date, time and duration microsyntaxes of HTML attribute values.
-#include "engine/checks/datetimes.h"
+#include "engine/checks/html/datetimes.h"
 
 #include <cstdint>
 

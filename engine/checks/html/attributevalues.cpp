@@ -1,5 +1,5 @@
 // The engine's own checks of attribute values in libtidy's tree.
-#include "engine/checks/attributevalues.h"
+#include "engine/checks/html/attributevalues.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/checks/ariacheck.h"
-#include "engine/checks/currenthtml.h"
-#include "engine/checks/htmlvalues.h"
+#include "engine/checks/html/ariacheck.h"
+#include "engine/checks/html/currenthtml.h"
+#include "engine/checks/html/htmlvalues.h"
 #include "engine/core/textutil.h"
 
 namespace vlmengine {

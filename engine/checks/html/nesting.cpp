@@ -1,5 +1,5 @@
 // How deeply the elements of an HTML document nest, estimated from its tags.
-#include "engine/checks/nesting.h"
+#include "engine/checks/html/nesting.h"
 
 #include <string>
 #include <string_view>

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/checks/valuefault.h"
+#include "engine/checks/html/valuefault.h"
 
 namespace vlmengine {
 

@@ -1,11 +1,11 @@
 // WAI-ARIA in HTML attributes: the tokens of "role", the keyword values of aria-* attributes and
 // the numbers of those that take one.
-#include "engine/checks/ariacheck.h"
+#include "engine/checks/html/ariacheck.h"
 
 #include <algorithm>
 #include <string>
 
-#include "engine/checks/ariatables.h"
+#include "engine/checks/html/ariatables.h"
 #include "engine/core/records.h"
 #include "engine/core/textutil.h"
 

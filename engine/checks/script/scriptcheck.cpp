@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/checks/attrtext.h"
+#include "engine/checks/html/attrtext.h"
 #include "engine/checks/script/jsparser.h"
 #include "engine/checks/script/modulescan.h"
 #include "engine/checks/script/newersyntax.h"

@@ -1,5 +1,5 @@
 // Style and event-handler attributes in start tags.
-#include "engine/checks/inlinecode.h"
+#include "engine/checks/html/inlinecode.h"
 
 #include <string_view>
 

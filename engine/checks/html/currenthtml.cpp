@@ -1,13 +1,13 @@
 // Current HTML that libtidy 5.6 predates, told apart by the message's code and arguments.
-#include "engine/checks/currenthtml.h"
+#include "engine/checks/html/currenthtml.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "engine/checks/ariacheck.h"
-#include "engine/checks/htmlattributes.h"
-#include "engine/checks/htmlvalues.h"
+#include "engine/checks/html/ariacheck.h"
+#include "engine/checks/html/htmlattributes.h"
+#include "engine/checks/html/htmlvalues.h"
 
 namespace vlmengine {
 

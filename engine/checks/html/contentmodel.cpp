@@ -1,7 +1,7 @@
 // Content-model rules checked on libtidy's tree. libtidy repairs some markup while it parses
 // (an implicit <dd> or <li> around misplaced content, with a warning of its own): a parent is
 // judged only when every child it is judged by stands in the text as written.
-#include "engine/checks/contentmodel.h"
+#include "engine/checks/html/contentmodel.h"
 
 #include <tidy/tidybuffio.h>
 
@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "engine/checks/currenthtml.h"
-#include "engine/checks/srcset.h"
+#include "engine/checks/html/currenthtml.h"
+#include "engine/checks/html/srcset.h"
 
 namespace vlmengine {
 

@@ -1,6 +1,6 @@
 // Image candidates as the HTML standard splits them: a URL (a run without white space whose
 // trailing commas end the candidate), then descriptors up to the next comma outside parentheses.
-#include "engine/checks/srcset.h"
+#include "engine/checks/html/srcset.h"
 
 #include <charconv>
 #include <unordered_map>

@@ -1,5 +1,5 @@
 // Character references in attribute values, decoded with a map back to the document.
-#include "engine/checks/attrtext.h"
+#include "engine/checks/html/attrtext.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 // HTML checking through libtidy: every report the configuration asks for becomes a message at
 // the UTF-16 position of the original line.
-#include "engine/checks/htmlcheck.h"
+#include "engine/checks/html/htmlcheck.h"
 
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
@@ -12,11 +12,11 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/checks/attributevalues.h"
-#include "engine/checks/contentmodel.h"
-#include "engine/checks/currenthtml.h"
-#include "engine/checks/tidyallocator.h"
-#include "engine/checks/tidytext.h"
+#include "engine/checks/html/attributevalues.h"
+#include "engine/checks/html/contentmodel.h"
+#include "engine/checks/html/currenthtml.h"
+#include "engine/checks/html/tidyallocator.h"
+#include "engine/checks/html/tidytext.h"
 #include "engine/core/largestack.h"
 #include "engine/core/textutil.h"
 #include "engine/worker/htmlworker.h"

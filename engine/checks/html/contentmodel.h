@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/checks/tidytext.h"
+#include "engine/checks/html/tidytext.h"
 #include "engine/core/jobtext.h"
 
 namespace vlmengine {

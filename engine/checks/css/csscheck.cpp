@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "engine/checks/attrtext.h"
+#include "engine/checks/html/attrtext.h"
 #include "engine/checks/css/cssatrules.h"
 #include "engine/checks/css/cssgrammar.h"
 #include "engine/checks/css/cssselectors.h"

@@ -1,6 +1,6 @@
 // The values of HTML attributes libtidy 5.6 does not check, from the HTML standard's index of
 // attributes (written by hand: no package carries the current keyword lists).
-#include "engine/checks/htmlvalues.h"
+#include "engine/checks/html/htmlvalues.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include <tidy/tidy.h>
 
-#include "engine/checks/datetimes.h"
+#include "engine/checks/html/datetimes.h"
 #include "engine/core/records.h"
 
 namespace vlmengine {

@@ -1,5 +1,5 @@
 // Wording and keyword comparison shared by the attribute value checks.
-#include "engine/checks/valuefault.h"
+#include "engine/checks/html/valuefault.h"
 
 #include <algorithm>
 

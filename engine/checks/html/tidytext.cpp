@@ -1,5 +1,5 @@
 // The way back from libtidy's columns to the UTF-16 characters of the text it read.
-#include "engine/checks/tidytext.h"
+#include "engine/checks/html/tidytext.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // libtidy's memory from malloc, with a panic that throws.
-#include "engine/checks/tidyallocator.h"
+#include "engine/checks/html/tidyallocator.h"
 
 #include <cstdlib>
 #include <new>

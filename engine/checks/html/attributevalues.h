@@ -12,8 +12,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/checks/tidytext.h"
-#include "engine/checks/valuefault.h"
+#include "engine/checks/html/tidytext.h"
+#include "engine/checks/html/valuefault.h"
 #include "engine/core/jobtext.h"
 
 namespace vlmengine {

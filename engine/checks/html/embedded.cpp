@@ -1,5 +1,5 @@
 // Finds the style sheets and scripts written inside an HTML document, for the own checks.
-#include "engine/checks/embedded.h"
+#include "engine/checks/html/embedded.h"
 
 #include <string_view>
 
