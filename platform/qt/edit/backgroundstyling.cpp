@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -256,6 +257,11 @@ void BackgroundStyling::colourise(long from, long to, long styledEnd)
 
 bool BackgroundStyling::styleScreen()
 {
+  // A paint asked for while the screen is styled (by whoever watches the styling) paints with
+  // the styles there are.
+  if (stylingScreen_)
+    return false;
+  const QScopedValueRollback<bool> busy(stylingScreen_, true);
   if (!editor_.isVisible() || scintillaCall(&editor_, SB::SCI_GETLEXER) == SB::SCLEX_CONTAINER)
     return false;
   const long length = scintillaCall(&editor_, SB::SCI_GETLENGTH);

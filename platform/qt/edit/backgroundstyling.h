@@ -92,6 +92,7 @@ private:
   // taken as a fresh start. Scintilla's styled end is left past them, so that its own paints do
   // not style everything up to the screen; the slices go on from provisionalFrom_.
   long provisionalFrom_ = -1;
+  bool stylingScreen_ = false;
   std::vector<std::pair<long, long>> pieces_;  // [start, end), in order, apart
 };
 
