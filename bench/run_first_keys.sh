@@ -2,10 +2,10 @@
 # Keys typed right after a 50 MB page (gen_big_html.py) opens, beside FeatherPad, in a real X
 # session (Xvfb with a window manager), both windows 1200x800, each program in a fresh private
 # world (a first start's defaults) on a copy of the page:
-#  - the first ten keys: as soon as the window shows (what a first start shows besides it is
-#    closed with Escape), ten letters one by one, each after the repaint of the one before; per
-#    key the time from the press to the window's repaint (first_keys.py). Figures: the slowest
-#    key, the median key, and which key was the slowest;
+#  - the first ten keys: once the program is idle after opening the page (what a first start
+#    shows besides it is closed with Escape), ten letters one by one, each after the repaint of
+#    the one before; per key the time from the press to the window's repaint (first_keys.py).
+#    Figures: the slowest key, the median key, and which key was the slowest;
 #  - a burst of 300 letters sent at once, in another fresh start, once the program is idle after
 #    opening the page: the processor time until it is idle again, and that time.
 # Each round saves the page and checks that the letters typed stand at its start. Rounds rotate
@@ -52,9 +52,11 @@ check_typed() { # program count
 first_keys() { # program args...
   local figures
   open_page "$@"
+  wait_idle "$pid" 600 > /dev/null
   dismiss_others "$pid" "$wid"
   xdotool windowsize --sync "$wid" 1200 800 > /dev/null 2>&1 || true
   xdotool windowactivate --sync "$wid" > /dev/null 2>&1 || true
+  wait_idle "$pid" 60 > /dev/null
   figures=$(/usr/bin/python3 "$root/bench/first_keys.py" "$wid" "$pid" 10)
   check_typed "$1" 10
   awk '{ print $1, $2, $3 }' <<< "$figures"
