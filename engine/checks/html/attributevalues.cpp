@@ -63,14 +63,7 @@ std::optional<std::string_view> AttributeValueCheck::writtenValue(int line, int 
   if (!text_ || line < 1 || column < 1 || static_cast<size_t>(line) > text_->lineCount()) return std::nullopt;
   const std::string_view bytes = text_->line(static_cast<size_t>(line - 1));
   const int32_t character = columns_->character(line, column);
-  if (line != cursor_.line || character < cursor_.character) cursor_ = {line, 1, 0};
-  size_t at = cursor_.at;
-  int32_t units = cursor_.character;
-  for (; at < bytes.size() && units < character; ++at) {
-    const auto c = static_cast<unsigned char>(bytes[at]);
-    if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
-  }
-  cursor_ = {line, units, at};
+  const size_t at = cursor_.byteOf(line, bytes, character);
   // The tag may go on over further lines: read on in the whole text, up to its '>'.
   const std::string_view all = text_->bytes();
   size_t i = static_cast<size_t>(bytes.data() - all.data()) + at;

@@ -50,12 +50,8 @@ class AttributeValueCheck {
   std::vector<PlacedFault> found_;
   const JobText* text_ = nullptr;
   TidyColumnMap* columns_ = nullptr;
-  // Where writtenValue() last found a tag: the tree comes mostly in text order, so a line of many
-  // tags is walked once.
-  struct {
-    int line = 0, character = 1;
-    size_t at = 0;
-  } cursor_;
+  // Where writtenValue() last found a tag: the tree comes mostly in text order.
+  LineByteCursor cursor_;
   // HTML's own value rules hold in current HTML only: HTML 4 and XHTML 1 values are libtidy's.
   bool currentHtml_ = true;
   std::set<std::tuple<int, int, std::string>> reported_;  // line, column, attribute

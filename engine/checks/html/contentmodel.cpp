@@ -96,12 +96,8 @@ class Checker {
   TidyColumnMap& columns_;
   std::vector<ContentModelFault> faults_;
   std::unordered_map<TidyNode, bool> written_;
-  // Where readWritten() last stood: a 1-based line, the UTF-16 character counted up to `at` and the
-  // byte offset `at` in that line.
-  struct {
-    int32_t line = 0, character = 1;
-    size_t at = 0;
-  } cursor_;
+  // Where readWritten() last stood.
+  LineByteCursor cursor_;
 };
 
 bool Checker::written(TidyNode n) const {
@@ -139,14 +135,7 @@ bool Checker::readWritten(TidyNode n) {
   // The byte offset of the UTF-16 character libtidy's column stands for.
   const int32_t character = columns_.character(line, column);
   // Places come in text order: go on from the last place on the same line.
-  if (line != cursor_.line || character < cursor_.character) cursor_ = {line, 1, 0};
-  size_t at = cursor_.at;
-  int32_t units = cursor_.character;
-  for (; at < bytes.size() && units < character; ++at) {
-    const auto c = static_cast<unsigned char>(bytes[at]);
-    if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
-  }
-  cursor_ = {line, units, at};
+  size_t at = cursor_.byteOf(line, bytes, character);
   while (at < bytes.size() && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80) ++at;
   const std::string_view name = nameOf(n);
   if (at + 1 + name.size() > bytes.size() || bytes[at] != '<') return false;

@@ -55,6 +55,19 @@ TidyColumnMap::LongLine& TidyColumnMap::indexOf(size_t lineIndex) {
   return index;
 }
 
+size_t LineByteCursor::byteOf(int32_t line, std::string_view bytes, int32_t character) {
+  if (line != line_ || character < character_) {
+    line_ = line;
+    character_ = 1;
+    at_ = 0;
+  }
+  for (; at_ < bytes.size() && character_ < character; ++at_) {
+    const auto c = static_cast<unsigned char>(bytes[at_]);
+    if ((c & 0xC0) != 0x80) character_ += c >= 0xF0 ? 2 : 1;
+  }
+  return at_;
+}
+
 int32_t TidyColumnMap::character(int32_t line, int32_t column) {
   const size_t lineIndex = static_cast<size_t>(line) - 1;
   Walk at;

@@ -43,4 +43,17 @@ class TidyColumnMap {
   std::unordered_map<size_t, LongLine> longLines_;
 };
 
+// The byte offset in a line of a 1-based UTF-16 character, for places asked for mostly in text
+// order: it walks on from the last place asked for on the same line, and from the line's start
+// only when a place lies before that one, so a line of many tags is read once.
+class LineByteCursor {
+ public:
+  size_t byteOf(int32_t line, std::string_view bytes, int32_t character);
+
+ private:
+  int32_t line_ = 0;
+  int32_t character_ = 1;  // the character that starts at `at_`
+  size_t at_ = 0;
+};
+
 }  // namespace vlmengine
