@@ -71,14 +71,19 @@ void HunspellDictionary::dropRead() {
   unread_.clear();
 }
 
-bool HunspellDictionary::Load(const std::string &base) {
+bool HunspellDictionary::startLoad(const std::string &aff, const std::string &dic) {
   dropRead();
   hunspell_.reset();
-  const std::string aff = base + ".aff", dic = base + ".dic";
   if (!isRegularFile(aff) || !isRegularFile(dic)) {
     error_ = u"The dictionary files are missing or not regular files.";
     return false;
   }
+  return true;
+}
+
+bool HunspellDictionary::Load(const std::string &base) {
+  const std::string aff = base + ".aff", dic = base + ".dic";
+  if (!startLoad(aff, dic)) return false;
   auto hunspell = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
   std::string encoding = hunspell->get_dict_encoding();
   if (encoding.empty()) encoding = "ISO8859-1";
@@ -94,13 +99,8 @@ bool HunspellDictionary::Load(const std::string &base) {
 }
 
 bool HunspellDictionary::LoadLater(const std::string &base) {
-  dropRead();
-  hunspell_.reset();
   const std::string aff = base + ".aff", dic = base + ".dic";
-  if (!isRegularFile(aff) || !isRegularFile(dic)) {
-    error_ = u"The dictionary files are missing or not regular files.";
-    return false;
-  }
+  if (!startLoad(aff, dic)) return false;
   const std::string encoding = affEncoding(aff);
   if (!knownEncoding(encoding)) {
     error_ = u"The dictionary's encoding is not known.";

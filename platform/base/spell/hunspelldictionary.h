@@ -51,6 +51,8 @@ private:
   std::u16string decode(const std::string &bytes) const;
   // A worker's read finished and forgotten (before the files change).
   void dropRead();
+  // Forgets the dictionary held or being read; false (with the error) when a file is not there.
+  bool startLoad(const std::string &aff, const std::string &dic);
 
   // Filled on first use by the const questions: the dictionary itself is not changed by them.
   mutable std::unique_ptr<Hunspell> hunspell_;
