@@ -22,8 +22,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing missing packages: ${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -q
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  # Another program installing packages (a desktop's updates) holds apt's locks: wait for it
+  # rather than stop, and say so, since apt itself is silent while it waits for the lists.
+  lock_wait=(-o DPkg::Lock::Timeout=900)
+  echo "If another program is installing packages now, this waits for it to finish (up to 15 minutes)."
+  "${sudo_cmd[@]}" apt-get "${lock_wait[@]}" update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get "${lock_wait[@]}" install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 # The editor component is built from its pinned source, not linked from the system.
