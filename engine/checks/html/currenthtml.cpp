@@ -68,6 +68,10 @@ bool isCustomName(std::string_view name) {
   return name.size() > 1 && name[0] >= 'a' && name[0] <= 'z' && name.find('-') != std::string_view::npos;
 }
 
+// The elements libtidy takes as inline that may hold blocks: custom elements and <slot>, whose
+// content is that of its parent.
+bool holdsBlocks(std::string_view name) { return isCustomName(name) || name == "slot"; }
+
 // An attribute of an autonomous custom element other than HTML's global ones: the element defines
 // it ("color" and "size" on <ion-button>), so libtidy's rules for the HTML attribute of that name
 // do not hold.
@@ -114,7 +118,8 @@ bool isNewerElement(std::string_view element) {
 
 bool CurrentHtmlFilter::endTagsMatch(const std::string& name) {
   if (!counted_) {
-    // One pass over the document: start tags less end tags of every ASCII name with a hyphen.
+    // One pass over the document: start tags less end tags of every ASCII name with a hyphen,
+    // and of <slot>.
     counted_ = true;
     std::string tag;
     for (size_t index = 0; index < text_.lineCount(); ++index) {
@@ -129,12 +134,40 @@ bool CurrentHtmlFilter::endTagsMatch(const std::string& name) {
           if (c <= ' ' || c >= 0x80 || c == '>' || c == '/') break;
           tag += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         }
-        if (isCustomName(tag)) openTags_[tag] += end ? -1 : 1;
+        if (holdsBlocks(tag)) openTags_[tag] += end ? -1 : 1;
       }
     }
   }
   const auto found = openTags_.find(name);
   return found == openTags_.end() || found->second <= 0;
+}
+
+bool CurrentHtmlFilter::insideTemplate(int line, int column) {
+  if (line < 1 || static_cast<size_t>(line) > text_.lineCount()) return false;
+  if (line < templateLine_) {  // reports come in text order; start again when one does not
+    templateLine_ = 1;
+    templateDepth_ = 0;
+  }
+  // Template tags on the lines before, then on the report's line before its column (one
+  // column per code point).
+  const auto count = [&](std::string_view bytes) {
+    long depth = 0;
+    for (size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
+      const bool end = at + 1 < bytes.size() && bytes[at + 1] == '/';
+      const std::string_view rest = bytes.substr(at + (end ? 2 : 1));
+      if (rest.size() >= 8 && sameLetters(rest.substr(0, 8), "template") &&
+          (rest.size() == 8 || rest[8] == '>' || rest[8] == ' ' || rest[8] == '\t' || rest[8] == '\n' || rest[8] == '/'))
+        depth += end ? -1 : 1;
+    }
+    return depth;
+  };
+  for (; templateLine_ < line; ++templateLine_)
+    templateDepth_ += count(text_.line(static_cast<size_t>(templateLine_ - 1)));
+  const std::string_view bytes = text_.line(static_cast<size_t>(line - 1));
+  size_t at = 0;
+  for (int c = 1; at < bytes.size() && c < column; ++at)
+    if ((static_cast<unsigned char>(bytes[at]) & 0xC0) != 0x80) ++c;
+  return templateDepth_ + count(bytes.substr(0, at)) > 0;
 }
 
 bool CurrentHtmlFilter::drops(TidyMessage report) {
@@ -148,6 +181,8 @@ bool CurrentHtmlFilter::drops(TidyMessage report) {
     case MISSING_ENDTAG_BEFORE:
     case INSERTING_TAG:
     case DISCARDING_UNEXPECTED: break;
+    case MOVED_STYLE_TO_HEAD:  // the style sheet of a declarative shadow root
+    case FOUND_STYLE_IN_BODY: return insideTemplate(tidyGetMessageLine(report), tidyGetMessageColumn(report));
     default: return false;
   }
   const Arguments args = argumentsOf(report);
@@ -165,7 +200,7 @@ bool CurrentHtmlFilter::drops(TidyMessage report) {
     case CUSTOM_TAG_DETECTED:  // a note that custom elements are taken as the configuration says
       return true;
     case MISSING_ENDTAG_BEFORE:  // "missing </custom> before <div>": block content inside it
-      if (!isCustomName(subject) || args.count < 2 || !args.text[1].starts_with('<') || args.text[1].starts_with("</"))
+      if (!holdsBlocks(subject) || args.count < 2 || !args.text[1].starts_with('<') || args.text[1].starts_with("</"))
         return false;
       if (!endTagsMatch(subject)) return false;  // an end tag is missing indeed
       split_.insert(subject);

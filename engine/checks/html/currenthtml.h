@@ -28,14 +28,20 @@ class CurrentHtmlFilter {
   bool drops(TidyMessage report);
 
  private:
-  // Whether the document has an end tag for each start tag of the custom element `name`.
+  // Whether the document has an end tag for each start tag of the custom element (or <slot>) `name`.
   bool endTagsMatch(const std::string& name);
 
+  // Whether libtidy's line and column stand inside a <template> (a shadow root's content, which
+  // may hold a style sheet).
+  bool insideTemplate(int line, int column);
+
   const JobText& text_;
+  int templateLine_ = 1;     // the first line insideTemplate() has not counted yet
+  long templateDepth_ = 0;   // template start tags less end tags on the lines before it
   bool counted_ = false;
   std::unordered_map<std::string, long> openTags_;  // start tags less end tags, by name
-  // Custom elements libtidy closed before block content ("custom-tags: inline") and reopens as
-  // an implicit element after it, until their own end tag comes.
+  // Custom elements and slots libtidy closed before block content ("custom-tags: inline") and
+  // reopens as an implicit element after it, until their own end tag comes.
   std::unordered_set<std::string> split_;
 };
 
