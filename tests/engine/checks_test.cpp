@@ -124,6 +124,19 @@ TEST_F(EngineChecks, CurrentHtmlThroughTheShippedConfiguration) {
        {}},
       {"declarative shadow roots and slots",
        u"<div><template shadowrootmode=\"open\"><slot></slot></template><span slot=\"x\">l</span></div>", {}},
+      {"template content as written: list items, options, terms, cells and a title on their own",
+       u"<template id=\"row\"><li class=\"item\"><span>x</span></li></template><ol><template><li>x</li></template><li>b</li></ol>"
+       u"<template><option value=\"1\">x</option></template><template><dt>a</dt><dd>b</dd></template>"
+       u"<template><title>x</title><td>c</td></template>",
+       {}},
+      {"a template left open is still reported",
+       u"<template><li>x</li>",
+       {{2, 5, 1, u"missing </template> before <li>"},
+        {2, 5, 1, u"missing </template>"},
+        {2, 5, 11, u"inserting implicit <ul>"},
+        {2, 5, 11, u"missing </ul>"},
+        {2, 6, 1, u"discarding unexpected </body>"},
+        {2, 7, 1, u"discarding unexpected </html>"}}},
       {"slots holding blocks, the style sheet of a shadow root; a style sheet in the body stays a warning",
        u"<my-card><template shadowrootmode=\"open\"><style>:host { display: block; }</style><slot name=\"a\"><div>d</div>"
        u"<p>p</p></slot></template></my-card><div><style>p { color: red; }</style></div>",

@@ -142,36 +142,64 @@ bool CurrentHtmlFilter::endTagsMatch(const std::string& name) {
   return found == openTags_.end() || found->second <= 0;
 }
 
-bool CurrentHtmlFilter::insideTemplate(int line, int column) {
-  if (line < 1 || static_cast<size_t>(line) > text_.lineCount()) return false;
-  if (line < templateLine_) {  // reports come in text order; start again when one does not
-    templateLine_ = 1;
-    templateDepth_ = 0;
-  }
-  // Template tags on the lines before, then on the report's line before its column (one
-  // column per code point).
-  const auto count = [&](std::string_view bytes) {
-    long depth = 0;
+void CurrentHtmlFilter::findTemplates() {
+  templatesFound_ = true;
+  long depth = 0, starts = 0, ends = 0;
+  for (size_t index = 0; index < text_.lineCount(); ++index) {
+    const std::string_view bytes = text_.line(index);
+    int32_t character = 1;  // UTF-16 character of bytes[counted]
+    size_t counted = 0;
     for (size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
       const bool end = at + 1 < bytes.size() && bytes[at + 1] == '/';
       const std::string_view rest = bytes.substr(at + (end ? 2 : 1));
-      if (rest.size() >= 8 && sameLetters(rest.substr(0, 8), "template") &&
-          (rest.size() == 8 || rest[8] == '>' || rest[8] == ' ' || rest[8] == '\t' || rest[8] == '\n' || rest[8] == '/'))
-        depth += end ? -1 : 1;
+      if (rest.size() < 8 || !sameLetters(rest.substr(0, 8), "template") ||
+          !(rest.size() == 8 || rest[8] == '>' || rest[8] == ' ' || rest[8] == '\t' || rest[8] == '/'))
+        continue;
+      for (; counted < at; ++counted) {
+        const auto c = static_cast<unsigned char>(bytes[counted]);
+        if ((c & 0xC0) != 0x80) character += c >= 0xF0 ? 2 : 1;
+      }
+      depth += end ? -1 : 1;
+      (end ? ends : starts) += 1;
+      templateTags_.push_back({static_cast<int32_t>(index + 1), character, end, depth});
     }
-    return depth;
-  };
-  for (; templateLine_ < line; ++templateLine_)
-    templateDepth_ += count(text_.line(static_cast<size_t>(templateLine_ - 1)));
-  const std::string_view bytes = text_.line(static_cast<size_t>(line - 1));
-  size_t at = 0;
-  for (int c = 1; at < bytes.size() && c < column; ++at)
-    if ((static_cast<unsigned char>(bytes[at]) & 0xC0) != 0x80) ++c;
-  return templateDepth_ + count(bytes.substr(0, at)) > 0;
+  }
+  templatesBalance_ = starts == ends;
+}
+
+bool CurrentHtmlFilter::insideTemplate(int line, int column) {
+  if (!templatesFound_) findTemplates();
+  if (templateTags_.empty() || !templatesBalance_ || line < 1 || static_cast<size_t>(line) > text_.lineCount())
+    return false;
+  const int32_t character = columns_.character(line, column);
+  // The last template tag up to the place; a template tag at the place itself counts as inside
+  // (libtidy reports there the template it closes early and the end tag it then discards).
+  const auto after = std::upper_bound(templateTags_.begin(), templateTags_.end(), std::pair(line, character),
+                                      [](const std::pair<int32_t, int32_t>& place, const TemplateTag& tag) {
+                                        return place.first != tag.line ? place.first < tag.line : place.second < tag.character;
+                                      });
+  if (after == templateTags_.begin()) return false;
+  const TemplateTag& last = *(after - 1);
+  if (last.end && last.line == line && last.character == character) return last.depth + 1 > 0;
+  return last.depth > 0;
 }
 
 bool CurrentHtmlFilter::drops(TidyMessage report) {
   const auto code = static_cast<tidyStrings>(tidyGetMessageCode(report));
+  switch (code) {
+    // libtidy parses the content of a <template> as if it stood in place, and repairs it for
+    // the place: <li>, <tr> or <option> on their own there are a document fragment as written.
+    case MISSING_ENDTAG_BEFORE:
+    case MISSING_ENDTAG_FOR:
+    case MISSING_STARTTAG:
+    case INSERTING_TAG:
+    case TRIM_EMPTY_ELEMENT:
+    case DISCARDING_UNEXPECTED:
+    case TAG_NOT_ALLOWED_IN:
+      if (insideTemplate(tidyGetMessageLine(report), tidyGetMessageColumn(report))) return true;
+      break;
+    default: break;
+  }
   switch (code) {
     case PROPRIETARY_ATTRIBUTE:
     case BAD_ATTRIBUTE_VALUE:

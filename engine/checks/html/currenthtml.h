@@ -4,6 +4,7 @@
 
 #include <tidy/tidy.h>
 
+#include "engine/checks/html/tidytext.h"
 #include "engine/core/jobtext.h"
 
 #include <string>
@@ -21,8 +22,8 @@ bool isCurrentHtmlDocument(TidyDoc doc);
 // One per libtidy run: it follows libtidy's repairs of custom elements through the document.
 class CurrentHtmlFilter {
  public:
-  // The document libtidy reads.
-  explicit CurrentHtmlFilter(const JobText& text) : text_(text) {}
+  // The document libtidy reads and its column map.
+  CurrentHtmlFilter(const JobText& text, TidyColumnMap& columns) : text_(text), columns_(columns) {}
 
   // Whether `report` is about current, standard HTML and is not shown.
   bool drops(TidyMessage report);
@@ -31,13 +32,22 @@ class CurrentHtmlFilter {
   // Whether the document has an end tag for each start tag of the custom element (or <slot>) `name`.
   bool endTagsMatch(const std::string& name);
 
-  // Whether libtidy's line and column stand inside a <template> (a shadow root's content, which
-  // may hold a style sheet).
+  // Whether libtidy's line and column stand inside a <template> as written (or at its start
+  // tag), in a document whose template tags pair up.
   bool insideTemplate(int line, int column);
+  void findTemplates();
+
+  struct TemplateTag {
+    int32_t line, character;  // 1-based; the UTF-16 character of its '<'
+    bool end;
+    long depth;  // template start tags less end tags up to this one
+  };
 
   const JobText& text_;
-  int templateLine_ = 1;     // the first line insideTemplate() has not counted yet
-  long templateDepth_ = 0;   // template start tags less end tags on the lines before it
+  TidyColumnMap& columns_;
+  std::vector<TemplateTag> templateTags_;  // in text order
+  bool templatesFound_ = false;
+  bool templatesBalance_ = false;
   bool counted_ = false;
   std::unordered_map<std::string, long> openTags_;  // start tags less end tags, by name
   // Custom elements and slots libtidy closed before block content ("custom-tags: inline") and
