@@ -22,8 +22,8 @@ bool isCurrentHtmlDocument(TidyDoc doc);
 // One per libtidy run: it follows libtidy's repairs of custom elements through the document.
 class CurrentHtmlFilter {
  public:
-  // The document libtidy reads and its column map.
-  CurrentHtmlFilter(const JobText& text, TidyColumnMap& columns) : text_(text), columns_(columns) {}
+  // The document libtidy reads.
+  explicit CurrentHtmlFilter(const JobText& text) : text_(text), columns_(text) {}
 
   // Whether `report` is about current, standard HTML and is not shown.
   bool drops(TidyMessage report);
@@ -44,7 +44,7 @@ class CurrentHtmlFilter {
   };
 
   const JobText& text_;
-  TidyColumnMap& columns_;
+  TidyColumnMap columns_;  // read only where a report may stand inside a template
   std::vector<TemplateTag> templateTags_;  // in text order
   bool templatesFound_ = false;
   bool templatesBalance_ = false;

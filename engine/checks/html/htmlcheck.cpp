@@ -215,7 +215,7 @@ void runTidy(const JobText& text, const HtmlCheckOptions& options, MessageCollec
   run.options = &options;
   run.out = &out;
   run.columns = &columns;
-  CurrentHtmlFilter current(text, columns);
+  CurrentHtmlFilter current(text);
   run.current = &current;
   AttributeValueCheck values;
   run.values = &values;
