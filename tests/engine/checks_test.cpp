@@ -124,6 +124,23 @@ TEST_F(EngineChecks, CurrentHtmlThroughTheShippedConfiguration) {
        {}},
       {"declarative shadow roots and slots",
        u"<div><template shadowrootmode=\"open\"><slot></slot></template><span slot=\"x\">l</span></div>", {}},
+      {"template content as written: list items, options, terms, cells and a title on their own",
+       u"<template id=\"row\"><li class=\"item\"><span>x</span></li></template><ol><template><li>x</li></template><li>b</li></ol>"
+       u"<template><option value=\"1\">x</option></template><template><dt>a</dt><dd>b</dd></template>"
+       u"<template><title>x</title><td>c</td></template>",
+       {}},
+      {"a template left open is still reported",
+       u"<template><li>x</li>",
+       {{2, 5, 1, u"missing </template> before <li>"},
+        {2, 5, 1, u"missing </template>"},
+        {2, 5, 11, u"inserting implicit <ul>"},
+        {2, 5, 11, u"missing </ul>"},
+        {2, 6, 1, u"discarding unexpected </body>"},
+        {2, 7, 1, u"discarding unexpected </html>"}}},
+      {"slots holding blocks, the style sheet of a shadow root; a style sheet in the body stays a warning",
+       u"<my-card><template shadowrootmode=\"open\"><style>:host { display: block; }</style><slot name=\"a\"><div>d</div>"
+       u"<p>p</p></slot></template></my-card><div><style>p { color: red; }</style></div>",
+       {{2, 5, 150, u"moved <style> tag to <head>! fix-style-tags: no to avoid."}}},
       {"an unknown element stays an error",
        u"<p><foo>x</foo></p>",
        {{1, 5, 4, u"<foo> is not recognized!"},
@@ -201,7 +218,7 @@ TEST_F(EngineChecks, CurrentHtmlThroughTheShippedConfiguration) {
        u"<input type=\"time\" name=\"t\" value=\"25:00\"><input type=\"number\" name=\"n\" value=\"ten\">",
        {{2, 5, 1, u"<div> attribute \"aria-valuenow\" has invalid value \"high\" (expected: a number)"},
         {2, 5, 61, u"<h2> attribute \"aria-level\" has invalid value \"0\" (expected: a whole number of 1 or more)"},
-        {2, 5, 90, u"<li> attribute \"aria-setsize\" has invalid value \"1.5\" (expected: a whole number)"},
+        {2, 5, 90, u"<li> attribute \"aria-setsize\" has invalid value \"1.5\" (expected: a whole number of 0 or more, or -1 when not known)"},
         {2, 5, 90, u"<li> attribute \"aria-posinset\" has invalid value \"0\" (expected: a whole number of 1 or more)"},
         {2, 5, 142, u"<div> attribute \"aria-rowspan\" has invalid value \"-1\" (expected: a whole number of 0 or more)"},
         {2, 5, 188, u"<input> attribute \"value\" has invalid value \"2026-02-30\" (expected: a date such as 2024-02-29)"},
@@ -218,6 +235,27 @@ TEST_F(EngineChecks, CurrentHtmlThroughTheShippedConfiguration) {
        {{2, 5, 1, u"<div> attribute \"popover\" has invalid value \" \""},
         {1, 5, 25, u"<input> attribute \"checked\" has invalid value \" \" (a boolean attribute takes \"\" or \"checked\"; leave it out for false)"},
         {2, 5, 69, u"<div> attribute \"hidden\" has invalid value \"  \""}}},
+      {"ARIA numbers as WAI-ARIA writes them: no '+', no blanks, no '.' without digits after it; -1 only for counts",
+       u"<ul><li aria-posinset=\"+1\" aria-setsize=\"-2\">a</li></ul><div role=\"grid\" aria-colcount=\"-5\" aria-rowcount=\"-1\">g</div>"
+       u"<div role=\"slider\" aria-valuenow=\"5.\" aria-valuemin=\"+0\" aria-valuemax=\" 9\" tabindex=\"0\">s</div>"
+       u"<div role=\"heading\" aria-level=\" 2\">h</div><ul><li aria-setsize=\"0\" aria-posinset=\"007\">b</li></ul>",
+       {{2, 5, 5, u"<li> attribute \"aria-posinset\" has invalid value \"+1\" (expected: a whole number of 1 or more)"},
+        {2, 5, 5, u"<li> attribute \"aria-setsize\" has invalid value \"-2\" (expected: a whole number of 0 or more, or -1 when not known)"},
+        {2, 5, 57, u"<div> attribute \"aria-colcount\" has invalid value \"-5\" (expected: a whole number of 0 or more, or -1 when not known)"},
+        {2, 5, 119, u"<div> attribute \"aria-valuenow\" has invalid value \"5.\" (expected: a number)"},
+        {2, 5, 119, u"<div> attribute \"aria-valuemin\" has invalid value \"+0\" (expected: a number)"},
+        {2, 5, 119, u"<div> attribute \"aria-valuemax\" has invalid value \" 9\" (expected: a number)"},
+        {2, 5, 215, u"<div> attribute \"aria-level\" has invalid value \" 2\" (expected: a whole number of 1 or more)"}}},
+      {"keywords and boolean values read as written, blanks and all; copies libtidy makes of an element are not reported",
+       u"<div hidden=\" hidden \">h</div><input type=\"checkbox\" name=\"c\" checked=\"checked \"><div dir=\" ltr\">d</div>"
+       u"<my-el hidden=\" \"><div>x</div></my-el>",
+       {{2, 5, 1, u"<div> attribute \"hidden\" has invalid value \" hidden \""},
+        {1, 5, 31, u"<input> attribute \"checked\" has invalid value \"checked \" (a boolean attribute takes \"\" or \"checked\"; leave it out for false)"},
+        {2, 5, 82, u"<div> attribute \"dir\" has invalid value \" ltr\""},
+        {2, 5, 105, u"<my-el> attribute \"hidden\" has invalid value \" \""}}},
+      {"blanks where the value is free text, keywords in any case",
+       u"<div title=\" t \" class=\" c \" data-x=\" y \" hidden=\"HIDDEN\">x</div><input name=\"v\" value=\" v \" disabled=\"DISABLED\">",
+       {}},
       {"ARIA roles and state values",
        u"<div role=\"buton\">x</div><div role=\"widget\">y</div><div aria-hidden=\"maybe\" aria-live=\"loud\" "
        u"aria-relevant=\"additions everything\" aria-bogus=\"x\">z</div>",
@@ -369,6 +407,35 @@ TEST_F(EngineChecks, ContentModelAndSrcsetFaultsLibtidyMisses) {
       {"a self-closed custom element stays open",
        u"<div><x-foo/><p>para</p></div>",
        {{1, 5, 6, u"<x-foo/> is not a void element: the slash is ignored and <x-foo> stays open"}}},
+      {"summary, legend and figcaption first in blocks of custom elements, also with a <div> between",
+       u"<my-el><details><summary>S</summary>x</details></my-el><x-gallery><figure><figcaption>c</figcaption>"
+       u"<img src=\"a.png\" alt=\"\"></figure></x-gallery><my-card><div><details open><summary>s</summary><p>x</p></details>"
+       u"<figure><img src=\"a.png\" alt=\"\"><figcaption>c</figcaption></figure></div></my-card>"
+       u"<my-form><fieldset><legend>l</legend><input name=\"a\"></fieldset></my-form>",
+       {}},
+      {"summary, figcaption and slots in a declarative shadow root, details in a slot",
+       u"<my-card><template shadowrootmode=\"open\"><details><summary><slot name=\"t\">T</slot></summary><slot></slot></details>"
+       u"<figure><slot name=\"m\"></slot><figcaption>c</figcaption></figure><ul><slot name=\"i\"></slot></ul></template>"
+       u"<span slot=\"t\">t</span></my-card><my-dialog><slot><details><summary>s</summary>x</details></slot></my-dialog>",
+       {}},
+      {"faults in blocks of a custom element are still found",
+       u"<my-el><details><p>x</p><summary>s</summary></details><figure><p>a</p><figcaption>c</figcaption><p>b</p></figure>"
+       u"<ul><p>x</p></ul></my-el>",
+       {{1, 5, 25, u"<summary> must be the first child of <details>"},
+        {1, 5, 71, u"<figcaption> must be the first or last child of <figure>"},
+        {1, 5, 118, u"<p> isn't allowed in <ul> elements"}}},
+      {"summary in the inline element it is written in, legend in a list, a slot outside a shadow root",
+       u"<div><span><summary>s</summary></span></div><ul><legend>l</legend><li>a</li></ul><ul><slot></slot><li>b</li></ul>",
+       {{2, 5, 6, u"missing </span> before <summary>"},
+        {2, 5, 6, u"trimming empty <span>"},
+        {1, 5, 12, u"<summary> isn't allowed in <span> elements (only in <details>)"},
+        {2, 5, 21, u"inserting implicit <span>"},
+        {2, 5, 32, u"discarding unexpected </span>"},
+        {1, 5, 49, u"<legend> isn't allowed in <ul> elements (only in <fieldset>)"},
+        {1, 5, 86, u"<slot> isn't allowed in <ul> elements"}}},
+      {"an end tag of br",
+       u"<p>a</br>b<br></p>",
+       {{1, 5, 5, u"</br> is not allowed: <br> has no end tag (browsers read it as <br>)"}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -395,8 +462,11 @@ TEST_F(EngineChecks, ContentModelAndSrcsetFaultsLibtidyMisses) {
 }
 
 // Real pages written in current HTML, valid for the HTML standard: not one error or warning.
+// The web-component pages hold details, figures, fieldsets and lists in custom elements (which
+// libtidy copies into every block below them), declarative shadow roots and slots.
 TEST_F(EngineChecks, CurrentPagesGiveNoErrorsOrWarnings) {
-  for (const char* fixture : {"current_widgets.html", "current_forms.html", "current_aria_widgets.html"}) {
+  for (const char* fixture : {"current_widgets.html", "current_forms.html", "current_aria_widgets.html",
+                              "webcomponents_cards.html", "webcomponents_shadow.html", "webcomponents_app.html"}) {
     SCOPED_TRACE(fixture);
     const int32_t result = validateLines(config, fixtureLines(fixture), api::kJobKindValidate);
     ASSERT_GT(result, 0);

@@ -111,6 +111,11 @@ TEST_F(HostileInput, OneLinePagesOfManyElementsAreCheckedWhole) {
       u"<fieldset><legend>l</legend><input name=\"n\"></fieldset><figure><img src=\"a.png\" alt=\"\"><figcaption>c</figcaption></figure>";
   const size_t blocks = 6000;  // 1.3 MB
   const auto at = static_cast<int32_t>(block.size() * blocks);
+  // libtidy copies the custom element into each block below it.
+  const std::u16string component =
+      u"<my-card><details><summary>s</summary>x</details><figure><img src=\"a.png\" alt=\"\"><figcaption>c</figcaption>"
+      u"</figure><fieldset><legend>l</legend><input name=\"n\"></fieldset></my-card>";
+  const auto componentsEnd = static_cast<int32_t>(component.size() * blocks);
   std::u16string candidates;
   for (int i = 1; i <= 100000; ++i) candidates += u"i" + QString::number(i).toStdU16String() + u".png " + QString::number(i).toStdU16String() + u"w, ";
   struct Row {
@@ -123,6 +128,9 @@ TEST_F(HostileInput, OneLinePagesOfManyElementsAreCheckedWhole) {
        {{1, 2, at + 5, u"<dd> must follow a <dt> in <dl>"},
         {1, 2, at + 37, u"<summary> must be the first child of <details>"},
         {1, 2, at + 71, u"<p> isn't allowed in <ul> elements"}}},
+      {"custom elements holding details, figures and fieldsets, then a fault in one at the end",
+       repeat(component, blocks) + u"<my-el><details><p>x</p><summary>s</summary></details></my-el>",
+       {{1, 2, componentsEnd + 25, u"<summary> must be the first child of <details>"}}},
       {"60,000 elements with an empty value where blanks are a fault, then one with blanks",
        repeat(u"<div hidden=\"\">x</div>", 60000) + u"<div hidden=\" \">y</div>",
        {{2, 2, 60000 * 22 + 1, u"<div> attribute \"hidden\" has invalid value \" \""}}},

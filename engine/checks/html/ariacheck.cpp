@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/checks/html/ariatables.h"
+#include "engine/checks/html/htmlvalues.h"
 #include "engine/core/records.h"
 #include "engine/core/textutil.h"
 
@@ -29,67 +30,47 @@ const AriaAttribute* findAttribute(std::string_view name) {
 
 std::string tag(std::string_view element) { return "<" + std::string(element) + ">"; }
 
-// The aria-* attributes whose value is a number, and the least value WAI-ARIA allows where it
-// gives one for every use (aria-setsize, aria-colcount and aria-rowcount take -1 for "unknown").
+// The aria-* attributes whose value is a number, and the values WAI-ARIA allows for every use.
+enum class AriaBound { Any, Zero, One, CountOrUnknown };
 struct AriaNumber {
   std::string_view name;
   bool integer;
-  int least;  // kAnyNumber: no bound
+  AriaBound least;
   std::string_view expected;
 };
-constexpr int kAnyNumber = -1000;
 constexpr AriaNumber kAriaNumbers[] = {
-    {"aria-colcount", true, kAnyNumber, "a whole number"},
-    {"aria-colindex", true, 1, "a whole number of 1 or more"},
-    {"aria-colspan", true, 1, "a whole number of 1 or more"},
-    {"aria-level", true, 1, "a whole number of 1 or more"},
-    {"aria-posinset", true, 1, "a whole number of 1 or more"},
-    {"aria-rowcount", true, kAnyNumber, "a whole number"},
-    {"aria-rowindex", true, 1, "a whole number of 1 or more"},
-    {"aria-rowspan", true, 0, "a whole number of 0 or more"},
-    {"aria-setsize", true, kAnyNumber, "a whole number"},
-    {"aria-valuemax", false, kAnyNumber, "a number"},
-    {"aria-valuemin", false, kAnyNumber, "a number"},
-    {"aria-valuenow", false, kAnyNumber, "a number"},
+    {"aria-colcount", true, AriaBound::CountOrUnknown, "a whole number of 0 or more, or -1 when not known"},
+    {"aria-colindex", true, AriaBound::One, "a whole number of 1 or more"},
+    {"aria-colspan", true, AriaBound::One, "a whole number of 1 or more"},
+    {"aria-level", true, AriaBound::One, "a whole number of 1 or more"},
+    {"aria-posinset", true, AriaBound::One, "a whole number of 1 or more"},
+    {"aria-rowcount", true, AriaBound::CountOrUnknown, "a whole number of 0 or more, or -1 when not known"},
+    {"aria-rowindex", true, AriaBound::One, "a whole number of 1 or more"},
+    {"aria-rowspan", true, AriaBound::Zero, "a whole number of 0 or more"},
+    {"aria-setsize", true, AriaBound::CountOrUnknown, "a whole number of 0 or more, or -1 when not known"},
+    {"aria-valuemax", false, AriaBound::Any, "a number"},
+    {"aria-valuemin", false, AriaBound::Any, "a number"},
+    {"aria-valuenow", false, AriaBound::Any, "a number"},
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Whether `value` is a number as browsers read these attributes: blanks around it, a sign,
-// digits with a fraction or an exponent (a whole number: digits only). Writings a reader
-// might still take (" 2", "+2") pass: only what is no number at all, or below the bound, is a
-// fault.
+// Whether `value` is written as WAI-ARIA's integer and number values are in HTML: a whole
+// number is an optional '-' and digits; a number is HTML's floating-point number (-1.5, .5,
+// 2e10). No blanks around it, no '+', no '.' without digits after it.
 bool fitsNumber(std::string_view value, const AriaNumber& rule) {
-  while (!value.empty() && isBlank(value.front())) value.remove_prefix(1);
-  while (!value.empty() && isBlank(value.back())) value.remove_suffix(1);
-  size_t at = 0;
-  const bool negative = at < value.size() && value[at] == '-';
-  if (at < value.size() && (value[at] == '-' || value[at] == '+')) ++at;
-  const size_t wholeStart = at;
-  while (at < value.size() && isDigit(value[at])) ++at;
-  const std::string_view whole = value.substr(wholeStart, at - wholeStart);
-  if (rule.integer) {
-    if (whole.empty() || at != value.size()) return false;
-    if (rule.least == kAnyNumber) return true;
-    const size_t significant = whole.find_first_not_of('0');
-    if (significant == std::string_view::npos) return rule.least <= 0;  // zero, with any sign
-    if (negative) return false;  // the bounds are 0 and 1
-    return whole.size() - significant > 1 || whole[significant] - '0' >= rule.least;
+  if (!rule.integer) return isValidFloat(value);
+  if (!isValidInteger(value)) return false;
+  const bool negative = value.front() == '-';
+  const std::string_view digits = value.substr(negative ? 1 : 0);
+  const size_t significant = digits.find_first_not_of('0');
+  if (significant == std::string_view::npos) return rule.least != AriaBound::One;  // zero, with any sign
+  const bool one = digits.size() - significant == 1 && digits[significant] == '1';
+  switch (rule.least) {
+    case AriaBound::Any: return true;
+    case AriaBound::Zero:
+    case AriaBound::One: return !negative;
+    case AriaBound::CountOrUnknown: return !negative || one;
   }
-  size_t fraction = 0;
-  if (at < value.size() && value[at] == '.') {
-    for (++at; at < value.size() && isDigit(value[at]); ++at) ++fraction;
-  }
-  if (whole.empty() && fraction == 0) return false;
-  if (at < value.size() && (value[at] == 'e' || value[at] == 'E')) {
-    ++at;
-    if (at < value.size() && (value[at] == '+' || value[at] == '-')) ++at;
-    const size_t exponent = at;
-    while (at < value.size() && isDigit(value[at])) ++at;
-    if (at == exponent) return false;
-  }
-  return at == value.size();
+  return false;
 }
 
 }  // namespace

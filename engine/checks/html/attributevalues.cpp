@@ -24,6 +24,14 @@ struct Attribute {
 // Elements whose content is another vocabulary: HTML's attribute rules do not hold there.
 bool isForeignRoot(std::string_view element) { return element == "svg" || element == "math"; }
 
+// `value` without the ASCII blanks around it.
+std::string_view trimmed(std::string_view value) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+  while (!value.empty() && blank(value.front())) value.remove_prefix(1);
+  while (!value.empty() && blank(value.back())) value.remove_suffix(1);
+  return value;
+}
+
 }  // namespace
 
 bool isOwnReportKey(std::string_view key) {
@@ -59,18 +67,30 @@ void AttributeValueCheck::collect(TidyDoc doc, const JobText& text, TidyColumnMa
   columns_ = nullptr;
 }
 
-std::optional<std::string_view> AttributeValueCheck::writtenValue(int line, int column, std::string_view name) {
+std::optional<size_t> AttributeValueCheck::startTag(int line, int column, std::string_view element) {
   if (!text_ || line < 1 || column < 1 || static_cast<size_t>(line) > text_->lineCount()) return std::nullopt;
   const std::string_view bytes = text_->line(static_cast<size_t>(line - 1));
   const int32_t character = columns_->character(line, column);
   const size_t at = cursor_.byteOf(line, bytes, character);
+  const std::string_view all = text_->bytes();
+  const size_t i = static_cast<size_t>(bytes.data() - all.data()) + at;
+  if (i + 1 + element.size() > all.size() || all[i] != '<' || !equalsIgnoringCase(all.substr(i + 1, element.size()), element))
+    return std::nullopt;
+  const size_t after = i + 1 + element.size();
+  if (after < all.size() && !(all[after] == ' ' || all[after] == '\t' || all[after] == '\n' || all[after] == '\r' ||
+                              all[after] == '\f' || all[after] == '/' || all[after] == '>'))
+    return std::nullopt;
+  return after;
+}
+
+std::optional<std::string_view> AttributeValueCheck::writtenValue(int line, int column, std::string_view element,
+                                                                  std::string_view name) {
+  const std::optional<size_t> tag = startTag(line, column, element);
+  if (!tag) return std::nullopt;
   // The tag may go on over further lines: read on in the whole text, up to its '>'.
   const std::string_view all = text_->bytes();
-  size_t i = static_cast<size_t>(bytes.data() - all.data()) + at;
-  if (i >= all.size() || all[i] != '<') return std::nullopt;
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
-  ++i;
-  while (i < all.size() && !blank(all[i]) && all[i] != '>' && all[i] != '/') ++i;  // the element's name
+  size_t i = *tag;
   while (i < all.size() && all[i] != '>') {
     while (i < all.size() && (blank(all[i]) || all[i] == '/')) ++i;
     const size_t nameStart = i;
@@ -131,18 +151,24 @@ void AttributeValueCheck::check(TidyNode node, bool& foreign) {
     if (attributes.back().name == "type" && element == "input") inputType = lowerAscii(attributes.back().value);
   }
   const ValueContext context{element, inputType};
+  const int line = static_cast<int>(tidyNodeLine(node)), column = static_cast<int>(tidyNodeColumn(node));
+  const auto judge = [&](std::string_view name, std::string_view value) {
+    std::optional<ValueFault> fault = ariaFault(element, name, value);
+    if (!fault && !foreign && currentHtml_) fault = htmlValueFault(context, name, value);
+    return fault;
+  };
   for (const Attribute& a : attributes) {
-    std::optional<ValueFault> fault = ariaFault(element, a.name, a.value);
-    if (!fault && !foreign && currentHtml_) {
-      fault = htmlValueFault(context, a.name, a.value);
-      // libtidy trims blanks: an attribute that takes "" but not " " is read as written.
-      if (!fault && a.value.empty() && htmlValueFault(context, a.name, " ")) {
-        const auto written = writtenValue(static_cast<int>(tidyNodeLine(node)), static_cast<int>(tidyNodeColumn(node)), a.name);
-        if (written && !written->empty()) fault = htmlValueFault(context, a.name, *written);
-      }
+    std::optional<ValueFault> fault = judge(a.name, a.value);
+    // libtidy trims the blanks around most values (`popover=" "` becomes ""): a value whose
+    // rule takes no blanks is read as written.
+    if (!fault && text_ && judge(a.name, " " + a.value)) {
+      const auto written = writtenValue(line, column, element, a.name);
+      if (written && *written != a.value && trimmed(*written) == a.value) fault = judge(a.name, *written);
     }
     if (!fault) continue;
-    const int line = static_cast<int>(tidyNodeLine(node)), column = static_cast<int>(tidyNodeColumn(node));
+    // libtidy copies an inline element left open around a block (a custom element) into the
+    // block, attributes and all: the element as written is reported, not each copy.
+    if (text_ && !startTag(line, column, element)) continue;
     found_.push_back({line, column, a.name, std::move(*fault)});
   }
 }

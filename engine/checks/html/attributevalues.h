@@ -33,9 +33,9 @@ class AttributeValueCheck {
   void note(TidyMessage report);
   // Checks every element of the parsed document (before libtidy cleans it up).
   void collect(TidyDoc doc);
-  // The same, and where libtidy hands over an empty value of an attribute that takes the empty
-  // value but no blanks (popover, hidden, boolean attributes), reads it as written in `text`:
-  // libtidy trims `popover=" "` to "".
+  // The same, and where libtidy hands over a value of an attribute whose rule takes no blanks
+  // around it (keywords, boolean attributes, numbers), reads it as written in `text`: libtidy
+  // trims `popover=" "` to "" and `hidden=" hidden "` to "hidden".
   void collect(TidyDoc doc, const JobText& text, TidyColumnMap& columns);
   // The faults found, less those libtidy reported itself.
   std::vector<PlacedFault> faults() const;
@@ -44,8 +44,11 @@ class AttributeValueCheck {
   // Checks one element's attributes; `foreign` becomes true at the root of SVG or MathML.
   void check(TidyNode node, bool& foreign);
 
-  // The value of `name` as written in the start tag libtidy placed at line and column.
-  std::optional<std::string_view> writtenValue(int line, int column, std::string_view name);
+  // Where the attributes of the start tag of `element` begin in the text, when that tag stands
+  // at libtidy's line and column (not so for an element libtidy made up).
+  std::optional<size_t> startTag(int line, int column, std::string_view element);
+  // The value of `name` as written in the start tag of `element` at libtidy's line and column.
+  std::optional<std::string_view> writtenValue(int line, int column, std::string_view element, std::string_view name);
 
   std::vector<PlacedFault> found_;
   const JobText* text_ = nullptr;

@@ -1,7 +1,7 @@
 // Content-model rules of current HTML that libtidy 5.6 does not check, read from its tree:
 // where <summary>, <legend>, <figcaption>, <dt> and <dd>, <li> and <source> may stand, no
-// interactive content inside <a> and <button>, the image candidates of srcset, and custom
-// elements written as if they closed themselves.
+// interactive content inside <a> and <button>, the image candidates of srcset, custom elements
+// written as if they closed themselves, and an end tag of <br>.
 #pragma once
 
 #include <tidy/tidy.h>
@@ -22,6 +22,7 @@ enum ContentModelCode : int32_t {
   kFaultInteractiveInside = 5003,
   kFaultSrcset = 5004,
   kFaultSelfClosedCustom = 5005,
+  kFaultEndTagOfVoid = 5006,  // "</br>"
 };
 
 struct ContentModelFault {

@@ -68,6 +68,10 @@ bool isCustomName(std::string_view name) {
   return name.size() > 1 && name[0] >= 'a' && name[0] <= 'z' && name.find('-') != std::string_view::npos;
 }
 
+// The elements libtidy takes as inline that may hold blocks: custom elements and <slot>, whose
+// content is that of its parent.
+bool holdsBlocks(std::string_view name) { return isCustomName(name) || name == "slot"; }
+
 // An attribute of an autonomous custom element other than HTML's global ones: the element defines
 // it ("color" and "size" on <ion-button>), so libtidy's rules for the HTML attribute of that name
 // do not hold.
@@ -114,7 +118,8 @@ bool isNewerElement(std::string_view element) {
 
 bool CurrentHtmlFilter::endTagsMatch(const std::string& name) {
   if (!counted_) {
-    // One pass over the document: start tags less end tags of every ASCII name with a hyphen.
+    // One pass over the document: start tags less end tags of every ASCII name with a hyphen,
+    // and of <slot>.
     counted_ = true;
     std::string tag;
     for (size_t index = 0; index < text_.lineCount(); ++index) {
@@ -129,7 +134,7 @@ bool CurrentHtmlFilter::endTagsMatch(const std::string& name) {
           if (c <= ' ' || c >= 0x80 || c == '>' || c == '/') break;
           tag += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         }
-        if (isCustomName(tag)) openTags_[tag] += end ? -1 : 1;
+        if (holdsBlocks(tag)) openTags_[tag] += end ? -1 : 1;
       }
     }
   }
@@ -137,8 +142,64 @@ bool CurrentHtmlFilter::endTagsMatch(const std::string& name) {
   return found == openTags_.end() || found->second <= 0;
 }
 
+void CurrentHtmlFilter::findTemplates() {
+  templatesFound_ = true;
+  long depth = 0, starts = 0, ends = 0;
+  for (size_t index = 0; index < text_.lineCount(); ++index) {
+    const std::string_view bytes = text_.line(index);
+    int32_t character = 1;  // UTF-16 character of bytes[counted]
+    size_t counted = 0;
+    for (size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
+      const bool end = at + 1 < bytes.size() && bytes[at + 1] == '/';
+      const std::string_view rest = bytes.substr(at + (end ? 2 : 1));
+      if (rest.size() < 8 || !sameLetters(rest.substr(0, 8), "template") ||
+          !(rest.size() == 8 || rest[8] == '>' || rest[8] == ' ' || rest[8] == '\t' || rest[8] == '/'))
+        continue;
+      for (; counted < at; ++counted) {
+        const auto c = static_cast<unsigned char>(bytes[counted]);
+        if ((c & 0xC0) != 0x80) character += c >= 0xF0 ? 2 : 1;
+      }
+      depth += end ? -1 : 1;
+      (end ? ends : starts) += 1;
+      templateTags_.push_back({static_cast<int32_t>(index + 1), character, end, depth});
+    }
+  }
+  templatesBalance_ = starts == ends;
+}
+
+bool CurrentHtmlFilter::insideTemplate(int line, int column) {
+  if (!templatesFound_) findTemplates();
+  if (templateTags_.empty() || !templatesBalance_ || line < 1 || static_cast<size_t>(line) > text_.lineCount())
+    return false;
+  const int32_t character = columns_.character(line, column);
+  // The last template tag up to the place; a template tag at the place itself counts as inside
+  // (libtidy reports there the template it closes early and the end tag it then discards).
+  const auto after = std::upper_bound(templateTags_.begin(), templateTags_.end(), std::pair(line, character),
+                                      [](const std::pair<int32_t, int32_t>& place, const TemplateTag& tag) {
+                                        return place.first != tag.line ? place.first < tag.line : place.second < tag.character;
+                                      });
+  if (after == templateTags_.begin()) return false;
+  const TemplateTag& last = *(after - 1);
+  if (last.end && last.line == line && last.character == character) return last.depth + 1 > 0;
+  return last.depth > 0;
+}
+
 bool CurrentHtmlFilter::drops(TidyMessage report) {
   const auto code = static_cast<tidyStrings>(tidyGetMessageCode(report));
+  switch (code) {
+    // libtidy parses the content of a <template> as if it stood in place, and repairs it for
+    // the place: <li>, <tr> or <option> on their own there are a document fragment as written.
+    case MISSING_ENDTAG_BEFORE:
+    case MISSING_ENDTAG_FOR:
+    case MISSING_STARTTAG:
+    case INSERTING_TAG:
+    case TRIM_EMPTY_ELEMENT:
+    case DISCARDING_UNEXPECTED:
+    case TAG_NOT_ALLOWED_IN:
+      if (insideTemplate(tidyGetMessageLine(report), tidyGetMessageColumn(report))) return true;
+      break;
+    default: break;
+  }
   switch (code) {
     case PROPRIETARY_ATTRIBUTE:
     case BAD_ATTRIBUTE_VALUE:
@@ -148,6 +209,8 @@ bool CurrentHtmlFilter::drops(TidyMessage report) {
     case MISSING_ENDTAG_BEFORE:
     case INSERTING_TAG:
     case DISCARDING_UNEXPECTED: break;
+    case MOVED_STYLE_TO_HEAD:  // the style sheet of a declarative shadow root
+    case FOUND_STYLE_IN_BODY: return insideTemplate(tidyGetMessageLine(report), tidyGetMessageColumn(report));
     default: return false;
   }
   const Arguments args = argumentsOf(report);
@@ -165,7 +228,7 @@ bool CurrentHtmlFilter::drops(TidyMessage report) {
     case CUSTOM_TAG_DETECTED:  // a note that custom elements are taken as the configuration says
       return true;
     case MISSING_ENDTAG_BEFORE:  // "missing </custom> before <div>": block content inside it
-      if (!isCustomName(subject) || args.count < 2 || !args.text[1].starts_with('<') || args.text[1].starts_with("</"))
+      if (!holdsBlocks(subject) || args.count < 2 || !args.text[1].starts_with('<') || args.text[1].starts_with("</"))
         return false;
       if (!endTagsMatch(subject)) return false;  // an end tag is missing indeed
       split_.insert(subject);

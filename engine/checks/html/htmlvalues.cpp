@@ -225,6 +225,11 @@ std::optional<ValueFault> checkNumber(const ValueContext& c, const NumberRule& r
 
 }  // namespace
 
+bool isValidFloat(std::string_view value) {
+  bool positive = false;
+  return isFloat(value, positive);
+}
+
 bool isValidInteger(std::string_view value) {
   if (value.starts_with('-')) value.remove_prefix(1);
   return !value.empty() && std::all_of(value.begin(), value.end(), [](char ch) { return ch >= '0' && ch <= '9'; });

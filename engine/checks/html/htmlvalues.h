@@ -21,4 +21,7 @@ std::optional<ValueFault> htmlValueFault(const ValueContext& context, std::strin
 // An integer as HTML writes it: an optional '-' and one or more ASCII digits.
 bool isValidInteger(std::string_view value);
 
+// A floating-point number as HTML writes it: -1.5, .5, 2e10; no '+', no blanks, no '.' at the end.
+bool isValidFloat(std::string_view value);
+
 }  // namespace vlmengine
