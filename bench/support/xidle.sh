@@ -8,11 +8,18 @@
 # Milliseconds since the epoch.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# Processor time (user + system) of a process, in milliseconds; empty when it is gone.
+# Processor time (user + system) of a process and of its child processes (the validator's HTML
+# worker, say: the program waits for it), live or ended, in milliseconds; empty when it is gone.
 cpu_ms() {
-  local stat
+  local stat children=""
   stat=$(cat "/proc/$1/stat" 2> /dev/null) || return 0
-  awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%d\n", ($12 + $13) * 1000 / hz }' <<< "$stat"
+  local child
+  for child in $(cat /proc/"$1"/task/*/children 2> /dev/null); do
+    children+=$(cat "/proc/$child/stat" 2> /dev/null | sed 's/^.*) //')$'\n'
+  done
+  { sed 's/^.*) //' <<< "$stat" | awk '{ print $12 + $13 + $14 + $15 }'
+    awk 'NF { print $12 + $13 }' <<< "$children"; } |
+    awk -v hz="$(getconf CLK_TCK)" '{ t += $1 } END { printf "%d\n", t * 1000 / hz }'
 }
 
 make_world() { # folder

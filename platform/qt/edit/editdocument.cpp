@@ -9,6 +9,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace vlm {
 
@@ -87,6 +88,41 @@ QsciDocument EditDocument::qsciDocument() const
 
 // --- offsets ---
 
+EditDocument::LineCursor *EditDocument::nearestCursor(long lineStart, long target, bool byUnits, long &cost) const
+{
+  LineCursor *best = nullptr;
+  for (LineCursor &c : cursors_) {
+    if (c.lineStart != lineStart)
+      continue;
+    const long distance = std::labs((byUnits ? c.units : c.position) - target);
+    if (!best || distance < cost) {
+      best = &c;
+      cost = distance;
+    }
+  }
+  return best;
+}
+
+void EditDocument::keepCursor(LineCursor *used, const LineCursor &reached) const
+{
+  // A walk goes on from the cursor it started at. A walk from the line's start takes the slot of
+  // the cursor that is cheapest to walk to again, if that is cheaper than its own: short lines
+  // asked for meanwhile (a paint, the margins) never push out the far place on a long one.
+  if (!used) {
+    auto walked = [](const LineCursor &c) { return c.lineStart < 0 ? -1 : c.position - c.lineStart; };
+    used = &*std::min_element(cursors_.begin(), cursors_.end(),
+                              [&](const LineCursor &a, const LineCursor &b) { return walked(a) < walked(b); });
+    if (walked(*used) >= walked(reached))
+      return;
+  }
+  *used = reached;
+}
+
+void EditDocument::forgetCursors() const
+{
+  cursors_.fill(LineCursor{});
+}
+
 long EditDocument::positionFromOffset(int offset) const
 {
   if (offset <= 0)
@@ -107,15 +143,19 @@ long EditDocument::positionFromOffset(int offset) const
       scintillaCall(host_, SB::SCI_GETRANGEPOINTER, static_cast<std::uintptr_t>(start), end - start));
   long i = 0;
   long units = 0;
-  if (cursor_.lineStart == start && cursor_.units <= relative && cursor_.position <= end) {
-    i = cursor_.position - start;
-    units = cursor_.units;
-  } else if (cursor_.lineStart == start && cursor_.position <= end && relative > cursor_.units / 2) {
-    // A little way back from where the last call stood (a scan that reads a long line backwards,
+  long cost = 0;
+  LineCursor *near = nearestCursor(start, relative, true, cost);
+  if (near && (near->position > end || cost >= relative))
+    near = nullptr; // nearer from the line's start
+  if (near && near->units <= relative) {
+    i = near->position - start;
+    units = near->units;
+  } else if (near) {
+    // A little way back from where a walk stood (a scan that reads a long line backwards,
     // character by character): step back over whole characters instead of walking again from the
     // line's start. Bytes that do not form a character send it back to the start.
-    long j = cursor_.position - start;
-    long v = cursor_.units;
+    long j = near->position - start;
+    long v = near->units;
     bool whole = true;
     while (v > relative) {
       long k = j - 1;
@@ -145,7 +185,7 @@ long EditDocument::positionFromOffset(int offset) const
     i += len;
   }
   const long pos = start + i;
-  cursor_ = {start, pos, units};
+  keepCursor(near, {start, pos, units});
   return std::min(pos, bytes);
 }
 
@@ -157,14 +197,18 @@ int EditDocument::offsetFromPosition(long position) const
   const long start = scintillaCall(host_, SB::SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line));
   const long base = scintillaCall(host_, SB::SCI_INDEXPOSITIONFROMLINE, static_cast<std::uintptr_t>(line),
                         SB::SC_LINECHARACTERINDEX_UTF16);
-  long from = start;
   long units = 0;
-  if (cursor_.lineStart == start && cursor_.position <= position) {
-    from = cursor_.position;
-    units = cursor_.units;
-  }
-  units += scintillaCall(host_, SB::SCI_COUNTCODEUNITS, static_cast<std::uintptr_t>(from), position);
-  cursor_ = {start, position, units};
+  long cost = 0;
+  LineCursor *near = nearestCursor(start, position, false, cost);
+  if (near && cost >= position - start)
+    near = nullptr; // nearer from the line's start
+  if (!near)
+    units = scintillaCall(host_, SB::SCI_COUNTCODEUNITS, static_cast<std::uintptr_t>(start), position);
+  else if (near->position <= position)
+    units = near->units + scintillaCall(host_, SB::SCI_COUNTCODEUNITS, static_cast<std::uintptr_t>(near->position), position);
+  else
+    units = near->units - scintillaCall(host_, SB::SCI_COUNTCODEUNITS, static_cast<std::uintptr_t>(position), near->position);
+  keepCursor(near, {start, position, units});
   return static_cast<int>(base + units);
 }
 
@@ -603,7 +647,7 @@ void EditDocument::clear()
 
 void EditDocument::setTextFromUtf8(const std::string &utf8CrLf, bool asLoad)
 {
-  cursor_.lineStart = -1;
+  forgetCursors();
   {
     WriteAccess access(host_);
     if (asLoad)
@@ -711,7 +755,7 @@ void EditDocument::beforeChange(int position, int type, int length)
 {
   // The change told before is done by the time the next one starts.
   flushChange();
-  cursor_.lineStart = -1;
+  forgetCursors();
   ++revision_;
   if (type & SB::SC_MOD_BEFOREINSERT) {
     for (auto &set : markerSets_)

@@ -259,15 +259,22 @@ private:
   void applyLexer();
 
   QsciScintilla *host_;
-  // The last UTF-16 offset worked out inside a line, so that offsets asked for in ascending order on
-  // one long line (a minified page's messages) walk it once, not once per offset. Any text change
-  // forgets it.
+  // The last UTF-16 offsets worked out inside lines, so that offsets asked for in order on one long
+  // line (a minified page's messages) walk it once, not once per offset, and callers that keep
+  // asking for a few places far apart on it (the caret at a minified page's end, a word near its
+  // start) each walk only from their own last place. Any text change forgets them.
   struct LineCursor {
     long lineStart = -1; // byte position of the line; -1 when nothing is kept
     long position = 0;   // byte position reached
     long units = 0;      // UTF-16 units from the line start to position
   };
-  mutable LineCursor cursor_;
+  static constexpr std::size_t kLineCursors = 4;
+  mutable std::array<LineCursor, kLineCursors> cursors_{};
+  // The kept cursor on the line at `lineStart` nearest to `target` by `key` (its byte position or
+  // its units), or null; `cost` gets the distance.
+  LineCursor *nearestCursor(long lineStart, long target, bool byUnits, long &cost) const;
+  void keepCursor(LineCursor *used, const LineCursor &reached) const;
+  void forgetCursors() const;
   bool readOnly_ = false;
   bool forcedModified_ = false;
   bool lastModified_ = false;

@@ -87,10 +87,26 @@ TEST_F(EditDocumentTest, OffsetsOnALongLineStayExactInAnyOrderAndAfterEdits)
     previous = off;
   }
 
-  // Read backwards unit by unit (a scan for a word's or tag's start), inside surrogate pairs too:
-  // each answer is the one a walk from the line's start gives.
+  // A few places far apart asked for in turn, each moving a little (the caret near the line's end,
+  // a word near its start, a scan in the middle), byte positions as well as offsets: each answer
+  // is the one a fresh document gives.
   EditDocument fresh;
   fresh.setText(whole);
+  const size_t n = offsets.size();
+  for (size_t step = 0; step < 200; ++step) {
+    for (const size_t base : {n - 1 - step, step * 3, n / 2 + step, n - 1 - 2 * step, n / 2 - step}) {
+      const int off = offsets[base];
+      EditDocument once;
+      once.setText(whole);
+      const long pos = once.positionFromOffset(off);
+      ASSERT_EQ(doc.positionFromOffset(off), pos) << off;
+      ASSERT_EQ(doc.offsetFromPosition(pos), off) << off;
+      ASSERT_EQ(doc.offsetFromPosition(fresh.positionFromOffset(offsets[n - 1 - base])), offsets[n - 1 - base]);
+    }
+  }
+
+  // Read backwards unit by unit (a scan for a word's or tag's start), inside surrogate pairs too:
+  // each answer is the one a walk from the line's start gives.
   for (int off = start + static_cast<int>(line.size()); off >= start; --off) {
     fresh.positionFromOffset(start);
     ASSERT_EQ(doc.positionFromOffset(off), fresh.positionFromOffset(off)) << off;
