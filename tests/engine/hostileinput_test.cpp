@@ -89,13 +89,15 @@ TEST_F(HostileInput, NestingTooDeepIsRefusedWithAMessage) {
   e.VLMFreeHandle(result, 0);
 
   // libtidy drops the tags it finds in a textarea, as it reads a script's or a style sheet's text.
-  // Nor does it stop at deep nesting that uses more stack per level than most: divs in cells.
+  // Nor is deep nesting taken for libtidy's runaway recursion: divs in cells, and list items in
+  // header cells, which the nesting estimate does not count (libtidy nests them all the same).
   const struct Checked {
     const char* name;
     std::u16string line;
   } checked[] = {
       {"10,050 <b> in a textarea", u"<form><textarea>" + repeat(u"<b>", 10050) + u"</textarea></form><blink2>x</blink2>"},
       {"5,000 divs each in a cell", repeat(u"<td><div>", 5000) + u"<blink2>x</blink2>"},
+      {"2,000 list items each in a header cell", repeat(u"<li>x<th>x", 2000) + u"<blink2>x</blink2>"},
   };
   for (const Checked& c : checked) {
     SCOPED_TRACE(c.name);

@@ -97,7 +97,9 @@ void TIDY_CALL countSinkByte(void* data, byte) { ++static_cast<TidyRun*>(data)->
 
 Bool TIDY_CALL onTidyMessage(TidyMessage report) {
   auto* run = static_cast<TidyRun*>(tidyGetAppData(tidyGetMessageDoc(report)));
-  if (run->runaway->recursing(__builtin_frame_address(0))) stopRunaway(*run, report);
+  if (run->runaway->recursing(static_cast<int32_t>(tidyGetMessageCode(report)), tidyGetMessageLine(report),
+                              tidyGetMessageColumn(report), __builtin_frame_address(0)))
+    stopRunaway(*run, report);
   if (const int line = tidyGetMessageLine(report); line > 0 && run->lastLine)
     run->lastLine->store(line, std::memory_order_relaxed);
   settle(*run);
@@ -236,7 +238,7 @@ void runTidy(const JobText& text, const HtmlCheckOptions& options, MessageCollec
   run.current = &current;
   AttributeValueCheck values;
   run.values = &values;
-  RunawayWatch runaway(text, __builtin_frame_address(0));
+  RunawayWatch runaway(text);
   run.runaway = &runaway;
   std::unique_ptr<TidyDoc, TidyDocDeleter> doc(new TidyDoc(tidyCreateWithAllocator(tidyAllocator())));
   const TidyDoc tdoc = *doc;

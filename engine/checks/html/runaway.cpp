@@ -9,12 +9,11 @@ namespace vlmengine {
 
 namespace {
 
-// libtidy uses at most about 300 bytes of stack per level the nesting estimate counts (a table
-// row's cell, a list's item and their own frames); each level is allowed several times that.
-constexpr size_t kStackPerLevel = 2048;
-// Below this, nesting is not looked at: ordinary pages never use so much, and the estimate is
-// read only for the rare page that does. It leaves room for 3,000 levels the estimate misses.
-constexpr size_t kStackBase = size_t(1) << 20;
+// Below this many reports in a row at one place, nesting is not looked at: libtidy inserts a few
+// elements at one place (a table's body and row), or reopens the inline elements open there.
+constexpr int32_t kRunBase = 500;
+// Beyond it, each level the nesting estimate counts allows this many.
+constexpr int32_t kRunPerLevel = 2;
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -59,19 +58,21 @@ bool hasStartTag(std::string_view bytes, size_t end, std::string_view name) {
 
 }  // namespace
 
-RunawayWatch::RunawayWatch(const JobText& text, const void* stackTop)
-    : text_(text), stackTop_(static_cast<const char*>(stackTop)), allowance_(kStackBase) {}
-
-bool RunawayWatch::recursing(const void* frame) {
+bool RunawayWatch::recursing(int32_t code, int32_t line, int32_t column, const void* frame) {
   const char* here = static_cast<const char*>(frame);
-  if (here > stackTop_ || static_cast<size_t>(stackTop_ - here) <= allowance_) return false;
+  const bool deeper = code == code_ && line == line_ && column == column_ && here < frame_;  // the stack grows down
+  code_ = code;
+  line_ = line;
+  column_ = column;
+  frame_ = here;
+  run_ = deeper ? run_ + 1 : 1;
+  if (run_ <= kRunBase) return false;
   if (!nestingKnown_) {  // the page may nest this deeply: allow for its nesting
     nestingKnown_ = true;
     const Nesting nesting = deepestNesting(text_, kMaxCheckedNesting, kMaxCheckedAttributes);
-    allowance_ += kStackPerLevel * static_cast<size_t>(std::max(nesting.depth, 0));
-    return recursing(frame);
+    allowed_ = kRunBase + kRunPerLevel * std::max(nesting.depth, 0);
   }
-  return true;
+  return run_ > allowed_;
 }
 
 int32_t RunawayWatch::recursionLine(int32_t line, int32_t column, std::string_view reportText) const {
