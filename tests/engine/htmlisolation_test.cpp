@@ -151,6 +151,9 @@ TEST_F(HtmlIsolation, PagesThatBreakTheParserStopOnlyTheHtmlCheck) {
          return page + "</body></html>\n";
        }(),
        HandOver::Lines, 0, nullptr, kAmple, 3, u"makes the HTML parser (libtidy) fail", false},
+      {"a malformed <!DOCTYP first, then <button cut by a comment's end and a declaration, whole text",
+       "<!DOCTYP<p>\n<button --><!DOCTYP<!D d><p><<html>--><p><!DOCT\n", HandOver::WholeText, 0, nullptr, kAmple, 2,
+       u"makes the HTML parser (libtidy) fail", false},
       {"accessibility checks and <th colspan> without a value, whole text",
        "<!DOCTYPE html><html><head><title>t</title></head><body><table><tr><th colspan>a</th></tr></table></body></html>",
        HandOver::WholeText, 1, nullptr, kAmple, 1, u"makes the HTML parser (libtidy) fail", false},
