@@ -59,7 +59,7 @@ bool hasStartTag(std::string_view bytes, size_t end, std::string_view name) {
 }  // namespace
 
 bool RunawayWatch::recursing(int32_t code, int32_t line, int32_t column, const void* frame) {
-  const char* here = static_cast<const char*>(frame);
+  const auto here = reinterpret_cast<uintptr_t>(frame);
   const bool deeper = code == code_ && line == line_ && column == column_ && here < frame_;  // the stack grows down
   code_ = code;
   line_ = line;

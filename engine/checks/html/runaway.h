@@ -29,7 +29,7 @@ class RunawayWatch {
  private:
   const JobText& text_;
   int32_t code_ = 0, line_ = 0, column_ = 0;
-  const char* frame_ = nullptr;
+  uintptr_t frame_ = 0;  // the callback's frame at the last report
   int32_t run_ = 0;  // reports in a row at that place, each deeper
   int32_t allowed_ = 0;
   bool nestingKnown_ = false;
