@@ -15,6 +15,15 @@
 //   three fresh processes, alternating, three timed jobs after one untimed; prints both medians
 //   and one line / per line (the goal: at most 1.5). Each job must report the one fault placed at
 //   the page's end, so a check that stopped early gives no figures.
+//
+// Usage: engine_jobs --hostile [LIB]
+//   Pages that make libtidy slow or recurse without end against a plain page: one <p> with
+//   100,000 data attributes (1.6 MB) against a plain page of its size, and each page that makes
+//   libtidy fail against a plain 1 MB page. Each side in three fresh processes, alternating,
+//   three timed jobs after one untimed; prints both medians and hostile / plain (the goals: at
+//   most 3 for the attributes, below 1 for the failing pages). A hostile page's job must give
+//   the message that says it was refused or stopped, so a page checked some other way gives no
+//   figures.
 // An engine that lacks VLMSetTextUtf8 (older builds) gets the lines one by one, as the editor
 // sends them to such an engine.
 #include <dlfcn.h>
@@ -30,6 +39,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/vlmengineapi.h"
@@ -101,6 +112,7 @@ struct Input {
   const char* name;
   int32_t kind;
   QByteArray text;
+  const char16_t* expected = nullptr;  // a text one of the job's messages must hold
 };
 
 // Blocks whose checks look at their children until the text holds `bytes`, then one fault (a
@@ -124,6 +136,40 @@ std::vector<Input> minifiedInputs() {
       {"1 MB per line", api::kJobKindValidate, makeMinified(1 << 20, true)},
       {"4 MB one line", api::kJobKindValidate, makeMinified(4 << 20, false)},
       {"4 MB per line", api::kJobKindValidate, makeMinified(4 << 20, true)},
+  };
+}
+
+// One paragraph with `count` data attributes, then the page's end.
+QByteArray makeManyAttributes(int count) {
+  QByteArray page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<title>Attributes</title>\n</head>\n<body>\n<p";
+  for (int i = 0; i < count; ++i) page += " data-a" + QByteArray::number(i) + "=\"v\"";
+  return page + ">text</p>\n</body>\n</html>";
+}
+
+// Pages that make libtidy recurse without end: a start tag cut short, then a declaration.
+QByteArray makeRecursing(int variant) {
+  if (variant == 0)
+    return "<html><head><title>t</title></head><body><p>text</p><button <ul\"<!D d>>\n</body></html>\n";
+  if (variant == 1)
+    return "<html><head><title>t</title>\n<style>p { colr: red }</style>\n<script>let x = ;</script>\n</head><body>"
+           "<p>text</p><button <dl\"<!D d>>\n</body></html>\n";
+  QByteArray page = "<html><head><title>t</title></head><body>\n<p>text</p>\n<button <ul\"<!D d>>\n";
+  for (int line = 4; line < 54; ++line) page += "Some text on line " + QByteArray::number(line) + ".\n";
+  return page + "</body></html>\n";
+}
+
+constexpr const char16_t* kRefused = u"Too many attributes to check";
+constexpr const char16_t* kStopped = u"The HTML check stopped: the page makes the HTML parser (libtidy) fail";
+
+std::vector<Input> hostileInputs() {
+  const QByteArray attributes = makeManyAttributes(100000);
+  return {
+      {"100,000 attributes", api::kJobKindValidate, attributes, kRefused},
+      {"plain page of their size", api::kJobKindValidate, makePage(attributes.size())},
+      {"87-byte page", api::kJobKindValidate, makeRecursing(0), kStopped},
+      {"page in lines", api::kJobKindValidate, makeRecursing(1), kStopped},
+      {"text after it", api::kJobKindValidate, makeRecursing(2), kStopped},
+      {"plain 1 MB page", api::kJobKindValidate, makePage(1 << 20)},
   };
 }
 
@@ -154,6 +200,7 @@ struct JobOutcome {
   int32_t inputLines = -1;
   int32_t messages = -1;
   int32_t errors = -1;
+  bool expectedSeen = false;
 };
 
 // One job as the editor runs it: the document handed over, the job run, every message read.
@@ -178,7 +225,9 @@ JobOutcome runJob(const api::EntryPoints& e, int32_t config, const Input& input,
     volatile int32_t sink = e.VLMGetInteger2EZ(result, api::kMsgType, i) + e.VLMGetInteger2EZ(result, api::kMsgLine, i) +
                             e.VLMGetInteger2EZ(result, api::kMsgCharacter, i);
     (void)sink;
-    (void)e.VLMGetString2W(result, api::kTextMessage, i);
+    const char16_t* text = e.VLMGetString2W(result, api::kTextMessage, i);
+    if (input.expected && text && std::u16string_view(text).find(input.expected) != std::u16string_view::npos)
+      outcome.expectedSeen = true;
   }
   e.VLMFreeHandle(result, 0);
   return outcome;
@@ -186,7 +235,8 @@ JobOutcome runJob(const api::EntryPoints& e, int32_t config, const Input& input,
 
 // The child: loads `library`, times every input, prints one line per input:
 // name<TAB>input lines<TAB>messages<TAB>wall ms ...<TAB>cpu ms ...
-int child(const char* library, const std::string& only, int timedJobs, bool minified) {
+int child(const char* library, const std::string& only, int timedJobs, const std::string& set) {
+  const bool minified = set == "minified", hostile = set == "hostile";
   void* module = dlopen(library, RTLD_NOW | RTLD_LOCAL);
   api::EntryPoints e;
   if (!module || BindEngineEntryPoints(module, e) != 0) {
@@ -198,13 +248,14 @@ int child(const char* library, const std::string& only, int timedJobs, bool mini
     std::fprintf(stderr, "the engine %s has no configuration\n", library);
     return 1;
   }
-  for (const Input& input : minified ? minifiedInputs() : inputs()) {
+  for (const Input& input : minified ? minifiedInputs() : hostile ? hostileInputs() : inputs()) {
     if (input.text.isEmpty()) return 1;
     if (!only.empty() && std::string(input.name).find(only) == std::string::npos) continue;
     const std::vector<std::u16string> lines = linesOf(input.text);
     JobOutcome outcome;
-    for (int i = 0; i < (minified ? 1 : kWarmJobs); ++i) outcome = runJob(e, config, input, lines);
+    for (int i = 0; i < (minified || hostile ? 1 : kWarmJobs); ++i) outcome = runJob(e, config, input, lines);
     if (minified && outcome.errors != 1) outcome.inputLines = -1;  // the fault at the end was not seen
+    if (input.expected && !outcome.expectedSeen) outcome.inputLines = -1;  // not refused or stopped as it should be
     std::string wall, cpu;
     for (int i = 0; i < timedJobs; ++i) {
       QElapsedTimer timer;
@@ -212,7 +263,9 @@ int child(const char* library, const std::string& only, int timedJobs, bool mini
       const double cpuStart = cpuMs();
       const JobOutcome timed = runJob(e, config, input, lines);
       const double cpuTaken = cpuMs() - cpuStart, wallTaken = timer.nsecsElapsed() / 1e6;
-      if (timed.inputLines != outcome.inputLines || timed.messages != outcome.messages) outcome.inputLines = -1;
+      if (timed.inputLines != outcome.inputLines || timed.messages != outcome.messages ||
+          timed.expectedSeen != outcome.expectedSeen)
+        outcome.inputLines = -1;
       wall += " " + std::to_string(wallTaken);
       cpu += " " + std::to_string(cpuTaken);
     }
@@ -301,12 +354,49 @@ int compareMinified(const std::string& self, const std::string& library) {
   return 0;
 }
 
+// Each hostile page against its plain page, with one library.
+int compareHostile(const std::string& self, const std::string& library) {
+  constexpr int kHostileJobs = 3;
+  const std::pair<const char*, const char*> pairs[] = {{"100,000 attributes", "plain page of their size"},
+                                                       {"87-byte page", "plain 1 MB page"},
+                                                       {"page in lines", "plain 1 MB page"},
+                                                       {"text after it", "plain 1 MB page"}};
+  std::printf("engine: %s\nmedian of %d jobs per row, milliseconds (wall clock / process CPU: the editor's side)\n",
+              library.c_str(), kProcessesPerLibrary * kHostileJobs);
+  std::printf("%-20s %-25s %9s %9s %7s %9s %9s %7s\n", "hostile page", "plain page", "hostile", "plain", "ratio",
+              "host cpu", "plain cpu", "ratio");
+  bool sound = true;
+  for (const auto& [hostileName, plainName] : pairs) {
+    std::vector<Row> sides[2];  // hostile, plain
+    for (int round = 0; round < kProcessesPerLibrary; ++round) {
+      for (int k = 0; k < 2; ++k) {
+        const int side = round % 2 ? 1 - k : k;  // alternate which goes first
+        const std::string name = side == 0 ? hostileName : plainName;
+        if (!runChild(self, library, sides[side], " '" + name + "' " + std::to_string(kHostileJobs) + " hostile")) {
+          std::fprintf(stderr, "the run of %s on the %s page failed\n", library.c_str(), name.c_str());
+          return 1;
+        }
+      }
+    }
+    const Row &bad = sides[0][0], &plain = sides[1][0];
+    if (bad.lines < 0 || plain.lines < 0) sound = false;
+    const double badWall = median(bad.wall), plainWall = median(plain.wall), badCpu = median(bad.cpu),
+                 plainCpu = median(plain.cpu);
+    std::printf("%-20s %-25s %9.2f %9.2f %7.2f %9.2f %9.2f %7.2f\n", hostileName, plainName, badWall, plainWall,
+                plainWall > 0 ? badWall / plainWall : 0.0, badCpu, plainCpu, plainCpu > 0 ? badCpu / plainCpu : 0.0);
+  }
+  if (!sound) {
+    std::fprintf(stderr, "a hostile page was not refused or stopped, or a job did not read its whole page\n");
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "--child")
-    return child(argv[2], argc > 3 ? argv[3] : "", argc > 4 ? std::atoi(argv[4]) : kTimedJobs,
-                 argc > 5 && std::string(argv[5]) == "minified");
+    return child(argv[2], argc > 3 ? argv[3] : "", argc > 4 ? std::atoi(argv[4]) : kTimedJobs, argc > 5 ? argv[5] : "");
   std::vector<std::string> libraries;
   for (int i = 1; i < argc; ++i) libraries.push_back(argv[i]);
   if (libraries.empty()) libraries.push_back(VLM_BIN_DIR "/vlmvalidatorliteV120.so");
@@ -318,6 +408,8 @@ int main(int argc, char** argv) {
   if (readlink("/proc/self/exe", selfPath, sizeof selfPath - 1) <= 0) return 1;
   if (argc >= 2 && std::string(argv[1]) == "--minified")
     return compareMinified(selfPath, argc > 2 ? argv[2] : VLM_BIN_DIR "/vlmvalidatorliteV120.so");
+  if (argc >= 2 && std::string(argv[1]) == "--hostile")
+    return compareHostile(selfPath, argc > 2 ? argv[2] : VLM_BIN_DIR "/vlmvalidatorliteV120.so");
 
   std::vector<std::vector<Row>> sides(libraries.size());
   for (int round = 0; round < kProcessesPerLibrary; ++round) {

@@ -36,6 +36,7 @@ enum EngineCode : int32_t {
   kEngineNestingTooDeep,
   kEngineCheckerNotStarted,
   kEngineHtmlCheckStopped,
+  kEngineTooManyAttributes,
 };
 
 Message engineMessage(int32_t type, int32_t line, int32_t code, std::u16string text) {
@@ -102,12 +103,17 @@ void checkHtmlText(const JobText& text, const Configuration& config, MessageColl
       checkEmbedded(text, css, script, embedded);
       embeddedChecked = true;
     };
-  const Nesting nesting = deepestNesting(text, kMaxCheckedNesting);
-  if (nesting.depth > kMaxCheckedNesting) {
-    Message m = engineMessage(kTypeError, nesting.line, kEngineNestingTooDeep,
-                              u"Nesting too deep to check: elements are nested more than " +
-                                  u16(std::to_string(kMaxCheckedNesting)) +
-                                  u" levels deep here; the HTML checks were not run.");
+  const Nesting nesting = deepestNesting(text, kMaxCheckedNesting, kMaxCheckedAttributes);
+  if (nesting.depth > kMaxCheckedNesting || nesting.tooManyAttributes) {
+    Message m = nesting.tooManyAttributes
+                    ? engineMessage(kTypeError, nesting.line, kEngineTooManyAttributes,
+                                    u"Too many attributes to check: this element has more than " +
+                                        u16(std::to_string(kMaxCheckedAttributes)) +
+                                        u" attributes; the HTML checks were not run.")
+                    : engineMessage(kTypeError, nesting.line, kEngineNestingTooDeep,
+                                    u"Nesting too deep to check: elements are nested more than " +
+                                        u16(std::to_string(kMaxCheckedNesting)) +
+                                        u" levels deep here; the HTML checks were not run.");
     m.character = nesting.character;
     out.add(std::move(m));
     if (ownChecks) ownChecks();

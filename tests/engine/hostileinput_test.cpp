@@ -50,6 +50,10 @@ TEST_F(HostileInput, NestingTooDeepIsRefusedWithAMessage) {
        {u"<!DOCTYPE html><title>t</title>", repeat(u"<div></b>", 60000)},
        2,
        10000 * 9 + 1},
+      {"10,050 <b> in a title, which libtidy parses as elements after the title",
+       {u"<!DOCTYPE html><title>" + repeat(u"<b>", 10050) + u"</title>"},
+       1,
+       22 + 9999 * 3 + 1},
       {"50,000 unclosed inline elements, one per line",
        [] {
          std::vector<std::u16string> lines(50000, u"<span class=\"a\"><b>");
@@ -84,6 +88,28 @@ TEST_F(HostileInput, NestingTooDeepIsRefusedWithAMessage) {
   EXPECT_EQ(find(messages, u"Nesting too deep"), nullptr);
   e.VLMFreeHandle(result, 0);
 
+  // libtidy drops the tags it finds in a textarea, as it reads a script's or a style sheet's text.
+  // Nor is deep nesting taken for libtidy's runaway recursion: divs in cells, and list items in
+  // header cells, which the nesting estimate does not count (libtidy nests them all the same).
+  const struct Checked {
+    const char* name;
+    std::u16string line;
+  } checked[] = {
+      {"10,050 <b> in a textarea", u"<form><textarea>" + repeat(u"<b>", 10050) + u"</textarea></form><blink2>x</blink2>"},
+      {"5,000 divs each in a cell", repeat(u"<td><div>", 5000) + u"<blink2>x</blink2>"},
+      {"2,000 list items each in a header cell", repeat(u"<li>x<th>x", 2000) + u"<blink2>x</blink2>"},
+  };
+  for (const Checked& c : checked) {
+    SCOPED_TRACE(c.name);
+    const int32_t page = validateLines(config, {u"<!DOCTYPE html><title>t</title>", c.line}, api::kJobKindValidate);
+    ASSERT_GT(page, 0);
+    const auto found = messagesOf(page);
+    EXPECT_EQ(find(found, u"Nesting too deep"), nullptr);
+    EXPECT_EQ(find(found, u"The HTML check stopped"), nullptr) << listMessages(found);
+    EXPECT_NE(find(found, u"<blink2> is not recognized"), nullptr) << listMessages(found);
+    e.VLMFreeHandle(page, 0);
+  }
+
   // An end tag closes what was opened inside its element too: 30,000 blocks that each leave a
   // <b> open are one level deep for libtidy, and checked.
   const int32_t flat = validateLines(
@@ -96,6 +122,61 @@ TEST_F(HostileInput, NestingTooDeepIsRefusedWithAMessage) {
   ASSERT_NE(unknown, nullptr);
   EXPECT_EQ(unknown->character, 30000 * 15 + 1);
   e.VLMFreeHandle(flat, 0);
+}
+
+// libtidy's time grows with the square of one element's attributes: past the limit the page is
+// not given to it, with a message at the element's start tag.
+TEST_F(HostileInput, TooManyAttributesOnOneElementAreRefusedWithAMessage) {
+  auto attributes = [](size_t count, std::u16string_view form) {
+    std::u16string out;
+    for (size_t i = 0; i < count; ++i) {
+      std::u16string one(form);
+      one.replace(one.find(u'#'), 1, QString::number(i).toStdU16String());
+      out += one;
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::u16string> lines;  // after the first
+    int32_t line, character;            // of the element's '<'; 0 when libtidy checks the page
+  } cases[] = {
+      {"100,000 data attributes on one paragraph",
+       {u"<body>", u"text <p " + attributes(100000, u"data-a#=\"v\" ") + u">x</p>"}, 3, 6},
+      {"100,000 times the same attribute, unquoted",
+       {u"<body><p " + attributes(100000, u"class=c# ") + u">x</p>"}, 2, 7},
+      {"2,000 attributes, one per line", [&] {
+         std::vector<std::u16string> lines{u"<body>", u"<div"};
+         for (int i = 0; i < 2000; ++i) lines.push_back(u" title" + QString::number(i).toStdU16String() + u"=''");
+         lines.push_back(u">x</div>");
+         return lines;
+       }(), 3, 1},
+      {"1,000 attributes, the limit, with '/' and '=' in unquoted values",
+       {u"<body><p " + attributes(1000, u"data-a#=a/b=c ") + u"/><blink2>x</blink2>"}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::u16string> lines{u"<!DOCTYPE html><title>t</title><style>p { colr: red }</style>"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    const int32_t result = validateLines(config, lines, api::kJobKindValidate);
+    ASSERT_GT(result, 0);
+    const auto messages = messagesOf(result);
+    EXPECT_NE(find(messages, u"Unknown property \"colr\""), nullptr) << "the style sheet is checked" << listMessages(messages);
+    const ReportedMessage* refused = find(messages, u"Too many attributes to check: ");
+    if (c.line == 0) {
+      EXPECT_EQ(refused, nullptr) << listMessages(messages);
+      EXPECT_NE(find(messages, u"<blink2> is not recognized"), nullptr) << listMessages(messages);
+    } else {
+      ASSERT_NE(refused, nullptr) << listMessages(messages);
+      EXPECT_EQ(refused->text,
+                u"Too many attributes to check: this element has more than 1000 attributes; the HTML checks were not run.");
+      EXPECT_EQ(refused->type, 1);
+      EXPECT_EQ(refused->line, c.line);
+      EXPECT_EQ(refused->character, c.character);
+      EXPECT_EQ(messages.size(), 2u) << "no libtidy messages" << listMessages(messages);
+    }
+    e.VLMFreeHandle(result, 0);
+  }
 }
 
 // Pages of a megabyte or more on one line, made to make a check compare everything with

@@ -133,16 +133,27 @@ TEST_F(HtmlIsolation, PagesThatBreakTheParserStopOnlyTheHtmlCheck) {
     int32_t accessibility;
     const char* fault;    // VLM_HTML_WORKER_FAULT
     const char* seconds;  // VLM_HTML_CHECK_SECONDS
-    int32_t line;         // where the stop is reported: libtidy's last report before it
+    int32_t line;         // where the stop is reported: the start tag of the element libtidy keeps
+                          // inserting when it recurses without end, else its last report's line
     const char16_t* why;
     bool ownChecks;  // the page has a style sheet and a script with faults
   } rows[] = {
       {"the 87-byte page of issue 54 (no DOCTYPE, a start tag cut by <ul\", then <!D...>), whole text",
        "<html><head><title>t</title></head><body><p>text</p><button <ul\"<!D d>>\n</body></html>\n",
-       HandOver::WholeText, 0, nullptr, kAmple, 2, u"makes the HTML parser (libtidy) fail", false},
+       HandOver::WholeText, 0, nullptr, kAmple, 1, u"makes the HTML parser (libtidy) fail", false},
       {"the same cut by <dl\", after a style sheet and a script, in lines",
-       pageWith("", "<p>text</p><button <dl\"<!D d>>"), HandOver::Lines, 0, nullptr, kAmple, 5,
+       pageWith("", "<p>text</p><button <dl\"<!D d>>"), HandOver::Lines, 0, nullptr, kAmple, 4,
        u"makes the HTML parser (libtidy) fail", true},
+      {"the same on line 3, then 50 lines of text (libtidy reports the recursion on line 54)",
+       [] {
+         std::string page = "<html><head><title>t</title></head><body>\n<p>text</p>\n<BUTTON <ul\"<!D d>>\n";
+         for (int line = 4; line < 54; ++line) page += "Some text on line " + std::to_string(line) + ".\n";
+         return page + "</body></html>\n";
+       }(),
+       HandOver::Lines, 0, nullptr, kAmple, 3, u"makes the HTML parser (libtidy) fail", false},
+      {"a malformed <!DOCTYP first, then <button cut by a comment's end and a declaration, whole text",
+       "<!DOCTYP<p>\n<button --><!DOCTYP<!D d><p><<html>--><p><!DOCT\n", HandOver::WholeText, 0, nullptr, kAmple, 2,
+       u"makes the HTML parser (libtidy) fail", false},
       {"accessibility checks and <th colspan> without a value, whole text",
        "<!DOCTYPE html><html><head><title>t</title></head><body><table><tr><th colspan>a</th></tr></table></body></html>",
        HandOver::WholeText, 1, nullptr, kAmple, 1, u"makes the HTML parser (libtidy) fail", false},

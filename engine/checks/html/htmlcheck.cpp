@@ -4,6 +4,7 @@
 
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -15,6 +16,7 @@
 #include "engine/checks/html/attributevalues.h"
 #include "engine/checks/html/contentmodel.h"
 #include "engine/checks/html/currenthtml.h"
+#include "engine/checks/html/runaway.h"
 #include "engine/checks/html/tidyallocator.h"
 #include "engine/checks/html/tidytext.h"
 #include "engine/core/largestack.h"
@@ -49,7 +51,21 @@ struct TidyRun {
   CurrentHtmlFilter* current = nullptr;
   AttributeValueCheck* values = nullptr;
   std::atomic<int32_t>* lastLine = nullptr;  // where the engine sees how far libtidy got
+  RunawayWatch* runaway = nullptr;
 };
+
+// The worker's exit status when it stopped libtidy's runaway recursion.
+constexpr int kRunawayExitStatus = 70;
+
+// libtidy has no way to be stopped, and its stack would run out soon: the worker ends here, as
+// it would have crashed, with the line where the recursion began as the last one reached.
+[[noreturn]] void stopRunaway(const TidyRun& run, TidyMessage report) {
+  const char* text = tidyGetMessage(report);
+  const int32_t line =
+      run.runaway->recursionLine(tidyGetMessageLine(report), tidyGetMessageColumn(report), text ? text : "");
+  if (run.lastLine) run.lastLine->store(line, std::memory_order_relaxed);
+  _exit(kRunawayExitStatus);
+}
 
 void settle(TidyRun& run) {
   PendingReport& p = run.pending;
@@ -81,6 +97,9 @@ void TIDY_CALL countSinkByte(void* data, byte) { ++static_cast<TidyRun*>(data)->
 
 Bool TIDY_CALL onTidyMessage(TidyMessage report) {
   auto* run = static_cast<TidyRun*>(tidyGetAppData(tidyGetMessageDoc(report)));
+  if (run->runaway->recursing(static_cast<int32_t>(tidyGetMessageCode(report)), tidyGetMessageLine(report),
+                              tidyGetMessageColumn(report), __builtin_frame_address(0)))
+    stopRunaway(*run, report);
   if (const int line = tidyGetMessageLine(report); line > 0 && run->lastLine)
     run->lastLine->store(line, std::memory_order_relaxed);
   settle(*run);
@@ -219,6 +238,8 @@ void runTidy(const JobText& text, const HtmlCheckOptions& options, MessageCollec
   run.current = &current;
   AttributeValueCheck values;
   run.values = &values;
+  RunawayWatch runaway(text);
+  run.runaway = &runaway;
   std::unique_ptr<TidyDoc, TidyDocDeleter> doc(new TidyDoc(tidyCreateWithAllocator(tidyAllocator())));
   const TidyDoc tdoc = *doc;
   tidySetAppData(tdoc, &run);

@@ -36,7 +36,9 @@ HtmlCheckOutcome checkHtml(const JobText& text, const HtmlCheckOptions& options,
                            const std::function<void()>& meanwhile = {});
 
 // The check itself, in this process (the worker's side), on a thread with a large stack; false
-// when that thread could not be started. `lastLine` gets the line of each libtidy report.
+// when that thread could not be started. `lastLine` gets the line of each libtidy report. A page
+// that makes libtidy recurse without end ends this process at once, `lastLine` holding the line
+// where the recursion began.
 bool checkHtmlHere(const JobText& text, const HtmlCheckOptions& options, MessageCollector& out,
                    std::atomic<int32_t>* lastLine);
 

@@ -17,8 +17,9 @@ constexpr std::string_view kNotNesting[] = {
     "input", "isindex", "keygen", "link", "meta", "param", "source", "spacer", "track", "wbr",
     "html", "head", "body", "p", "li", "dt", "dd", "option", "optgroup", "tr", "td", "th",
     "thead", "tbody", "tfoot", "colgroup", "caption", "rb", "rt", "rp", "rtc"};
-// Elements whose content libtidy reads as text up to their end tag.
-constexpr std::string_view kRawText[] = {"script", "style"};
+// Elements whose content libtidy reads as text up to their end tag (it drops the tags it finds
+// in a textarea). It parses tags in title, xmp, plaintext, noscript and iframe as elements.
+constexpr std::string_view kRawText[] = {"script", "style", "textarea"};
 
 template <size_t N>
 bool isOneOf(const std::string& name, const std::string_view (&list)[N]) {
@@ -36,7 +37,7 @@ char lowerAscii(char16_t c) { return static_cast<char>(c >= u'A' && c <= u'Z' ? 
 
 class NestingScanner {
  public:
-  NestingScanner(int32_t limit) : limit_(limit) {}
+  NestingScanner(int32_t limit, int32_t attributeLimit) : limit_(limit), attributeLimit_(attributeLimit) {}
 
   // Feeds one character; false once the limit is passed.
   bool feed(char16_t c, int32_t line, int32_t character);
@@ -48,8 +49,10 @@ class NestingScanner {
   enum class State { Text, AfterLt, StartName, EndName, Attributes, Quoted, Bang, Comment, RawText };
   bool endStartTag();
   void endTag();
+  bool attributes(char16_t c);
 
   int32_t limit_;
+  int32_t attributeLimit_;
   Nesting result_;
   State state_ = State::Text;
   // The open elements as libtidy will build them, and how many of each name are open: an end
@@ -62,6 +65,8 @@ class NestingScanner {
   size_t rawMatched_ = 0;  // characters of "</" + rawName_ seen
   char16_t quote_ = 0;
   bool afterEquals_ = false;
+  bool inToken_ = false;    // within an attribute's name or unquoted value
+  int32_t attributes_ = 0;  // of the start tag being read
   char16_t previous_ = 0;
   int dashes_ = 0;
   int32_t tagLine_ = 0, tagCharacter_ = 0;
@@ -101,6 +106,33 @@ void NestingScanner::endTag() {
   }
 }
 
+// A quote opens a value only after '=', as libtidy reads it. A name that starts after a blank,
+// a quoted value or a tag's name is a new attribute.
+bool NestingScanner::attributes(char16_t c) {
+  if ((c == u'"' || c == u'\'') && afterEquals_) {
+    state_ = State::Quoted;
+    quote_ = c;
+    return true;
+  }
+  if (c == u'>') return endStartTag();
+  if (c == u'=') {
+    afterEquals_ = true;
+    inToken_ = false;
+  } else if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f') {
+    inToken_ = false;
+  } else {
+    if (!inToken_ && !afterEquals_ && c != u'/' && ++attributes_ > attributeLimit_) {
+      result_.tooManyAttributes = true;
+      result_.line = tagLine_;
+      result_.character = tagCharacter_;
+      return false;
+    }
+    inToken_ = inToken_ || afterEquals_ || c != u'/';  // "/>" ends a tag; a/b is one value
+    afterEquals_ = false;
+  }
+  return true;
+}
+
 bool NestingScanner::feed(char16_t c, int32_t line, int32_t character) {
   bool goOn = true;
   switch (state_) {
@@ -135,23 +167,17 @@ bool NestingScanner::feed(char16_t c, int32_t line, int32_t character) {
         goOn = endStartTag();
       } else {
         state_ = State::Attributes;
-        afterEquals_ = false;
+        afterEquals_ = inToken_ = false;
+        attributes_ = 0;
       }
       break;
-    case State::Attributes:  // a quote opens a value only after '=', as libtidy reads it
-      if ((c == u'"' || c == u'\'') && afterEquals_) {
-        state_ = State::Quoted;
-        quote_ = c;
-      } else if (c == u'>') {
-        goOn = endStartTag();
-      }
-      if (c == u'=') afterEquals_ = true;
-      else if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f') afterEquals_ = false;
+    case State::Attributes:
+      goOn = attributes(c);
       break;
     case State::Quoted:
       if (c == quote_) {
         state_ = State::Attributes;
-        afterEquals_ = false;
+        afterEquals_ = inToken_ = false;
       }
       break;
     case State::EndName:
@@ -197,10 +223,10 @@ bool NestingScanner::feed(char16_t c, int32_t line, int32_t character) {
 
 }  // namespace
 
-Nesting deepestNesting(const JobText& text, int32_t limit) {
+Nesting deepestNesting(const JobText& text, int32_t limit, int32_t attributeLimit) {
   // Every byte of a multi-byte character is fed as a character >= 0x80: none of them is part of
   // a name or markup, so the scanner's states move exactly as they do per character.
-  NestingScanner scanner(limit);
+  NestingScanner scanner(limit, attributeLimit);
   const auto found = [&] {  // the '<' may be on an earlier line than the '>' that passed the limit
     Nesting n = scanner.result();
     n.character = text.character(static_cast<size_t>(n.line - 1), static_cast<size_t>(n.character - 1));
