@@ -15,6 +15,8 @@
 #include <QWindow>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace vlm {
 namespace {
@@ -230,6 +232,78 @@ TEST_F(BackgroundStylingTest, SlicesAfterEditsStyleAsAWholeStyling)
     while (slices.styleSlice()) {
     }
     expectEverythingAsReference(e.what);
+  }
+}
+
+// PHP and ASP pages of 12,000 lines with edits near their top: after the slices every style byte,
+// line state and fold level is as styling the page whole gives, and so it was before the edit.
+// The lexer's state where a slice starts depends on more than the style before it there (a
+// heredoc goes back to the line it began on, an ASP comment or a style element spans lines).
+TEST_F(BackgroundStylingTest, SlicesAfterEditsNearTheTopOfServerPagesStyleAsAWholeStyling)
+{
+  SchemeCollection &schemes = master.ownSchemes();
+  for (const auto &[name, file] : {std::pair{u"ShippedPHP", u"PHP"}, std::pair{u"ShippedHTML", u"HTML"}}) {
+    std::u16string error;
+    const std::u16string path = QStringLiteral(VLM_SOURCE_DIR "/data/ParserSchemes/syntax/").toStdU16String() + file + u".xml";
+    ASSERT_TRUE(SchemeCollection::loadSyntaxScheme(*schemes.addSyntaxScheme(name), path, error));
+  }
+  std::u16string php = u"<?php\n$title = 'Rows';\n?>\n<html><body>\n";
+  for (int i = 0; i < 2000; ++i)
+    php += u"<p><?php echo $title . \"<b>\" . $row['x']; /* c */ ?></p>\n<?php $t = <<<EOT\nheredoc {$v}\nEOT;\n"
+           u"?>\n<div><![CDATA[ raw ]]></div>\n";
+  std::u16string asp = u"<%@ language=\"vbscript\" %>\r\n<html><body>\r\n";
+  for (int i = 0; i < 925; ++i)
+    asp += u"<p><%= count %> rows</p>\r\n<% If a Then\r\n  Response.Write \"<b>\"\r\nEnd If %>\r\n<%-- a note\r\n"
+           u"over two lines --%>\r\n<script>\r\nvar n = <%= count %>;\r\nif (n) { n = 1; }\r\n</script>\r\n"
+           u"<style>@media (width < 600px) {\r\n  .card { & a { color: blue; } }\r\n}</style>\r\n";
+  struct Edit {
+    const char *what;
+    const char16_t *find;  // where: the first occurrence from line 10 on
+    int replace;           // characters replaced there
+    const char16_t *text;
+  };
+  struct Page {
+    const char16_t *scheme;
+    const std::u16string *text;
+    std::vector<Edit> edits;
+  };
+  const Page pages[] = {
+      {u"ShippedPHP", &php,
+       {{"PHP: a letter typed", u"heredoc", 0, u"x"},
+        {"PHP: a string opened", u"$title .", 0, u"\""},
+        {"PHP: a heredoc opened", u"<p><?php echo", 0, u"<?php $u = <<<EOT\n"},
+        {"PHP: a comment opened", u"/* c */", 5, u""},
+        {"PHP: a block's end removed", u"?>", 2, u""},
+        {"PHP: lines deleted", u"<p><?php", 300, u""}}},
+      {u"ShippedHTML", &asp,
+       {{"ASP: a letter typed", u"rows", 0, u"x"},
+        {"ASP: a comment opened", u"<p><%=", 0, u"<%-- "},
+        {"ASP: a script element opened", u"<p><%=", 0, u"<script>\r\n"},
+        {"ASP: a style element opened", u"<p><%=", 0, u"<style>\r\n"},
+        {"ASP: a block's end removed", u"%>", 2, u""},
+        {"ASP: the page's language declared", u"<p><%=", 0, u"<%@ language=\"javascript\" %>"},
+        {"ASP: lines deleted", u"<p><%=", 300, u""}}},
+  };
+  for (const Page &page : pages) {
+    for (EditDocument *d : {&shown, &reference}) {
+      d->setText(*page.text);
+      ASSERT_TRUE(d->setSyntaxScheme(page.scheme));
+    }
+    ASSERT_GE(view.SendScintilla(SB::SCI_GETLINECOUNT), 12000);
+    ASSERT_TRUE(styledToTheEnd());
+    expectEverythingAsReference("styled in the background");
+    for (const Edit &e : page.edits) {
+      ASSERT_TRUE(styledToTheEnd()) << e.what;
+      BackgroundStyling slices(view);
+      const long at = find(e.find, 10);
+      ASSERT_GE(at, 0) << e.what;
+      ASSERT_LT(view.SendScintilla(SB::SCI_LINEFROMPOSITION, static_cast<unsigned long>(at)), 100) << e.what;
+      for (EditDocument *d : {&shown, &reference})
+        d->replaceText(static_cast<int>(at), e.replace, e.text);
+      while (slices.styleSlice()) {
+      }
+      expectEverythingAsReference(e.what);
+    }
   }
 }
 
