@@ -261,6 +261,7 @@ TEST_F(BackgroundStylingTest, SlicesAfterEditsNearTheTopOfServerPagesStyleAsAWho
     const char16_t *find;  // where: the first occurrence from line 10 on
     int replace;           // characters replaced there
     const char16_t *text;
+    bool oneSlice = false;  // the first slice finds the rest of the page as it was
   };
   struct Page {
     const char16_t *scheme;
@@ -269,14 +270,14 @@ TEST_F(BackgroundStylingTest, SlicesAfterEditsNearTheTopOfServerPagesStyleAsAWho
   };
   const Page pages[] = {
       {u"ShippedPHP", &php,
-       {{"PHP: a letter typed", u"heredoc", 0, u"x"},
+       {{"PHP: a letter typed", u"heredoc", 0, u"x", true},
         {"PHP: a string opened", u"$title .", 0, u"\""},
         {"PHP: a heredoc opened", u"<p><?php echo", 0, u"<?php $u = <<<EOT\n"},
         {"PHP: a comment opened", u"/* c */", 5, u""},
         {"PHP: a block's end removed", u"?>", 2, u""},
         {"PHP: lines deleted", u"<p><?php", 300, u""}}},
       {u"ShippedHTML", &asp,
-       {{"ASP: a letter typed", u"rows", 0, u"x"},
+       {{"ASP: a letter typed", u"rows", 0, u"x", true},
         {"ASP: a comment opened", u"<p><%=", 0, u"<%-- "},
         {"ASP: a script element opened", u"<p><%=", 0, u"<script>\r\n"},
         {"ASP: a style element opened", u"<p><%=", 0, u"<style>\r\n"},
@@ -300,11 +301,47 @@ TEST_F(BackgroundStylingTest, SlicesAfterEditsNearTheTopOfServerPagesStyleAsAWho
       ASSERT_LT(view.SendScintilla(SB::SCI_LINEFROMPOSITION, static_cast<unsigned long>(at)), 100) << e.what;
       for (EditDocument *d : {&shown, &reference})
         d->replaceText(static_cast<int>(at), e.replace, e.text);
-      while (slices.styleSlice()) {
+      bool more = slices.styleSlice();
+      if (e.oneSlice) {
+        EXPECT_FALSE(more) << e.what << ": one slice, far shorter than the rest of the page";
       }
+      while (more)
+        more = slices.styleSlice();
       expectEverythingAsReference(e.what);
     }
   }
+}
+
+// A PHP script is PHP code from its start on: a jump far into one shows the screen coloured as a
+// whole styling colours it, not as HTML, before the slices reach it.
+TEST_F(BackgroundStylingTest, AJumpFarIntoAPhpScriptColoursTheScreenAsPhp)
+{
+  std::u16string error;
+  ASSERT_TRUE(SchemeCollection::loadSyntaxScheme(*master.ownSchemes().addSyntaxScheme(u"ShippedPHP"),
+                                                 QStringLiteral(VLM_SOURCE_DIR "/data/ParserSchemes/syntax/PHP.xml").toStdU16String(), error));
+  std::u16string php = u"<?php\n$title = 'Rows';\n";
+  for (int i = 0; i < 20000; ++i)  // far more than is styled up to a screen near the styled end
+    php += u"echo \"<p>\" . $title; // a note\n$n = $n + 1;\n<div class=\"x\">\n";
+  view.attachDocument(nullptr);
+  for (EditDocument *d : {&shown, &reference}) {
+    d->setText(php);
+    ASSERT_TRUE(d->setSyntaxScheme(u"ShippedPHP"));
+  }
+  view.attachDocument(&shown);
+  view.SendScintilla(SB::SCI_GOTOPOS, 0UL);
+  paintShown();
+  const long length = view.SendScintilla(SB::SCI_GETLENGTH);
+  ASSERT_LT(view.SendScintilla(SB::SCI_GETENDSTYLED), length / 4);
+  QKeyEvent ctrlEnd(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+  QApplication::sendEvent(&view, &ctrlEnd);
+  view.repaintNow();
+  ASSERT_GE(view.backgroundStyling().provisionalFrom(), 0) << "styled from a line above the screen, provisionally";
+  referenceView.SendScintilla(SB::SCI_COLOURISE, 0UL, -1L);
+  const long from = view.SendScintilla(SB::SCI_POSITIONFROMLINE, static_cast<unsigned long>(view.SendScintilla(SB::SCI_GETLINECOUNT) - 20));
+  for (long p = from; p < length; ++p)
+    ASSERT_EQ(view.SendScintilla(SB::SCI_GETSTYLEAT, static_cast<unsigned long>(p)),
+              referenceView.SendScintilla(SB::SCI_GETSTYLEAT, static_cast<unsigned long>(p)))
+        << "the style at " << p;
 }
 
 // A page language declared (every line state after it changes, the styles do not), styled part
