@@ -268,14 +268,16 @@ TEST_F(BackgroundStylingTest, SlicesAfterEditsNearTheTopOfServerPagesStyleAsAWho
     const std::u16string *text;
     std::vector<Edit> edits;
   };
+  const std::vector<Edit> phpEdits = {{"PHP: a letter typed", u"heredoc", 0, u"x", true},
+                                      {"PHP: a string opened", u"$title .", 0, u"\""},
+                                      {"PHP: a heredoc opened", u"<p><?php echo", 0, u"<?php $u = <<<EOT\n"},
+                                      {"PHP: a comment opened", u"/* c */", 5, u""},
+                                      {"PHP: a block's end removed", u"?>", 2, u""},
+                                      {"PHP: lines deleted", u"<p><?php", 300, u""}};
+  // A PHP page as a PHP script (PHP code from its start) and as HTML with PHP blocks.
   const Page pages[] = {
-      {u"ShippedPHP", &php,
-       {{"PHP: a letter typed", u"heredoc", 0, u"x", true},
-        {"PHP: a string opened", u"$title .", 0, u"\""},
-        {"PHP: a heredoc opened", u"<p><?php echo", 0, u"<?php $u = <<<EOT\n"},
-        {"PHP: a comment opened", u"/* c */", 5, u""},
-        {"PHP: a block's end removed", u"?>", 2, u""},
-        {"PHP: lines deleted", u"<p><?php", 300, u""}}},
+      {u"ShippedPHP", &php, phpEdits},
+      {u"ShippedHTML", &php, phpEdits},
       {u"ShippedHTML", &asp,
        {{"ASP: a letter typed", u"rows", 0, u"x", true},
         {"ASP: a comment opened", u"<p><%=", 0, u"<%-- "},
@@ -292,7 +294,7 @@ TEST_F(BackgroundStylingTest, SlicesAfterEditsNearTheTopOfServerPagesStyleAsAWho
     }
     ASSERT_GE(view.SendScintilla(SB::SCI_GETLINECOUNT), 12000);
     ASSERT_TRUE(styledToTheEnd());
-    expectEverythingAsReference("styled in the background");
+    expectEverythingAsReference(QString::fromStdU16String(page.scheme).toStdString() + ": styled in the background");
     for (const Edit &e : page.edits) {
       ASSERT_TRUE(styledToTheEnd()) << e.what;
       BackgroundStyling slices(view);
@@ -307,7 +309,7 @@ TEST_F(BackgroundStylingTest, SlicesAfterEditsNearTheTopOfServerPagesStyleAsAWho
       }
       while (more)
         more = slices.styleSlice();
-      expectEverythingAsReference(e.what);
+      expectEverythingAsReference(QString::fromStdU16String(page.scheme).toStdString() + ", " + e.what);
     }
   }
 }
