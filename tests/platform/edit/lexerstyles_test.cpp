@@ -56,7 +56,7 @@ const char kStyledPage[] = "<!DOCTYPE html>\n<html><head>\n<style media=\"screen
                            ".card {\n  & a { color: blue; }\n  > p { margin: 0; }\n  --brand: red;\n"
                            "  @media (width > 50em) { padding: 2em; }\n}\n"
                            "a[href^=\"&amp;\"]::after { content: \"</p>\"; }\n"
-                           ".after { color: red; }\n"
+                           "</styles> .after { color: red; }\n"
                            "</style>\n"
                            "<style/><p class=\"x\">text &amp; more</p>\n"
                            "<STYLE>p < q { x: 1 }</Style><b>bold</b>\n"
@@ -192,7 +192,7 @@ const StyleCase kCases[] = {
     {"CustomPropertyInAStyleElement", u"HTML", kStyledPage, "--brand: red;", 0, u"default"},
     {"AtRuleNestedInARuleInAStyleElement", u"HTML", kStyledPage, "@media (width > 50em) { padding: 2em; }", 0, u"default"},
     {"MarkupInAStringInAStyleElement", u"HTML", kStyledPage, "a[href^=\"&amp;\"]::after { content: \"</p>\"; }", 0, u"default"},
-    {"LastRuleInAStyleElement", u"HTML", kStyledPage, ".after { color: red; }", 0, u"default"},
+    {"LastRuleInAStyleElement", u"HTML", kStyledPage, "</styles> .after { color: red; }", 0, u"default"},
     {"StyleElementEndTag", u"HTML", kStyledPage, "</style>", 0, u"tag"},
     {"AttributeAfterAStyleElement", u"HTML", kStyledPage, "class", 0, u"attribute"},
     {"EntityAfterASelfClosedStyleTag", u"HTML", kStyledPage, "&amp;", 1, u"entity"},
