@@ -23,6 +23,8 @@ constexpr long kMaxSlice = 8 * 1024 * 1024;
 constexpr long kMaxCompared = 4 * 1024;
 // Plain text between tags: from it the HTML lexer starts afresh, looking at no earlier style.
 constexpr long kHtmlDefaultStyle = 0;
+// PHP code outside strings and comments, where a PHP script starts: likewise, from the line state.
+constexpr long kPhpDefaultStyle = 118;
 // How many of a slice's last lines are searched for one to compare.
 constexpr long kLinesSought = 64;
 // Text styled above the screen when it is styled provisionally, so that markup spanning lines
@@ -328,7 +330,8 @@ bool BackgroundStyling::styleScreen()
     }
     scintillaCall(&editor_, SB::SCI_SETLINESTATE, static_cast<std::uintptr_t>(line - 1), state);
     scintillaCall(&editor_, SB::SCI_STARTSTYLING, static_cast<std::uintptr_t>(start - 1), 0);
-    scintillaCall(&editor_, SB::SCI_SETSTYLING, 1, kHtmlDefaultStyle);
+    // A PHP script is PHP code from its start on, not HTML.
+    scintillaCall(&editor_, SB::SCI_SETSTYLING, 1, lexer == SB::SCLEX_PHPSCRIPT ? kPhpDefaultStyle : kHtmlDefaultStyle);
   }
   colourise(start, bottom, styledEnd);
   // The pieces, merged.
@@ -362,9 +365,11 @@ BackgroundStyling::LineStyles BackgroundStyling::stylesOfLine(long line) const
 BackgroundStyling::LineStyles BackgroundStyling::restartLine(long from, long to) const
 {
   // The HTML lexer family starts a line afresh from nothing but the line before it (its styles,
-  // its line state and the next line's fold level) when that line ends in plain text: it looks
-  // back at earlier styles only from inside a tag, a script or a PHP string. Such a line, among
-  // the last ones of the slice and holding styles of the text as it was, is the one compared.
+  // its line state and the next line's fold level) when that line ends in plain text, or in PHP
+  // code in a PHP script (where the line state says what "?>" goes back to): it looks back at
+  // earlier styles only from inside a tag, a script or a PHP string. Such a line, among the last
+  // ones of the slice and holding styles of the text as it was, is the one compared.
+  const bool phpScript = scintillaCall(&editor_, SB::SCI_GETLEXER) == SB::SCLEX_PHPSCRIPT;
   const long first = scintillaCall(&editor_, SB::SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(std::max(from, changedEnd_)));
   const long endLine = scintillaCall(&editor_, SB::SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(to));
   if (scintillaCall(&editor_, SB::SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(endLine)) != to)
@@ -372,8 +377,10 @@ BackgroundStyling::LineStyles BackgroundStyling::restartLine(long from, long to)
   for (long line = endLine - 1; line > first && line >= endLine - kLinesSought; --line) {
     const long start = scintillaCall(&editor_, SB::SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line));
     const long end = scintillaCall(&editor_, SB::SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(line + 1));
-    if (end - start <= kMaxCompared && end > start &&
-        scintillaCall(&editor_, SB::SCI_GETSTYLEAT, static_cast<std::uintptr_t>(end - 1)) == kHtmlDefaultStyle)
+    if (end - start > kMaxCompared || end <= start)
+      continue;
+    const long last = scintillaCall(&editor_, SB::SCI_GETSTYLEAT, static_cast<std::uintptr_t>(end - 1));
+    if (last == kHtmlDefaultStyle || (phpScript && last == kPhpDefaultStyle))
       return stylesOfLine(line);
   }
   return {};

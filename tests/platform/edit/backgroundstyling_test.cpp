@@ -15,6 +15,8 @@
 #include <QWindow>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace vlm {
 namespace {
@@ -231,6 +233,117 @@ TEST_F(BackgroundStylingTest, SlicesAfterEditsStyleAsAWholeStyling)
     }
     expectEverythingAsReference(e.what);
   }
+}
+
+// PHP and ASP pages of 12,000 lines with edits near their top: after the slices every style byte,
+// line state and fold level is as styling the page whole gives, and so it was before the edit.
+// The lexer's state where a slice starts depends on more than the style before it there (a
+// heredoc goes back to the line it began on, an ASP comment or a style element spans lines).
+TEST_F(BackgroundStylingTest, SlicesAfterEditsNearTheTopOfServerPagesStyleAsAWholeStyling)
+{
+  SchemeCollection &schemes = master.ownSchemes();
+  for (const auto &[name, file] : {std::pair{u"ShippedPHP", u"PHP"}, std::pair{u"ShippedHTML", u"HTML"}}) {
+    std::u16string error;
+    const std::u16string path = QStringLiteral(VLM_SOURCE_DIR "/data/ParserSchemes/syntax/").toStdU16String() + file + u".xml";
+    ASSERT_TRUE(SchemeCollection::loadSyntaxScheme(*schemes.addSyntaxScheme(name), path, error));
+  }
+  std::u16string php = u"<?php\n$title = 'Rows';\n?>\n<html><body>\n";
+  for (int i = 0; i < 2000; ++i)
+    php += u"<p><?php echo $title . \"<b>\" . $row['x']; /* c */ ?></p>\n<?php $t = <<<EOT\nheredoc {$v}\nEOT;\n"
+           u"?>\n<div><![CDATA[ raw ]]></div>\n";
+  std::u16string asp = u"<%@ language=\"vbscript\" %>\r\n<html><body>\r\n";
+  for (int i = 0; i < 925; ++i)
+    asp += u"<p><%= count %> rows</p>\r\n<% If a Then\r\n  Response.Write \"<b>\"\r\nEnd If %>\r\n<%-- a note\r\n"
+           u"over two lines --%>\r\n<script>\r\nvar n = <%= count %>;\r\nif (n) { n = 1; }\r\n</script>\r\n"
+           u"<style>@media (width < 600px) {\r\n  .card { & a { color: blue; } }\r\n}</style>\r\n";
+  struct Edit {
+    const char *what;
+    const char16_t *find;  // where: the first occurrence from line 10 on
+    int replace;           // characters replaced there
+    const char16_t *text;
+    bool oneSlice = false;  // the first slice finds the rest of the page as it was
+  };
+  struct Page {
+    const char16_t *scheme;
+    const std::u16string *text;
+    std::vector<Edit> edits;
+  };
+  const std::vector<Edit> phpEdits = {{"PHP: a letter typed", u"heredoc", 0, u"x", true},
+                                      {"PHP: a string opened", u"$title .", 0, u"\""},
+                                      {"PHP: a heredoc opened", u"<p><?php echo", 0, u"<?php $u = <<<EOT\n"},
+                                      {"PHP: a comment opened", u"/* c */", 5, u""},
+                                      {"PHP: a block's end removed", u"?>", 2, u""},
+                                      {"PHP: lines deleted", u"<p><?php", 300, u""}};
+  // A PHP page as a PHP script (PHP code from its start) and as HTML with PHP blocks.
+  const Page pages[] = {
+      {u"ShippedPHP", &php, phpEdits},
+      {u"ShippedHTML", &php, phpEdits},
+      {u"ShippedHTML", &asp,
+       {{"ASP: a letter typed", u"rows", 0, u"x", true},
+        {"ASP: a comment opened", u"<p><%=", 0, u"<%-- "},
+        {"ASP: a script element opened", u"<p><%=", 0, u"<script>\r\n"},
+        {"ASP: a style element opened", u"<p><%=", 0, u"<style>\r\n"},
+        {"ASP: a block's end removed", u"%>", 2, u""},
+        {"ASP: the page's language declared", u"<p><%=", 0, u"<%@ language=\"javascript\" %>"},
+        {"ASP: lines deleted", u"<p><%=", 300, u""}}},
+  };
+  for (const Page &page : pages) {
+    for (EditDocument *d : {&shown, &reference}) {
+      d->setText(*page.text);
+      ASSERT_TRUE(d->setSyntaxScheme(page.scheme));
+    }
+    ASSERT_GE(view.SendScintilla(SB::SCI_GETLINECOUNT), 12000);
+    ASSERT_TRUE(styledToTheEnd());
+    expectEverythingAsReference(QString::fromStdU16String(page.scheme).toStdString() + ": styled in the background");
+    for (const Edit &e : page.edits) {
+      ASSERT_TRUE(styledToTheEnd()) << e.what;
+      BackgroundStyling slices(view);
+      const long at = find(e.find, 10);
+      ASSERT_GE(at, 0) << e.what;
+      ASSERT_LT(view.SendScintilla(SB::SCI_LINEFROMPOSITION, static_cast<unsigned long>(at)), 100) << e.what;
+      for (EditDocument *d : {&shown, &reference})
+        d->replaceText(static_cast<int>(at), e.replace, e.text);
+      bool more = slices.styleSlice();
+      if (e.oneSlice) {
+        EXPECT_FALSE(more) << e.what << ": one slice, far shorter than the rest of the page";
+      }
+      while (more)
+        more = slices.styleSlice();
+      expectEverythingAsReference(QString::fromStdU16String(page.scheme).toStdString() + ", " + e.what);
+    }
+  }
+}
+
+// A PHP script is PHP code from its start on: a jump far into one shows the screen coloured as a
+// whole styling colours it, not as HTML, before the slices reach it.
+TEST_F(BackgroundStylingTest, AJumpFarIntoAPhpScriptColoursTheScreenAsPhp)
+{
+  std::u16string error;
+  ASSERT_TRUE(SchemeCollection::loadSyntaxScheme(*master.ownSchemes().addSyntaxScheme(u"ShippedPHP"),
+                                                 QStringLiteral(VLM_SOURCE_DIR "/data/ParserSchemes/syntax/PHP.xml").toStdU16String(), error));
+  std::u16string php = u"<?php\n$title = 'Rows';\n";
+  for (int i = 0; i < 20000; ++i)  // far more than is styled up to a screen near the styled end
+    php += u"echo \"<p>\" . $title; // a note\n$n = $n + 1;\n<div class=\"x\">\n";
+  view.attachDocument(nullptr);
+  for (EditDocument *d : {&shown, &reference}) {
+    d->setText(php);
+    ASSERT_TRUE(d->setSyntaxScheme(u"ShippedPHP"));
+  }
+  view.attachDocument(&shown);
+  view.SendScintilla(SB::SCI_GOTOPOS, 0UL);
+  paintShown();
+  const long length = view.SendScintilla(SB::SCI_GETLENGTH);
+  ASSERT_LT(view.SendScintilla(SB::SCI_GETENDSTYLED), length / 4);
+  QKeyEvent ctrlEnd(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+  QApplication::sendEvent(&view, &ctrlEnd);
+  view.repaintNow();
+  ASSERT_GE(view.backgroundStyling().provisionalFrom(), 0) << "styled from a line above the screen, provisionally";
+  referenceView.SendScintilla(SB::SCI_COLOURISE, 0UL, -1L);
+  const long from = view.SendScintilla(SB::SCI_POSITIONFROMLINE, static_cast<unsigned long>(view.SendScintilla(SB::SCI_GETLINECOUNT) - 20));
+  for (long p = from; p < length; ++p)
+    ASSERT_EQ(view.SendScintilla(SB::SCI_GETSTYLEAT, static_cast<unsigned long>(p)),
+              referenceView.SendScintilla(SB::SCI_GETSTYLEAT, static_cast<unsigned long>(p)))
+        << "the style at " << p;
 }
 
 // A page language declared (every line state after it changes, the styles do not), styled part

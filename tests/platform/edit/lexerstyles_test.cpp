@@ -48,6 +48,20 @@ const char kPage[] = "<!DOCTYPE html>\n<html><body>\n"
                      "<p aria-hidden=\"true\" aria-colindextext=\"B\">text</p>\n"
                      "</body></html>\n";
 
+// A page's own style sheet holds current CSS: "<", ">" and "&" there are the sheet's, not markup,
+// up to the element's end tag. The HTML lexer colours a style element's text as the page's text.
+const char kStyledPage[] = "<!DOCTYPE html>\n<html><head>\n<style media=\"screen\">\n"
+                           "@media (width < 600px) {\n  .card { padding: 0; }\n}\n"
+                           "@media (400px <= width <= 700px) { p { margin: 0 } }\n"
+                           ".card {\n  & a { color: blue; }\n  > p { margin: 0; }\n  --brand: red;\n"
+                           "  @media (width > 50em) { padding: 2em; }\n}\n"
+                           "a[href^=\"&amp;\"]::after { content: \"</p>\"; }\n"
+                           "</styles> .after { color: red; }\n"
+                           "</style>\n"
+                           "<style/><p class=\"x\">text &amp; more</p>\n"
+                           "<STYLE>p < q { x: 1 }</Style><b>bold</b>\n"
+                           "</head><body><p class=\"x\">text</p></body></html>\n";
+
 struct StyleCase {
   const char *name;
   const char16_t *scheme;
@@ -169,6 +183,22 @@ const StyleCase kCases[] = {
     {"PseudoElementIsKnown", u"CSS", kStyleSheet, "before", 0, u"keyword2"},
     {"VendorPropertyIsKnown", u"CSS", kStyleSheet, "-webkit-text-stroke", 0, u"attribute"},
     {"RuleAfterAStringWithABrace", u"CSS", kStyleSheet, "em", 1, u"tag"},
+    // A style element's sheet is its text, up to its end tag, whatever current CSS it holds.
+    {"RangeMediaQueryInAStyleElement", u"HTML", kStyledPage, "(width < 600px) {", 0, u"default"},
+    {"RuleAfterARangeMediaQuery", u"HTML", kStyledPage, ".card { padding: 0; }", 0, u"default"},
+    {"RangeWithTwoComparisons", u"HTML", kStyledPage, "(400px <= width <= 700px) { p { margin: 0 } }", 0, u"default"},
+    {"ParentSelectorInAStyleElement", u"HTML", kStyledPage, "& a { color: blue; }", 0, u"default"},
+    {"ChildCombinatorInAStyleElement", u"HTML", kStyledPage, "> p { margin: 0; }", 0, u"default"},
+    {"CustomPropertyInAStyleElement", u"HTML", kStyledPage, "--brand: red;", 0, u"default"},
+    {"AtRuleNestedInARuleInAStyleElement", u"HTML", kStyledPage, "@media (width > 50em) { padding: 2em; }", 0, u"default"},
+    {"MarkupInAStringInAStyleElement", u"HTML", kStyledPage, "a[href^=\"&amp;\"]::after { content: \"</p>\"; }", 0, u"default"},
+    {"LastRuleInAStyleElement", u"HTML", kStyledPage, "</styles> .after { color: red; }", 0, u"default"},
+    {"StyleElementEndTag", u"HTML", kStyledPage, "</style>", 0, u"tag"},
+    {"AttributeAfterAStyleElement", u"HTML", kStyledPage, "class", 0, u"attribute"},
+    {"EntityAfterASelfClosedStyleTag", u"HTML", kStyledPage, "&amp;", 1, u"entity"},
+    {"StyleElementInCapitals", u"HTML", kStyledPage, "p < q { x: 1 }", 0, u"default"},
+    {"TagAfterAStyleElementInCapitals", u"HTML", kStyledPage, "<b>", 0, u"tag"},
+    {"TagAfterTheStyleElements", u"HTML", kStyledPage, "body", 0, u"tag"},
     // Custom elements, data-* and the ARIA attributes are known; names the validator rejects are not.
     {"CustomElement", u"HTML", kPage, "my-card", 0, u"tag"},
     {"CustomElementEndTag", u"HTML", kPage, "my-card", 1, u"tag"},
@@ -209,6 +239,31 @@ TEST_F(LexerStylesTest, StyleSheetStyledLineByLineAsWhole)
   document.replaceText(static_cast<int>(middle), 0, QString::fromStdString(opened).toStdU16String());
   styleLineByLine(view.SendScintilla(SB::SCI_LINEFROMPOSITION, static_cast<unsigned long>(middle)));
   load(referenceView, reference, u"CSS", before.substr(0, middle) + opened + before.substr(middle));
+  referenceView.SendScintilla(SB::SCI_COLOURISE, 0UL, -1L);
+  ASSERT_EQ(textOf(view), textOf(referenceView));
+  EXPECT_EQ(firstDifference(), "");
+}
+
+// A style element is carried from line to line: a page with style sheets, styled line by line and
+// again from an edited line on, comes out as styled whole.
+TEST_F(LexerStylesTest, PageWithStyleElementsStyledLineByLineAsWhole)
+{
+  std::string page;
+  for (int i = 0; i < 20; ++i)
+    page += kStyledPage;
+  load(view, document, u"HTML", page);
+  styleLineByLine();
+  load(referenceView, reference, u"HTML", page);
+  referenceView.SendScintilla(SB::SCI_COLOURISE, 0UL, -1L);
+  EXPECT_EQ(firstDifference(), "");
+
+  // A style element opened in the middle: the text after it is the sheet's up to "</style>".
+  const std::string before = textOf(view);
+  const std::size_t middle = before.find("<p class", before.size() / 2);
+  const std::string opened = "<style>\r\n";
+  document.replaceText(static_cast<int>(middle), 0, QString::fromStdString(opened).toStdU16String());
+  styleLineByLine(view.SendScintilla(SB::SCI_LINEFROMPOSITION, static_cast<unsigned long>(middle)));
+  load(referenceView, reference, u"HTML", before.substr(0, middle) + opened + before.substr(middle));
   referenceView.SendScintilla(SB::SCI_COLOURISE, 0UL, -1L);
   ASSERT_EQ(textOf(view), textOf(referenceView));
   EXPECT_EQ(firstDifference(), "");
