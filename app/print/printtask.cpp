@@ -2,13 +2,16 @@
 // print-only view, header and footer drawn around them.
 #include "app/print/printtask.h"
 
+#include "app/print/pdfoutputcheck.h"
 #include "foundation/exception.h"
 #include "platform/qt/edit/editview.h"
 
 #include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QFile>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -33,6 +36,23 @@ struct RangeToFormat {
     long cpMin, cpMax;
   } chrg;
 };
+
+// A print to a PDF file is read back, as Qt's PDF writer says nothing of a write that failed; a
+// file cut short is removed, so no broken PDF is taken for the printout later. Empty when the
+// file is whole or none was written.
+std::u16string printedFileFault(QPrinter& target)
+{
+  const QPaintEngine* engine = target.paintEngine();
+  const QString file = target.outputFileName();
+  if (file.isEmpty() || !engine || engine->type() != QPaintEngine::Pdf)
+    return {};
+  const QString fault = pdfFileFault(file);
+  if (fault.isEmpty())
+    return {};
+  QFile::remove(file);
+  return u"The PDF file \"" + file.toStdU16String() + u"\" could not be written whole: " + fault.toStdU16String() +
+         u". The incomplete file was removed.";
+}
 
 class QtPrintBackend : public PrintBackend {
 public:
@@ -124,6 +144,33 @@ std::u16string PrintPrinter::expand(const std::u16string& text, int page, int pa
   out.replace(QStringLiteral("[PagesCount]"), QString::number(pages));
   out.replace(QStringLiteral("[Title]"), QString::fromStdU16String(title));
   return out.toStdU16String();
+}
+
+void PrintPrinter::renewIfBroken()
+{
+  if (!broken_)
+    return;
+  broken_ = false;
+  const QPrinter& old = *printer_;
+  auto fresh = std::make_unique<QsciPrinter>(QPrinter::HighResolution);
+  if (old.outputFormat() == QPrinter::NativeFormat)
+    fresh->setPrinterName(old.printerName());
+  fresh->setOutputFormat(old.outputFormat());
+  fresh->setOutputFileName(old.outputFileName());
+  fresh->setResolution(old.resolution());
+  fresh->setPageLayout(old.pageLayout());
+  fresh->setDocName(old.docName());
+  fresh->setCreator(old.creator());
+  fresh->setPdfVersion(old.pdfVersion());
+  fresh->setColorMode(old.colorMode());
+  fresh->setCopyCount(old.copyCount());
+  fresh->setCollateCopies(old.collateCopies());
+  fresh->setDuplex(old.duplex());
+  fresh->setFullPage(old.fullPage());
+  fresh->setPageOrder(old.pageOrder());
+  fresh->setPrintRange(old.printRange());
+  fresh->setFromTo(old.fromPage(), old.toPage());
+  printer_ = std::move(fresh);
 }
 
 void PrintPrinter::checkPrinter()
@@ -294,6 +341,13 @@ int PrintTask::layoutPages(QPrinter& target, bool draw, int pages)
   if (page == 0 && draw)
     drawFrame(1);  // an empty document still prints its one page with its footer
   painter.end();
+  if (draw) {
+    const std::u16string fault = printedFileFault(target);
+    if (!fault.empty()) {
+      printer_.markBroken();
+      throw Exception(fault);
+    }
+  }
   return std::max(page, 1);
 }
 

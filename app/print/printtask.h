@@ -51,9 +51,15 @@ public:
   bool printerSetupDialog(QWidget* parent);
   // Throws Exception(kNoDefaultPrinterMessage) when output goes to a printer and none exists.
   void checkPrinter();
+  // Qt's PDF writer writes nothing more once one of its writes failed (every later PDF would be
+  // empty): after a PDF cut short the printer is made again with the same settings, before the
+  // next print. No dialog may hold the printer then.
+  void markBroken() { broken_ = true; }
+  void renewIfBroken();
 
 private:
   std::unique_ptr<QPrinter> printer_;
+  bool broken_ = false;
 };
 
 class PrintTask {

@@ -37,6 +37,7 @@ enum EngineCode : int32_t {
   kEngineCheckerNotStarted,
   kEngineHtmlCheckStopped,
   kEngineTooManyAttributes,
+  kEngineLogNotWritten,
 };
 
 Message engineMessage(int32_t type, int32_t line, int32_t code, std::u16string text) {
@@ -159,7 +160,9 @@ std::vector<Message> finishMessages(MessageCollector& out) {
   return messages;
 }
 
-void writeLog(const Configuration& config, const Job& job, const Result& result) {
+// A log line that cannot be written is said among the job's messages, so logging never stops
+// unnoticed.
+void writeLog(const Configuration& config, const Job& job, Result& result) {
   if (!config.flag(api::kFlagLogging, api::kMaskLogging)) return;
   const QString line = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char('\t') +
                        QString::fromStdU16String(job.name.empty() ? job.address : job.name) +
@@ -168,7 +171,12 @@ void writeLog(const Configuration& config, const Job& job, const Result& result)
                            .arg(result.count(kTypeError))
                            .arg(result.count(kTypeWarning))
                            .arg(result.messages.size());
-  appendLogLine(QString::fromStdU16String(config.text(api::kTextLogPath)), line);
+  const QString path = QString::fromStdU16String(config.text(api::kTextLogPath));
+  QString why;
+  if (!path.isEmpty() && !appendLogLine(path, line, &why))
+    result.messages.push_back(engineMessage(kTypeMessage, 0, kEngineLogNotWritten,
+                                            u"The validation log \"" + path.toStdU16String() +
+                                                u"\" could not be written: " + why.toStdU16String() + u"."));
 }
 
 }  // namespace

@@ -249,6 +249,7 @@ void PrintView(TVLMQEForm& form, vlm::EditView* view)
   if (!commandsAllowed() || !view)
     return;
   try {
+    FormPrinter(form).renewIfBroken();
     vlm::PrintTask& task = formPrintTask(form);
     PreparePrintJob(form, view);
     task.setView(view);
@@ -274,6 +275,7 @@ void FilePrintPreviewClick(TVLMQEForm& form)
   if (!view)
     return;
   try {
+    FormPrinter(form).renewIfBroken();
     vlm::PrintTask& task = formPrintTask(form);
     vlm::PrintPrinter& printer = FormPrinter(form);
     QPrintPreviewDialog preview(&printer.printer(), &form);
@@ -323,6 +325,7 @@ void runPrinterDialog(TVLMQEForm& form, bool (vlm::PrintPrinter::*dialog)(QWidge
     return;
   try {
     vlm::PrintPrinter& printer = FormPrinter(form);
+    printer.renewIfBroken();
     if ((printer.*dialog)(&form))
       keepSettings(printer);
   } catch (const std::exception& error) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engineclient.h"
+#include "support/filesizelimit.h"
 
 namespace api = vlm::engineapi;
 using namespace enginetest;
@@ -129,6 +130,43 @@ TEST_F(EngineServices, LoggingWritesOneLinePerJob) {
   const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
   ASSERT_EQ(lines.size(), 2);
   EXPECT_TRUE(lines[0].contains("test document"));
+  e.VLMFreeHandle(config, 0);
+}
+
+// A log line that the disk cannot take (a file-size limit here; a full disk is the same) is said
+// among the job's messages with the system's reason; with room the line is written again.
+TEST_F(EngineServices, ALogLineThatCannotBeWrittenIsSaid) {
+  const int32_t config = newConfiguration();
+  const QString log = QString::fromStdString(tempFolder()) + "/limited/validation.log";
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(log).absolutePath()));
+  QFile file(log);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(file.write(QByteArray(8192, 'l')), 8192);
+  file.close();
+  e.VLMSetStringW(config, api::kTextLogPath, log.toStdU16String().c_str());
+  e.VLMSetFlag(config, api::kFlagLogging, api::kMaskLogging, 1);
+  auto logNote = [](const std::vector<ReportedMessage>& messages) {
+    for (const ReportedMessage& m : messages)
+      if (m.text.find(u"The validation log") != std::u16string::npos) return m.text;
+    return std::u16string();
+  };
+  int32_t result = 0;
+  {
+    vlmtest::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.set());
+    result = validateLines(config, {u"<p>one"}, 6);
+  }
+  ASSERT_GT(result, 0);
+  EXPECT_EQ(logNote(messagesOf(result)), u"The validation log \"" + log.toStdU16String() + u"\" could not be written: File too large.");
+  e.VLMFreeHandle(result, 0);
+  EXPECT_EQ(QFileInfo(log).size(), 8192);
+
+  result = validateLines(config, {u"<p>two"}, 6);
+  ASSERT_GT(result, 0);
+  EXPECT_EQ(logNote(messagesOf(result)), u"");
+  e.VLMFreeHandle(result, 0);
+  EXPECT_GT(QFileInfo(log).size(), 8192);
+  QFile::remove(log);
   e.VLMFreeHandle(config, 0);
 }
 

@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -141,14 +142,26 @@ void fileinfoextraclass::dropClient()
   client_.clear();
 }
 
-void fileinfoextraclass::closeStream()
+bool fileinfoextraclass::closeStream(QString *why)
 {
   if (client_)
     client_->RcvdStream = nullptr;
-  if (stream_) {
-    stream_->close();
-    stream_.reset();
-  }
+  if (!stream_)
+    return true;
+  // The close writes what the file still buffers: the page is whole only when it succeeds.
+  stream_->close();
+  const bool closed = stream_->error() == QFileDevice::NoError;
+  if (!closed && why)
+    *why = stream_->errorString();
+  stream_.reset();
+  return closed;
+}
+
+QString fileinfoextraclass::failureText() const
+{
+  if (!streamFailure_.isEmpty())
+    return streamFailure_;
+  return client_ ? client_->ErrorText() : QString();
 }
 
 void fileinfoextraclass::copy(const fileinfoextraclass &source)
@@ -246,6 +259,7 @@ int fileinfoextraclass::Fetch()
   transferError = 0;
   state &= ~kWebCompleted;
   outcomeShown_ = false;
+  streamFailure_.clear();
   Reset();
   const QString url = q(URL);
   const qsizetype hash = url.lastIndexOf(u'#');
@@ -359,8 +373,10 @@ void fileinfoextraclass::SetLocation(const QString &newUrl)
 {
   flags |= kWebRelocated;
   location.setString(u16(newUrl).c_str());
-  if (stream_)
-    THttpCli::truncateStream(stream_.get());
+  QString why;
+  // The new address's page must not follow what was kept of the old one.
+  if (stream_ && !THttpCli::truncateStream(stream_.get(), &why) && client_)
+    client_->FailStream(QStringLiteral("The received data could not be emptied for the new address: %1").arg(why));
   headerLines.clear();
 }
 
@@ -391,14 +407,22 @@ void fileinfoextraclass::OnRequestDone(int error)
   }
   if (!client_ || client_->Tag != this)
     return;
+  // The page is whole only once its file is closed: a close that fails fails the transfer, so
+  // nothing cut short is opened or replaces a reloaded text.
+  QString why;
+  if (!closeStream(&why) && error == kHttpErrorNone) {
+    error = kHttpErrorStream;
+    streamFailure_ = QStringLiteral("The received data could not be written: %1").arg(why);
+  }
   transferError = error;
   // A relocated request that ended without a status (the new address unreachable, or Cancel)
   // is finished as a failure like any other.
   const int status = client_->StatusCode();
   const QString reason = client_->ReasonPhrase();
   // A transfer that failed after a status arrived (a relocation that went wrong, a body cut
-  // short or over a limit) is reported by what went wrong, not by that status.
-  const QString failure = (error & 0xFFFF) != 0 && status != 0 ? client_->ErrorText() : QString();
+  // short or over a limit, a file that could not be written) is reported by what went wrong,
+  // not by that status.
+  const QString failure = (error & 0xFFFF) != 0 && status != 0 ? failureText() : QString();
   log(QStringLiteral("StatusCode   = %1").arg(status));
   log(QStringLiteral("ReasonPhrase = ") + reason);
   if (!failure.isEmpty())
@@ -422,6 +446,9 @@ void fileinfoextraclass::OnRequestDone(int error)
                          .arg(kOpenFromWebMaxTransferSecondsLeast)
                          .arg(kOpenFromWebMaxTransferSecondsMost)
                          .arg(QString::fromStdU16String(InterfaceSettingPlace())));
+    else if (error == kHttpErrorStream)
+      message += u16(QStringLiteral("; Pages are received into the folder \"%1\" before they open.")
+                         .arg(QFileInfo(q(localFile)).absolutePath()));
     else if (error != kHttpErrorAborted && status != 401 && status != 403 && status != 404)
       message += u"; You may want to check your network connection and proxy settings.";
     ZRTDInfo extras;
@@ -458,8 +485,8 @@ void fileinfoextraclass::showOutcome()
     line += QStringLiteral(", Reason: ") + reason;
   if (!named.isEmpty())
     line += QStringLiteral(", Charset: ") + q(named);
-  if (client_ && !client_->ErrorText().isEmpty() && status != 0)
-    line += QStringLiteral(", Failed: ") + client_->ErrorText();
+  if (!failureText().isEmpty() && status != 0)
+    line += QStringLiteral(", Failed: ") + failureText();
   // A failed transfer is an error whatever status came with it.
   host->setStatusText(u16(line), result < 0 ? 2 : 4);
 }

@@ -140,7 +140,11 @@ private:
   void showOutcome();
   void log(const QString &line);
   void dropClient();
-  void closeStream();
+  // Closes the download file; false, with the system's reason in *why, when its last bytes or
+  // its end could not be written.
+  bool closeStream(QString *why = nullptr);
+  // Why the transfer failed after a status came (empty when it did not fail so).
+  QString failureText() const;
 
   WebFetchProgress *progress_ = nullptr;
   QPointer<QWidget> progressWidget_;
@@ -148,6 +152,7 @@ private:
   std::unique_ptr<QFile> stream_;
   bool quiet_ = false;  // ended at shut-down: no failure message
   bool outcomeShown_ = false;  // the status line has this transfer's outcome
+  QString streamFailure_;      // the download file could not be finished: why
 };
 
 // Shut-down: every running transfer ends now without a message; each completes as a failure,

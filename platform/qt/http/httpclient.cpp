@@ -99,19 +99,34 @@ THttpCli::~THttpCli()
   }
 }
 
-bool THttpCli::truncateStream(QIODevice *stream)
+bool THttpCli::truncateStream(QIODevice *stream, QString *why)
+{
+  bool emptied = false;
+  if (auto *file = qobject_cast<QFile *>(stream)) {
+    // The file's buffer goes out before it is emptied: what a failed flush kept would land after
+    // the new start, so the emptying fails with it.
+    emptied = file->flush() && file->resize(0) && file->seek(0);
+  } else if (auto *buffer = qobject_cast<QBuffer *>(stream)) {
+    buffer->buffer().clear();
+    emptied = buffer->seek(0);
+  } else if (stream) {
+    emptied = stream->seek(0);
+  }
+  if (!emptied && why)
+    *why = streamErrorText(stream);
+  return emptied;
+}
+
+QString THttpCli::streamErrorText(QIODevice *stream)
 {
   if (!stream)
-    return false;
-  if (auto *file = qobject_cast<QFile *>(stream)) {
-    file->flush();
-    return file->resize(0) && file->seek(0);
-  }
-  if (auto *buffer = qobject_cast<QBuffer *>(stream)) {
-    buffer->buffer().clear();
-    return buffer->seek(0);
-  }
-  return stream->seek(0);
+    return QStringLiteral("There is no stream to receive the document");
+  QString why = stream->errorString();
+  // A buffered file whose flush the disk cut short keeps the rest and names no reason: writing
+  // that rest again fails with the system's ("No space left on device", "File too large").
+  if (auto *file = qobject_cast<QFileDevice *>(stream); file && file->isOpen() && !file->flush())
+    why = file->errorString();
+  return why;
 }
 
 bool THttpCli::GetASync()
@@ -127,6 +142,7 @@ bool THttpCli::GetASync()
   lastResponse_.clear();
   redirects_ = 0;
   pendingError_ = kHttpErrorNone;
+  ending_ = false;
   errorText_.clear();
   bodyBytes_ = 0;
   bodyCut_ = false;
@@ -213,7 +229,7 @@ void THttpCli::startRequest(const QUrl &url)
   for (const Line &line : lines)
     emit OnCommand(QString::fromLatin1(line.name) + QStringLiteral(": ") + (line.secret ? kMask : QString::fromUtf8(line.value)));
   // A handler may have called Abort.
-  if (state_ != HttpState::Busy)
+  if (state_ != HttpState::Busy || ending_)
     return;
 
   QNetworkReply *reply = manager_->get(request);
@@ -299,7 +315,7 @@ void THttpCli::onMetaData()
   location_ = next.toString(QUrl::FullyEncoded);
   URL = location_;
   emit OnLocationChange(location_);
-  if (state_ != HttpState::Busy)
+  if (state_ != HttpState::Busy || ending_)
     return;
   statusCode_ = 0;
   reasonPhrase_.clear();
@@ -326,9 +342,8 @@ void THttpCli::onReadyRead()
     data.truncate(maxBodyBytes_ - bodyBytes_);
     full = bodyLimit_ == BodyLimit::Stop;
   }
-  if (!RcvdStream || RcvdStream->write(data) != data.size()) {
-    finish(kHttpErrorStream, QStringLiteral("The received data could not be written: %1")
-                                 .arg(RcvdStream ? RcvdStream->errorString() : QString()));
+  if (!RcvdStream || !writeBody(data)) {
+    finish(kHttpErrorStream, QStringLiteral("The received data could not be written: %1").arg(streamErrorText(RcvdStream)));
     return;
   }
   bodyBytes_ += data.size();
@@ -337,6 +352,19 @@ void THttpCli::onReadyRead()
     bodyCut_ = true;
     finish(kHttpErrorNone);
   }
+}
+
+bool THttpCli::writeBody(const QByteArray &data)
+{
+  // A short write is no failure by itself: the rest is written again, and that write either goes
+  // on or fails with the system's reason.
+  for (qint64 done = 0; done < data.size();) {
+    const qint64 written = RcvdStream->write(data.constData() + done, data.size() - done);
+    if (written <= 0)
+      return false;
+    done += written;
+  }
+  return true;
 }
 
 bool THttpCli::failIfNoChunk()
@@ -408,6 +436,7 @@ void THttpCli::Abort()
 {
   if (state_ != HttpState::Busy)
     return;
+  ending_ = true;
   dropReply();
   timer_->stop();
   limitTimer_->stop();
@@ -415,6 +444,20 @@ void THttpCli::Abort()
   QTimer::singleShot(0, this, [this] {
     if (state_ == HttpState::Busy)
       finish(kHttpErrorAborted, QStringLiteral("Aborted"));
+  });
+}
+
+void THttpCli::FailStream(const QString &why)
+{
+  if (state_ != HttpState::Busy)
+    return;
+  ending_ = true;
+  dropReply();
+  timer_->stop();
+  limitTimer_->stop();
+  QTimer::singleShot(0, this, [this, why] {
+    if (state_ == HttpState::Busy)
+      finish(kHttpErrorStream, why);
   });
 }
 
@@ -433,22 +476,28 @@ void THttpCli::dropReply()
   }
 }
 
-void THttpCli::finish(int error, const QString &reason)
+void THttpCli::finish(int error, const QString &givenReason)
 {
   if (state_ != HttpState::Busy)
     return;
   timer_->stop();
   limitTimer_->stop();
   dropReply();
+  QString reason = givenReason;
+  // The body is whole only once a file's buffer has reached the disk; after a failure what was
+  // received is still kept as far as it can be.
+  if (auto *file = qobject_cast<QFileDevice *>(RcvdStream); file && file->isOpen() && !file->flush() &&
+                                                            error == kHttpErrorNone) {
+    error = kHttpErrorStream;
+    reason = QStringLiteral("The received data could not be written: %1").arg(streamErrorText(file));
+    bodyCut_ = false;
+  }
   if (error != kHttpErrorNone && statusCode_ == 0 && !reason.isEmpty() && reasonPhrase_.isEmpty())
     reasonPhrase_ = reason;
   else if (error != kHttpErrorNone && statusCode_ == 0 && !reason.isEmpty() && error != kHttpErrorTls)
     reasonPhrase_ = reason;
   if (error != kHttpErrorNone)
     errorText_ = statusCode_ == 0 || reason.isEmpty() ? reasonPhrase_ : reason;
-  if (RcvdStream)
-    if (auto *file = qobject_cast<QFile *>(RcvdStream))
-      file->flush();
   state_ = HttpState::Ready;
   emit OnRequestDone(error);
 }

@@ -32,7 +32,7 @@ enum HttpError : int {
   kHttpErrorTooManyRedirects = 4,
   kHttpErrorUnsupportedScheme = 5,  // a redirect to an address that is neither http nor https
   kHttpErrorTls = 6,             // the certificate was not trusted or the handshake failed
-  kHttpErrorStream = 7,          // the receive stream refused the data
+  kHttpErrorStream = 7,          // the receive stream refused the data, or its last bytes or its end
   kHttpErrorIncomplete = 8,      // the body was cut short (connection lost, short of Content-Length, broken chunk,
                                  // a successful chunked body that ended before its first chunk)
   kHttpErrorTooLarge = 9,        // the body went over the size limit (BodyLimit::Fail)
@@ -67,6 +67,9 @@ public:
   void *Tag = nullptr;     // the owner's request
 
   // The body goes to this stream as it arrives (a file, or a QBuffer for memory); not owned.
+  // Every write is checked, and a file is flushed when the transfer ends: a body that did not all
+  // reach the stream ends the transfer as kHttpErrorStream with the system's reason. Closing the
+  // stream is the owner's, who checks it likewise.
   QIODevice *RcvdStream = nullptr;
 
   // --- After (or during) the transfer ---
@@ -86,6 +89,9 @@ public:
   // Ends a running transfer with OnRequestDone(kHttpErrorAborted) inside the call (shut-down,
   // where no event loop is left to report it).
   void AbortNow();
+  // The owner could not prepare the stream (emptying it at a relocation failed): the transfer
+  // ends as kHttpErrorStream with why, reported from the message loop as for Abort.
+  void FailStream(const QString &why);
   // Why the last transfer failed (empty when it completed), also when a status had been received.
   QString ErrorText() const { return errorText_; }
   // Bytes of the final response's body written to the stream.
@@ -119,8 +125,11 @@ public:
   // The agent the network layer sends when Agent is empty (it cannot be left out).
   static const char *const kNetworkLayerAgent;
 
-  // Empties a receive stream (a file or a buffer) and puts its position at the start.
-  static bool truncateStream(QIODevice *stream);
+  // Empties a receive stream (a file or a buffer) and puts its position at the start. False, with
+  // the reason in *why, when it cannot be emptied.
+  static bool truncateStream(QIODevice *stream, QString *why = nullptr);
+  // Why the last write, flush or close of a stream failed, in the system's words.
+  static QString streamErrorText(QIODevice *stream);
 
 signals:
   void OnHeaderData(const QString &line);   // one per received header line, status line first
@@ -140,6 +149,8 @@ private:
   bool failIfShort();
   // Fails a successful chunked response that ended without a byte of body; true when it did.
   bool failIfNoChunk();
+  // Writes all of data to the stream; false when any of it could not be written.
+  bool writeBody(const QByteArray &data);
   void finish(int error, const QString &reason = QString());
   void dropReply();
 
@@ -166,6 +177,7 @@ private:
   bool headersSeen_ = false;
   bool following_ = false;      // the current response is a relocation being followed
   int pendingError_ = kHttpErrorNone;
+  bool ending_ = false;         // Abort or FailStream was called: nothing more is sent
   QUrl credentialOrigin_;       // credentials go only to this scheme, host and port
   QList<QSslCertificate> extraCa_;
 };

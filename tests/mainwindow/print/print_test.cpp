@@ -14,10 +14,13 @@
 #include "foundation/exception.h"
 #include "platform/qt/edit/editdocument.h"
 #include "platform/qt/edit/editview.h"
+#include "app/print/pdfoutputcheck.h"
 #include "app/print/printtask.h"
+#include "support/filesizelimit.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -170,6 +173,41 @@ TEST_F(Printing, AFailureShowsOneBoxAndOnlyAMissingPrinterGetsTheFooter)
   FilePrintClick(form);
   ASSERT_EQ(dialogs().shown().size(), before + 1);
   EXPECT_EQ(dialogs().last().title, u"Velmora: Printing Error");
+}
+
+// A PDF that the disk cannot take whole (here a file-size limit; a full disk is the same) is a
+// printing error that says why, and the file cut short is removed; with room the same print
+// makes a whole PDF.
+TEST_F(Printing, APdfTheDiskCannotTakeIsAnErrorAndIsRemoved)
+{
+  TVLMQEForm& form = startForm();
+  QByteArray text;
+  for (int i = 1; i <= 400; ++i)
+    text += "<p>line " + QByteArray::number(i) + " of a page long enough for several printed pages</p>\n";
+  openInFirstPane(writeFile("long.html", text));
+  const QString pdf = path("home") + "/out.pdf";
+  backend_.run = [pdf](QDialog& dialog) {
+    QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    return int(QDialog::Accepted);
+  };
+  const size_t before = dialogs().shown().size();
+  {
+    vlmtest::FileSizeLimit limit(8 * 1024);
+    ASSERT_TRUE(limit.set());
+    FilePrintClick(form);
+  }
+  ASSERT_EQ(dialogs().shown().size(), before + 1);
+  EXPECT_EQ(dialogs().last().title, u"Velmora: Printing Error");
+  const QString said = QString::fromStdU16String(dialogs().last().content);
+  EXPECT_TRUE(said.contains("could not be written whole: File too large")) << said.toStdString();
+  EXPECT_FALSE(QFile::exists(pdf)) << "the file cut short is removed";
+
+  FilePrintClick(form);
+  EXPECT_EQ(dialogs().shown().size(), before + 1) << "a print with room says nothing";
+  EXPECT_EQ(vlm::pdfFileFault(pdf), QString());
+  EXPECT_GT(QFileInfo(pdf).size(), 8 * 1024);
 }
 
 TEST_F(Printing, WithTheFocusInTheResultsListNothingHappens)

@@ -3,6 +3,8 @@
 // address on the command line.
 #include "webworld.h"
 
+#include "support/filesizelimit.h"
+
 #include "app/settings/interfaceclass.h"
 #include "mainwindow/form/formhooks.h"
 #include "mainwindow/web/openfromweb.h"
@@ -382,6 +384,82 @@ TEST_F(OpenFromWebRoad, AWebReloadIsOneEditThatUndoTakesBack)
     EXPECT_EQ(textOf(document), before) << c.name;
     EXPECT_TRUE(document->editDocument->isModified()) << c.name << ": the old text differs from the page";
   }
+}
+
+// A download folder that cannot take the whole page (a file-size limit of 256 KiB, as `ulimit -f
+// 256` sets; a full disk fails the same way): Open from the Web opens nothing and says the
+// system's reason, where a page that just fits opens whole; a reload from such a page keeps the
+// text and its Undo. The pages come in 4 KiB pieces and end past the download file's 16 KiB
+// buffer, so the failing write is the one that empties it when the transfer ends.
+TEST_F(OpenFromWebRoad, APageTheDiskCannotTakeOpensNothingAndAReloadKeepsTheText)
+{
+  constexpr qint64 kLimit = 256 * 1024;
+  auto pageOf = [](qint64 size) {
+    QByteArray page(size, 'w');
+    for (qint64 at = 79; at < size; at += 80)
+      page[at] = '\n';
+    return page;
+  };
+  QByteArray page;
+  vlmtest::LoopbackHttpServer server([&](const HttpRequestSeen &) {
+    HttpAnswer answer;
+    answer.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                 QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n";
+    auto sent = std::make_shared<qint64>(0);
+    answer.more = [&page, sent] {
+      const QByteArray piece = page.mid(*sent, 4096);
+      *sent += piece.size();
+      return piece;
+    };
+    answer.trickleMs = 1;
+    return answer;
+  });
+  prg->interfaceSettings->Flags4 |= kFlags4AutoCloseProgress;
+  vlmtest::FileSizeLimit limit(kLimit);
+  ASSERT_TRUE(limit.set());
+  auto open = [&](const QString &address) {
+    auto *request = new fileinfoextraclass;
+    request->URL.setString(address.toStdU16String().c_str());
+    return StartOpenFromWeb(request, u"VLMOpenFromWeb.txt", kStartWebNoCopy);
+  };
+
+  page = pageOf(kLimit);
+  const QString fits = server.url("/fits.html");
+  ASSERT_EQ(open(fits), 0);
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return documentFrom(fits) != nullptr; }));
+  fileinfoclass *document = documentFrom(fits);
+  EXPECT_EQ(textOf(document).replace("\r\n", "\n"), QString::fromLatin1(page)) << "a page that fits opens whole";
+
+  for (const qint64 size : {kLimit + 1, kLimit + 8192, kLimit + 16384}) {
+    page = pageOf(size);
+    const QString address = server.url(QStringLiteral("/cut-%1.html").arg(size));
+    const size_t shown = dialogs().shown().size();
+    const unsigned documentsBefore = documents().getCount();
+    ASSERT_EQ(open(address), 0) << size;
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return dialogs().shown().size() > shown; })) << size;
+    const QString said = QString::fromStdU16String(dialogs().last().instruction);
+    EXPECT_TRUE(said.startsWith("Failed: The received data could not be written: File too large")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Pages are received into the folder")) << said.toStdString();
+    vlmtest::waitUntil([] { return false; }, 200);
+    EXPECT_EQ(documentFrom(address), nullptr) << size << ": nothing opens";
+    EXPECT_EQ(documents().getCount(), documentsBefore) << size;
+    EXPECT_TRUE(statusText().contains("Failed: The received data could not be written: File too large"))
+        << statusText().toStdString();
+  }
+
+  // A reload from a page that does not fit: the text and its Undo stay as they were.
+  const QString opened = textOf(document);
+  document->editDocument->insertText(0, u"<!-- mine -->");
+  const QString edited = textOf(document);
+  page = pageOf(kLimit + 8192);
+  const size_t shown = dialogs().shown().size();
+  EXPECT_EQ(document->Reload(), -2);
+  EXPECT_GT(dialogs().shown().size(), shown) << "the failure is said";
+  EXPECT_TRUE(QString::fromStdU16String(dialogs().last().instruction).contains("File too large"));
+  EXPECT_EQ(textOf(document), edited);
+  ASSERT_TRUE(document->editDocument->canUndo());
+  document->editDocument->undo();
+  EXPECT_EQ(textOf(document), opened);
 }
 
 TEST_F(OpenFromWebRoad, TwoDownloadsAtOnceAndAnAddressOnTheCommandLine)

@@ -1,6 +1,7 @@
 // The HTTP client against the scripted loopback server: request lines, redirects, outcomes,
 // secrets in the log, timeouts, Abort and https.
 #include "platform/qt/http/httpclient.h"
+#include "support/filesizelimit.h"
 #include "support/loopbackhttpserver.h"
 
 #include <gtest/gtest.h>
@@ -391,6 +392,62 @@ TEST_F(HttpClientTest, BodyIsWrittenToAFileStream)
   ASSERT_TRUE(r.run(server.url("/")));
   file.close();
   EXPECT_EQ(file.size(), big.size());
+}
+
+// A file that cannot take the whole body fails the transfer with the system's reason, wherever the
+// write that fails falls: in a piece, in the file's 16 KiB buffer flushed when the transfer ends,
+// or in a write cut short at the limit. A body that fits arrives whole. The body comes in 4 KiB
+// pieces; the file is buffered as the program's download file is, or unbuffered.
+TEST_F(HttpClientTest, AFileThatCannotTakeTheBodyFailsTheTransferWithTheSystemsReason)
+{
+  constexpr qint64 kLimit = 256 * 1024;
+  constexpr qint64 kBuffer = 16 * 1024;
+  const qint64 sizes[] = {kLimit - kBuffer - 1, kLimit - kBuffer, kLimit - kBuffer + 1, kLimit - 1, kLimit,
+                          kLimit + 1, kLimit + 4096, kLimit + 8192, kLimit + kBuffer - 1, kLimit + kBuffer,
+                          kLimit + kBuffer + 1, kLimit + 2 * kBuffer};
+  for (const bool buffered : {true, false}) {
+    for (const qint64 size : sizes) {
+      SCOPED_TRACE(QStringLiteral("%1 bytes, %2").arg(size).arg(buffered ? "buffered" : "unbuffered").toStdString());
+      QByteArray page(size, 'p');
+      for (qint64 at = 79; at < size; at += 80)
+        page[at] = '\n';
+      vlmtest::LoopbackHttpServer server([&](const vlmtest::HttpRequestSeen &) {
+        vlmtest::HttpAnswer answer;
+        answer.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(size) +
+                     "\r\nConnection: close\r\n\r\n";
+        auto sent = std::make_shared<qint64>(0);
+        answer.more = [&page, sent] {
+          const QByteArray piece = page.mid(*sent, 4096);
+          *sent += piece.size();
+          return piece;
+        };
+        answer.trickleMs = 1;
+        return answer;
+      });
+      QTemporaryDir dir;
+      QFile file(dir.filePath("body.txt"));
+      ASSERT_TRUE(file.open(buffered ? QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::Unbuffered));
+      Recorder r;
+      r.client.RcvdStream = &file;
+      {
+        vlmtest::FileSizeLimit limit(kLimit);
+        ASSERT_TRUE(limit.set());
+        ASSERT_TRUE(r.run(server.url("/")));
+      }
+      file.close();
+      EXPECT_EQ(r.doneCount, 1);
+      EXPECT_EQ(r.client.StatusCode(), 200);
+      if (size <= kLimit) {
+        EXPECT_EQ(r.done, kHttpErrorNone) << r.client.ErrorText().toStdString();
+        QFile written(file.fileName());
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll() == page) << "the page arrives whole";
+      } else {
+        EXPECT_EQ(r.done, kHttpErrorStream);
+        EXPECT_EQ(r.client.ErrorText(), "The received data could not be written: File too large");
+      }
+    }
+  }
 }
 
 class HttpsTest : public HttpClientTest {
