@@ -1,6 +1,7 @@
-// File > Reload of a page from the web leaves the keyboard with the editor: the transfer's
-// dialog holds the main window while it runs but never takes the activation, so no window that
-// goes away within milliseconds keeps the keys.
+// A transfer from the web leaves the keyboard with the editor: its dialog shows without the
+// activation, so no window that goes away within milliseconds keeps the keys (File > Reload, whose
+// dialog holds the main window while it runs), and a page opened from the web has the keys once
+// it is there while the dialog stays open to be read.
 #include "webworld.h"
 
 #include "app/settings/interfaceclass.h"
@@ -19,9 +20,29 @@
 
 namespace {
 
-class ReloadFocus : public WebWorld {};
+class TransferFocus : public WebWorld {
+protected:
+  // The main window shown and active with the editor focused; false where the platform gives it
+  // no focus.
+  bool editorHasTheKeys()
+  {
+    form->show();
+    form->activateWindow();
+    form->LMDEdit1->setFocus();
+    QApplication::processEvents();
+    return QApplication::focusWidget() == form->LMDEdit1;
+  }
+  fileinfoclass *documentFrom(const std::u16string &address)
+  {
+    DocumentList &documents = *prg->runState->documents;
+    for (unsigned i = 0; i < documents.getCount(); ++i)
+      if (fileinfoclass *d = documents.getPointer(i); d && d->webSource() && d->webSource()->address() == address)
+        return d;
+    return nullptr;
+  }
+};
 
-TEST_F(ReloadFocus, TheEditorKeepsTheKeysThroughAWebReload)
+TEST_F(TransferFocus, TheEditorKeepsTheKeysThroughAWebReload)
 {
   QByteArray page = "<p>first</p>\n";
   vlmtest::LoopbackHttpServer server([&page](const vlmtest::HttpRequestSeen &) {
@@ -32,23 +53,13 @@ TEST_F(ReloadFocus, TheEditorKeepsTheKeysThroughAWebReload)
   source->URL.setString(address.c_str());
   ASSERT_EQ(StartOpenFromWeb(source, u"VLMOpenFromWeb.txt", kStartWebNoCopy), 0);
   fileinfoclass *document = nullptr;
-  DocumentList &documents = *prg->runState->documents;
-  ASSERT_TRUE(vlmtest::waitUntil([&] {
-    for (unsigned i = 0; i < documents.getCount(); ++i)
-      if (fileinfoclass *d = documents.getPointer(i); d && d->webSource() && d->webSource()->address() == address)
-        document = d;
-    return document != nullptr;
-  }));
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return (document = documentFrom(address)) != nullptr; }));
   auto *web = dynamic_cast<fileinfoextraclass *>(document->webSource());
   ASSERT_NE(web, nullptr);
   if (auto *opened = dynamic_cast<TUpdateCheckForm *>(web->progressDialog()))
     opened->CloseBtn->click();
 
-  form->show();
-  form->activateWindow();
-  form->LMDEdit1->setFocus();
-  QApplication::processEvents();
-  if (QApplication::focusWidget() != form->LMDEdit1)
+  if (!editorHasTheKeys())
     GTEST_SKIP() << "the platform gives no focus to the main window";
 
   page = "<p>second</p>\n";
@@ -71,6 +82,35 @@ TEST_F(ReloadFocus, TheEditorKeepsTheKeysThroughAWebReload)
 
   EXPECT_EQ(QApplication::focusWidget(), form->LMDEdit1);
   QTest::keyClick(form->windowHandle(), Qt::Key_Q);
+  EXPECT_TRUE(QString::fromStdU16String(document->editDocument->text()).contains(QLatin1Char('q'), Qt::CaseInsensitive));
+}
+
+TEST_F(TransferFocus, TheNewPageHasTheKeysOnceItsDownloadEnds)
+{
+  vlmtest::LoopbackHttpServer server([](const vlmtest::HttpRequestSeen &) {
+    return vlmtest::HttpAnswer{200, "OK", {{"Content-Type", "text/html"}}, "<p>opened</p>\n"};
+  });
+  prg->interfaceSettings->Flags4 &= ~kFlags4AutoCloseProgress;  // as at a first start
+  if (!editorHasTheKeys())
+    GTEST_SKIP() << "the platform gives no focus to the main window";
+  const std::u16string address = server.url("/opened.html").toStdU16String();
+  auto *source = new fileinfoextraclass;
+  source->URL.setString(address.c_str());
+  ASSERT_EQ(StartOpenFromWeb(source, u"VLMOpenFromWeb.txt", kStartWebNoCopy), 0);
+  QPointer<TUpdateCheckForm> dialog = dynamic_cast<TUpdateCheckForm *>(source->progressDialog());
+  ASSERT_FALSE(dialog.isNull());
+  EXPECT_TRUE(dialog->testAttribute(Qt::WA_ShowWithoutActivating));
+  fileinfoclass *document = nullptr;
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return (document = documentFrom(address)) != nullptr; }));
+  QApplication::processEvents();
+  ASSERT_FALSE(dialog.isNull());
+  EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open to be read";
+  EXPECT_TRUE(dialog->done);
+
+  // Keys go where the program's keyboard is.
+  EXPECT_EQ(QApplication::focusWidget(), form->LMDEdit1);
+  ASSERT_NE(QApplication::focusWindow(), nullptr);
+  QTest::keyClick(QApplication::focusWindow(), Qt::Key_Q);
   EXPECT_TRUE(QString::fromStdU16String(document->editDocument->text()).contains(QLatin1Char('q'), Qt::CaseInsensitive));
 }
 
