@@ -68,6 +68,9 @@ void ProgressKeyboard::giveBack()
   if (active != window || tookKeys_) {
     window->activateWindow();
     moveKeyboardNow(window);
+    // Activating the main window raises it: a dialog left open for reading stays in sight.
+    if (dialog_.isVisible())
+      dialog_.raise();
   }
   tookKeys_ = false;
   control_->setFocus(Qt::ActiveWindowFocusReason);

@@ -483,7 +483,8 @@ FAILED_BOX = r"^Velmora: Open From The Web Failed$"
 
 def delaying_web_server(s, files):
     """DELAYING_SERVER on 127.0.0.1 serving these files (name: bytes). Returns the base address,
-    a function making the answers slow (True) or quick, and one counting the requests of a name."""
+    its folder, a function making the answers slow (True) or quick, and one counting the requests
+    of a name."""
     folder = s.folder("web")
     for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as f:
@@ -516,7 +517,7 @@ def delaying_web_server(s, files):
                 return f.read().split().count("/" + name)
         except OSError:
             return 0
-    return f"http://127.0.0.1:{port}/", slow, fetched
+    return f"http://127.0.0.1:{port}/", folder, slow, fetched
 
 
 def open_from_web(s, main, address):
@@ -529,18 +530,18 @@ def open_from_web(s, main, address):
     wait_until("the dialog to close", lambda: dialog not in s.clients() or None, timeout=20)
 
 
-def page_text(s):
-    """The page's text, copied with Ctrl+A, Ctrl+C."""
-    s.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], check=False)
+def page_text(s, holding):
+    """The page's text, copied with Ctrl+A, Ctrl+C, once the clipboard holds this."""
     s.key("ctrl+a", "ctrl+c")
-    return wait_until("Ctrl+C to copy the page", lambda: s.clipboard() or None, timeout=10)
+    return wait_until(f"Ctrl+C to copy a page holding {holding!r}",
+                      lambda: s.clipboard() if holding in s.clipboard() else None, timeout=10)
 
 
-def cancelled_by_escape(s, progress, click_first):
+def cancelled_by_escape(s, progress, click_first, then_box=None):
     """The progress window of a running transfer takes the keys a moment after it shows; Escape
     (after a click into its log when click_first) stops the transfer: the failure box says so,
-    where the 12 s answer would have closed the window without one. The box and then the window,
-    left open to be read, are closed with Escape."""
+    where the 12 s answer would have closed the window without one. The box, then_box (a caller's
+    own report that follows it) and the window, left open to be read, are closed with Escape."""
     if click_first:
         x, y, w, h = s.geometry(progress)
         s.click(x + w // 2, y + h // 2)
@@ -551,6 +552,11 @@ def cancelled_by_escape(s, progress, click_first):
     s.wait_active(FAILED_BOX)
     s.key("Escape")
     s.wait_no_window(FAILED_BOX)
+    if then_box:
+        s.wait_window(then_box, timeout=30)
+        s.wait_active(then_box)
+        s.key("Escape")
+        s.wait_no_window(then_box)
     if s.window_named(PROGRESS) == progress:
         s.activate(progress)
         s.wait_active(PROGRESS)
@@ -563,15 +569,15 @@ def scenario_keys_reach_page_after_open_from_web(s, _):
     """A page opened from a local web server has the keys at once: a Q typed without a click goes
     into it, and Ctrl+Shift+R reloads it, while the transfer's window stays open (DONE) to be
     read; brought forward, Escape closes it."""
-    base, slow, fetched = delaying_web_server(s, {"page.html": b"<p>first</p>\n"})
+    base, folder, slow, fetched = delaying_web_server(s, {"page.html": b"<p>first</p>\n"})
     program, main, path = start_editor(s)
     open_from_web(s, main, base + "page.html")
     wait_until("the page to open", lambda: "page.html" in s.title(main) or None, timeout=30)
     s.type("Q")
     wait_until("the typed Q to reach the page", lambda: main_title(s).endswith("**") or None, timeout=15)
     s.screenshot_png("typed")
-    text = page_text(s)
-    if "Q" not in text or "first" not in text:
+    text = page_text(s, "first")
+    if "Qfirst" not in text.replace("<p>", ""):
         raise Failure(f"the page holds {text!r}")
     progress = s.window_named(PROGRESS)
     if not progress:
@@ -593,7 +599,7 @@ def scenario_escape_cancels_slow_reload(s, _):
     """File > Reload (Ctrl+Shift+R) from a server that answers after 12 s: Escape stops it, once
     pressed at once and once after a click into the transfer's window; the text stays as it was
     and the editor has the keys afterwards."""
-    base, slow, fetched = delaying_web_server(s, {"page.html": b"<p>first</p>\n"})
+    base, folder, slow, fetched = delaying_web_server(s, {"page.html": b"<p>first</p>\n"})
     program, main, path = start_editor(s)
     open_from_web(s, main, base + "page.html")
     wait_until("the page to open", lambda: "page.html" in s.title(main) or None, timeout=30)
@@ -604,15 +610,18 @@ def scenario_escape_cancels_slow_reload(s, _):
         s.key("Escape")
         wait_until("the finished progress window to close", lambda: opened not in s.clients() or None, timeout=15)
     s.wait_active(MAIN)
+    # A reload that is not cancelled brings "second" after 12 s.
+    with open(os.path.join(folder, "page.html"), "wb") as f:
+        f.write(b"<p>second</p>\n")
     slow(True)
     for round_, click_first in enumerate((False, True), start=2):
         s.key("ctrl+shift+r")
         wait_until("the reload's request", lambda: fetched("page.html") >= round_ or None, timeout=30)
         progress = s.wait_window(PROGRESS, timeout=30)
-        cancelled_by_escape(s, progress, click_first)
+        cancelled_by_escape(s, progress, click_first, then_box=r"^Velmora: Error$")
         s.wait_active(MAIN)
-        text = page_text(s)
-        if "first" not in text:
+        text = page_text(s, "first")
+        if "second" in text:
             raise Failure(f"after the cancelled reload the page holds {text!r}")
         keys_reach_editor(s, main)
 
@@ -620,7 +629,7 @@ def scenario_escape_cancels_slow_reload(s, _):
 def scenario_escape_cancels_slow_open_from_web(s, _):
     """Open from the Web from a server that answers after 12 s: the transfer's window takes the
     keys while it waits, Escape stops it and no page opens."""
-    base, slow, fetched = delaying_web_server(s, {"slow.html": b"<p>late</p>\n"})
+    base, folder, slow, fetched = delaying_web_server(s, {"slow.html": b"<p>late</p>\n"})
     slow(True)
     program, main, path = start_editor(s)
     open_from_web(s, main, base + "slow.html")
