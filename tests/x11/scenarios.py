@@ -544,7 +544,10 @@ def cancelled_by_escape(s, progress, click_first, then_box=None):
     own report that follows it) and the window, left open to be read, are closed with Escape."""
     if click_first:
         x, y, w, h = s.geometry(progress)
-        s.click(x + w // 2, y + h // 2)
+        # Into the log view (without waiting for the pointer: a window that holds the others
+        # may keep xdotool's wait from ending).
+        s.xdotool("mousemove", x + w // 2, y + h // 2)
+        s.xdotool("click", 1)
     s.wait_active(PROGRESS)
     s.key("Escape")
     s.wait_window(FAILED_BOX, timeout=60)
