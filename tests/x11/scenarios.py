@@ -589,6 +589,9 @@ def scenario_keys_reach_page_after_open_from_web(s, _):
     wait_until("Undo to take the Q back", lambda: not main_title(s).endswith("**") or None, timeout=10)
     s.key("ctrl+shift+r")
     wait_until("Ctrl+Shift+R to reload the page", lambda: fetched("page.html") >= 2 or None, timeout=30)
+    wait_until("the reload's own progress window to go",
+               lambda: [w for w in s.clients() if re.search(PROGRESS, s.title(w))] == [progress] or None, timeout=30)
+    s.wait_active(MAIN)
     s.activate(progress)
     s.wait_active(PROGRESS)
     s.key("Escape")
