@@ -21,7 +21,6 @@
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QTabBar>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -57,12 +56,6 @@ bool viewWritable(const vlm::EditView* view) { return view && view->isEditable()
 
 } // namespace
 
-int& quickUpdateCheckDelayMs()
-{
-  static int delayMs = 5000;
-  return delayMs;
-}
-
 void TVLMQEForm::ApplicationEvents1Idle()
 {
   if (!formstate::rootExists() || formstate::closing())
@@ -96,14 +89,7 @@ void TVLMQEForm::ApplicationEvents1Idle()
       step("stage 10");
       // The quick update check waits until the start is over: its request sets up the network
       // stack, which the first window does not need.
-      QTimer::singleShot(quickUpdateCheckDelayMs(), this, [this] {
-        setProperty(kQuickCheckStarted, true);
-        if (mainFormHooks().startQuickUpdateCheck)
-          mainFormHooks().startQuickUpdateCheck(*this);
-        // The update question of idle call 50 follows the quick check (which may ask for it).
-        if (idleCalls_ >= 50)
-          IdleStage50();
-      });
+      QuickCheckDelay->start(quickUpdateCheckDelayMs());
       break;
     case 50:
       step("stage 50");
@@ -141,6 +127,18 @@ void TVLMQEForm::ApplicationEvents1Idle()
       hooks.housekeeping(*this);
     formstate::deleteFinishedDialogs();
   }
+}
+
+void TVLMQEForm::StartDelayedQuickCheck()
+{
+  if (!formstate::rootExists() || formstate::closing())
+    return;
+  setProperty(kQuickCheckStarted, true);
+  if (mainFormHooks().startQuickUpdateCheck)
+    mainFormHooks().startQuickUpdateCheck(*this);
+  // The update question of idle call 50 follows the quick check (which may ask for it).
+  if (idleCalls_ >= 50)
+    IdleStage50();
 }
 
 void TVLMQEForm::setEditCommandStates(EditViewWidget* view, bool focusInEditView)

@@ -3,6 +3,7 @@
 
 #include "mainwindow/app/qtcursorhost.h"
 #include "mainwindow/form/runstate.h"
+#include "mainwindow/form/startupdelays.h"
 #include "mainwindow/form/toolbarlayout.h"
 
 #include "app/dialogs/splashform.h"
@@ -190,6 +191,7 @@ TVLMQEForm::TVLMQEForm(QWidget* owner) : QMainWindow(owner)
   FiveMinuteTimer = new QTimer(this);
   FiveMinuteTimer->setObjectName("FiveMinuteTimer");
   FiveMinuteTimer->setInterval(300000);
+  QuickCheckDelay = new DelayedStep(this, [this] { StartDelayedQuickCheck(); });
   // 35
   if (formstate::flags40() & 0x800)
     formstate::queueCommand(u"-IFACETIPFLAGFULLSCREEN", 2);

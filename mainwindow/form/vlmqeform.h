@@ -48,6 +48,7 @@ class PrintPrinter;
 class PrintTask;
 } // namespace vlm
 class QFileDialog;
+class DelayedStep;
 class IdleDriver;
 class TFileEncodingDlg;
 class THttpCli;
@@ -149,6 +150,8 @@ public:
   THttpCli* QuickUpdateClient = nullptr;       // update-check HTTP clients, owned
   THttpCli* FullUpdateClient = nullptr;
   QTimer* UpdateCheckTimer = nullptr;
+  // Starts the quick check a while after idle call 10; a close holds it (lifecycle/shutdown).
+  DelayedStep* QuickCheckDelay = nullptr;
   int32_t UpdateChecksRunning = 0;             // full checks running (0 or 1)
   QAction* ValidateDropDownItems[3] = {};      // run-time items of the Validate drop-down
   uint32_t LastColoredStatusTick = 0;
@@ -354,6 +357,8 @@ public:
   void IdleStage2();
   void IdleStage3();
   void IdleStage50();
+  // The quick update check, once its delay after idle call 10 has passed.
+  void StartDelayedQuickCheck();
   bool StartupPromptAllowed() const;
   void ProcessCommandQueue();
   uint32_t idleCallCounter() const { return idleCalls_; }

@@ -3,6 +3,7 @@
 // save failed.
 #include "mainwindow/lifecycle/shutdown.h"
 
+#include "mainwindow/form/startupdelays.h"
 #include "mainwindow/form/toolbarlayout.h"
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/lifecycle/lifecyclehooks.h"
@@ -256,8 +257,16 @@ int CanCloseMainForm()
   const bool helpWasRunning = help && help->isActive();
   if (help)
     help->stop();
+  // The quick update check not started yet waits while the close asks its questions (the
+  // running checks are aborted by the shut-down): it goes later if the close is called off,
+  // never when the close goes on.
+  DelayedStep* quickCheck = VLMQEForm ? VLMQEForm->QuickCheckDelay : nullptr;
+  if (quickCheck)
+    quickCheck->hold();
   const int result = ShutDown();
   if (result == 0 && helpWasRunning && VLMQEForm && VLMQEForm->DynamicHelpTimer == help)
     help->start();
+  if (result == 0 && quickCheck && VLMQEForm && VLMQEForm->QuickCheckDelay == quickCheck)
+    quickCheck->release();
   return result;
 }

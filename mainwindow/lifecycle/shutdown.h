@@ -6,6 +6,6 @@
 // or a shut-down already running).
 int ShutDown();
 
-// The main form's close query: the dynamic-help timer is paused for the shut-down and runs
-// again when closing is refused. ShutDown's result.
+// The main form's close query: the dynamic-help timer and the delayed quick update check are
+// paused for the shut-down and run again when closing is refused. ShutDown's result.
 int CanCloseMainForm();

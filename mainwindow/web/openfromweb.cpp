@@ -7,6 +7,7 @@
 #include "app/ui/placement.h"
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/web/openfromwebform.h"
+#include "mainwindow/web/progresskeyboard.h"
 #include "mainwindow/web/updatecheckform.h"
 #include "mainwindow/wiring/formpanes.h"
 #include "platform/qt/edit/editdocument.h"
@@ -16,36 +17,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QApplication>
-#include <QEvent>
 #include <QLabel>
-#include <QPointer>
 
 namespace {
-
-// A reload's dialog goes away by itself when its transfer ends: the control that had the keyboard
-// gets it back then (the window it was in is activated again if the window system moved it).
-class KeyboardBackOnHide : public QObject {
-public:
-  KeyboardBackOnHide(QWidget &dialog, QWidget *control) : QObject(&dialog), control_(control)
-  {
-    dialog.installEventFilter(this);
-  }
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override
-  {
-    if (event->type() == QEvent::Hide && watched == parent() && control_ && control_->isVisible()) {
-      if (QWidget *window = control_->window(); QApplication::activeWindow() != window)
-        window->activateWindow();
-      control_->setFocus(Qt::ActiveWindowFocusReason);
-    }
-    return false;
-  }
-
-private:
-  QPointer<QWidget> control_;
-};
 
 class FormWebHost : public WebFetchHost {
 public:
@@ -64,16 +38,9 @@ public:
     if (prg && prg->runState)
       dialog->finishedDialogs = &prg->runState->parkedDialogs;
     // Disabling the main window would disable its child, the dialog, with it.
-    if (request.state & kWebSynchronous) {
+    if (request.state & kWebSynchronous)
       dialog->setWindowModality(Qt::ApplicationModal);
-      // A reload from a nearby server ends within milliseconds: a dialog the window manager
-      // activates just as it goes away leaves the keyboard with a window that is gone, and the
-      // page takes no key until a menu is opened. So it shows without the activation; the editor
-      // keeps the keyboard, and a click on the dialog brings it forward for Cancel.
-      dialog->setAttribute(Qt::WA_ShowWithoutActivating);
-      if (QWidget *control = QApplication::focusWidget(); control && control->window() == VLMQEForm)
-        new KeyboardBackOnHide(*dialog, control);  // owned by the dialog
-    }
+    new ProgressKeyboard(*dialog, ProgressKeyboard::controlWithKeys(VLMQEForm));  // owned by the dialog
     dialog->show();
     return dialog;
   }

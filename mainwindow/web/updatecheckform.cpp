@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -49,6 +50,8 @@ TUpdateCheckForm::TUpdateCheckForm(QWidget *owner) : QDialog(owner, Qt::Window |
   layout->addWidget(ProgressEdit, 1);
   layout->addWidget(BottomPanel);
 
+  // The log view takes Escape for its own (it ends a selection): the dialog's comes first.
+  ProgressEdit->installEventFilter(this);
   connect(CloseBtn, &QPushButton::clicked, this, &TUpdateCheckForm::CloseBtnClick);
   connect(CancelBtn, &QPushButton::clicked, this, &TUpdateCheckForm::CancelBtnClick);
   connect(AutoCloseCheckBox, &QCheckBox::clicked, this, &TUpdateCheckForm::AutoCloseCheckBoxClick);
@@ -156,6 +159,7 @@ void TUpdateCheckForm::Completed()
     // hidden behind it.
     SetWindowTopmost(this, keepOnTop && !synchronous(), false);
   }
+  emit transferOver();
 }
 
 void TUpdateCheckForm::CloseBtnClick()
@@ -205,6 +209,18 @@ void TUpdateCheckForm::reject()
     CancelBtnClick();
   else if (done)
     CloseBtnClick();
+}
+
+bool TUpdateCheckForm::eventFilter(QObject *watched, QEvent *event)
+{
+  if (watched == ProgressEdit && event->type() == QEvent::KeyPress) {
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->matches(QKeySequence::Cancel)) {
+      reject();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TUpdateCheckForm::resizeEvent(QResizeEvent *event)

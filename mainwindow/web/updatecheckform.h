@@ -56,7 +56,13 @@ public:
   void KeepOnTopCheckBoxClick();
   QString logText() const;
 
+signals:
+  // The transfer's end has been handled (Completed): the dialog is done, and closed or left open.
+  void transferOver();
+
 protected:
+  // Escape in the log cancels or closes as it does anywhere else in the dialog.
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void showEvent(QShowEvent *event) override;
   void changeEvent(QEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;

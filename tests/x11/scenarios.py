@@ -447,6 +447,207 @@ def scenario_typed_keys_after_web_reload(s, _):
         raise Failure(f"the clipboard holds {clip!r}")
 
 
+# Serves the files of a folder; while a file named "slow" is in it, each answer comes 12 s late.
+# Notes each request's path in the log; ends by itself after five minutes.
+DELAYING_SERVER = r"""
+import http.server, os, sys, threading, time
+folder, port, log = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        with open(log, "a") as f:
+            f.write(self.path + "\n")
+        if os.path.exists(os.path.join(folder, "slow")):
+            time.sleep(12)
+        try:
+            with open(os.path.join(folder, os.path.basename(self.path)), "rb") as f:
+                body = f.read()
+        except OSError:
+            self.send_error(404)
+            return
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        try:
+            self.wfile.write(body)
+        except OSError:
+            pass
+    def log_message(self, *args):
+        pass
+threading.Timer(300, os._exit, [0]).start()
+http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()
+"""
+
+FAILED_BOX = r"^Velmora: Open From The Web Failed$"
+
+
+def delaying_web_server(s, files):
+    """DELAYING_SERVER on 127.0.0.1 serving these files (name: bytes). Returns the base address,
+    its folder, a function making the answers slow (True) or quick, and one counting the requests
+    of a name."""
+    folder = s.folder("web")
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+    log_path = os.path.join(s.folder("web-log"), "requests.log")
+    s.processes.append(subprocess.Popen([sys.executable, "-c", DELAYING_SERVER, folder, str(port), log_path],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+
+    def listening():
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=1):
+                return True
+        except OSError:
+            return False
+    wait_until("the web server", listening, timeout=20)
+
+    def slow(on):
+        marker = os.path.join(folder, "slow")
+        if on:
+            open(marker, "wb").close()
+        elif os.path.exists(marker):
+            os.remove(marker)
+
+    def fetched(name):
+        try:
+            with open(log_path) as f:
+                return f.read().split().count("/" + name)
+        except OSError:
+            return 0
+    return f"http://127.0.0.1:{port}/", folder, slow, fetched
+
+
+def open_from_web(s, main, address):
+    """File > Open from the Web (Ctrl+Shift+O) with this address."""
+    s.key("ctrl+shift+o")
+    dialog = wait_until("the Open from the Web dialog", lambda: s.active() if s.active() != main else None,
+                        timeout=20)
+    s.type(address)
+    s.key("Return")
+    wait_until("the dialog to close", lambda: dialog not in s.clients() or None, timeout=20)
+
+
+def page_text(s, holding):
+    """The page's text, copied with Ctrl+A, Ctrl+C, once the clipboard holds this."""
+    s.key("ctrl+a", "ctrl+c")
+    return wait_until(f"Ctrl+C to copy a page holding {holding!r}",
+                      lambda: s.clipboard() if holding in s.clipboard() else None, timeout=10)
+
+
+def cancelled_by_escape(s, progress, click_first, then_box=None):
+    """The progress window of a running transfer takes the keys a moment after it shows; Escape
+    (after a click into its log when click_first) stops the transfer: the failure box says so,
+    where the 12 s answer would have closed the window without one. The box, then_box (a caller's
+    own report that follows it) and the window, left open to be read, are closed with Escape."""
+    if click_first:
+        x, y, w, h = s.geometry(progress)
+        # Into the log view (without waiting for the pointer: a window that holds the others
+        # may keep xdotool's wait from ending).
+        s.xdotool("mousemove", x + w // 2, y + h // 2)
+        s.xdotool("click", 1)
+    s.wait_active(PROGRESS)
+    s.key("Escape")
+    s.wait_window(FAILED_BOX, timeout=60)
+    s.screenshot_png("cancelled")
+    s.wait_active(FAILED_BOX)
+    s.key("Escape")
+    s.wait_no_window(FAILED_BOX)
+    if then_box:
+        s.wait_window(then_box, timeout=30)
+        s.wait_active(then_box)
+        s.key("Escape")
+        s.wait_no_window(then_box)
+    if s.window_named(PROGRESS) == progress:
+        s.activate(progress)
+        s.wait_active(PROGRESS)
+        s.key("Escape")
+        wait_until("Escape to close the finished progress window", lambda: progress not in s.clients() or None,
+                   timeout=15)
+
+
+def scenario_keys_reach_page_after_open_from_web(s, _):
+    """A page opened from a local web server has the keys at once: a Q typed without a click goes
+    into it, and Ctrl+Shift+R reloads it, while the transfer's window stays open (DONE) to be
+    read; brought forward, Escape closes it."""
+    base, folder, slow, fetched = delaying_web_server(s, {"page.html": b"<p>first</p>\n"})
+    program, main, path = start_editor(s)
+    open_from_web(s, main, base + "page.html")
+    wait_until("the page to open", lambda: "page.html" in s.title(main) or None, timeout=30)
+    s.type("Q")
+    wait_until("the typed Q to reach the page", lambda: main_title(s).endswith("**") or None, timeout=15)
+    s.screenshot_png("typed")
+    text = page_text(s, "first")
+    if "Qfirst" not in text.replace("<p>", ""):
+        raise Failure(f"the page holds {text!r}")
+    progress = s.window_named(PROGRESS)
+    if not progress:
+        raise Failure("the transfer's window did not stay open to be read")
+    s.key("ctrl+z")
+    wait_until("Undo to take the Q back", lambda: not main_title(s).endswith("**") or None, timeout=10)
+    s.key("ctrl+shift+r")
+    wait_until("Ctrl+Shift+R to reload the page", lambda: fetched("page.html") >= 2 or None, timeout=30)
+    wait_until("the reload's own progress window to go",
+               lambda: [w for w in s.clients() if re.search(PROGRESS, s.title(w))] == [progress] or None, timeout=30)
+    s.wait_active(MAIN)
+    s.activate(progress)
+    s.wait_active(PROGRESS)
+    s.key("Escape")
+    wait_until("Escape to close the finished progress window", lambda: progress not in s.clients() or None,
+               timeout=15)
+    s.wait_active(MAIN)
+    keys_reach_editor(s, main)
+
+
+def scenario_escape_cancels_slow_reload(s, _):
+    """File > Reload (Ctrl+Shift+R) from a server that answers after 12 s: Escape stops it, once
+    pressed at once and once after a click into the transfer's window; the text stays as it was
+    and the editor has the keys afterwards."""
+    base, folder, slow, fetched = delaying_web_server(s, {"page.html": b"<p>first</p>\n"})
+    program, main, path = start_editor(s)
+    open_from_web(s, main, base + "page.html")
+    wait_until("the page to open", lambda: "page.html" in s.title(main) or None, timeout=30)
+    opened = s.window_named(PROGRESS)
+    if opened:
+        s.activate(opened)
+        s.wait_active(PROGRESS)
+        s.key("Escape")
+        wait_until("the finished progress window to close", lambda: opened not in s.clients() or None, timeout=15)
+    s.wait_active(MAIN)
+    # A reload that is not cancelled brings "second" after 12 s.
+    with open(os.path.join(folder, "page.html"), "wb") as f:
+        f.write(b"<p>second</p>\n")
+    slow(True)
+    for round_, click_first in enumerate((False, True), start=2):
+        s.key("ctrl+shift+r")
+        wait_until("the reload's request", lambda: fetched("page.html") >= round_ or None, timeout=30)
+        progress = s.wait_window(PROGRESS, timeout=30)
+        cancelled_by_escape(s, progress, click_first, then_box=r"^Velmora: Error$")
+        s.wait_active(MAIN)
+        text = page_text(s, "first")
+        if "second" in text:
+            raise Failure(f"after the cancelled reload the page holds {text!r}")
+        keys_reach_editor(s, main)
+
+
+def scenario_escape_cancels_slow_open_from_web(s, _):
+    """Open from the Web from a server that answers after 12 s: the transfer's window takes the
+    keys while it waits, Escape stops it and no page opens."""
+    base, folder, slow, fetched = delaying_web_server(s, {"slow.html": b"<p>late</p>\n"})
+    slow(True)
+    program, main, path = start_editor(s)
+    open_from_web(s, main, base + "slow.html")
+    wait_until("the request", lambda: fetched("slow.html") >= 1 or None, timeout=30)
+    progress = s.wait_window(PROGRESS, timeout=30)
+    cancelled_by_escape(s, progress, click_first=False)
+    s.wait_active(MAIN)
+    if "slow.html" in main_title(s):
+        raise Failure("the cancelled page opened")
+    keys_reach_editor(s, main)
+
+
 def scenario_validate_full_alt_1(s, _):
     """Alt+1, the key the Validate drop-down's Full item shows, validates the page."""
     program, main, path = start_editor(s, WARNED_PAGE)

@@ -3,6 +3,7 @@
 // handed over by another start, and closing refused while a dialog is open.
 #include "mainwindow/formworld.h"
 
+#include "mainwindow/form/startupdelays.h"
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/lifecycle/lifecyclehooks.h"
 #include "mainwindow/lifecycle/postcreateinit.h"
@@ -11,6 +12,7 @@
 
 #include "app/core/volatileclass.h"
 #include "app/dialogs/dialogseam.h"
+#include "app/dialogs/scripteddialogs.h"
 #include "app/instance/messagewindow.h"
 #include "foundation/settings/zrregistryexw.h"
 #include "platform/qt/edit/editdocument.h"
@@ -21,7 +23,9 @@
 #include "validation/engine/engineloader.h"
 #include "mainwindow/web/openfromweb.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QTabBar>
 #include <QTimer>
@@ -302,5 +306,100 @@ TEST_F(ShutDownTest, MaximizedWindowStoresItsLastNormalBounds)
   ASSERT_TRUE(flags);
   EXPECT_TRUE(*flags & 0x4000);
 }
+
+// A seam whose questions stay open a while: whileOpen runs (with the event loop) before the
+// queued answer is given.
+class QuestionHeldOpen : public ScriptedDialogs {
+public:
+  explicit QuestionHeldOpen(std::function<void()> whileOpen) : whileOpen_(std::move(whileOpen)) {}
+  TaskDialogAnswer showTaskDialog(const TaskDialogSpec& desc, QWidget* parent,
+                                  const std::function<void(bool)>& verifyClicked) override
+  {
+    whileOpen_();
+    return ScriptedDialogs::showTaskDialog(desc, parent, verifyClicked);
+  }
+
+private:
+  std::function<void()> whileOpen_;
+};
+
+struct QuickCheckCase {
+  const char* name;
+  bool startedBeforeTheClose;  // idle call 10 before the close, else while its question is open
+  int answer;
+};
+
+class QuickCheckAtShutDown : public ShutDownTest, public ::testing::WithParamInterface<QuickCheckCase> {};
+
+// The quick update check goes a while after idle call 10. A close begun before it went holds it:
+// nothing reaches the server while the save question is open. A close called off lets it go
+// afterwards; a close that goes on never sends it.
+TEST_P(QuickCheckAtShutDown, NoRequestWhileTheSaveQuestionIsOpen)
+{
+  const QuickCheckCase& c = GetParam();
+  vlmtest::LoopbackHttpServer server([](const vlmtest::HttpRequestSeen&) {
+    return vlmtest::HttpAnswer{200, "OK", {}, "A::Velmora Lite 13 is available"};
+  });
+  {
+    ZRRegistryExW store(false);
+    ASSERT_TRUE(store.OpenKey(u"Software\\Corvanel\\Velmora Lite v6\\Editor\\Options", true));
+    ASSERT_TRUE(store.WriteString(u"UpdateCheckBaseAddress", server.url(QString()).toStdU16String().c_str(), 0));
+    store.CloseKeyAndFlush();
+  }
+  struct ShortDelay {
+    int kept = quickUpdateCheckDelayMs();
+    ShortDelay() { quickUpdateCheckDelayMs() = 100; }
+    ~ShortDelay() { quickUpdateCheckDelayMs() = kept; }
+  } shortDelay;
+  const QString file = writeFile("page.html", "<p>text</p>\n");
+  auto form = startedForm();
+  ASSERT_NE(openModified(file), nullptr);
+  auto startIsOver = [&] {
+    while (form->idleCallCounter() < 10)
+      form->ApplicationEvents1Idle();
+  };
+  if (c.startedBeforeTheClose) {
+    startIsOver();
+    ASSERT_TRUE(form->QuickCheckDelay->counting());
+  }
+  bool countingWhileAsked = true;
+  size_t requestsWhileAsked = 0;
+  QuestionHeldOpen question([&] {
+    if (!c.startedBeforeTheClose)
+      startIsOver();
+    // Many times the delay: a check not held would have reached the server.
+    QElapsedTimer open;
+    open.start();
+    while (open.elapsed() < 1500)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    countingWhileAsked = form->QuickCheckDelay->counting();
+    requestsWhileAsked = server.requests().size();
+  });
+  question.answer(c.answer);
+
+  const bool calledOff = c.answer == kCancel;
+  EXPECT_EQ(CanCloseMainForm(), calledOff ? 0 : 1);
+  ASSERT_EQ(question.shown().size(), 1u);
+  EXPECT_EQ(question.shown()[0].title, u"Velmora: Save Changes?");
+  EXPECT_FALSE(countingWhileAsked);
+  EXPECT_EQ(requestsWhileAsked, 0u);
+  if (calledOff) {
+    EXPECT_TRUE(form->QuickCheckDelay->counting());
+    EXPECT_TRUE(vlmtest::waitUntil([&] { return server.requests().size() == 1; }));
+  } else {
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < 1000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(form->QuickCheckDelay->counting());
+    EXPECT_TRUE(server.requests().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, QuickCheckAtShutDown,
+                         ::testing::Values(QuickCheckCase{"StartedBeforeCancelled", true, kCancel},
+                                           QuickCheckCase{"StartedWhileAskingCancelled", false, kCancel},
+                                           QuickCheckCase{"StartedBeforeClosed", true, kDontSave}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

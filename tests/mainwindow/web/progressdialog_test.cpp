@@ -5,14 +5,19 @@
 #include "app/settings/interfaceclass.h"
 #include "mainwindow/web/openfromweb.h"
 #include "platform/qt/edit/editdocument.h"
+#include "platform/qt/edit/editview.h"
 #include "platform/qt/http/httpclient.h"
 #include "validation/documents/fileinfoclass.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -99,10 +104,16 @@ TEST_F(ProgressDialog, CancelAndCloseBoxWorkDuringAWebReload)
   prg->interfaceSettings->Flags4 &= ~kFlags4AutoCloseProgress;
   prg->interfaceSettings->Flags4 |= kFlags4KeepProgressOnTop;
   prg->interfaceSettings->OpenFromWebMaxTransferSeconds = 10;
+  // Each way the user stops the transfer; Escape goes to the control that has the focus.
   const struct {
     const char *name;
-    bool closeBox;
-  } cases[] = {{"Cancel", false}, {"close box", true}};
+    std::function<void(TUpdateCheckForm &)> stop;
+  } cases[] = {
+      {"Cancel", [](TUpdateCheckForm &d) { d.CancelBtn->click(); }},
+      {"close box", [](TUpdateCheckForm &d) { d.close(); }},
+      {"Escape in the log", [](TUpdateCheckForm &d) { QTest::keyClick(d.ProgressEdit, Qt::Key_Escape); }},
+      {"Escape on Cancel", [](TUpdateCheckForm &d) { QTest::keyClick(d.CancelBtn, Qt::Key_Escape); }},
+  };
   for (const auto &c : cases) {
     fileinfoclass *document = nullptr;
     AddNewFileTabParmClass parm;
@@ -127,10 +138,7 @@ TEST_F(ProgressDialog, CancelAndCloseBoxWorkDuringAWebReload)
         return;
       dialogEnabled = dialog->isEnabled() && dialog->CancelBtn->isEnabled();
       formBlocked = !form->isEnabled() || QApplication::activeModalWidget() == dialog;
-      if (c.closeBox)
-        dialog->close();
-      else
-        dialog->CancelBtn->click();
+      c.stop(*dialog);
     });
     EXPECT_EQ(document->Reload(), -2) << c.name;
     EXPECT_TRUE(dialogEnabled) << c.name;
@@ -146,6 +154,40 @@ TEST_F(ProgressDialog, CancelAndCloseBoxWorkDuringAWebReload)
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowStaysOnTopHint) << c.name;
     dialog->close();
   }
+}
+
+// Open from the Web does not hold the main window, and its dialog's log view has the focus when
+// the dialog is brought forward: Escape there cancels the download, which opens nothing; once the
+// dialog is done, Escape closes it.
+TEST_F(ProgressDialog, EscapeInTheLogCancelsADownloadAndThenClosesTheDialog)
+{
+  vlmtest::LoopbackHttpServer server([](const vlmtest::HttpRequestSeen &) {
+    vlmtest::HttpAnswer silent;
+    silent.silent = true;
+    return silent;
+  });
+  prg->interfaceSettings->Flags4 &= ~kFlags4AutoCloseProgress;
+  const std::u16string address = server.url("/slow.html").toStdU16String();
+  auto *request = new fileinfoextraclass;
+  request->URL.setString(address.c_str());
+  const unsigned before = prg->runState->documents->getCount();
+  ASSERT_EQ(StartOpenFromWeb(request, u"VLMOpenFromWeb.txt", kStartWebNoCopy), 0);
+  QPointer<TUpdateCheckForm> dialog = dynamic_cast<TUpdateCheckForm *>(request->progressDialog());
+  ASSERT_FALSE(dialog.isNull());
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return server.requests().size() == 1; }));
+  ASSERT_TRUE(dialog->CancelBtn->isEnabled());
+  ASSERT_FALSE(dialog->done);
+
+  QTest::keyClick(dialog->ProgressEdit, Qt::Key_Escape);
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return dialog->done; })) << "Escape left the transfer running";
+  QApplication::processEvents();
+  EXPECT_TRUE(dialog->MainLabel->text().endsWith(" FAILED"));
+  EXPECT_EQ(prg->runState->documents->getCount(), before) << "a cancelled download opened a page";
+  ASSERT_TRUE(dialog->isVisible()) << "a failed transfer leaves the dialog open";
+
+  QTest::keyClick(dialog->ProgressEdit, Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isVisible()) << "Escape closes the dialog once it is done";
+  EXPECT_GE(prg->runState->parkedDialogs.findPointer(dialog.data()), 0);
 }
 
 } // namespace
