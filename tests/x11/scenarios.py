@@ -30,9 +30,8 @@ CRLF_PAGE = b"<html>\r\n<body>\r\n<p>text</p>\r\n</body>\r\n</html>\r\n"
 # Line 1 lacks a doctype and line 4 holds an element the validator warns about: F6 leaves
 # message lines to highlight.
 WARNED_PAGE = b"<html>\r\n<body>\r\n<p>x\r\n<blink>y</blink>\r\n</body>\r\n</html>\r\n"
-# A page the validator has nothing to say about: F6 answers "No messages available."
-CLEAN_PAGE = (b'<!DOCTYPE html>\n<html lang="en">\n<head>\n<title>t</title>\n</head>\n<body>\n<p>x</p>\n</body>\n'
-              b'</html>\n')
+# A style sheet the validator has nothing to say about: F6 answers "No messages available."
+CLEAN_STYLES = b"body {\n  color: #333;\n}\n"
 
 
 # ---- what the user sees ----
@@ -123,8 +122,16 @@ def close_startup_tips(s):
     tips = s.wait_window(TIPS, timeout=30)
     s.activate(tips)
     s.wait_active(TIPS)
-    s.key("Escape")
-    s.wait_no_window(TIPS)
+    # The window manager may report the activation before the program has taken the keyboard
+    # focus into the window (a loaded machine): a person presses Escape again.
+    for attempt in range(5):
+        s.key("Escape")
+        try:
+            s.wait_no_window(TIPS, timeout=4)
+            break
+        except Failure:
+            if attempt == 4:
+                raise
     s.wait_active(MAIN)
 
 
@@ -433,7 +440,7 @@ def local_web_server(s, files):
 
     def fetched(name):
         with open(log_path, "rb") as f:
-            return f.read().count(f'"GET /{name} '.encode())
+            return len(re.findall(rb'"GET /' + re.escape(name.encode()) + rb'[ ?]', f.read()))
     return f"http://127.0.0.1:{port}/", folder, fetched
 
 
@@ -502,9 +509,11 @@ def type_words(s, seconds, until=lambda: True, limit=90):
 
 
 def covers_caret_line(s, box, rows):
-    """The box's window (with a margin for its frame) lies over some of the caret line's rows."""
+    """The box's window with its frame lies over some of the caret line's rows."""
     x, y, w, h = s.geometry(box)
-    return y - 30 <= rows[-1] and y + h + 5 >= rows[0]
+    extents = [int(n) for n in re.findall(r"\d+", s.window_property(box, "_NET_FRAME_EXTENTS").split("=")[-1])]
+    top, bottom = (extents[2], extents[3]) if len(extents) == 4 else (30, 5)
+    return y - top <= rows[-1] and y + h + bottom >= rows[0]
 
 
 def check_boxes_beside_the_caret(s, main, titles):
@@ -587,10 +596,10 @@ def scenario_startup_tips_leave_the_keys(s, _):
 
 
 def scenario_reload_revalidation_leaves_the_keys(s, _):
-    """A clean page validated with F6 (its "No messages available." box is the user's and is
-    answered), then changed on disk and reloaded with File > Reload while the user types on: the
-    reload validates it again by itself, and its box takes none of the keys."""
-    program, main, path = start_editor(s, CLEAN_PAGE)
+    """A clean style sheet validated with F6 (its "No messages available." box is the user's and
+    is answered), then changed on disk and reloaded with File > Reload while the user types on:
+    the reload validates it again by itself, and its box takes none of the keys."""
+    program, main, path = start_editor(s, CLEAN_STYLES, name="styles.css")
     s.key("F6")
     s.wait_window(NO_MESSAGES, timeout=30)
     s.wait_active(NO_MESSAGES)
@@ -598,7 +607,7 @@ def scenario_reload_revalidation_leaves_the_keys(s, _):
     s.wait_no_window(NO_MESSAGES)
     s.wait_active(MAIN)
     with open(path, "wb") as f:
-        f.write(CLEAN_PAGE.replace(b"<p>x</p>", b"<p>y</p>"))
+        f.write(CLEAN_STYLES.replace(b"#333", b"#444"))
     s.key("ctrl+End")
     s.xdotool("key", "ctrl+shift+r")
     s.type(" /* end */ ")
@@ -607,7 +616,7 @@ def scenario_reload_revalidation_leaves_the_keys(s, _):
     s.screenshot_png("revalidated-while-typing")
     check_boxes_beside_the_caret(s, main, [NO_MESSAGES])
     saved = saved_page(s, path)
-    if b"<p>y</p>" not in saved or b" /* end */ more words" not in saved:
+    if b"#444" not in saved or b" /* end */ more words" not in saved:
         raise Failure(f"the page holds {saved!r}")
 
 

@@ -368,13 +368,12 @@ TEST_F(DiskChanges, ReloadAllValidatesEachReloadedDocumentAndKeepsTheStatusLineO
   EXPECT_EQ(form().Panes()->tabs().GetCurrentDocument(), dc);
 }
 
-// A page without messages: F6 says so in the usual box; File > Reload validates it again by
+// A style sheet without messages: F6 says so in the usual box; File > Reload validates it again by
 // itself and says the same without taking the keyboard (the user may be typing on meanwhile).
 TEST_F(DiskChanges, ARevalidationAfterAReloadSaysNoMessagesWithoutTheKeyboard)
 {
   prg->interfaceSettings->Flags2V45 |= kF2RevalidateOnReload;
-  const QString file = writeFile("clean.html", "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<title>t</title>\n</head>\n"
-                                               "<body>\n<p>x</p>\n</body>\n</html>\n");
+  const QString file = writeFile("clean.css", "body {\n  color: #333;\n}\n");
   fileinfoclass* document = open(file);
   form().action("ToolsValidate")->trigger();
   ASSERT_NE(document->resultHandle, -1);
@@ -382,10 +381,9 @@ TEST_F(DiskChanges, ARevalidationAfterAReloadSaysNoMessagesWithoutTheKeyboard)
   ASSERT_EQ(dialogs().last().title, u"Velmora: No Messages") << "the page is clean";
   EXPECT_TRUE(dialogs().shownWithoutFocus().empty()) << "F6 is the user's command";
 
-  changeOnDisk(file, "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<title>t</title>\n</head>\n"
-                     "<body>\n<p>y</p>\n</body>\n</html>\n");
+  changeOnDisk(file, "body {\n  color: #444;\n}\n");
   form().action("FileReload")->trigger();
-  EXPECT_NE(text(document).find(u"<p>y</p>"), std::u16string::npos);
+  EXPECT_NE(text(document).find(u"#444"), std::u16string::npos);
   EXPECT_EQ(dialogs().last().title, u"Velmora: No Messages");
   EXPECT_EQ(dialogs().shownWithoutFocus(), std::vector<std::u16string>{u"Velmora: No Messages"});
 }
