@@ -81,12 +81,13 @@ protected:
     previous = installDialogLayerHost(&host);
     host.started = true;
     mainWindow = std::make_unique<QWidget>();
-    mainWindow->setGeometry(100, 80, 1000, 700);
+    mainWindow->setGeometry(50, 50, 700, 500);  // inside the offscreen platform's 800 by 600 screen
     mainWindow->show();
     QApplication::processEvents();
     host.form = mainWindow.get();
+    // The caret's line across the window's middle, where a dialog is centred by default.
     const QRect frame = mainWindow->frameGeometry();
-    host.caretLine = QRect(frame.left() + 20, frame.top() + 120, frame.width() - 40, 16);
+    host.caretLine = QRect(frame.left() + 20, frame.center().y() - 8, frame.width() - 40, 16);
   }
   void TearDown() override
   {
@@ -101,7 +102,7 @@ protected:
   QDialog* newBox()
   {
     auto* box = new QDialog(mainWindow.get());
-    box->resize(420, 160);
+    box->resize(200, 100);
     boxes.emplace_back(box);
     return box;
   }
@@ -157,6 +158,8 @@ TEST_F(BesideCaret, ABoxTheCaretsLineRunsUnderMovesAway)
 TEST_F(BesideCaret, TheProgramsOwnBoxesAndTheStartUpTipsKeepOffTheCaretsLine)
 {
   DialogSeam* scripted = installDialogSeam(nullptr);  // the Qt seam shows them for real
+  // The caret's line near the top, where a notice that remembers no place of its own would go.
+  host.caretLine.moveTop(mainWindow->frameGeometry().top() + 40);
   ShowTaskDialogWithoutFocus(mainWindow.get(), u"Text", u"Velmora: New Update Notification", 0x10040,
                              u"A new update notification is available:", nullptr, {});
   uint32_t word = 0x400000;

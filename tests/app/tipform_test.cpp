@@ -191,11 +191,11 @@ TEST_F(TipFormTest, StartupTipsWantedOnlyWhenSetAndNotQuiet)
 TEST_F(TipFormTest, StartupTipsTakeTheKeysOnlyWhenAskedFor)
 {
   QWidget mainForm;
-  mainForm.setGeometry(50, 50, 900, 700);
+  mainForm.setGeometry(50, 50, 700, 500);
   mainForm.show();
   QCoreApplication::processEvents();
   host.form = &mainForm;
-  host.caretLine = QRect(mainForm.frameGeometry().left(), mainForm.frameGeometry().bottom() - 100, 880, 16);
+  host.caretLine = QRect(mainForm.frameGeometry().left(), mainForm.frameGeometry().bottom() - 60, 680, 16);
   const struct {
     const char *name;
     unsigned flags;

@@ -120,8 +120,14 @@ def close_startup_tips(s):
     """The start-up tips leave the keys in the main window: the user brings them forward and
     closes them with Escape."""
     tips = s.wait_window(TIPS, timeout=30)
-    s.activate(tips)
-    s.wait_active(TIPS)
+    for attempt in range(3):
+        s.activate(tips)
+        try:
+            s.wait_active(TIPS, timeout=10)
+            break
+        except Failure:
+            if attempt == 2:
+                raise
     # The window manager may report the activation before the program has taken the keyboard
     # focus into the window (a loaded machine): a person presses Escape again.
     for attempt in range(5):
