@@ -382,7 +382,7 @@ TEST_F(DiskChanges, ARevalidationAfterAReloadSaysNoMessagesWithoutTheKeyboard)
   EXPECT_TRUE(dialogs().shownWithoutFocus().empty()) << "F6 is the user's command";
 
   changeOnDisk(file, "body {\n  color: #444;\n}\n");
-  form().action("FileReload")->trigger();
+  FileReloadClick(form());
   EXPECT_NE(text(document).find(u"#444"), std::u16string::npos);
   EXPECT_EQ(dialogs().last().title, u"Velmora: No Messages");
   EXPECT_EQ(dialogs().shownWithoutFocus(), std::vector<std::u16string>{u"Velmora: No Messages"});

@@ -274,9 +274,9 @@ TEST_F(UpdateCheck, QuickCheckShowsItsTextAndStoresTheDate)
   EXPECT_EQ(form->QuickUpdateClient, nullptr);
 }
 
-bool shownWithoutFocus(const std::u16string& title)
+bool shownWithoutFocus(const ScriptedDialogs& dialogs, const std::u16string& title)
 {
-  const auto& titles = dialogs().shownWithoutFocus();
+  const auto& titles = dialogs.shownWithoutFocus();
   return std::find(titles.begin(), titles.end(), title) != titles.end();
 }
 
@@ -329,14 +329,14 @@ TEST_F(UpdateCheck, TheQuickChecksBoxAndTheQueuedQuestionLeaveTheKeys)
   ui.Flags4 |= 0x80000;
   ui.QuickUpdateCheckLastDate = TodayDayNumber() - 7;
   StartQuickUpdateCheck(*form);
-  ASSERT_TRUE(vlmtest::waitUntil([&] { return shownWithoutFocus(u"Velmora: New Update Notification"); }));
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return shownWithoutFocus(dialogs(), u"Velmora: New Update Notification"); }));
   EXPECT_EQ(dialogs().last().content, u"Velmora Lite 13 is available");
   FreeFinishedQuickUpdateClient(*form);
 
   dialogs().answer(IDNO);
   formstate::queueCommand(u"-CheckForUpdates", 0);
   form->ProcessCommandQueue();
-  EXPECT_TRUE(shownWithoutFocus(u"Velmora: Check For Updates?"));
+  EXPECT_TRUE(shownWithoutFocus(dialogs(), u"Velmora: Check For Updates?"));
   EXPECT_EQ(form->FullUpdateClient, nullptr) << "No starts no check";
 }
 
