@@ -12,6 +12,7 @@
 #include "app/dialogs/splashform.h"
 #include "app/core/prgclass.h"
 #include "app/core/volatileclass.h"
+#include "platform/qt/edit/editview.h"
 
 #include <QApplication>
 
@@ -49,5 +50,8 @@ void installMainWindowHooks()
   hooks.mainForm = []() -> QWidget* { return VLMQEForm; };
   hooks.setStatusText = [](const char16_t* text, int kind) {
     return VLMQEForm ? VLMQEForm->SetStatusText(text, static_cast<unsigned>(kind)) : 0;
+  };
+  hooks.caretLineOnScreen = []() -> QRect {
+    return VLMQEForm && VLMQEForm->CurrentEditView ? VLMQEForm->CurrentEditView->caretLineOnScreen() : QRect();
   };
 }

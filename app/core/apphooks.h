@@ -3,6 +3,8 @@
 // then does without it, as described at each hook.
 #pragma once
 
+#include <QRect>
+
 #include <functional>
 #include <string>
 
@@ -47,6 +49,9 @@ struct AppHooks {
   std::function<bool(QWidget* owner, const std::u16string& topic)> displayHelpTopic;
   // The drag-and-drop window while it exists (owner of the tool dialog); null otherwise.
   std::function<QWidget*()> dragDropWindow;
+  // The line the caret of the main window's editor stands on, on the screen; empty when none is
+  // to be seen (boxes the program opens by itself keep off it).
+  std::function<QRect()> caretLineOnScreen;
 };
 
 AppHooks& appHooks();

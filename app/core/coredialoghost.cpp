@@ -42,3 +42,7 @@ bool CoreDialogLayerHost::displayHelpAddress(const std::u16string& url)
 {
   return appHooks().displayHelpAddress && appHooks().displayHelpAddress(url);
 }
+QRect CoreDialogLayerHost::caretLineOnScreen() const
+{
+  return appHooks().caretLineOnScreen ? appHooks().caretLineOnScreen() : QRect();
+}

@@ -18,4 +18,5 @@ public:
   uint32_t flags5() const override;
   void setStatusText(const std::u16string& text, int kind) override;
   bool displayHelpAddress(const std::u16string& url) override;
+  QRect caretLineOnScreen() const override;
 };

@@ -5,6 +5,8 @@
 
 #include "foundation/strstorew.h"
 
+#include <QRect>
+
 #include <cstdint>
 #include <string>
 
@@ -36,6 +38,9 @@ public:
   // Opens an address through the validator engine's help display when the engine is loaded
   // and bound; false when it is not (the caller then opens it through the desktop).
   virtual bool displayHelpAddress(const std::u16string &url) = 0;
+  // The line the caret of the main window's editor stands on, on the screen (as wide as the
+  // editor); empty when there is none to be seen. Boxes the program opens by itself keep off it.
+  virtual QRect caretLineOnScreen() const = 0;
 };
 
 // A host holding plain values: the default until the program installs its own, and the one
@@ -54,6 +59,7 @@ public:
   int statusCount = 0;
   bool engineHelpBound = false;
   std::u16string lastHelpAddress;
+  QRect caretLine;
 
   bool startupFinished() const override { return started; }
   bool quietStart() const override { return quiet; }
@@ -78,6 +84,7 @@ public:
     lastHelpAddress = url;
     return true;
   }
+  QRect caretLineOnScreen() const override { return caretLine; }
 };
 
 // The host in use: the installed one, else a process-wide MemoryDialogLayerHost.

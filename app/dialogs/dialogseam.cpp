@@ -1,6 +1,7 @@
 // The seam's registry and the Qt seam that shows dialogs for real.
 #include "app/dialogs/dialogseam.h"
 
+#include "app/dialogs/besidecaret.h"
 #include "app/dialogs/taskdialogwidget.h"
 
 #include <QAbstractItemView>
@@ -89,17 +90,16 @@ public:
                                   std::function<void(const TaskDialogAnswer &)> answered) override
   {
     // Neither modal nor activated: keys typed for the page stay in the page, and the window
-    // manager is told not to give it the focus (a zero user time).
+    // manager is told not to give it the focus (a zero user time). It keeps off the caret's line.
     auto *dialog = new TaskDialogWidget(desc, parent);
     dialog->setWindowModality(Qt::NonModal);
-    dialog->setAttribute(Qt::WA_ShowWithoutActivating);
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answered = std::move(answered)] {
       const TaskDialogAnswer answer = dialog->answer();
       dialog->deleteLater();
       if (answered)
         answered(answer);
     });
-    dialog->show();
+    showBesideCaretLine(dialog);
   }
   int runModal(QDialog &dialog) override
   {

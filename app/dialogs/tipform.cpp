@@ -1,6 +1,7 @@
 // The tips window, one-time notices and the tips dialog.
 #include "app/dialogs/tipform.h"
 
+#include "app/dialogs/besidecaret.h"
 #include "app/dialogs/dialoghost.h"
 #include "app/dialogs/dialogseam.h"
 #include "app/ui/placement.h"
@@ -208,8 +209,7 @@ void ShowOneTimeTip(QWidget *ownerForm, const char16_t *text, uint32_t *flagWord
     // Modeless notices come while the user works (typing an end tag, opening a page): they never
     // take the keyboard, or the next Return or letter would close them instead of reaching the page.
     form->setAttribute(Qt::WA_DeleteOnClose);
-    form->setAttribute(Qt::WA_ShowWithoutActivating);
-    form->show();
+    showBesideCaretLine(form);
   }
 }
 
@@ -226,10 +226,12 @@ void ShowStartupTips(unsigned flags)
   }
   DialogLayerHost &host = dialogLayerHost();
   const bool wanted = ((host.tipFlags() & TIP_SHOW_AT_STARTUP) && !host.quietStart()) || (flags & 0x1);
+  const bool asked = flags & 0x1;  // Help > Tips; otherwise the start shows them by itself
   if (ZRTipForm && ZRTipForm->tips) {
     ZRTipForm->show();
     ZRTipForm->raise();
-    ZRTipForm->activateWindow();
+    if (asked)
+      ZRTipForm->activateWindow();
     return;
   }
   if (!wanted)
@@ -242,9 +244,13 @@ void ShowStartupTips(unsigned flags)
   form->showAtStartup = (host.tipFlags() & TIP_SHOW_AT_STARTUP) ? 1 : 0;
   form->setupTipsMode();
   form->setAttribute(Qt::WA_DeleteOnClose);
+  if (!asked) {
+    // At start the user may already be typing into the window as it appears: the tips leave
+    // the keys there and wait for the pointer (or for the keyboard once brought forward).
+    showBesideCaretLine(form);
+    return;
+  }
   form->show();
-  // It looks active on top of the main window, so it takes the keys too: a document opened
-  // from the command line just asked for the main window's activation, which would otherwise
-  // come last.
+  // Asked for from the menu: it takes the keys, as any window the user opens does.
   form->activateWindow();
 }

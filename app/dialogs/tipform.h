@@ -80,11 +80,12 @@ extern TZRTipForm *ZRTipForm;
 // Shows text once as a notice: nothing without a flag word; only when the bit is set in the
 // word and start-up has finished, or when flags bit 0x1 forces it. Flags bit 0x2, or an owner
 // form, shows it modally (with an owner form it is deleted afterwards); otherwise it is shown
-// without taking the keyboard, for the pointer. Replaces any open tip form.
+// without taking the keyboard, for the pointer, off the caret's line. Replaces any open tip form.
 void ShowOneTimeTip(QWidget *ownerForm, const char16_t *text, uint32_t *flagWord, unsigned flags, uint32_t bit);
 
 // Shows the tips dialog when "TipFlags" bit 0x2 is set and this is not a quiet start, or when
-// flags bit 0x1 forces it; an open tips dialog is just shown again.
+// flags bit 0x1 forces it; an open tips dialog is just shown again. Forced (Help > Tips) it takes
+// the keyboard; shown by the start itself it does not, and keeps off the caret's line.
 void ShowStartupTips(unsigned flags);
 
 // Deletes the tip form, if any (shut-down).

@@ -94,17 +94,22 @@ void writeACTipFlags()
   store.CloseKeyAndFlush();
 }
 
-void ShowUpdateCheckFailure(QWidget* owner, int status, const QString& reason)
+void ShowUpdateCheckFailure(QWidget* owner, int status, const QString& reason, bool askedByUser)
 {
-  ShowUpdateCheckFailure(owner, QString::number(status) + u' ' + reason);
+  ShowUpdateCheckFailure(owner, QString::number(status) + u' ' + reason, askedByUser);
 }
 
-void ShowUpdateCheckFailure(QWidget* owner, const QString& failure)
+void ShowUpdateCheckFailure(QWidget* owner, const QString& failure, bool askedByUser)
 {
   const std::u16string content = (QStringLiteral("Failed: ") + failure +
                                   QStringLiteral("\n\nplease try again later and/or check your network connection "
                                                  "and proxy settings."))
                                      .toStdU16String();
+  if (!askedByUser) {
+    ShowTaskDialogWithoutFocus(owner, content.c_str(), u"Velmora: Update Check Failed", 0x10010,
+                               u"A problem occurred performing the update check.", nullptr, {});
+    return;
+  }
   ShowTaskDialog(owner, content.c_str(), u"Velmora: Update Check Failed", 0x10010,
                  u"A problem occurred performing the update check.", nullptr);
 }
@@ -154,7 +159,7 @@ bool AccessControlW::startRequest(QWidget* owner, THttpCli* client, unsigned fla
   client->RcvdStream = stream;
   if (client->GetASync())
     return true;
-  ShowUpdateCheckFailure(owner, client->StatusCode(), client->ReasonPhrase());
+  ShowUpdateCheckFailure(owner, client->StatusCode(), client->ReasonPhrase(), updateCheckAskedByUser(flags));
   return false;
 }
 
@@ -178,9 +183,9 @@ std::vector<std::u16string> AccessControlW::takeReplyLines(THttpCli& client)
 }
 
 void AccessControlW::interpretReply(QWidget* owner, const std::vector<std::u16string>& lines, unsigned flags,
-                                    UpdateReplyActions& actions)
+                                    std::shared_ptr<UpdateReplyActions> actions)
 {
-  InterpretUpdateReply(owner, lines, actions);
+  InterpretUpdateReply(owner, lines, std::move(actions));
   if (!(flags & kUpdateCheckNoTipFlags) && mayWriteSettings)
     writeACTipFlags();
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,12 +68,16 @@ public:
   static void abortRequest(THttpCli*& holder);
   // The received body as reply lines.
   static std::vector<std::u16string> takeReplyLines(THttpCli& client);
-  // Interprets the lines over owner.
+  // Interprets the lines over owner (dialogs answered later keep actions till then).
   void interpretReply(QWidget* owner, const std::vector<std::u16string>& lines, unsigned flags,
-                      UpdateReplyActions& actions);
+                      std::shared_ptr<UpdateReplyActions> actions);
 };
 
+// A check the user asked for (Help > Check for Updates) shows its boxes as usual; one the program
+// started by itself (after the start, from the queue) shows them without taking the keyboard.
+inline bool updateCheckAskedByUser(unsigned flags) { return flags & kUpdateCheckFromHelp; }
+
 // The failure box of a check that could not start or that the server refused.
-void ShowUpdateCheckFailure(QWidget* owner, int status, const QString& reason);
+void ShowUpdateCheckFailure(QWidget* owner, int status, const QString& reason, bool askedByUser = true);
 // The failure box of a transfer that failed after its status (cut short, too large, too slow).
-void ShowUpdateCheckFailure(QWidget* owner, const QString& failure);
+void ShowUpdateCheckFailure(QWidget* owner, const QString& failure, bool askedByUser = true);

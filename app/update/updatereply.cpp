@@ -7,8 +7,10 @@
 #include "platform/base/widecompare.h"
 #include "platform/qt/http/makerwebsite.h"
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QWidget>
 
 #include <memory>
 #include <utility>
@@ -87,19 +89,36 @@ std::u16string withLineBreaks(std::u16string text)
   return text;
 }
 
-void InterpretUpdateReply(QWidget* owner, const std::vector<std::u16string>& lines, UpdateReplyActions& actions)
-{
-  if (lines.empty())
-    return;
-  actions.replyStarts();
-  auto extras = std::make_unique<ZRTDInfo>();
-  extras->flags = 0;  // links only where a footer rule below marks them
-  extras->setOwnerWindow(owner);
-  // A reply shows at most the first dialog of each kind and opens at most one address: a
-  // thousand message lines must not become a thousand modal dialogs or browser windows.
-  bool informed = false, warned = false, asked = false, opened = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::u16string& line = lines[i];
+namespace {
+
+// The reading of one reply, kept while a dialog waits for its answer.
+class ReplyReader {
+public:
+  ReplyReader(QWidget* owner, const std::vector<std::u16string>& lines, std::shared_ptr<UpdateReplyActions> actions)
+      : owner_(owner), hadOwner_(owner != nullptr), lines_(lines), actions_(std::move(actions)),
+        extras_(std::make_unique<ZRTDInfo>())
+  {
+    extras_->flags = 0;  // links only where a footer rule below marks them
+    extras_->setOwnerWindow(owner);
+  }
+
+  // Reads on from the next line until a dialog is shown; that dialog's answer reads on.
+  static void readOn(const std::shared_ptr<ReplyReader>& self)
+  {
+    while (self->next_ < self->lines_.size()) {
+      if (self->hadOwner_ && !self->owner_)
+        return;  // the window the reply was read over is gone
+      const size_t i = self->next_++;
+      if (self->readLine(self, i))
+        return;
+    }
+  }
+
+private:
+  // True when a dialog was shown: its answer goes on reading.
+  bool readLine(const std::shared_ptr<ReplyReader>& self, size_t i)
+  {
+    const std::u16string& line = lines_[i];
     const KeywordEntry* found = nullptr;
     for (const KeywordEntry& entry : kKeywords)
       if (startsWithNoCase(line, entry.prefix)) {
@@ -107,40 +126,53 @@ void InterpretUpdateReply(QWidget* owner, const std::vector<std::u16string>& lin
         break;
       }
     if (!found)
-      continue;
+      return false;
     const std::u16string value = line.substr(found->prefix.size());
+    ZRTDInfo& extras = *extras_;
+    auto readOnAfter = [self](int) { readOn(self); };
     switch (found->keyword) {
     case Keyword::InfoMessage:
-      if (!std::exchange(informed, true))
-        actions.showDialog(owner, value, u"Velmora: Update Check Information Message", 0x10040, u"Information...", *extras);
-      break;
+      if (std::exchange(informed_, true))
+        return false;
+      actions_->askDialog(owner_, value, u"Velmora: Update Check Information Message", 0x10040, u"Information...",
+                          extras, readOnAfter);
+      return true;
     case Keyword::ErrorMessage:
-      if (!std::exchange(warned, true))
-        actions.showDialog(owner, value, u"Velmora: Update Check Error Message", 0x10010, u"Error!", *extras);
-      break;
+      if (std::exchange(warned_, true))
+        return false;
+      actions_->askDialog(owner_, value, u"Velmora: Update Check Error Message", 0x10010, u"Error!", extras,
+                          readOnAfter);
+      return true;
     case Keyword::Question:
       // A question not asked is answered No: what it guards does not happen.
-      if (std::exchange(asked, true) ||
-          actions.showDialog(owner, value, u"Velmora: Update Check Question", 0x10024, u"Question...", *extras) == IDNO)
-        ++i;
-      break;
+      if (std::exchange(asked_, true)) {
+        ++next_;
+        return false;
+      }
+      actions_->askDialog(owner_, value, u"Velmora: Update Check Question", 0x10024, u"Question...", extras,
+                          [self](int answer) {
+                            if (answer == IDNO)
+                              ++self->next_;
+                            readOn(self);
+                          });
+      return true;
     case Keyword::GoToUrl:
       // Only web addresses: a reply naming a local file or another scheme opens nothing.
-      if (!opened && isWebAddress(value)) {
-        opened = true;
-        actions.openAddress(owner, QString::fromStdU16String(value).trimmed().toStdU16String());
+      if (!opened_ && isWebAddress(value)) {
+        opened_ = true;
+        actions_->openAddress(owner_, QString::fromStdU16String(value).trimmed().toStdU16String());
       }
-      break;
+      return false;
     case Keyword::Reset:
-      extras = std::make_unique<ZRTDInfo>();
-      extras->flags = 0;
-      break;
+      extras_ = std::make_unique<ZRTDInfo>();
+      extras_->flags = 0;
+      return false;
     case Keyword::DisplayFlags:
-      extras->flags = static_cast<uint32_t>(QString::fromStdU16String(value).trimmed().toLongLong());
-      break;
+      extras.flags = static_cast<uint32_t>(QString::fromStdU16String(value).trimmed().toLongLong());
+      return false;
     case Keyword::FooterInfo:
-      extras->setFooterInfo(withLineBreaks(value).c_str(), 0);
-      break;
+      extras.setFooterInfo(withLineBreaks(value).c_str(), 0);
+      return false;
     case Keyword::FooterInfoOnce: {
       std::u16string text = withLineBreaks(value);
       unsigned flags = 1;
@@ -149,26 +181,64 @@ void InterpretUpdateReply(QWidget* owner, const std::vector<std::u16string>& lin
         text = linkAddresses(text);
         flags |= 2;
       }
-      extras->setFooterInfo(text.c_str(), flags);
-      break;
+      extras.setFooterInfo(text.c_str(), flags);
+      return false;
     }
     case Keyword::FooterWarning:
-      extras->setFooterWarning(withLineBreaks(value).c_str(), 0);
-      break;
+      extras.setFooterWarning(withLineBreaks(value).c_str(), 0);
+      return false;
     case Keyword::FooterWarningOnce:
-      extras->setFooterWarning(withLineBreaks(value).c_str(), 1);
-      break;
+      extras.setFooterWarning(withLineBreaks(value).c_str(), 1);
+      return false;
     case Keyword::Instruction:
-      extras->setInstruction(withLineBreaks(value).c_str());
-      break;
+      extras.setInstruction(withLineBreaks(value).c_str());
+      return false;
     case Keyword::InstructionOnce:
-      extras->setInstructionOnce(withLineBreaks(value).c_str());
-      break;
+      extras.setInstructionOnce(withLineBreaks(value).c_str());
+      return false;
     case Keyword::ExpandedTextOnce:
-      extras->setExpandedText(withLineBreaks(value).c_str(), 1);
-      break;
+      extras.setExpandedText(withLineBreaks(value).c_str(), 1);
+      return false;
     }
+    return false;
   }
+
+  QPointer<QWidget> owner_;
+  bool hadOwner_;
+  std::vector<std::u16string> lines_;
+  std::shared_ptr<UpdateReplyActions> actions_;
+  std::unique_ptr<ZRTDInfo> extras_;
+  size_t next_ = 0;
+  // A reply shows at most the first dialog of each kind and opens at most one address: a
+  // thousand message lines must not become a thousand dialogs or browser windows.
+  bool informed_ = false, warned_ = false, asked_ = false, opened_ = false;
+};
+
+} // namespace
+
+void UpdateReplyActions::askDialog(QWidget* owner, const std::u16string& content, const char16_t* caption,
+                                   unsigned type, const char16_t* instruction, ZRTDInfo& extras,
+                                   std::function<void(int button)> answered)
+{
+  const int button = showDialog(owner, content, caption, type, instruction, extras);
+  if (answered)
+    answered(button);
+}
+
+void InterpretUpdateReply(QWidget* owner, const std::vector<std::u16string>& lines,
+                          std::shared_ptr<UpdateReplyActions> actions)
+{
+  if (lines.empty() || !actions)
+    return;
+  actions->replyStarts();
+  auto reader = std::make_shared<ReplyReader>(owner, lines, std::move(actions));
+  ReplyReader::readOn(reader);
+}
+
+void InterpretUpdateReply(QWidget* owner, const std::vector<std::u16string>& lines, UpdateReplyActions& actions)
+{
+  // Dialogs answered at once: the reading is over before this returns, so actions is only lent.
+  InterpretUpdateReply(owner, lines, std::shared_ptr<UpdateReplyActions>(&actions, [](UpdateReplyActions*) {}));
 }
 
 std::vector<std::u16string> UpdateReplyLines(const std::string& body)

@@ -3,6 +3,8 @@
 // the extras (footers, instruction, expandable text) of the dialogs that follow.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,14 +21,24 @@ public:
   // ShowTaskDialog; the pressed button.
   virtual int showDialog(QWidget* owner, const std::u16string& content, const char16_t* caption, unsigned type,
                          const char16_t* instruction, ZRTDInfo& extras);
+  // Shows the dialog and calls answered with the pressed button: at once through showDialog, or
+  // later for a dialog that waits for the user without holding the program (the extras are read
+  // before this returns).
+  virtual void askDialog(QWidget* owner, const std::u16string& content, const char16_t* caption, unsigned type,
+                         const char16_t* instruction, ZRTDInfo& extras, std::function<void(int button)> answered);
   // Opens an http or https address through the engine's display call when it is bound.
   virtual void openAddress(QWidget* owner, const std::u16string& url) = 0;
 };
 
 // The reply's lines (without line ends). The extras start with owner as their owner window.
 // At most the first information, error and question dialog are shown (a question left out is
-// answered No) and at most one address is opened.
+// answered No) and at most one address is opened. For actions whose dialogs are answered at once
+// (actions is only lent).
 void InterpretUpdateReply(QWidget* owner, const std::vector<std::u16string>& lines, UpdateReplyActions& actions);
+// The same for actions whose dialogs are answered later: the reading goes on from the line after
+// a dialog once it is answered (while owner, when given, still exists), holding actions till then.
+void InterpretUpdateReply(QWidget* owner, const std::vector<std::u16string>& lines,
+                          std::shared_ptr<UpdateReplyActions> actions);
 
 // The body as UTF-8, split into lines at LF, CR LF or CR.
 std::vector<std::u16string> UpdateReplyLines(const std::string& body);

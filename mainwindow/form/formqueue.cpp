@@ -129,19 +129,26 @@ private:
     extras.setFooterInfo(u"If you don't want to be asked this again, then you can disable the option to periodically ask "
                      u"to check for a new version. This option is in the 'Startup' page at 'Options->Editor Options'.",
                          0);
-    const int answer = ShowTaskDialog(
+    // Asked by the program itself some time after the start (the quick check or the engine's
+    // date found it due), while the user may be typing: the question leaves the keys in the page
+    // and is answered with the pointer.
+    QPointer<TVLMQEForm> asking(&form_);
+    formstate::setRunFlags(0, kRunAskUpdateCheck);
+    ShowTaskDialogWithoutFocus(
         &form_,
         u"We recommend that you check for an update to Velmora Lite v12.01. An Internet connection is required.\n\n"
         u"Do you want to check for an update (or new version) now? (Recommended)",
-        u"Velmora: Check For Updates?", 0x10024, u"Check for updates?", &extras);
-    MainFormHooks& hooks = mainFormHooks();
-    if (answer == 6) {
-      if (hooks.startUpdateCheck)
-        hooks.startUpdateCheck(form_, 96);
-    } else if (hooks.declineUpdateCheck) {
-      hooks.declineUpdateCheck(form_);
-    }
-    formstate::setRunFlags(0, kRunAskUpdateCheck);
+        u"Velmora: Check For Updates?", 0x10024, u"Check for updates?", &extras, [asking](int answer) {
+          if (!asking || formstate::closing())
+            return;
+          MainFormHooks& hooks = mainFormHooks();
+          if (answer == 6) {
+            if (hooks.startUpdateCheck)
+              hooks.startUpdateCheck(*asking, 96);
+          } else if (hooks.declineUpdateCheck) {
+            hooks.declineUpdateCheck(*asking);
+          }
+        });
   }
 
   TVLMQEForm& form_;

@@ -58,9 +58,11 @@ int TVLMQEForm::SetStatusText(const char16_t* text, unsigned flags)
 
   if (flags & kStatusUpdateNote) {
     const std::u16string message(text);
+    // The update server's note arrives a few seconds after the start, while the user may be
+    // typing: its box waits for the pointer, the keys stay in the page.
     if ((flags & kStatusUpdateDialog) && message != formstate::lastUpdateMessage())
-      ShowTaskDialog(this, shown.c_str(), u"Velmora: New Update Notification", 0x10040,
-                     u"A new update notification is available:", nullptr);
+      ShowTaskDialogWithoutFocus(this, shown.c_str(), u"Velmora: New Update Notification", 0x10040,
+                                 u"A new update notification is available:", nullptr, {});
     formstate::setLastUpdateMessage(message);
   }
 
@@ -221,7 +223,12 @@ int TVLMQEForm::ShowUserMessage(const char16_t* content, const char16_t* caption
       type = 0x10040;
     else if (flags & 0x1)
       type = 0x10010;
-    result = ShowTaskDialog(this, content, caption, type, instruction, extras);
+    // A message of the program's own (no command of the user led to it) leaves the keys in
+    // the page; it has no answer to give back.
+    if ((flags & kUserMessageWithoutFocus) && !(flags & (0x4 | 0x400)))
+      ShowTaskDialogWithoutFocus(this, content, caption, type, instruction, extras, {});
+    else
+      result = ShowTaskDialog(this, content, caption, type, instruction, extras);
   }
   return (flags & (0x4 | 0x400)) ? result : 0;
 }
@@ -230,5 +237,5 @@ void TVLMQEForm::ShowNotAvailableMessage(unsigned flags)
 {
   if (flags & 1)
     ShowUserMessage(u"There are no messages available.", u"Velmora: No Messages", nullptr,
-                    u"No messages available.", 0x2);
+                    u"No messages available.", 0x2 | ((flags & kNotAvailableByProgram) ? kUserMessageWithoutFocus : 0));
 }

@@ -68,6 +68,16 @@ inline constexpr uint32_t kEditorHighlightMessageLines = 0x20000000;
 // Editor option bit ("Flags40"): inserted HTML tags are upper-cased.
 inline constexpr uint32_t kEditorInsertUppercase = 0x400;
 
+// ShowUserMessage flag: a message the program gives by itself, no command of the user having
+// led to it: shown without taking the keyboard (never a question, whose answer is returned).
+inline constexpr unsigned kUserMessageWithoutFocus = 0x800;
+// ShowNotAvailableMessage flag: the validation was the program's own (a reload, an open).
+inline constexpr unsigned kNotAvailableByProgram = 0x2;
+// ValidateIt, ValidateAll and GoToNextMessage flag: the program validates by itself (after a
+// reload, an open, at start-up); its boxes leave the keys in the page. ValidateIt takes flag 2
+// (a given document) as such too: only the program names the document.
+inline constexpr unsigned kValidateByProgram = 0x100;
+
 // What F4 repeats: the last text insertion or command on selected text.
 enum class RepeatLastKind : int32_t {
   None = -1,
@@ -337,9 +347,10 @@ public:
 
   // ---- validation and the results pane (mainwindow/results/) ----
   // flags 1 the current document, 2 the given one, 4 also job flag 0x20, 0x40 the focus stays in
-  // the results list. -2 while closing, 1 when the current document is blank, else 0.
+  // the results list, kValidateByProgram the program's own. -2 while closing, 1 when the current
+  // document is blank, else 0.
   int ValidateIt(QObject* sender, fileinfoclass* document, unsigned flags, int mode);
-  // Every open document; flag 1: no summary.
+  // Every open document; flag 1: no summary; kValidateByProgram: the program's own (start-up).
   void ValidateAll(QObject* sender, unsigned flags);
   // The current document's counts on the status line: 1 while closing, 2 without document.
   int ShowMessageCounts(unsigned flags);

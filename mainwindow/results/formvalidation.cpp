@@ -105,8 +105,15 @@ void showResultsPane(TVLMQEForm &form)
 int validateCurrentDocument(TVLMQEForm &form, unsigned flags, int mode, int &validation)
 {
   fileinfoclass *document = currentDocumentOf(form);
+  const unsigned byProgram = flags & kValidateByProgram;
   if (!document || IsDocumentBlank(document->editDocument)) {
-    if (openDocumentCount(form) == 1) {
+    if (byProgram) {
+      // Nobody asked: nothing to offer, only to say, and without the keyboard.
+      form.ShowUserMessage(
+          u"Please select a different document, open a document, or create a new document and try again.",
+          u"Velmora: Empty Document", nullptr, u"The current document is empty and cannot be validated.",
+          2 | kUserMessageWithoutFocus);
+    } else if (openDocumentCount(form) == 1) {
       const int answer = form.ShowUserMessage(
           u"The current document is empty and cannot be validated. Would you like to open a document to validate "
           u"now?",
@@ -137,7 +144,7 @@ int validateCurrentDocument(TVLMQEForm &form, unsigned flags, int mode, int &val
   if (pane && pane->links.refreshResultsPane)
     pane->links.refreshResultsPane(document, 4);
   const unsigned first = document->GetInteger(8192) > 0 ? 6 : 5;
-  form.GoToNextMessage(nullptr, first | (flags & 0x40));
+  form.GoToNextMessage(nullptr, first | (flags & 0x40) | byProgram);
   return 0;
 }
 
@@ -151,6 +158,9 @@ int TVLMQEForm::ValidateIt(QObject *sender, fileinfoclass *document, unsigned fl
   WindowControl hourglass(0x1, nullptr);
   hourglass.setScreenCursor(vlm::crHourGlass);
   int validation = 0;
+  if (flags & 2)
+    flags |= kValidateByProgram;
+  const unsigned byProgram = flags & kValidateByProgram;
   if (flags & 1) {
     if (validateCurrentDocument(*this, flags, mode, validation) == 1)
       return 1;
@@ -159,7 +169,7 @@ int TVLMQEForm::ValidateIt(QObject *sender, fileinfoclass *document, unsigned fl
     if (!document)
       throw Exception(u"TVLMQEForm::ValidateIt(): ficptr is NULL");
     if (document == currentDocumentOf(*this)) {
-      if (validateCurrentDocument(*this, (flags & 0x40) ? 0x41 : 1, mode, validation) == 1)
+      if (validateCurrentDocument(*this, ((flags & 0x40) ? 0x41 : 1) | byProgram, mode, validation) == 1)
         return 1;
     } else {
           FormValidationHost host(*this);
@@ -196,7 +206,7 @@ void TVLMQEForm::ValidateAll(QObject *sender, unsigned flags)
     repaint();
     int answer = kRunFailed;
     if (document == pane->currentDocument()) {
-      if (validateCurrentDocument(*this, 5, kModeNone, answer) == 1)
+      if (validateCurrentDocument(*this, 5 | (flags & kValidateByProgram), kModeNone, answer) == 1)
         answer = kRunFailed;
     } else {
           FormValidationHost host(*this);
@@ -270,7 +280,7 @@ int TVLMQEForm::GoToNextMessage(QObject *sender, unsigned flags)
   }
   const int count = pane->itemCount();
   if (count == 0) {
-    ShowNotAvailableMessage(1);
+    ShowNotAvailableMessage(1 | ((flags & kValidateByProgram) ? kNotAvailableByProgram : 0));
     return 2;
   }
   const int index = NextMessageIndex(count, pane->selectedIndex(), flags & 2, [pane](int i) {

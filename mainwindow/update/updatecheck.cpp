@@ -7,6 +7,7 @@
 #include "app/core/prgclass.h"
 #include "app/core/volatileclass.h"
 #include "app/dialogs/linkedtext.h"
+#include "app/dialogs/taskdialog.h"
 #include "app/settings/interfaceclass.h"
 #include "app/update/accesscontrolw.h"
 #include "app/update/daynumber.h"
@@ -23,6 +24,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 namespace api = vlm::engineapi;
@@ -34,6 +37,17 @@ constexpr int32_t kConfigurationVersionText = 7001;
 // The reply's effects in the running program: task dialogs, the engine's display call.
 class FormReplyActions : public UpdateReplyActions {
 public:
+  explicit FormReplyActions(bool askedByUser) : askedByUser_(askedByUser) {}
+  void askDialog(QWidget* owner, const std::u16string& content, const char16_t* caption, unsigned type,
+                 const char16_t* instruction, ZRTDInfo& extras, std::function<void(int)> answered) override
+  {
+    if (askedByUser_) {
+      UpdateReplyActions::askDialog(owner, content, caption, type, instruction, extras, std::move(answered));
+      return;
+    }
+    // A check the program started by itself: its reply comes while the user may be typing.
+    ShowTaskDialogWithoutFocus(owner, content.c_str(), caption, type, instruction, &extras, std::move(answered));
+  }
   void replyStarts() override
   {
     if (const api::EntryPoints* engine = UsableEngine())
@@ -47,6 +61,9 @@ public:
       engine->VLMDisplayHelpW(reinterpret_cast<intptr_t>(owner ? owner->window() : nullptr), api::kHelpAddress,
                               url.c_str(), 0);
   }
+
+private:
+  bool askedByUser_;
 };
 
 void readConfigurationVersion(AccessControlW& client)
@@ -206,19 +223,21 @@ void UpdateCheckDone(TVLMQEForm& form, THttpCli* client, int error)
     // A refusal or a network error is reported at once; waiting for the timer would only blame
     // the firewall. A transfer that failed after its status says what went wrong.
     if (failure.isEmpty())
-      ShowUpdateCheckFailure(&form, status, reason);
+      ShowUpdateCheckFailure(&form, status, reason, updateCheckAskedByUser(flags));
     else
-      ShowUpdateCheckFailure(&form, failure);
+      ShowUpdateCheckFailure(&form, failure, updateCheckAskedByUser(flags));
     return;
   }
+  const bool askedByUser = updateCheckAskedByUser(flags);
   QPointer<QWidget> focused = QApplication::focusWidget();
   form.SetStatusText(u"Update check complete.", 4);
-  QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow() : &form;
-  FormReplyActions actions;
+  // Over the window the user asked from; the program's own check stays with the main window.
+  QWidget* owner = askedByUser && QApplication::activeWindow() ? QApplication::activeWindow() : &form;
+  auto actions = std::make_shared<FormReplyActions>(askedByUser);
   if (AccessControlW* access = prg ? prg->updateClient : nullptr)
     access->interpretReply(owner, lines, flags, actions);
   form.RefreshCaption(0);
-  if (focused)
+  if (askedByUser && focused)
     focused->setFocus();
 }
 
@@ -227,11 +246,13 @@ void UpdateCheckTimeout(TVLMQEForm& form)
   if (formstate::closing() || !form.UpdateCheckTimer)
     return;
   form.UpdateCheckTimer->stop();
+  const unsigned flags = form.FullUpdateClient ? form.FullUpdateClient->property("vlmFlags").toUInt() : 0;
   AccessControlW::abortRequest(form.FullUpdateClient);
   form.UpdateChecksRunning = 0;
   form.ShowUserMessage(u"Make sure Velmora has Internet access (check your firewall).\n\nIt is also possible that the "
                        u"update check server may be down.",
-                       u"Velmora: Update Check Failed", nullptr, u"A problem occurred performing the update check.", 1);
+                       u"Velmora: Update Check Failed", nullptr, u"A problem occurred performing the update check.",
+                       1 | (updateCheckAskedByUser(flags) ? 0 : kUserMessageWithoutFocus));
 }
 
 void DeclineUpdateCheck(TVLMQEForm&)

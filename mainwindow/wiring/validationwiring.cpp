@@ -42,7 +42,7 @@ void installValidationWiring(MainFormHooks& form, AppHooks&)
     delete ResultsPane::of(f);
   };
   form.refreshResults = [](TVLMQEForm& f) { RefreshResultsOnIdle(f); };
-  form.validateAll = [](TVLMQEForm& f) { f.ValidateAll(nullptr, 1); };
+  form.validateAll = [](TVLMQEForm& f) { f.ValidateAll(nullptr, 1 | kValidateByProgram); };
   form.showMessageCounts = [](TVLMQEForm& f) { f.ShowMessageCounts(0); };
   form.refreshDocumentResults = [](TVLMQEForm& f, fileinfoclass& document, unsigned flags) {
     if (ResultsPane* pane = ResultsPane::of(f))

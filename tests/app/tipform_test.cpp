@@ -186,6 +186,38 @@ TEST_F(TipFormTest, StartupTipsWantedOnlyWhenSetAndNotQuiet)
   }
 }
 
+// At start the tips come by themselves while the user may be typing into the window as it
+// appears: they leave the keys there. Asked for from Help they take the keys as usual.
+TEST_F(TipFormTest, StartupTipsTakeTheKeysOnlyWhenAskedFor)
+{
+  QWidget mainForm;
+  mainForm.setGeometry(50, 50, 700, 500);
+  mainForm.show();
+  QCoreApplication::processEvents();
+  host.form = &mainForm;
+  host.caretLine = QRect(mainForm.frameGeometry().left(), mainForm.frameGeometry().bottom() - 60, 680, 16);
+  const struct {
+    const char *name;
+    unsigned flags;
+    bool withoutActivation;
+  } rows[] = {{"at start", 0, true}, {"from Help > Tips", 1, false}};
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    DeleteTipForm();
+    host.tips = 0x2;
+    ShowStartupTips(row.flags);
+    QCoreApplication::processEvents();
+    ASSERT_NE(ZRTipForm, nullptr);
+    EXPECT_TRUE(ZRTipForm->isVisible());
+    EXPECT_EQ(ZRTipForm->testAttribute(Qt::WA_ShowWithoutActivating), row.withoutActivation);
+    if (row.withoutActivation) {
+      EXPECT_FALSE(ZRTipForm->frameGeometry().intersects(host.caretLine)) << "the tips cover the caret's line";
+    }
+  }
+  DeleteTipForm();
+  host.form = nullptr;
+}
+
 TEST_F(TipFormTest, StartupTipsWaitUntilAQuestionOpenAtStartUpIsAnswered)
 {
   QWidget mainForm;

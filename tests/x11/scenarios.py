@@ -17,17 +17,21 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, Session, contrast, wait_until  # noqa: E402
+from xsession import SLOWNESS, Failure, Session, contrast, wait_until  # noqa: E402
 
 MAIN = r"^Velmora Lite v[0-9.]+ - "
 TIPS = r"^Tip #\d+ of \d+$"
 NOTICE = r"^Velmora Lite$"
 QUESTION = r"^Velmora: View Getting Started Page\?$"
+UPDATE_NOTE = r"^Velmora: New Update Notification$"
+NO_MESSAGES = r"^Velmora: No Messages$"
 PROGRESS = r"^Velmora: Open Progress - "
 CRLF_PAGE = b"<html>\r\n<body>\r\n<p>text</p>\r\n</body>\r\n</html>\r\n"
 # Line 1 lacks a doctype and line 4 holds an element the validator warns about: F6 leaves
 # message lines to highlight.
 WARNED_PAGE = b"<html>\r\n<body>\r\n<p>x\r\n<blink>y</blink>\r\n</body>\r\n</html>\r\n"
+# A style sheet the validator has nothing to say about: F6 answers "No messages available."
+CLEAN_STYLES = b"body {\n  color: #333;\n}\n"
 
 
 # ---- what the user sees ----
@@ -108,12 +112,45 @@ def start_editor(s, page=None, name="page.html", close_tips=True, env=None):
     program = s.start(*args, home=home, env=env)
     main = s.wait_window(MAIN, timeout=60)
     if close_tips:
-        s.wait_window(TIPS, timeout=30)
-        s.wait_active(TIPS)
-        s.key("Escape")
-        s.wait_no_window(TIPS)
-        s.wait_active(MAIN)
+        close_startup_tips(s)
     return program, main, path
+
+
+def close_startup_tips(s):
+    """The start-up tips leave the keys in the main window: the user brings them forward and
+    closes them with Escape."""
+    tips = s.wait_window(TIPS, timeout=30)
+    for attempt in range(3):
+        s.activate(tips)
+        try:
+            s.wait_active(TIPS, timeout=10)
+            break
+        except Failure:
+            if attempt == 2:
+                raise
+    # The window manager may report the activation before the program has taken the keyboard
+    # focus into the window (a loaded machine): a person presses Escape again.
+    for attempt in range(5):
+        s.key("Escape")
+        try:
+            s.wait_no_window(TIPS, timeout=4)
+            break
+        except Failure:
+            if attempt == 4:
+                raise
+    s.wait_active(MAIN)
+
+
+def write_user_settings(home, sections):
+    """The user's settings store of a fresh home, holding these values ({key: {name: value}},
+    strings only)."""
+    folder = os.path.join(home, ".config", "velmora-lite")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "user.reg"), "w", encoding="utf-8") as f:
+        for key, values in sections.items():
+            f.write(f"[{key}]\n")
+            for name, value in values.items():
+                f.write(f"{name}=sz:{value}\n")
 
 
 def main_title(s):
@@ -286,7 +323,9 @@ def scenario_edit_commands_after_menu_escape(s, _):
 def scenario_f6_after_startup_tips(s, _):
     """F6 pressed right after the start-up tips close validates the page."""
     program, main, path = start_editor(s, WARNED_PAGE, close_tips=False)
-    s.wait_window(TIPS, timeout=30)
+    tips = s.wait_window(TIPS, timeout=30)
+    # They come without the keys; the user brings them forward to read them.
+    s.activate(tips)
     s.wait_active(TIPS)
     # The pointer rests outside the program's windows, and F6 follows the closing key as fast as
     # a person types.
@@ -386,6 +425,7 @@ def local_web_server(s, files):
     Returns the base address, the folder and a function counting the fetches of a name."""
     folder = s.folder("web")
     for name, data in files.items():
+        os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
     with socket.socket() as probe:
@@ -406,7 +446,7 @@ def local_web_server(s, files):
 
     def fetched(name):
         with open(log_path, "rb") as f:
-            return f.read().count(f'"GET /{name} '.encode())
+            return len(re.findall(rb'"GET /' + re.escape(name.encode()) + rb'[ ?]', f.read()))
     return f"http://127.0.0.1:{port}/", folder, fetched
 
 
@@ -646,6 +686,145 @@ def scenario_escape_cancels_slow_open_from_web(s, _):
     if "slow.html" in main_title(s):
         raise Failure("the cancelled page opened")
     keys_reach_editor(s, main)
+
+
+def type_words(s, seconds, until=lambda: True, limit=90):
+    """Types numbered words, eight to a line, for about this many seconds and on while until()
+    is false (at most limit seconds), as a user types on whatever the program does meanwhile.
+    Returns the lines typed."""
+    lines, words = [], []
+    started = time.monotonic()
+    number = 0
+    while True:
+        elapsed = time.monotonic() - started
+        if (elapsed >= seconds and until()) or elapsed >= limit * SLOWNESS:
+            break
+        number += 1
+        word = f"w{number}x"
+        s.xdotool("type", "--delay", "40", word if not words else " " + word)
+        words.append(word)
+        if len(words) == 8:
+            s.xdotool("key", "Return")
+            lines.append(" ".join(words))
+            words = []
+    if words:
+        lines.append(" ".join(words))
+    else:
+        lines.append("")
+    s.step(f"typed {number} words in {time.monotonic() - started:.1f} s")
+    return lines
+
+
+def covers_caret_line(s, box, rows):
+    """The box's window with its frame lies over some of the caret line's rows."""
+    x, y, w, h = s.geometry(box)
+    extents = [int(n) for n in re.findall(r"\d+", s.window_property(box, "_NET_FRAME_EXTENTS").split("=")[-1])]
+    top, bottom = (extents[2], extents[3]) if len(extents) == 4 else (30, 5)
+    return y - top <= rows[-1] and y + h + bottom >= rows[0]
+
+
+def check_boxes_beside_the_caret(s, main, titles):
+    """Every box titled so is open, not active, and off the caret's line (which is still to be
+    seen whole); the boxes do not lie over each other."""
+    if s.active() != main:
+        raise Failure(f"a box took the activation ({s.active_title()!r} is active)")
+    rows, left = caret_line_band(s, main)
+    frames = []
+    for title in titles:
+        box = s.window_named(title)
+        if not box:
+            raise Failure(f"the box /{title}/ was closed by typed keys (windows: {s.titles()})")
+        if covers_caret_line(s, box, rows):
+            raise Failure(f"the box /{title}/ lies over the caret's line (rows {rows[0]}-{rows[-1]}, "
+                          f"box at {s.geometry(box)})")
+        frames.append(s.geometry(box))
+    for i, (x, y, w, h) in enumerate(frames):
+        for (x2, y2, w2, h2) in frames[i + 1:]:
+            if x < x2 + w2 and x2 < x + w and y < y2 + h2 and y2 < y + h:
+                raise Failure(f"two boxes lie over each other: {frames}")
+
+
+def scenario_typing_through_the_update_notice(s, _):
+    """A first start whose quick update check is answered (by a local server) with a note to show
+    in a box. The user types from the window's first second for 20 seconds: the start-up tips and
+    the note open meanwhile, take no key, and sit off the line being typed; every word is in the
+    page."""
+    base, folder, fetched = local_web_server(
+        s, {"php/quickupdatecheck.php": b":MSGBOX::Velmora Lite 13 is available: see the web site."})
+    home = s.folder("home")
+    write_user_settings(home, {r"Software\Corvanel\Velmora Lite v6\Editor\Options":
+                               {"UpdateCheckBaseAddress": base.rstrip("/")}})
+    path = os.path.join(home, "page.html")
+    with open(path, "wb") as f:
+        f.write(b"")
+    s.start(path, home=home)
+    main = s.wait_window(MAIN, timeout=60)
+    s.wait_active(MAIN)
+    lines = type_words(s, 20, until=lambda: bool(s.window_named(UPDATE_NOTE) and s.window_named(TIPS)))
+    if not fetched("php/quickupdatecheck.php"):
+        raise Failure("the quick update check did not ask the server")
+    s.screenshot_png("boxes-while-typing")
+    check_boxes_beside_the_caret(s, main, [UPDATE_NOTE, TIPS])
+    saved = saved_page(s, path)
+    if saved != "\n".join(lines).encode():
+        raise Failure(f"words are missing: the page holds {saved!r}, typed {lines!r}")
+    # The note is read and closed with the pointer's help: brought forward, Return closes it.
+    s.activate(s.window_named(UPDATE_NOTE))
+    s.wait_active(UPDATE_NOTE)
+    s.key("Return")
+    s.wait_no_window(UPDATE_NOTE)
+    close_startup_tips(s)
+    keys_reach_editor(s, main)
+
+
+def scenario_startup_tips_leave_the_keys(s, _):
+    """Typing as the window of a first start appears: the start-up tips open meanwhile without
+    the keys, off the line being typed, and every word is in the page."""
+    home = s.folder("home")
+    path = os.path.join(home, "page.html")
+    with open(path, "wb") as f:
+        f.write(b"")
+    s.start(path, home=home)
+    main = s.wait_window(MAIN, timeout=60)
+    s.wait_active(MAIN)
+    seen = []
+
+    def tips_open_a_while():
+        # On for two seconds more once the tips are there: keys typed while they are open.
+        if not seen and s.window_named(TIPS):
+            seen.append(time.monotonic())
+        return bool(seen) and time.monotonic() - seen[0] > 2
+    lines = type_words(s, 3, until=tips_open_a_while)
+    check_boxes_beside_the_caret(s, main, [TIPS])
+    saved = saved_page(s, path)
+    if saved != "\n".join(lines).encode():
+        raise Failure(f"words are missing: the page holds {saved!r}, typed {lines!r}")
+    close_startup_tips(s)
+
+
+def scenario_reload_revalidation_leaves_the_keys(s, _):
+    """A clean style sheet validated with F6 (its "No messages available." box is the user's and
+    is answered), then changed on disk and reloaded with File > Reload while the user types on:
+    the reload validates it again by itself, and its box takes none of the keys."""
+    program, main, path = start_editor(s, CLEAN_STYLES, name="styles.css")
+    s.key("F6")
+    s.wait_window(NO_MESSAGES, timeout=30)
+    s.wait_active(NO_MESSAGES)
+    s.key("Return")
+    s.wait_no_window(NO_MESSAGES)
+    s.wait_active(MAIN)
+    with open(path, "wb") as f:
+        f.write(CLEAN_STYLES.replace(b"#333", b"#444"))
+    s.key("ctrl+End")
+    s.xdotool("key", "ctrl+shift+r")
+    s.type(" /* end */ ")
+    s.wait_window(NO_MESSAGES, timeout=30)
+    s.type("more words")
+    s.screenshot_png("revalidated-while-typing")
+    check_boxes_beside_the_caret(s, main, [NO_MESSAGES])
+    saved = saved_page(s, path)
+    if b"#444" not in saved or b" /* end */ more words" not in saved:
+        raise Failure(f"the page holds {saved!r}")
 
 
 def scenario_validate_full_alt_1(s, _):

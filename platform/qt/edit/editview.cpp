@@ -191,6 +191,18 @@ bool EditView::caretOnScreen() const
   return y >= 0 && y + height <= viewport()->height();
 }
 
+QRect EditView::caretLineOnScreen() const
+{
+  if (!isVisible() || !doc_)
+    return QRect();
+  const long caret = scintillaCall(this, SCI_GETCURRENTPOS);
+  const long y = scintillaCall(this, SCI_POINTYFROMPOSITION, 0, caret);
+  const long height = std::max(1L, scintillaCall(this, SCI_TEXTHEIGHT, scintillaCall(this, SCI_LINEFROMPOSITION, caret)));
+  if (y + height <= 0 || y >= viewport()->height())
+    return QRect();
+  return QRect(viewport()->mapToGlobal(QPoint(0, int(y))), QSize(viewport()->width(), int(height)));
+}
+
 // --- documents ---
 
 long EditView::pos(int offset) const

@@ -107,6 +107,9 @@ public:
   // Replaces the selection (or inserts at the caret); the caret ends after the new text.
   void replaceSelection(std::u16string_view text);
   void scrollToCaret();
+  // The caret's line as shown, across the text area, on the screen; empty when the view is
+  // hidden or the caret's line is scrolled out of sight.
+  QRect caretLineOnScreen() const;
   // 0-based physical line shown at the top; setting it scrolls.
   int topLine() const;
   void setTopLine(int line);

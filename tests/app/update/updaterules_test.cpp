@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 TEST(UpdateDayNumber, FollowsTheFormulaAcrossMonthEnds)
@@ -135,6 +138,50 @@ TEST_F(UpdateReply, NoToAQuestionSkipsTheNextLineAndOnlyWebAddressesOpen)
                        actions);
   EXPECT_EQ(actions.events, (std::vector<std::u16string>{u"16017", u"dialog", u"open https://example.org/get"}));
   EXPECT_EQ(dialogs().shown()[0].instruction, u"Question...");
+}
+
+// Dialogs that wait for the user without holding the program (a check the program started by
+// itself): the reply is read on only once each is answered, a No still skips the next line, and
+// the once-texts went with the dialog they were meant for.
+class LaterActions : public UpdateReplyActions {
+public:
+  void askDialog(QWidget*, const std::u16string& content, const char16_t*, unsigned, const char16_t*, ZRTDInfo&,
+                 std::function<void(int)> answered) override
+  {
+    events.push_back(u"asked " + content);
+    waiting = std::move(answered);
+  }
+  void openAddress(QWidget*, const std::u16string& url) override { events.push_back(u"open " + url); }
+  void answer(int button)
+  {
+    auto answered = std::move(waiting);
+    waiting = nullptr;
+    answered(button);
+  }
+  std::vector<std::u16string> events;
+  std::function<void(int)> waiting;
+};
+
+TEST_F(UpdateReply, DialogsAnsweredLaterReadOnFromTheirAnswer)
+{
+  for (const int button : {IDNO, IDYES}) {
+    SCOPED_TRACE(button == IDNO ? "No" : "Yes");
+    auto actions = std::make_shared<LaterActions>();
+    InterpretUpdateReply(nullptr,
+                         {u"DISPLAYINFOMESSAGE=News", u"DISPLAYQUESTIONMESSAGE=Download?",
+                          u"GOTOURL=https://example.org/get", u"GOTOURL=https://example.org/other"},
+                         actions);
+    EXPECT_EQ(actions->events, (std::vector<std::u16string>{u"asked News"})) << "nothing read past a waiting dialog";
+    std::weak_ptr<LaterActions> kept = actions;
+    actions.reset();
+    ASSERT_FALSE(kept.expired()) << "the reading holds its actions while a dialog waits";
+    const std::shared_ptr<LaterActions> seen = kept.lock();
+    seen->answer(IDOK);
+    EXPECT_EQ(seen->events.back(), u"asked Download?");
+    seen->answer(button);
+    EXPECT_EQ(seen->events.back(), button == IDNO ? u"open https://example.org/other" : u"open https://example.org/get");
+    EXPECT_EQ(seen->events.size(), 3u);
+  }
 }
 
 // A flood of message lines: the first dialog of each kind, one address, and a question left out

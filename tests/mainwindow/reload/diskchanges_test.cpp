@@ -368,6 +368,26 @@ TEST_F(DiskChanges, ReloadAllValidatesEachReloadedDocumentAndKeepsTheStatusLineO
   EXPECT_EQ(form().Panes()->tabs().GetCurrentDocument(), dc);
 }
 
+// A style sheet without messages: F6 says so in the usual box; File > Reload validates it again by
+// itself and says the same without taking the keyboard (the user may be typing on meanwhile).
+TEST_F(DiskChanges, ARevalidationAfterAReloadSaysNoMessagesWithoutTheKeyboard)
+{
+  prg->interfaceSettings->Flags2V45 |= kF2RevalidateOnReload;
+  const QString file = writeFile("clean.css", "body {\n  color: #333;\n}\n");
+  fileinfoclass* document = open(file);
+  form().action("ToolsValidate")->trigger();
+  ASSERT_NE(document->resultHandle, -1);
+  ASSERT_FALSE(dialogs().shown().empty());
+  ASSERT_EQ(dialogs().last().title, u"Velmora: No Messages") << "the page is clean";
+  EXPECT_TRUE(dialogs().shownWithoutFocus().empty()) << "F6 is the user's command";
+
+  changeOnDisk(file, "body {\n  color: #444;\n}\n");
+  FileReloadClick(form());
+  EXPECT_NE(text(document).find(u"#444"), std::u16string::npos);
+  EXPECT_EQ(dialogs().last().title, u"Velmora: No Messages");
+  EXPECT_EQ(dialogs().shownWithoutFocus(), std::vector<std::u16string>{u"Velmora: No Messages"});
+}
+
 TEST_F(DiskChanges, CancellingReloadAllStopsAndSaysSo)
 {
   const QString a = writeFile("a.html", "a\n"), b = writeFile("b.html", "b\n"), c = writeFile("c.html", "c\n");

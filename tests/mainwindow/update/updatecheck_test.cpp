@@ -3,6 +3,7 @@
 // timeout, a second start, "ACTipFlags" and the quick check's status line.
 #include "../formworld.h"
 
+#include "mainwindow/form/runstate.h"
 #include "mainwindow/form/statustextlabel.h"
 #include "mainwindow/form/vlmqeform.h"
 #include "mainwindow/help/helpcommands.h"
@@ -10,6 +11,7 @@
 
 #include "app/core/prgclass.h"
 #include "app/core/volatileclass.h"
+#include "app/dialogs/scripteddialogs.h"
 #include "app/settings/interfaceclass.h"
 #include "app/update/accesscontrolw.h"
 #include "app/update/daynumber.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -269,6 +272,72 @@ TEST_F(UpdateCheck, QuickCheckShowsItsTextAndStoresTheDate)
   // Checked today: not due again.
   StartQuickUpdateCheck(*form);
   EXPECT_EQ(form->QuickUpdateClient, nullptr);
+}
+
+bool shownWithoutFocus(const ScriptedDialogs& dialogs, const std::u16string& title)
+{
+  const auto& titles = dialogs.shownWithoutFocus();
+  return std::find(titles.begin(), titles.end(), title) != titles.end();
+}
+
+// The boxes of a check the program started by itself (queued after the start) come while the
+// user may be typing: they leave the keys in the page. A check asked for from Help shows its boxes
+// as any command does.
+TEST_F(UpdateCheck, OnlyBoxesOfACheckAskedForFromHelpTakeTheKeyboard)
+{
+  vlmtest::LoopbackHttpServer answers([](const vlmtest::HttpRequestSeen&) {
+    return vlmtest::HttpAnswer{200, "OK", {}, "DISPLAYINFOMESSAGE=Version 13\r\nDISPLAYQUESTIONMESSAGE=Get it?\r\n"};
+  });
+  vlmtest::LoopbackHttpServer refuses([](const vlmtest::HttpRequestSeen&) {
+    return vlmtest::HttpAnswer{500, "Internal Server Error", {}, ""};
+  });
+  const struct {
+    const char* name;
+    const vlmtest::LoopbackHttpServer* server;
+    unsigned flags;
+    std::vector<std::u16string> titles;
+    bool withoutFocus;
+  } cases[] = {
+      {"reply, from Help", &answers, kUpdateCheckFromHelp,
+       {u"Velmora: Update Check Information Message", u"Velmora: Update Check Question"}, false},
+      {"reply, queued", &answers, kUpdateCheckQueuedYes,
+       {u"Velmora: Update Check Information Message", u"Velmora: Update Check Question"}, true},
+      {"refusal, from Help", &refuses, kUpdateCheckFromHelp, {u"Velmora: Update Check Failed"}, false},
+      {"refusal, queued", &refuses, kUpdateCheckQueued2, {u"Velmora: Update Check Failed"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    useServer(*c.server);
+    ScriptedDialogs fresh;
+    StartUpdateCheck(*form, c.flags);
+    ASSERT_TRUE(vlmtest::waitUntil([&] { return finished() && fresh.shown().size() >= c.titles.size(); }));
+    ASSERT_EQ(fresh.shown().size(), c.titles.size());
+    for (size_t i = 0; i < c.titles.size(); ++i)
+      EXPECT_EQ(fresh.shown()[i].title, c.titles[i]);
+    EXPECT_EQ(fresh.shownWithoutFocus().size(), c.withoutFocus ? c.titles.size() : 0u);
+  }
+}
+
+// The quick check's note with ":MSGBOX:" and the question queued after the start.
+TEST_F(UpdateCheck, TheQuickChecksBoxAndTheQueuedQuestionLeaveTheKeys)
+{
+  vlmtest::LoopbackHttpServer server([](const vlmtest::HttpRequestSeen&) {
+    return vlmtest::HttpAnswer{200, "OK", {}, ":MSGBOX::Velmora Lite 13 is available"};
+  });
+  useServer(server);
+  interfaceclass& ui = *prg->interfaceSettings;
+  ui.Flags4 |= 0x80000;
+  ui.QuickUpdateCheckLastDate = TodayDayNumber() - 7;
+  StartQuickUpdateCheck(*form);
+  ASSERT_TRUE(vlmtest::waitUntil([&] { return shownWithoutFocus(dialogs(), u"Velmora: New Update Notification"); }));
+  EXPECT_EQ(dialogs().last().content, u"Velmora Lite 13 is available");
+  FreeFinishedQuickUpdateClient(*form);
+
+  dialogs().answer(IDNO);
+  formstate::queueCommand(u"-CheckForUpdates", 0);
+  form->ProcessCommandQueue();
+  EXPECT_TRUE(shownWithoutFocus(dialogs(), u"Velmora: Check For Updates?"));
+  EXPECT_EQ(form->FullUpdateClient, nullptr) << "No starts no check";
 }
 
 } // namespace
