@@ -1,6 +1,7 @@
 // The frames between the engine and its HTML worker process.
 #include "engine/worker/htmlprotocol.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -82,7 +83,40 @@ class Reader {
   bool ok_ = true;
 };
 
+// The answer's fixed part, and each message's besides its text's units.
+constexpr uint64_t kAnswerHeadBytes = sizeof(uint32_t) + sizeof(int32_t) + sizeof(int64_t) + sizeof(uint64_t);
+constexpr uint64_t kMessageFixedBytes = 7 * sizeof(int32_t) + sizeof(uint32_t) + sizeof(uint64_t);
+// Messages a page's bytes can give rise to: libtidy's and the engine's reports about the
+// document as a whole, and a few for each byte at most.
+constexpr uint64_t kMessagesForAnyPage = 1024;
+constexpr uint64_t kMessagesPerPageByte = 16;
+
 }  // namespace
+
+uint64_t answerMessagesBound(const HtmlRequest& request) {
+  const uint64_t kept = static_cast<uint64_t>(std::max(request.errorsLeft, 0)) +
+                        static_cast<uint64_t>(std::max(request.othersLeft, 0));
+  return std::min(kept, kMessagesForAnyPage + kMessagesPerPageByte * request.page.size());
+}
+
+uint64_t answerBytesBound(const HtmlRequest& request) {
+  return kAnswerHeadBytes + answerMessagesBound(request) * (kMessageFixedBytes + kMaxAnswerTextUnits * sizeof(char16_t));
+}
+
+void boundAnswer(HtmlAnswer& answer, const HtmlRequest& request) {
+  const uint64_t most = answerMessagesBound(request);
+  if (answer.messages.size() > most) {
+    answer.dropped += static_cast<int64_t>(answer.messages.size() - most);
+    answer.messages.resize(most);
+  }
+  for (Message& m : answer.messages) {
+    if (m.text.size() <= kMaxAnswerTextUnits) continue;
+    size_t keep = kMaxAnswerTextUnits - 1;
+    if (m.text[keep - 1] >= 0xD800 && m.text[keep - 1] <= 0xDBFF) --keep;  // not half a pair
+    m.text.resize(keep);
+    m.text += u'\u2026';
+  }
+}
 
 std::string encodeRequestHead(const HtmlRequest& request) {
   Writer w;
@@ -92,7 +126,6 @@ std::string encodeRequestHead(const HtmlRequest& request) {
   w.put(request.options.accessibilityLevel);
   w.put(request.errorsLeft);
   w.put(request.othersLeft);
-  w.put(request.timeLimitSeconds);
   w.put(static_cast<int32_t>(request.fault));
   w.put(static_cast<uint64_t>(request.options.checkerOptions.size()));
   for (const auto& [name, value] : request.options.checkerOptions) {
@@ -111,7 +144,6 @@ std::optional<HtmlRequest> decodeRequest(std::string_view payload) {
   request.options.accessibilityLevel = r.get<int32_t>();
   request.errorsLeft = r.get<int32_t>();
   request.othersLeft = r.get<int32_t>();
-  request.timeLimitSeconds = r.get<int32_t>();
   request.fault = static_cast<WorkerFault>(r.get<int32_t>());
   const auto count = r.get<uint64_t>();
   for (uint64_t i = 0; r.ok() && i < count; ++i) {

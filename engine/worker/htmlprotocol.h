@@ -24,7 +24,6 @@ struct HtmlRequest {
   HtmlCheckOptions options;
   int32_t errorsLeft = 0;   // what the job's collector still keeps of each kind
   int32_t othersLeft = 0;
-  int32_t timeLimitSeconds = 0;  // the engine's wall-clock limit; the worker ends itself a little after it
   WorkerFault fault = WorkerFault::None;
 };
 
@@ -36,6 +35,18 @@ struct HtmlAnswer {
 
 // Frames hold at most this much (a page is at most kMaxJobTextBytes).
 inline constexpr uint64_t kMaxFrameBytes = uint64_t(1) << 31;
+
+// A message's text in an answer is cut to this many UTF-16 units (a quoted attribute value
+// can be as long as the page).
+inline constexpr size_t kMaxAnswerTextUnits = 4096;
+
+// What a check of `request` can answer: at most the messages its caps still keep, and no more
+// than its page can give rise to, each with a text of at most kMaxAnswerTextUnits. The engine
+// refuses a longer answer before it holds any of it; the worker keeps within it (boundAnswer).
+uint64_t answerMessagesBound(const HtmlRequest& request);
+uint64_t answerBytesBound(const HtmlRequest& request);
+// Cuts `answer` to those bounds: messages past the count are only counted, long texts end in "…".
+void boundAnswer(HtmlAnswer& answer, const HtmlRequest& request);
 
 // A request's payload is its head followed by the page's bytes (sent as they lie, not copied);
 // `request.page` points into `payload` after decoding.
