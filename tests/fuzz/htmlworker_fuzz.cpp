@@ -94,6 +94,11 @@ int32_t mostLines(std::string_view page) {
 
 }  // namespace
 
+// libtidy itself loses the attributes of an XML declaration it cannot finish reading (input-xml,
+// "<?xml version='1.0>"): a few hundred bytes the worker process never gets back, and no fault of
+// the engine's. Any other leak is reported.
+extern "C" const char* __lsan_default_suppressions() { return "leak:prvTidyNewAttribute\nleak:prvTidytmbstrndup\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Serve serve = serveEntry();
   const uint8_t selector = size > 0 ? data[0] : 0;
