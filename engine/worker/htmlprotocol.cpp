@@ -90,6 +90,15 @@ constexpr uint64_t kMessageFixedBytes = 7 * sizeof(int32_t) + sizeof(uint32_t) +
 // document as a whole, and a few for each byte at most.
 constexpr uint64_t kMessagesForAnyPage = 1024;
 constexpr uint64_t kMessagesPerPageByte = 16;
+// How often the messages may quote the page's text in all (a srcset value, then its candidates).
+constexpr uint64_t kQuotedPageCopies = 4;
+
+// The bytes `answer` takes encoded.
+uint64_t encodedBytes(const HtmlAnswer& answer) {
+  uint64_t bytes = kAnswerHeadBytes;
+  for (const Message& m : answer.messages) bytes += kMessageFixedBytes + m.text.size() * sizeof(char16_t);
+  return bytes;
+}
 
 }  // namespace
 
@@ -100,7 +109,10 @@ uint64_t answerMessagesBound(const HtmlRequest& request) {
 }
 
 uint64_t answerBytesBound(const HtmlRequest& request) {
-  return kAnswerHeadBytes + answerMessagesBound(request) * (kMessageFixedBytes + kMaxAnswerTextUnits * sizeof(char16_t));
+  // Each UTF-8 byte of the page is at most one UTF-16 unit in a text.
+  return kAnswerHeadBytes +
+         answerMessagesBound(request) * (kMessageFixedBytes + kAnswerUnitsPerMessage * sizeof(char16_t)) +
+         kQuotedPageCopies * request.page.size() * sizeof(char16_t);
 }
 
 void boundAnswer(HtmlAnswer& answer, const HtmlRequest& request) {
@@ -109,12 +121,15 @@ void boundAnswer(HtmlAnswer& answer, const HtmlRequest& request) {
     answer.dropped += static_cast<int64_t>(answer.messages.size() - most);
     answer.messages.resize(most);
   }
+  if (encodedBytes(answer) <= answerBytesBound(request)) return;
+  constexpr size_t kHead = kAnswerUnitsPerMessage / 2, kTail = kAnswerUnitsPerMessage - kHead - 1;
+  auto lowSurrogate = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
   for (Message& m : answer.messages) {
-    if (m.text.size() <= kMaxAnswerTextUnits) continue;
-    size_t keep = kMaxAnswerTextUnits - 1;
-    if (m.text[keep - 1] >= 0xD800 && m.text[keep - 1] <= 0xDBFF) --keep;  // not half a pair
-    m.text.resize(keep);
-    m.text += u'\u2026';
+    if (m.text.size() <= kAnswerUnitsPerMessage) continue;
+    size_t head = kHead, tail = m.text.size() - kTail;
+    if (lowSurrogate(m.text[head])) --head;  // never half a pair
+    if (lowSurrogate(m.text[tail])) ++tail;
+    m.text = m.text.substr(0, head) + u'\u2026' + m.text.substr(tail);
   }
 }
 

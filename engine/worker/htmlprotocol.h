@@ -36,16 +36,17 @@ struct HtmlAnswer {
 // Frames hold at most this much (a page is at most kMaxJobTextBytes).
 inline constexpr uint64_t kMaxFrameBytes = uint64_t(1) << 31;
 
-// A message's text in an answer is cut to this many UTF-16 units (a quoted attribute value
-// can be as long as the page).
-inline constexpr size_t kMaxAnswerTextUnits = 4096;
-
 // What a check of `request` can answer: at most the messages its caps still keep, and no more
-// than its page can give rise to, each with a text of at most kMaxAnswerTextUnits. The engine
-// refuses a longer answer before it holds any of it; the worker keeps within it (boundAnswer).
+// than its page can give rise to, each with a text of libtidy's length (kAnswerUnitsPerMessage
+// UTF-16 units), plus what the texts quote of the page (an attribute's value, an element's name:
+// all of it a few times over at most). The engine refuses a longer answer before it holds any of
+// it; the worker keeps within it (boundAnswer).
+inline constexpr size_t kAnswerUnitsPerMessage = 4096;
 uint64_t answerMessagesBound(const HtmlRequest& request);
 uint64_t answerBytesBound(const HtmlRequest& request);
-// Cuts `answer` to those bounds: messages past the count are only counted, long texts end in "…".
+// Keeps `answer` within those bounds: messages past the count are only counted, and should the
+// texts still be too long, each longer than kAnswerUnitsPerMessage keeps its start and its end
+// around a "…".
 void boundAnswer(HtmlAnswer& answer, const HtmlRequest& request);
 
 // A request's payload is its head followed by the page's bytes (sent as they lie, not copied);

@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t lines = mostLines(request->page);
   int64_t errors = 0, others = 0;
   for (const Message& m : answer->messages) {
-    if (m.line < 0 || m.line > lines || m.character < -1 || m.text.size() > kMaxAnswerTextUnits)
+    if (m.line < 0 || m.line > lines || m.character < -1)
       std::abort();
     if (m.checker != Checker::Html || m.type < kTypeError || m.type > kTypeMessage) std::abort();
     ++(m.type == kTypeError ? errors : others);
