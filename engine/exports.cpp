@@ -9,6 +9,7 @@
 #include "engine/ui/display.h"
 #include "engine/ui/optionsdialog.h"
 #include "engine/vlmengineapi.h"
+#include "engine/worker/htmlworker.h"
 
 #define VLM_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -137,7 +138,12 @@ VLM_EXPORT int32_t VLMWriteToRegistry(intptr_t, int32_t configuration, int32_t) 
   return guarded([&] { return Engine::instance().writeSettings(configuration); });
 }
 VLM_EXPORT int32_t VLMHTMLConfiguration(intptr_t window, int32_t configuration, int32_t flags) {
-  return guarded([&] { return loadConfiguration(window, configuration, flags); });
+  return guarded([&] {
+    const int32_t loaded = loadConfiguration(window, configuration, flags);
+    // HTML checks come next: the worker process starts now, so the first one need not wait for it.
+    if (loaded == api::kOk) vlmengine::startHtmlWorkerAhead();
+    return loaded;
+  });
 }
 VLM_EXPORT int32_t VLMOpenValidatorOptions(intptr_t window, int32_t configuration, int32_t page) {
   return guarded([&] {

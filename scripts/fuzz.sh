@@ -26,7 +26,17 @@ for t in "${targets[@]}"; do
   # leak check would blame it. Leaks at exit are still reported.
   leaks=1
   [ "$t" = enginejob ] && leaks=0
+  # The HTML worker's side meets libtidy's own crashes, which the worker process is there to
+  # contain (the pages in corpus/htmlworker-stops): libFuzzer runs it in child processes and goes
+  # on after each crash, keeping it under crashes/ to be sorted; a slow page is kept too.
+  options=() seeds=()
+  if [ "$t" = htmlworker ]; then
+    options=(-fork=2 -ignore_crashes=1 -timeout=60)
+    seeds=("$root/tests/fuzz/corpus/htmlworker-stops")
+  fi
+  # The first folder gets what libFuzzer finds.
   QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 "bin/fuzz_$t" -detect_leaks=$leaks -max_total_time="$seconds" \
-    -artifact_prefix="crashes/$t-" -max_len=65536 "corpus/$t" "$root/tests/fuzz/corpus/$t" || status=1
+    -artifact_prefix="crashes/$t-" -max_len=65536 "${options[@]}" "corpus/$t" "$root/tests/fuzz/corpus/$t" \
+    "${seeds[@]}" || status=1
 done
 exit $status

@@ -96,8 +96,18 @@ FrameStatus receiveFrame(int fd, std::string& payload, uint64_t maxBytes, const 
   FrameStatus status = receiveAll(fd, reinterpret_cast<char*>(&length), sizeof length, patience);
   if (status != FrameStatus::Ok) return status;
   if (length > maxBytes) return FrameStatus::TooLarge;
-  payload.resize(length);
-  return receiveAll(fd, payload.data(), payload.size(), patience);
+  // The buffer grows with the bytes that came, never to a length only claimed: at most twice
+  // what arrived, from a first step of 64 KiB.
+  payload.clear();
+  uint64_t got = 0;
+  while (got < length) {
+    const uint64_t step = std::min(length - got, std::max<uint64_t>(got, 64 * 1024));
+    payload.resize(got + step);
+    status = receiveAll(fd, payload.data() + got, step, patience);
+    if (status != FrameStatus::Ok) return status;
+    got += step;
+  }
+  return FrameStatus::Ok;
 }
 
 }  // namespace vlmengine

@@ -1,6 +1,7 @@
 // The frames between the engine and its HTML worker process.
 #include "engine/worker/htmlprotocol.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -82,7 +83,55 @@ class Reader {
   bool ok_ = true;
 };
 
+// The answer's fixed part, and each message's besides its text's units.
+constexpr uint64_t kAnswerHeadBytes = sizeof(uint32_t) + sizeof(int32_t) + sizeof(int64_t) + sizeof(uint64_t);
+constexpr uint64_t kMessageFixedBytes = 7 * sizeof(int32_t) + sizeof(uint32_t) + sizeof(uint64_t);
+// Messages a page's bytes can give rise to: libtidy's and the engine's reports about the
+// document as a whole, and a few for each byte at most.
+constexpr uint64_t kMessagesForAnyPage = 1024;
+constexpr uint64_t kMessagesPerPageByte = 16;
+// How often the messages may quote the page's text in all (a srcset value, then its candidates).
+constexpr uint64_t kQuotedPageCopies = 4;
+
+// The bytes `answer` takes encoded.
+uint64_t encodedBytes(const HtmlAnswer& answer) {
+  uint64_t bytes = kAnswerHeadBytes;
+  for (const Message& m : answer.messages) bytes += kMessageFixedBytes + m.text.size() * sizeof(char16_t);
+  return bytes;
+}
+
 }  // namespace
+
+uint64_t answerMessagesBound(const HtmlRequest& request) {
+  const uint64_t kept = static_cast<uint64_t>(std::max(request.errorsLeft, 0)) +
+                        static_cast<uint64_t>(std::max(request.othersLeft, 0));
+  return std::min(kept, kMessagesForAnyPage + kMessagesPerPageByte * request.page.size());
+}
+
+uint64_t answerBytesBound(const HtmlRequest& request) {
+  // Each UTF-8 byte of the page is at most one UTF-16 unit in a text.
+  return kAnswerHeadBytes +
+         answerMessagesBound(request) * (kMessageFixedBytes + kAnswerUnitsPerMessage * sizeof(char16_t)) +
+         kQuotedPageCopies * request.page.size() * sizeof(char16_t);
+}
+
+void boundAnswer(HtmlAnswer& answer, const HtmlRequest& request) {
+  const uint64_t most = answerMessagesBound(request);
+  if (answer.messages.size() > most) {
+    answer.dropped += static_cast<int64_t>(answer.messages.size() - most);
+    answer.messages.resize(most);
+  }
+  if (encodedBytes(answer) <= answerBytesBound(request)) return;
+  constexpr size_t kHead = kAnswerUnitsPerMessage / 2, kTail = kAnswerUnitsPerMessage - kHead - 1;
+  auto lowSurrogate = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+  for (Message& m : answer.messages) {
+    if (m.text.size() <= kAnswerUnitsPerMessage) continue;
+    size_t head = kHead, tail = m.text.size() - kTail;
+    if (lowSurrogate(m.text[head])) --head;  // never half a pair
+    if (lowSurrogate(m.text[tail])) ++tail;
+    m.text = m.text.substr(0, head) + u'\u2026' + m.text.substr(tail);
+  }
+}
 
 std::string encodeRequestHead(const HtmlRequest& request) {
   Writer w;
@@ -92,7 +141,6 @@ std::string encodeRequestHead(const HtmlRequest& request) {
   w.put(request.options.accessibilityLevel);
   w.put(request.errorsLeft);
   w.put(request.othersLeft);
-  w.put(request.timeLimitSeconds);
   w.put(static_cast<int32_t>(request.fault));
   w.put(static_cast<uint64_t>(request.options.checkerOptions.size()));
   for (const auto& [name, value] : request.options.checkerOptions) {
@@ -111,7 +159,6 @@ std::optional<HtmlRequest> decodeRequest(std::string_view payload) {
   request.options.accessibilityLevel = r.get<int32_t>();
   request.errorsLeft = r.get<int32_t>();
   request.othersLeft = r.get<int32_t>();
-  request.timeLimitSeconds = r.get<int32_t>();
   request.fault = static_cast<WorkerFault>(r.get<int32_t>());
   const auto count = r.get<uint64_t>();
   for (uint64_t i = 0; r.ok() && i < count; ++i) {

@@ -24,7 +24,6 @@ struct HtmlRequest {
   HtmlCheckOptions options;
   int32_t errorsLeft = 0;   // what the job's collector still keeps of each kind
   int32_t othersLeft = 0;
-  int32_t timeLimitSeconds = 0;  // the engine's wall-clock limit; the worker ends itself a little after it
   WorkerFault fault = WorkerFault::None;
 };
 
@@ -36,6 +35,19 @@ struct HtmlAnswer {
 
 // Frames hold at most this much (a page is at most kMaxJobTextBytes).
 inline constexpr uint64_t kMaxFrameBytes = uint64_t(1) << 31;
+
+// What a check of `request` can answer: at most the messages its caps still keep, and no more
+// than its page can give rise to, each with a text of libtidy's length (kAnswerUnitsPerMessage
+// UTF-16 units), plus what the texts quote of the page (an attribute's value, an element's name:
+// all of it a few times over at most). The engine refuses a longer answer before it holds any of
+// it; the worker keeps within it (boundAnswer).
+inline constexpr size_t kAnswerUnitsPerMessage = 4096;
+uint64_t answerMessagesBound(const HtmlRequest& request);
+uint64_t answerBytesBound(const HtmlRequest& request);
+// Keeps `answer` within those bounds: messages past the count are only counted, and should the
+// texts still be too long, each longer than kAnswerUnitsPerMessage keeps its start and its end
+// around a "…".
+void boundAnswer(HtmlAnswer& answer, const HtmlRequest& request);
 
 // A request's payload is its head followed by the page's bytes (sent as they lie, not copied);
 // `request.page` points into `payload` after decoding.

@@ -1,5 +1,6 @@
 // The worker process's side: reads a page, checks it with libtidy, answers with the messages.
 // Runs inside the worker program, which loads the engine library and calls vlmServeHtmlWorker.
+#include <malloc.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -15,10 +16,6 @@
 namespace vlmengine {
 
 namespace {
-
-// The worker's own guard: it ends itself this long after the engine's time limit (the wall
-// clock's), so a check that loops never outlives an editor that ended meanwhile.
-constexpr unsigned kOwnGuardSeconds = 10;
 
 std::atomic<int32_t>* progressPage(int progressFd) {
   static std::atomic<int32_t> unshared{0};
@@ -55,18 +52,20 @@ int serveHtmlRequests(int socketFd, int progressFd) {
   std::atomic<int32_t>* lastLine = progressPage(progressFd);
   if (sendFrame(socketFd, "ready", {}) != FrameStatus::Ok) return 1;
   for (;;) {
+    // The last page's memory goes back while the worker waits: an idle worker holds about what it
+    // held after its start, not what its largest page needed.
+    malloc_trim(0);
     std::string payload;
     if (receiveFrame(socketFd, payload, kMaxFrameBytes) != FrameStatus::Ok) return 0;  // the engine is gone
     const std::optional<HtmlRequest> request = decodeRequest(payload);
     if (!request) return 1;
     lastLine->store(0, std::memory_order_relaxed);  // received: a failure from here on is the page's
-    alarm(static_cast<unsigned>(request->timeLimitSeconds) + kOwnGuardSeconds);
     if (request->fault == WorkerFault::Die) raise(SIGKILL);
     if (request->fault == WorkerFault::Hang)
       for (;;) pause();
     for (volatile uint64_t turns = 0; request->fault == WorkerFault::Spin;) turns = turns + 1;
-    const HtmlAnswer answer = check(*request, lastLine);
-    alarm(0);
+    HtmlAnswer answer = check(*request, lastLine);
+    boundAnswer(answer, *request);
     if (sendFrame(socketFd, encodeAnswer(answer), {}) != FrameStatus::Ok) return 0;
   }
 }

@@ -2,13 +2,21 @@
 // the HTML check with a message on the line it had reached, the job still returns with the style
 // sheet and script messages of the page, and the next page is checked as before.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,26 +48,61 @@ class ScopedVariable {
   std::optional<std::string> old_;
 };
 
-// The engine's worker processes: children of this process named vlmhtmlworker.
-std::vector<pid_t> workerProcesses() {
+struct ProcessState {
+  std::string name;
+  char state = 0;
+  pid_t parent = 0;
+  long long processorTicks = 0;  // user and system time
+};
+
+// What /proc says of a process; nothing when it is gone.
+std::optional<ProcessState> processState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t open = all.find('('), close = all.rfind(')');
+  if (open == std::string::npos || close == std::string::npos) return std::nullopt;
+  ProcessState p;
+  p.name = all.substr(open + 1, close - open - 1);
+  long long user = 0, system = 0;
+  if (std::sscanf(all.c_str() + close + 1, " %c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lld %lld", &p.state, &p.parent,
+                  &user, &system) != 4)
+    return std::nullopt;
+  p.processorTicks = user + system;
+  return p;
+}
+
+// A process that is gone, or ended and waits to be reaped.
+bool ended(pid_t pid) {
+  const std::optional<ProcessState> p = processState(pid);
+  return !p || p->state == 'Z' || p->state == 'X';
+}
+
+// The engine's worker processes: children of `parent` named vlmhtmlworker.
+std::vector<pid_t> workerProcesses(pid_t parent = getpid()) {
   std::vector<pid_t> found;
   DIR* proc = opendir("/proc");
   if (!proc) return found;
   while (dirent* entry = readdir(proc)) {
     const pid_t pid = std::atoi(entry->d_name);
     if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t open = all.find('('), close = all.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    const std::string name = all.substr(open + 1, close - open - 1);
-    char state = 0;
-    int parent = 0;
-    if (std::sscanf(all.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
-    if (name == "vlmhtmlworker" && parent == getpid() && state != 'Z') found.push_back(pid);
+    const std::optional<ProcessState> p = processState(pid);
+    if (p && p->name == "vlmhtmlworker" && p->parent == parent && p->state != 'Z') found.push_back(pid);
   }
   closedir(proc);
   return found;
+}
+
+// Ends this process's workers, so that the next check starts one afresh.
+void endWorkers() {
+  for (pid_t worker : workerProcesses()) kill(worker, SIGKILL);
+}
+
+// An executable shell script standing in for the worker program, in the test's folder.
+std::string standIn(const std::string& name, const std::string& script) {
+  const std::string path = tempFolder() + "/" + name;
+  std::ofstream(path) << "#!/bin/sh\n" << script << "\n";
+  chmod(path.c_str(), 0755);
+  return path;
 }
 
 enum class HandOver { WholeText, Lines };
@@ -236,6 +279,182 @@ TEST_F(HtmlIsolation, AMissingWorkerProgramIsAnErrorOfTheJob) {
   EXPECT_TRUE(hasChecker(messages, 3)) << listMessages(messages);
   // With the program back the next check runs.
   EXPECT_TRUE(hasChecker(validate(kOrdinary, 0), 1));
+}
+
+// A worker that neither answers nor gains processor time is not waited for to the wall clock's
+// limit (four minutes at the defaults): the check stops once it has made no progress for a few
+// seconds, the worker is ended, and a fresh one checks the next page.
+TEST_F(HtmlIsolation, AWorkerThatMakesNoProgressIsStopped) {
+  const std::vector<ReportedMessage> before = validate(kOrdinary, 0);
+  struct Row {
+    const char* name;
+    const char* fault;  // VLM_HTML_WORKER_FAULT
+    bool stopBefore;    // SIGSTOP the worker before the check
+  } rows[] = {
+      {"a worker stopped between two checks (SIGSTOP)", nullptr, true},
+      {"a worker that waits for ever in the middle of a check, at the default time limits", "hang", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<pid_t> workers = workerProcesses();
+    ASSERT_EQ(workers.size(), 1u);
+    if (row.stopBefore) {
+      ASSERT_EQ(kill(workers[0], SIGSTOP), 0);
+    }
+    std::vector<ReportedMessage> messages;
+    {
+      ScopedVariable fault("VLM_HTML_WORKER_FAULT", row.fault);
+      messages = validate(kOrdinary, 0);
+    }
+    const ReportedMessage* stop = find(messages, u"The HTML check stopped:");
+    ASSERT_NE(stop, nullptr) << listMessages(messages);
+    EXPECT_NE(stop->text.find(u"the HTML checker process made no progress for 5 seconds (it was stopped, or it waits "
+                              u"for something)"),
+              std::u16string::npos)
+        << utf8(stop->text);
+    EXPECT_EQ(stop->type, 1);
+    EXPECT_FALSE(hasChecker(messages, 1)) << listMessages(messages);
+    EXPECT_TRUE(hasChecker(messages, 2)) << "the style sheet check still runs" << listMessages(messages);
+    EXPECT_TRUE(ended(workers[0])) << "the worker that made no progress is ended";
+    EXPECT_EQ(listMessages(validate(kOrdinary, 0)), listMessages(before));
+  }
+}
+
+// A program that never says it is ready is given up once it makes no progress; the page's own
+// style sheet and script checks still run.
+TEST_F(HtmlIsolation, AWorkerProgramThatNeverGetsReadyIsGivenUp) {
+  validate(kOrdinary, 0);
+  endWorkers();
+  const std::string program = standIn("never-ready", "exec sleep 600");
+  std::vector<ReportedMessage> messages;
+  {
+    ScopedVariable standin("VLM_HTML_WORKER_PROGRAM", program.c_str());
+    messages = validate(kOrdinary, 0);
+  }
+  const ReportedMessage* failure = find(messages, u"The HTML checks could not be started: the HTML checker program");
+  ASSERT_NE(failure, nullptr) << listMessages(messages);
+  EXPECT_NE(failure->text.find(u"never-ready made no progress for 5 seconds while it started."), std::u16string::npos)
+      << utf8(failure->text);
+  EXPECT_TRUE(hasChecker(messages, 2)) << listMessages(messages);
+  EXPECT_TRUE(hasChecker(messages, 3)) << listMessages(messages);
+  EXPECT_TRUE(hasChecker(validate(kOrdinary, 0), 1)) << "with the program back the next check runs";
+}
+
+// An answer whose length header claims more than a check of the page can give (a worker that
+// went wrong, or not the worker at all) is refused before anything is allocated for it.
+TEST_F(HtmlIsolation, AnAnswerLongerThanThePageCanGiveIsRefusedUnread) {
+  validate(kOrdinary, 0);
+  endWorkers();
+  // "ready", then a length of almost 2 GiB, then nothing.
+  const std::string program = standIn(
+      "long-answer", R"(printf '\005\000\000\000\000\000\000\000ready\377\377\377\177\000\000\000\000' >&3; exec sleep 600)");
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const long peakBefore = usage.ru_maxrss;
+  std::vector<ReportedMessage> messages;
+  {
+    ScopedVariable standin("VLM_HTML_WORKER_PROGRAM", program.c_str());
+    messages = validate(kOrdinary, 0);
+  }
+  getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss - peakBefore, 256L * 1024) << "kilobytes more at the peak";
+  const ReportedMessage* stop = find(messages, u"The HTML check stopped:");
+  ASSERT_NE(stop, nullptr) << listMessages(messages);
+  EXPECT_NE(stop->text.find(u"makes the HTML parser (libtidy) fail"), std::u16string::npos) << utf8(stop->text);
+  EXPECT_TRUE(hasChecker(validate(kOrdinary, 0), 1));
+}
+
+// The worker holds its socket and progress page, not the descriptors the editor's process had
+// open without close-on-exec.
+TEST_F(HtmlIsolation, TheWorkerInheritsNoDescriptorOfTheEditor) {
+  validate(kOrdinary, 0);
+  endWorkers();
+  int leakedPipe[2];
+  ASSERT_EQ(pipe(leakedPipe), 0);
+  const std::string file = tempFolder() + "/leaked-descriptor";
+  const int leakedFile = open(file.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(leakedFile, 0);
+  auto target = [](const std::string& link) {
+    std::error_code error;
+    return std::filesystem::read_symlink(link, error).string();
+  };
+  const std::string self = "/proc/self/fd/";
+  const std::vector<std::string> leaked = {target(self + std::to_string(leakedPipe[0])),
+                                           target(self + std::to_string(leakedPipe[1])),
+                                           target(self + std::to_string(leakedFile))};
+  EXPECT_TRUE(hasChecker(validate(kOrdinary, 0), 1));
+  const std::vector<pid_t> workers = workerProcesses();
+  ASSERT_EQ(workers.size(), 1u);
+  const std::string folder = "/proc/" + std::to_string(workers[0]) + "/fd";
+  std::vector<int> numbers;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const int number = std::atoi(entry.path().filename().c_str());
+    numbers.push_back(number);
+    for (const std::string& held : leaked)
+      EXPECT_NE(target(entry.path().string()), held) << "descriptor " << number;
+  }
+  EXPECT_NE(std::find(numbers.begin(), numbers.end(), 3), numbers.end()) << "its socket";
+  close(leakedPipe[0]);
+  close(leakedPipe[1]);
+  close(leakedFile);
+}
+
+// A killed editor leaves no worker checking on: an editor process (this test program in the
+// role below) is killed in the middle of a check that never ends; its worker goes with it.
+constexpr const char* kEditorRole = "VLM_TEST_EDITOR_MARK";
+
+TEST_F(HtmlIsolation, TheWorkerEndsWithTheEditor) {
+  if (const char* mark = std::getenv(kEditorRole)) {  // the editor's role: a check that works for ever
+    std::ofstream(mark) << "checking\n";
+    ScopedVariable fault("VLM_HTML_WORKER_FAULT", "spin");
+    validate(kOrdinary, 0);
+    return;
+  }
+  const std::string mark = tempFolder() + "/editor-checking";
+  const std::string role = std::string(kEditorRole) + "=" + mark;
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable; ++variable) environment.push_back(*variable);
+  environment.push_back(const_cast<char*>(role.c_str()));
+  environment.push_back(nullptr);
+  std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=HtmlIsolation.TheWorkerEndsWithTheEditor";
+  char* argv[] = {program.data(), filter.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t editor = -1;
+  ASSERT_EQ(posix_spawn(&editor, program.c_str(), &actions, nullptr, argv, environment.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  // Waits (polling, with a bound far beyond any machine's need) until `done` holds.
+  auto await = [](const std::function<bool()>& done) {
+    for (int tenths = 0; tenths < 3000; ++tenths) {
+      if (done()) return true;
+      usleep(100 * 1000);
+    }
+    return done();
+  };
+  // The check is under way once the editor has begun it and its worker has worked a second
+  // beyond its start (the fault keeps it working).
+  pid_t worker = -1;
+  long long ticksAtCheck = -1;
+  const bool checking = await([&] {
+    if (worker < 0) {
+      const std::vector<pid_t> found = workerProcesses(editor);
+      if (found.size() != 1 || !std::filesystem::exists(mark)) return false;
+      worker = found[0];
+    }
+    const std::optional<ProcessState> state = processState(worker);
+    if (!state) return false;
+    if (ticksAtCheck < 0) ticksAtCheck = state->processorTicks;
+    return state->processorTicks - ticksAtCheck >= sysconf(_SC_CLK_TCK);
+  });
+  kill(editor, SIGKILL);
+  int status = 0;
+  waitpid(editor, &status, 0);
+  ASSERT_TRUE(checking) << "the editor's check never got under way";
+  EXPECT_TRUE(await([&] { return ended(worker); })) << "the worker " << worker << " outlived its editor";
+  if (!ended(worker)) kill(worker, SIGKILL);
 }
 
 }  // namespace

@@ -326,7 +326,6 @@ HtmlCheckOutcome checkHtml(const JobText& text, const HtmlCheckOptions& options,
   request.errorsLeft = out.errorsLeft();
   request.othersLeft = out.othersLeft();
   const WorkerLimits limits = workerLimits(text.bytes().size());
-  request.timeLimitSeconds = static_cast<int32_t>(std::chrono::ceil<std::chrono::seconds>(limits.wall).count());
   request.fault = faultForTests();
   WorkerOutcome worker = runInHtmlWorker(request, limits, meanwhile);
   HtmlCheckOutcome outcome;
@@ -346,6 +345,7 @@ HtmlCheckOutcome checkHtml(const JobText& text, const HtmlCheckOptions& options,
       break;
     case WorkerOutcome::Status::Died:
     case WorkerOutcome::Status::Overworked:
+    case WorkerOutcome::Status::Stalled:
     case WorkerOutcome::Status::TimedOut: {
       const auto lineCount = static_cast<int32_t>(text.lineCount());
       outcome.status = HtmlCheckOutcome::Status::Stopped;
@@ -359,6 +359,9 @@ HtmlCheckOutcome checkHtml(const JobText& text, const HtmlCheckOptions& options,
           worker.status == WorkerOutcome::Status::Died ? u"the page makes the HTML parser (libtidy) fail"
           : worker.status == WorkerOutcome::Status::Overworked
               ? u"the HTML parser (libtidy) worked longer than " + seconds(limits.processor) + u" seconds on this page"
+          : worker.status == WorkerOutcome::Status::Stalled
+              ? u"the HTML checker process made no progress for " + seconds(kStallTime) +
+                    u" seconds (it was stopped, or it waits for something)"
               : u"the HTML parser (libtidy) did not answer within " + seconds(limits.wall) + u" seconds";
       outcome.text = u"The HTML check stopped: " + what + where + u"; no HTML messages are given for this page.";
       break;
