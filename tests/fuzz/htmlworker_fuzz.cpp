@@ -95,9 +95,11 @@ int32_t mostLines(std::string_view page) {
 }  // namespace
 
 // libtidy itself loses the attributes of an XML declaration it cannot finish reading (input-xml,
-// "<?xml version='1.0>"): a few hundred bytes the worker process never gets back, and no fault of
-// the engine's. Any other leak is reported.
-extern "C" const char* __lsan_default_suppressions() { return "leak:prvTidyNewAttribute\nleak:prvTidytmbstrndup\n"; }
+// "<?xml version='1.0>"), and with them the nodes it made meanwhile: a few hundred bytes the
+// worker process never gets back, and no fault of the engine's. Any other leak is reported.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:prvTidyNewAttribute\nleak:prvTidytmbstrndup\nleak:prvTidyNewNode\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Serve serve = serveEntry();
