@@ -50,3 +50,11 @@ std::u16string searchNotFoundText(std::u16string_view search)
   out += u"' not found";
   return out;
 }
+
+std::u16string searchNotFoundFromCursorText(std::u16string_view search, bool forward)
+{
+  return searchNotFoundText(search) +
+         (forward ? u" from the cursor to the end of the text. There are matches before the cursor"
+                  : u" from the start of the text to the cursor. There are matches after the cursor") +
+         u": Replace All with the origin \"Entire scope\" replaces them all.";
+}

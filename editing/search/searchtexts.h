@@ -24,3 +24,8 @@ std::u16string replaceAllOpenSummary(const ReplaceAllOpenCounts &counts);
 
 // "Search string 'text' not found" (no full stop).
 std::u16string searchNotFoundText(std::u16string_view search);
+
+// What a Replace All from the cursor that found nothing on its side of the cursor, with matches
+// on the other, says: where it looked and how to reach the rest (forward: it looked from the
+// cursor to the end).
+std::u16string searchNotFoundFromCursorText(std::u16string_view search, bool forward);

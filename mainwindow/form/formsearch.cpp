@@ -124,8 +124,13 @@ int TVLMQEForm::ShowSearchNotFound(EditViewWidget *view, int mode)
 {
   if (mode != 1 || !view)
     return 0;
-  ShowUserMessage(searchNotFoundText(view->searchArguments().search).c_str(), u"Velmora: Not Found", nullptr,
-                  u"Search string not found.", kMessageInformation);
+  // A Replace All from the cursor says where it looked when the rest of the text has matches.
+  const vlm::SearchArguments &args = view->searchArguments();
+  const std::u16string content =
+      view->lastSearchRun().matchBeyondCursor
+          ? searchNotFoundFromCursorText(args.search, args.direction == vlm::SearchDirection::Forward)
+          : searchNotFoundText(args.search);
+  ShowUserMessage(content.c_str(), u"Velmora: Not Found", nullptr, u"Search string not found.", kMessageInformation);
   return 0;
 }
 

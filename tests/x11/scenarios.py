@@ -26,6 +26,8 @@ QUESTION = r"^Velmora: View Getting Started Page\?$"
 UPDATE_NOTE = r"^Velmora: New Update Notification$"
 NO_MESSAGES = r"^Velmora: No Messages$"
 PROGRESS = r"^Velmora: Open Progress - "
+REPLACE = r"^Replace Text$"
+REPLACE_RESULTS = r"^Velmora: Replace Results$"
 CRLF_PAGE = b"<html>\r\n<body>\r\n<p>text</p>\r\n</body>\r\n</html>\r\n"
 # Line 1 lacks a doctype and line 4 holds an element the validator warns about: F6 leaves
 # message lines to highlight.
@@ -825,6 +827,36 @@ def scenario_reload_revalidation_leaves_the_keys(s, _):
     saved = saved_page(s, path)
     if b"#444" not in saved or b" /* end */ more words" not in saved:
         raise Failure(f"the page holds {saved!r}")
+
+
+def scenario_typed_key_after_replace_all(s, _):
+    """The caret on line 41, Replace All of a word on the first lines with a longer one: the letter
+    typed next lands where the caret was in the text, as the saved page shows."""
+    lines = [b"<p>%s %d</p>" % (b"word" if i < 5 else b"line", i) for i in range(60)]
+    page = b"\n".join(lines) + b"\n"
+    program, main, path = start_editor(s, page)
+    s.key("ctrl+Home")
+    s.key(*["Down"] * 40)
+    s.key("Right", "Right", "Right")
+    s.key("ctrl+r")
+    s.wait_active(REPLACE)
+    s.type("word")  # into the search text, which starts selected
+    s.key("alt+i")  # Replace with
+    s.type("longer word")
+    s.key("alt+e")  # origin: the entire scope
+    s.key("alt+a")  # Replace All
+    s.wait_active(REPLACE_RESULTS)
+    s.screenshot_png("replaced")
+    s.key("Return")
+    s.wait_no_window(REPLACE_RESULTS)
+    s.wait_active(MAIN)
+    s.type("X")
+    saved = saved_page(s, path)
+    expected = [line.replace(b"word", b"longer word") for line in lines]
+    expected[40] = b"<p>Xline 40</p>"
+    if saved != b"\n".join(expected) + b"\n":
+        wrong = [(i, line) for i, line in enumerate(saved.split(b"\n")) if i >= len(expected) or line != expected[i]]
+        raise Failure(f"the saved page differs on lines {wrong[:3]!r}")
 
 
 def scenario_validate_full_alt_1(s, _):

@@ -49,52 +49,28 @@ void resolveSaveEncoding(int &codePage, bool &bom)
   }
 }
 
-// Keeps the caret line and column and the top line of the view showing a document across a
-// reload, with the view's painting held meanwhile.
-class ViewPositionKeeper {
+// Holds the painting of the current view while a reload replaces the text of the document it
+// shows. The views' carets and top lines keep their lines through the load (EditDocument::places).
+class ViewPaintHold {
 public:
-  ViewPositionKeeper(vlm::EditView *view, vlm::EditDocument *document)
+  ViewPaintHold(vlm::EditView *view, vlm::EditDocument *document)
   {
     if (!view || view->document() != document)
       return;
     view_ = view;
-    topLine_ = view->topLine();
-    const int caret = view->caretOffset();
-    line_ = document->lineFromOffset(caret);
-    column_ = caret - document->lineStart(line_);
     wasEnabled_ = view->updatesEnabled();
     view->setUpdatesEnabled(false);
   }
-  ~ViewPositionKeeper()
+  ~ViewPaintHold()
   {
     if (view_ && wasEnabled_)
       view_->setUpdatesEnabled(true);
   }
-  ViewPositionKeeper(const ViewPositionKeeper &) = delete;
-  ViewPositionKeeper &operator=(const ViewPositionKeeper &) = delete;
-
-  void restore(vlm::EditDocument &document)
-  {
-    if (!view_)
-      return;
-    try {
-      const int lines = document.lineCount();
-      if (lines > 0) {
-        const int line = std::min(line_, lines - 1);
-        const int column = std::min(column_, std::max(0, document.lineLength(line)));
-        view_->setCaretOffset(document.lineStart(line) + column);
-      }
-      view_->setTopLine(topLine_);
-    } catch (...) {
-      // A caret that cannot be placed is left where the load put it.
-    }
-  }
+  ViewPaintHold(const ViewPaintHold &) = delete;
+  ViewPaintHold &operator=(const ViewPaintHold &) = delete;
 
 private:
   vlm::EditView *view_ = nullptr;
-  int topLine_ = 0;
-  int line_ = 0;
-  int column_ = 0;
   bool wasEnabled_ = true;
 };
 
@@ -107,7 +83,7 @@ int loadEditDocument(const char16_t *path, vlm::EditDocument *document, int defa
     return -3;
   DocumentServices &services = documentServices();
   try {
-    ViewPositionKeeper keeper(services.currentEditView(), document);
+    ViewPaintHold hold(services.currentEditView(), document);
     services.removeFlashLines(*document);
     int codePage = defaultCodePage;
     if (codePage < 0) {
@@ -120,7 +96,6 @@ int loadEditDocument(const char16_t *path, vlm::EditDocument *document, int defa
       error.setString(reason.c_str());
       return -1;
     }
-    keeper.restore(*document);
   } catch (const std::exception &e) {
     error.setString(exceptionMessage(e).c_str());
     return -1;

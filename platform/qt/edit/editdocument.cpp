@@ -69,6 +69,7 @@ EditDocument::EditDocument(QObject *owner) : QObject(owner), host_(new QsciScint
   markerSets_.push_back(std::make_unique<MarkerSet>(*this));
   markerSets_.push_back(std::make_unique<MarkerSet>(*this));
   bookmarks_ = std::make_unique<MarkerSet>(*this);
+  places_ = std::make_unique<MarkerSet>(*this, true);
 }
 
 EditDocument::~EditDocument()
@@ -77,6 +78,7 @@ EditDocument::~EditDocument()
   onChanged = nullptr;
   // The marker sets refer back to this document; drop them before the buffer goes.
   bookmarks_.reset();
+  places_.reset();
   markerSets_.clear();
   delete host_;
 }
@@ -539,9 +541,17 @@ int EditDocument::replaceAsciiNeedle(std::string_view needle, std::u16string_vie
   return count;
 }
 
-long EditDocument::SpanRemap::map(long relative, bool toNew) const
+long EditDocument::SpanRemap::map(long relative, bool toNew, bool startStays) const
 {
   auto endOf = [toNew](const SpanPiece &piece) { return toNew ? piece.oldEnd : piece.newEnd; };
+  if (startStays) {
+    // Also before an empty range there (an insertion).
+    const auto at = std::lower_bound(pieces.begin(), pieces.end(), relative, [toNew](const SpanPiece &piece, long value) {
+      return (toNew ? piece.oldStart : piece.newStart) < value;
+    });
+    if (at != pieces.end() && (toNew ? at->oldStart : at->newStart) == relative)
+      return toNew ? at->newStart : at->oldStart;
+  }
   const auto it = std::upper_bound(pieces.begin(), pieces.end(), relative,
                                    [&](long value, const SpanPiece &piece) { return value < endOf(piece); });
   if (it == pieces.end())
@@ -567,18 +577,24 @@ void EditDocument::spanRemapBeforeDelete(long position, long length)
   }
   r.deleted = true;
   r.moved.clear();
+  if (!placesOut_) {
+    placesOut_ = true;
+    emit placesAboutToMove();
+  }
   std::vector<MarkerSet *> sets;
   for (auto &set : markerSets_)
     sets.push_back(set.get());
   sets.push_back(bookmarks_.get());
+  sets.push_back(places_.get());
   for (MarkerSet *set : sets) {
     const int lo = set->firstAtOrAfter(r.start);
-    const int hi = set->firstAtOrAfter(r.start + removed);
+    // A caret-like marker at the span's end would stay before the text put in at its start.
+    const int hi = set->firstAtOrAfter(r.start + removed + (set->caretLike() ? 1 : 0));
     if (hi <= lo)
       continue;
     SpanRemap::Moved moved{set, lo, set->count(), {}};
     for (int k = lo; k < hi; ++k)
-      moved.positions.push_back(r.start + r.map(set->at(k)->position - r.start, !r.applied));
+      moved.positions.push_back(r.start + r.map(set->at(k)->position - r.start, !r.applied, set->caretLike()));
     r.moved.push_back(std::move(moved));
   }
 }
@@ -647,6 +663,7 @@ void EditDocument::clear()
 
 void EditDocument::setTextFromUtf8(const std::string &utf8CrLf, bool asLoad)
 {
+  const std::vector<LinePlace> places = notePlaceLines();
   forgetCursors();
   {
     WriteAccess access(host_);
@@ -664,6 +681,7 @@ void EditDocument::setTextFromUtf8(const std::string &utf8CrLf, bool asLoad)
       forcedModified_ = false;
     }
   }
+  putPlacesOnLines(places);
   notify(docTextChanged | docReloaded);
 }
 
@@ -761,6 +779,7 @@ void EditDocument::beforeChange(int position, int type, int length)
     for (auto &set : markerSets_)
       set->textInserted(position, length);
     bookmarks_->textInserted(position, length);
+    places_->textInserted(position, length);
     spanRemapAfterInsert(position, length);
   }
   if (type & SB::SC_MOD_BEFOREDELETE) {
@@ -768,6 +787,7 @@ void EditDocument::beforeChange(int position, int type, int length)
     for (auto &set : markerSets_)
       set->textDeleted(position, length);
     bookmarks_->textDeleted(position, length);
+    places_->textDeleted(position, length);
     spanRemapAfterDelete();
   }
   if (quietDepth_ != 0)
@@ -777,7 +797,14 @@ void EditDocument::beforeChange(int position, int type, int length)
   // reported once control is back in the event loop.
   if (editDepth_ == 0 && !flushQueued_) {
     flushQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] { flushQueued_ = false; flushChange(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          flushQueued_ = false;
+          bringPlacesBack();
+          flushChange();
+        },
+        Qt::QueuedConnection);
   }
 }
 
@@ -802,8 +829,45 @@ EditDocument::EditScope::EditScope(EditDocument &doc) : doc_(doc)
 
 EditDocument::EditScope::~EditScope()
 {
-  if (--doc_.editDepth_ == 0)
+  if (--doc_.editDepth_ == 0) {
+    // The views' carets are back with their text before the change is reported.
+    doc_.bringPlacesBack();
     doc_.flushChange();
+  }
+}
+
+void EditDocument::bringPlacesBack()
+{
+  if (!placesOut_)
+    return;
+  placesOut_ = false;
+  emit placesMoved();
+}
+
+std::vector<EditDocument::LinePlace> EditDocument::notePlaceLines()
+{
+  emit placesAboutToMove();
+  std::vector<LinePlace> noted;
+  for (int i = 0; i < places_->count(); ++i) {
+    NamedMarker *m = places_->at(i);
+    const int offset = places_->offsetOf(*m);
+    const int line = lineFromOffset(offset);
+    noted.push_back({m, line, offset - lineStart(line)});
+  }
+  return noted;
+}
+
+void EditDocument::putPlacesOnLines(const std::vector<LinePlace> &places)
+{
+  const int lines = lineCount();
+  for (const LinePlace &p : places) {
+    const int line = std::clamp(p.line, 0, std::max(0, lines - 1));
+    const int column = std::clamp(p.column, 0, std::max(0, lineLength(line)));
+    p.marker->position = positionFromOffset(lineStart(line) + column);
+  }
+  // Lines past the new end all come to the last line, where their columns may cross.
+  places_->sortByPosition();
+  emit placesMoved();
 }
 
 void EditDocument::notify(unsigned changes)

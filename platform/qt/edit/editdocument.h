@@ -132,6 +132,13 @@ public:
   MarkerSet &addMarkerSet();
   // The user's bookmarks, named by their text ("0" to "9"), shown on the bookmark bar.
   MarkerSet &bookmarks() { return *bookmarks_; }
+  // Where the views keep their caret, anchor and top line in this document (caret-like markers):
+  // those of a view that does not show it, and, around an edit that replaces a whole span at once
+  // (replaceRanges, its undo and redo) or a load, those of the views that show it, which put them
+  // here when told placesAboutToMove and take them back when told placesMoved. Through a span
+  // edit a place keeps its text; one inside a replaced range goes after its replacement. Through
+  // a load a place keeps its line and column, or the nearest that the new text has.
+  MarkerSet &places() { return *places_; }
 
   // --- schemes and parsing ---
   // The schemes this document can use (shared with the master document); may be null.
@@ -217,6 +224,9 @@ signals:
   void schemeChanged();
   // The document is about to be destroyed (views showing it let it go).
   void aboutToBeDestroyed(vlm::EditDocument *document);
+  // See places().
+  void placesAboutToMove();
+  void placesMoved();
 
 private:
   friend class EditView;
@@ -242,7 +252,8 @@ private:
       std::vector<long> positions;
     };
     std::vector<Moved> moved;
-    long map(long relative, bool toNew) const;
+    // startStays: a position at a range's start stays before its other text.
+    long map(long relative, bool toNew, bool startStays = false) const;
   };
   void replaceSpan(long startByte, long endByte, const std::string &utf8, std::vector<SpanPiece> pieces);
   void spanRemapBeforeDelete(long position, long length);
@@ -251,6 +262,17 @@ private:
   void applySpanRemap();
   std::unique_ptr<SpanRemap> spanRemap_;
   bool bookmarkSymbolsStale_ = false;
+  // The views showing the document put their places in for a span edit; they take them back when
+  // the edit is done.
+  bool placesOut_ = false;
+  void bringPlacesBack();
+  // A place's line and column, noted before a load replaces the text.
+  struct LinePlace {
+    NamedMarker *marker;
+    int line, column;
+  };
+  std::vector<LinePlace> notePlaceLines();
+  void putPlacesOnLines(const std::vector<LinePlace> &places);
   void setTextFromUtf8(const std::string &utf8CrLf, bool asLoad);
   // Makes the buffers hold text of the given length with room to spare for typing.
   void reserveRoom(long bytes);
@@ -299,6 +321,7 @@ private:
   std::shared_ptr<SchemeCollection> schemes_;
   std::vector<std::unique_ptr<MarkerSet>> markerSets_;
   std::unique_ptr<MarkerSet> bookmarks_;
+  std::unique_ptr<MarkerSet> places_;
   int quietDepth_ = 0;
   unsigned long revision_ = 0;
   int editDepth_ = 0;          // open EditScopes

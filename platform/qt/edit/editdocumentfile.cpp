@@ -72,8 +72,11 @@ bool EditDocument::loadFile(const std::u16string &path, int defaultCodePage, boo
   bom_ = how.bom;
   lossy_ = how.lossy;
   if (asEdit) {
+    EditScope scope(*this);
+    const std::vector<LinePlace> places = notePlaceLines();
     replaceBytes(0, scintillaCall(host_, SB::SCI_GETLENGTH), utf8);
     reserveRoom(static_cast<long>(utf8.size()));
+    putPlacesOnLines(places);
   } else {
     setTextFromUtf8(utf8, true);
   }

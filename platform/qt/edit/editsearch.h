@@ -52,6 +52,9 @@ struct SearchRun {
   // The line (0-based) on which the regular expression hit the matcher's limits; the search
   // stopped there. -1 when it did not.
   int gaveUpLine = -1;
+  // A Replace All from the cursor that found nothing on its side of the cursor, while the other
+  // side has a match: the user is told where it looked.
+  bool matchBeyondCursor = false;
   bool stoppedEarly() const { return cancelled || gaveUpLine >= 0; }
 };
 

@@ -147,6 +147,9 @@ EditView::~EditView()
   onLineColors = nullptr;
   onStatusChanged = nullptr;
   attachDocument(nullptr);
+  // The places kept in documents that live on.
+  while (!stateOrder_.empty())
+    dropState(stateOrder_.front());
   if (slot_ >= 0)
     g_slotsInUse[static_cast<std::size_t>(slot_)] = false;
 }
@@ -215,37 +218,81 @@ int EditView::off(long position) const
   return doc_ ? doc_->offsetFromPosition(position) : 0;
 }
 
+void EditView::putPlaces(EditDocument &doc, DocState &state)
+{
+  MarkerSet &places = doc.places();
+  const long caret = scintillaCall(this, SCI_GETCURRENTPOS);
+  const long anchor = scintillaCall(this, SCI_GETANCHOR);
+  const long top = scintillaCall(this, SCI_POSITIONFROMLINE, static_cast<std::uintptr_t>(topLine()));
+  state.anchor = places.addAtPosition(u"anchor", anchor);
+  state.caret = places.addAtPosition(u"caret", caret);
+  state.top = places.addAtPosition(u"top", top);
+}
+
+void EditView::dropPlaces(EditDocument &doc, DocState &state)
+{
+  for (NamedMarker **m : {&state.anchor, &state.caret, &state.top}) {
+    doc.places().remove(*m);
+    *m = nullptr;
+  }
+}
+
+void EditView::dropState(EditDocument *doc)
+{
+  auto it = states_.find(doc);
+  if (it != states_.end()) {
+    dropPlaces(*doc, it->second);
+    disconnect(it->second.gone);
+    states_.erase(it);
+  }
+  stateOrder_.erase(std::remove(stateOrder_.begin(), stateOrder_.end(), doc), stateOrder_.end());
+}
+
 void EditView::saveState()
 {
-  if (!doc_)
+  if (!doc_ || stateLimit_ == 0)
     return;
-  DocState st{anchorOffset(), caretOffset(), topLine()};
-  if (!states_.count(doc_)) {
+  auto it = states_.find(doc_);
+  if (it == states_.end()) {
+    it = states_.emplace(doc_, DocState{}).first;
+    it->second.gone =
+        connect(doc_, &EditDocument::aboutToBeDestroyed, this, [this](EditDocument *gone) { forgetDocument(gone); });
     stateOrder_.push_back(doc_);
-    while (static_cast<int>(stateOrder_.size()) > stateLimit_) {
-      states_.erase(stateOrder_.front());
-      stateOrder_.pop_front();
-    }
+  } else {
+    dropPlaces(*doc_, it->second);
   }
-  if (stateLimit_ > 0)
-    states_[doc_] = st;
+  putPlaces(*doc_, it->second);
+  setDocumentStateLimit(stateLimit_);
 }
 
 void EditView::setDocumentStateLimit(int limit)
 {
   stateLimit_ = std::max(0, limit);
-  while (static_cast<int>(stateOrder_.size()) > stateLimit_) {
-    states_.erase(stateOrder_.front());
-    stateOrder_.pop_front();
-  }
+  while (static_cast<int>(stateOrder_.size()) > stateLimit_)
+    dropState(stateOrder_.front());
 }
 
 void EditView::forgetDocument(EditDocument *doc)
 {
   if (doc == doc_)
     attachDocument(nullptr);
-  states_.erase(doc);
-  stateOrder_.erase(std::remove(stateOrder_.begin(), stateOrder_.end(), doc), stateOrder_.end());
+  dropState(doc);
+}
+
+void EditView::putLivePlaces()
+{
+  if (doc_ && !live_.caret)
+    putPlaces(*doc_, live_);
+}
+
+void EditView::takeLivePlaces()
+{
+  if (!doc_ || !live_.caret)
+    return;
+  // Not scrolled to the caret: the top line stays with its text as well.
+  scintillaCall(this, SCI_SETSELECTION, static_cast<std::uintptr_t>(live_.caret->position), live_.anchor->position);
+  setTopLine(static_cast<int>(scintillaCall(this, SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(live_.top->position))));
+  dropPlaces(*doc_, live_);
 }
 
 void EditView::attachDocument(EditDocument *doc)
@@ -255,6 +302,8 @@ void EditView::attachDocument(EditDocument *doc)
   const bool updates = updatesEnabled();
   setUpdatesEnabled(false);
   if (doc_) {
+    if (live_.caret)
+      dropPlaces(*doc_, live_);
     saveState();
     clearLineColors();
     for (auto &c : docConnections_)
@@ -272,6 +321,8 @@ void EditView::attachDocument(EditDocument *doc)
     docConnections_[0] = connect(doc, &EditDocument::schemeChanged, this, [this] { applyStyles(); });
     docConnections_[1] = connect(doc, &EditDocument::aboutToBeDestroyed, this,
                                  [this](EditDocument *gone) { forgetDocument(gone); });
+    docConnections_[2] = connect(doc, &EditDocument::placesAboutToMove, this, [this] { putLivePlaces(); });
+    docConnections_[3] = connect(doc, &EditDocument::placesMoved, this, [this] { takeLivePlaces(); });
   }
   // Tab and indent settings live in the Scintilla document: give it this view's.
   applySettings(settings_);
@@ -279,8 +330,9 @@ void EditView::attachDocument(EditDocument *doc)
   fitLineNumberMargin();
   auto it = states_.find(doc);
   if (doc && it != states_.end()) {
-    setSelectionOffsets(it->second.anchor, it->second.caret);
-    setTopLine(it->second.topLine);
+    const DocState &st = it->second;
+    scintillaCall(this, SCI_SETSEL, static_cast<std::uintptr_t>(st.anchor->position), st.caret->position);
+    setTopLine(static_cast<int>(scintillaCall(this, SCI_LINEFROMPOSITION, static_cast<std::uintptr_t>(st.top->position))));
   } else {
     scintillaCall(this, SCI_SETEMPTYSELECTION, 0);
     scintillaCall(this, SCI_SETFIRSTVISIBLELINE, 0);
@@ -812,6 +864,22 @@ bool EditView::executeCommand(int command, std::u16string_view text)
   if (done && onAfterCommand)
     onAfterCommand(*this, command, text);
   return done;
+}
+
+void EditView::undo()
+{
+  std::optional<EditDocument::EditScope> scope;
+  if (doc_)
+    scope.emplace(*doc_);
+  QsciScintilla::undo();
+}
+
+void EditView::redo()
+{
+  std::optional<EditDocument::EditScope> scope;
+  if (doc_)
+    scope.emplace(*doc_);
+  QsciScintilla::redo();
 }
 
 void EditView::trimTrailingBlanksBeforeCaret()
@@ -1396,11 +1464,10 @@ int EditView::replaceAllInRange(const SearchArguments &args, int boundStart, int
   lastReplaceCount_ = 0;
   if (!isEditable())
     return 0;
-  const int caret = caretOffset();
   lastRun_ = newSearchRun();
   RunScope scope(lastRun_);
+  // The caret, the selection and the top line stay with their text (the document moves them).
   lastReplaceCount_ = replaceAllInDocument(*doc_, args, boundStart, boundEnd, &lastRun_);
-  setCaretOffset(std::min(caret, doc_->length()));
   return lastReplaceCount_;
 }
 

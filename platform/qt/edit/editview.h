@@ -1,5 +1,6 @@
 // The edit view: a QScintilla widget that shows an EditDocument. Any view can show any document;
-// the caret, selection and top line are kept per (view, document) across switches. Offsets are
+// the caret, selection and top line are kept per (view, document) across switches, and stay with
+// their text through edits made meanwhile (in the document's places()). Offsets are
 // UTF-16 units, lines 0-based physical lines; "display lines" count wrapped lines as shown.
 #pragma once
 
@@ -22,6 +23,7 @@ namespace vlm {
 
 class BackgroundStyling;
 class EditDocument;
+struct NamedMarker;
 
 enum class EditWrapMode { None, Window, RightMargin };
 
@@ -90,7 +92,7 @@ public:
   EditDocument *document() const { return doc_; }
   // How many documents' caret, selection and top line the view remembers (oldest dropped first).
   void setDocumentStateLimit(int limit);
-  bool hasDocumentState(const EditDocument *doc) const { return states_.count(doc) != 0; }
+  bool hasDocumentState(const EditDocument *doc) const { return states_.count(const_cast<EditDocument *>(doc)) != 0; }
 
   // --- caret and selection (UTF-16 offsets) ---
   int caretOffset() const;
@@ -164,6 +166,10 @@ public:
   // or the command is unknown.
   bool executeCommand(int command, std::u16string_view text = {});
   bool isEditable() const;
+  // As one edit of the document, so that the carets of its views are back with their text when
+  // they return.
+  void undo() override;
+  void redo() override;
 
   // --- bookmarks ---
   // Moves the caret to the document's bookmark of that name; false when there is none.
@@ -225,10 +231,12 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  // A caret, anchor and top line (its first character) kept in a document's places().
   struct DocState {
-    int anchor = 0;
-    int caret = 0;
-    int topLine = 0;
+    NamedMarker *anchor = nullptr;
+    NamedMarker *caret = nullptr;
+    NamedMarker *top = nullptr;
+    QMetaObject::Connection gone; // the document's end drops the state
   };
   struct AppliedLine {
     int handle;
@@ -236,6 +244,12 @@ private:
     int text;
   };
   void saveState();
+  void putPlaces(EditDocument &doc, DocState &state);
+  void dropPlaces(EditDocument &doc, DocState &state);
+  void dropState(EditDocument *doc);
+  // The shown document's edit moves the places of its views (placesAboutToMove, placesMoved).
+  void putLivePlaces();
+  void takeLivePlaces();
   void holdBackgroundWrap();
   bool caretOnScreen() const;
   bool moveWithoutWrappingAll(QKeyEvent *e);
@@ -263,8 +277,9 @@ private:
   bool selectMatch(const SearchMatch &m);
 
   EditDocument *doc_ = nullptr;
-  std::unordered_map<const EditDocument *, DocState> states_;
-  std::deque<const EditDocument *> stateOrder_;
+  std::unordered_map<EditDocument *, DocState> states_;
+  std::deque<EditDocument *> stateOrder_;
+  DocState live_; // the shown document's places while an edit moves them
   int stateLimit_ = 0x7FFFFFFE;
   EditViewSettings settings_;
   GutterSettings gutter_;
@@ -281,7 +296,7 @@ private:
   int lastReplaceCount_ = -1;
   SearchRun lastRun_;
   int commandDepth_ = 0;
-  QMetaObject::Connection docConnections_[2];
+  QMetaObject::Connection docConnections_[4];
   QPointer<QMenu> popup_;
   QObject *core_ = nullptr;    // QScintilla's editor object; its idle timer wraps in the background
   BackgroundStyling *styling_ = nullptr;  // styles the rest of the page while the user is idle

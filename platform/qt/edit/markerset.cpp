@@ -16,10 +16,15 @@ std::size_t MarkerSet::lowerBound(long position) const
 
 NamedMarker *MarkerSet::add(std::u16string_view name, int offset, std::intptr_t data)
 {
+  return addAtPosition(name, doc_.positionFromOffset(offset), data);
+}
+
+NamedMarker *MarkerSet::addAtPosition(std::u16string_view name, long position, std::intptr_t data)
+{
   auto marker = std::make_unique<NamedMarker>();
   marker->name = name;
   marker->data = data;
-  marker->position = doc_.positionFromOffset(offset);
+  marker->position = std::max(0L, position);
   // After the markers already at that position, so the first added stays first.
   auto it = std::upper_bound(markers_.begin(), markers_.end(), marker->position,
                              [](long p, const std::unique_ptr<NamedMarker> &m) { return p < m->position; });
@@ -89,10 +94,21 @@ std::vector<NamedMarker *> MarkerSet::onLine(int line) const
   return result;
 }
 
+void MarkerSet::sortByPosition()
+{
+  std::stable_sort(markers_.begin(), markers_.end(),
+                   [](const std::unique_ptr<NamedMarker> &a, const std::unique_ptr<NamedMarker> &b) {
+                     return a->position < b->position;
+                   });
+}
+
 void MarkerSet::textInserted(long position, long length)
 {
-  // A marker at the insertion point stays with the text after it.
-  for (std::size_t i = lowerBound(position); i < markers_.size(); ++i)
+  // A marker at the insertion point stays with the text after it (before it when caret-like).
+  std::size_t i = lowerBound(position);
+  while (caretLike_ && i < markers_.size() && markers_[i]->position == position)
+    ++i;
+  for (; i < markers_.size(); ++i)
     markers_[i]->position += length;
 }
 

@@ -323,6 +323,14 @@ void SearchReplaceDialog::replaceAllClicked()
   }
   SearchRun run = view_.newSearchRun();
   const bool any = findInDocument(doc, args, lo, true, lo, hi, &run).found();
+  if (!any && !run.stoppedEarly() && options_.ReplaceAllBounds == ReplaceBounds::AllText &&
+      args.start == SearchStart::Cursor) {
+    // Nothing from the cursor on: is there a match on the cursor's other side?
+    const bool forward = args.direction == SearchDirection::Forward;
+    const int otherLo = forward ? 0 : hi;
+    const int otherHi = forward ? lo : doc.length();
+    run.matchBeyondCursor = findInDocument(doc, args, otherLo, true, otherLo, otherHi, &run).found();
+  }
   view_.setLastSearchRun(run);
   run.keepGoing = nullptr; // its progress dialog closes; Replace All shows its own
   if (!any) {

@@ -15,6 +15,7 @@
 #include "app/settings/interfaceclass.h"
 #include "app/settings/prgconfigclass.h"
 #include "platform/qt/edit/editdocument.h"
+#include "platform/qt/edit/editview.h"
 #include "platform/qt/toolbars/insertertoolbar.h"
 #include "validation/documents/fileinfoclass.h"
 
@@ -402,6 +403,43 @@ TEST_F(DiskChanges, CancellingReloadAllStopsAndSaysSo)
   EXPECT_EQ(form().StatusCaption(), u"0 documents reloaded. Operation cancelled by user.");
   EXPECT_EQ(text(db), u"b\r\n") << "nothing after the cancel";
   EXPECT_TRUE(dialogs().wrongAnswers().empty()) << "the question offers Cancel";
+}
+
+// File > Reload keeps the caret of both panes on its line and column, or the nearest the new text
+// has.
+TEST_F(DiskChanges, ReloadKeepsBothPanesCaretsOnTheirLines)
+{
+  auto lines = [](int count, const char* line) {
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+      bytes += QByteArray(line) + QByteArray::number(i) + "\n";
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    int lines;
+    int pane2Line, pane2Column;
+  } rows[] = {
+      {"SameLines", 60, 50, 2},
+      {"ShortenedBelowTheSecondCaret", 42, 42, 0},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString file = writeFile(("long" + std::to_string(n++) + ".html").c_str(), lines(60, "<p>old line "));
+    fileinfoclass* document = open(file);
+    vlm::EditDocument* doc = document->editDocument;
+    form().Panes()->tabs().selectTab(form().LMDTabControl2, document, nullptr, 0);
+    ASSERT_EQ(form().LMDEdit2->document(), doc);
+    form().LMDEdit2->setCaretOffset(doc->lineStart(50) + 2);
+    form().Panes()->tabs().selectTab(form().LMDTabControl1, document, nullptr, 0);
+    form().LMDEdit1->setCaretOffset(doc->lineStart(40) + 3);
+    changeOnDisk(file, lines(row.lines, "<p>new "));
+    FileReloadClick(form());
+    ASSERT_EQ(doc->lineText(0), u"<p>new 0");
+    EXPECT_EQ(form().LMDEdit1->caretOffset(), doc->lineStart(40) + 3);
+    EXPECT_EQ(form().LMDEdit2->caretOffset(), doc->lineStart(row.pane2Line) + row.pane2Column);
+  }
 }
 
 TEST_F(DiskChanges, AFailedReloadKeepsTheTextAndIsNotCounted)
