@@ -434,20 +434,15 @@ void THttpCli::onTransferLimit()
 
 void THttpCli::Abort()
 {
-  if (state_ != HttpState::Busy)
-    return;
-  ending_ = true;
-  dropReply();
-  timer_->stop();
-  limitTimer_->stop();
-  // Reported from the message loop, as a transfer's end always is, never inside the caller.
-  QTimer::singleShot(0, this, [this] {
-    if (state_ == HttpState::Busy)
-      finish(kHttpErrorAborted, QStringLiteral("Aborted"));
-  });
+  endSoon(kHttpErrorAborted, QStringLiteral("Aborted"));
 }
 
 void THttpCli::FailStream(const QString &why)
+{
+  endSoon(kHttpErrorStream, why);
+}
+
+void THttpCli::endSoon(int code, const QString &why)
 {
   if (state_ != HttpState::Busy)
     return;
@@ -455,9 +450,10 @@ void THttpCli::FailStream(const QString &why)
   dropReply();
   timer_->stop();
   limitTimer_->stop();
-  QTimer::singleShot(0, this, [this, why] {
+  // Reported from the message loop, as a transfer's end always is, never inside the caller.
+  QTimer::singleShot(0, this, [this, code, why] {
     if (state_ == HttpState::Busy)
-      finish(kHttpErrorStream, why);
+      finish(code, why);
   });
 }
 

@@ -152,6 +152,8 @@ private:
   // Writes all of data to the stream; false when any of it could not be written.
   bool writeBody(const QByteArray &data);
   void finish(int error, const QString &reason = QString());
+  // Stops a running transfer now and reports it ended with `code` from the message loop.
+  void endSoon(int code, const QString &why);
   void dropReply();
 
   QNetworkAccessManager *manager_ = nullptr;
