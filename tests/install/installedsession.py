@@ -17,9 +17,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x11"))
 from xsession import Failure, Session, wait_until  # noqa: E402
+from scenarios import close_startup_tips  # noqa: E402
 
 MAIN = r"^Velmora Lite v[0-9.]+ - "
-TIPS = r"^Tip #\d+ of \d+$"
 ASK_ADD = r"^Velmora: Add Associations To The Registry\?$"
 SCHEME_BOX = r"^Velmora: Could Not Load Scheme"
 
@@ -37,13 +37,6 @@ def desktop_value(path, key):
             if line.startswith(key + "="):
                 return line[len(key) + 1:].rstrip("\n")
     return None
-
-
-def close_tips(s):
-    s.wait_window(TIPS, timeout=60)
-    s.wait_active(TIPS)
-    s.key("Escape")
-    s.wait_no_window(TIPS)
 
 
 def quit_program(s, program):
@@ -68,7 +61,7 @@ def run(s, build, scratch):
     s.key("alt+y")
     s.wait_no_window(ASK_ADD)
     s.wait_window(MAIN, timeout=60)
-    close_tips(s)
+    close_startup_tips(s)
     entry = os.path.join(home, ".local", "share", "applications", "velmora-lite-edit.desktop")
     wait_until("the desktop entry", lambda: os.path.exists(entry), timeout=30)
     exec_line = desktop_value(entry, "Exec")
@@ -96,7 +89,7 @@ def run(s, build, scratch):
     s.program = os.path.join(moved, "bin", "velmora-lite")
     program = s.start(home=home)
     s.wait_window(MAIN, timeout=90)
-    close_tips(s)
+    close_startup_tips(s)
     if s.window_named(SCHEME_BOX):
         raise Failure("a scheme could not be loaded after the move: " + " | ".join(s.titles()))
     quit_program(s, program)
